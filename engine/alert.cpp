@@ -1,0 +1,33 @@
+// The installable sink behind show_alert.
+#include "engine/alert.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+void write_to_standard_error(std::string_view text, int)
+{
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+}
+
+AlertSink& installed_sink()
+{
+    static AlertSink sink = write_to_standard_error;
+    return sink;
+}
+
+} // namespace
+
+void show_alert(std::string_view text, int kind)
+{
+    installed_sink()(text, kind);
+}
+
+AlertSink set_alert_sink(AlertSink sink)
+{
+    if (!sink)
+        sink = write_to_standard_error;
+    return std::exchange(installed_sink(), std::move(sink));
+}

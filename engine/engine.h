@@ -1,0 +1,21 @@
+// The engine entry: one comparison, entered as a command-line program would be,
+// with an argument count and vector. This is the engine's only door for the view
+// and for duoscan-diff.
+#pragma once
+
+namespace engine {
+
+/// Engine result codes.
+inline constexpr int RESULT_SAME = 0;        // no differences
+inline constexpr int RESULT_DIFFERENT = 1;   // differences, or a one-sided or mixed directory verdict
+inline constexpr int RESULT_TROUBLE = 2;     // a file could not be examined, opened, read or closed
+inline constexpr int RESULT_WRONG_USAGE = -1;
+
+/// Runs one comparison: argv[0] is a program name (unused), then options and exactly
+/// two operands. Writes normal-format change commands or a verdict line to the file
+/// named with -o. Returns one of the result codes above. May reorder argv in place
+/// (options first, then operands). Can be called any number of times in one process;
+/// calls must not overlap.
+int engine_main(int argc, char** argv);
+
+} // namespace engine
