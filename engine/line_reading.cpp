@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include <unistd.h>
 
@@ -408,8 +409,11 @@ static const char* hash_line(const char* p, const char* end, LineKey& key)
 
 std::uint16_t line_hash(std::string_view line)
 {
+    // The hash reads whole words; give it the zero padding a text buffer has.
+    std::string padded(line);
+    padded.append(std::size_t(TEXT_PADDING), '\0');
     LineKey key;
-    hash_line(line.data(), line.data() + line.size(), key);
+    hash_line(padded.data(), padded.data() + line.size(), key);
     return key.hash;
 }
 
