@@ -33,6 +33,9 @@ void InputFile::release_analysis()
     owned_text.reset();
     text = nullptr;
     text_capacity = text_size = 0;
+    appended_newline = false;
+    read_failed = false;
+    class_limit = 0;
 }
 
 } // namespace engine

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -161,6 +162,10 @@ int run_guarded(Body&& body) noexcept
     } catch (const RunAbandoned&) {
         return 2;
     } catch (const std::bad_alloc&) {
+        report_serious_error("virtual memory exhausted");
+        return 2;
+    } catch (const std::length_error&) {
+        // A table larger than the library can allocate at all.
         report_serious_error("virtual memory exhausted");
         return 2;
     }

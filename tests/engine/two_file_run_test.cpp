@@ -50,6 +50,24 @@ TEST_F(TwoFileRun, BinaryPairs)
     }
 }
 
+TEST_F(TwoFileRun, SizeShortcutReadsNothingOfFileOne)
+{
+    // Given file 1 open for writing only, any read of it would fail; a binary file
+    // 0 of another size must decide the pair without one.
+    engine::InputPair pair;
+    engine_test::open_input(pair.file[0], file("a", binary_text(20000, 'x')));
+    std::string b = file("b", "short text\n");
+    pair.file[1].name = b;
+    pair.file[1].descriptor = ::open(b.c_str(), O_WRONLY);
+    ASSERT_GE(pair.file[1].descriptor, 0);
+    ASSERT_EQ(::fstat(pair.file[1].descriptor, &pair.file[1].status), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(engine::compare_two_files(pair), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ::close(pair.file[0].descriptor);
+    ::close(pair.file[1].descriptor);
+}
+
 TEST_F(TwoFileRun, TextModeComparesBinaryLookingFilesLineByLine)
 {
     run_state.text_mode = true;
