@@ -1,7 +1,9 @@
 // Times the two-file run on a pair of files and reports its peak memory.
 //
-//   compare_bench FILE0 FILE1 [REPEATS] [OUTPUT]
+//   compare_bench FILE0 FILE1 [REPEATS] [OUTPUT] [FLAGS]
 //
+// FLAGS is a string of option letters among a, b, i, w, B, t, H (as the engine
+// entry would set them).
 // Each repeat is one whole comparison as the engine entry makes it: read both
 // files, classify, compute the differences, write the script to OUTPUT (default
 // /tmp/compare_bench.out) and release everything. The first run warms the page
@@ -42,12 +44,27 @@ static int compare_once(const char* path0, const char* path1)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: compare_bench FILE0 FILE1 [REPEATS] [OUTPUT]\n");
+        std::fprintf(stderr, "usage: compare_bench FILE0 FILE1 [REPEATS] [OUTPUT] [FLAGS]\n");
         return 2;
     }
     int repeats = argc > 3 ? std::atoi(argv[3]) : 10;
     engine::reset_run_state();
     engine::run_state.output_path = argc > 4 ? argv[4] : "/tmp/compare_bench.out";
+    for (const char* flag = argc > 5 ? argv[5] : ""; *flag; ++flag) {
+        engine::RunState& s = engine::run_state;
+        switch (*flag) {
+        case 'a': s.text_mode = true; break;
+        case 'b': s.ignore_space_change = s.ignore_some_changes = true; break;
+        case 'i': s.ignore_case = true; break;
+        case 'w': s.ignore_all_space = s.ignore_some_changes = true; break;
+        case 'B': s.ignore_blank_lines = true; break;
+        case 't': s.expand_tabs = true; break;
+        case 'H': s.speed_large_files = true; break;
+        default:
+            std::fprintf(stderr, "compare_bench: unknown flag %c\n", *flag);
+            return 2;
+        }
+    }
 
     int result = compare_once(argv[1], argv[2]); // warm-up
     std::vector<double> times;
