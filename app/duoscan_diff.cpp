@@ -10,8 +10,13 @@
 #include <cstdio>
 #include <string_view>
 
+// Set when the engine said that its output did not reach the output file.
+static bool output_lost = false;
+
 static void print_message(std::string_view text, int)
 {
+    if (text == "Can't open output file" || text == "write error")
+        output_lost = true;
     // Some engine messages carry their own final newline; never print a blank line.
     std::fputs("duoscan-diff: ", stderr);
     std::fwrite(text.data(), 1, text.size(), stderr);
@@ -22,18 +27,17 @@ static void print_message(std::string_view text, int)
 int main(int argc, char** argv)
 {
     set_alert_sink(print_message);
+    // Without -o the engine writes here; standard output is flushed, never closed.
     engine::output_stream_override = stdout;
 
     int result = engine::engine_main(argc, argv);
 
-    // Output that did not reach its file (reported as "write error") must not pass
-    // for a normal verdict.
-    if (engine::run_state.output_failed)
-        return 2;
-    if (std::fflush(stdout) != 0) {
+    if (std::fflush(stdout) != 0 && !output_lost)
         print_message("write error", -1);
+    // Lost output must not pass for a verdict: a script would take a cut-off list
+    // of changes for the whole one.
+    if (output_lost)
         return 2;
-    }
     if (result == engine::RESULT_WRONG_USAGE)
         return 2;
     return result;
