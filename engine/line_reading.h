@@ -7,12 +7,12 @@
 #include "engine/input_file.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace engine {
 
-/// Allocates record.text for the whole file (regular) or one block (other inputs)
-/// plus padding, and unless skip is set reads one block (8192 bytes for a regular
-/// file, 4096 otherwise). Returns 1 when the block read holds a NUL byte, else 0.
+/// Allocates record.text with room for one block plus padding and, unless skip is
+/// set, reads one block (8192 bytes for a regular file, 4096 otherwise). Returns 1 when the block read holds a NUL byte, else 0.
 /// A negative descriptor gets an empty text. A failed read is reported on standard
 /// error with the record's name and sets record.read_failed (text_size stays 0).
 /// Throws RunAbandoned when memory runs out (call inside run_guarded).
@@ -30,10 +30,10 @@ void terminate_text(InputFile& record);
 /// tail_start of both. Returns false when a read failed.
 bool trim_common_ends(InputPair& pair);
 
-/// Line hash of one line (the bytes before its newline, which must be present at
-/// line[length] or within it) under the -b, -w and -i settings of run_state: the
-/// 16-bit rotating hash, h = rotl16(h, 7) + byte.
-std::uint16_t line_hash(const char* line);
+/// Line hash of one line, which must hold its newline, under the -b, -w and -i
+/// settings of run_state: the 16-bit rotating hash h = rotl16(h, 7) + byte over
+/// the bytes before the newline.
+std::uint16_t line_hash(std::string_view line);
 
 /// 0 when the two lines count as equal under -i, -b and -w, else 1. Both lines end
 /// with a newline byte in their buffers; lengths as classify_lines counts them.

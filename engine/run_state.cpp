@@ -133,7 +133,9 @@ void write_verdict(std::string_view format, std::string_view first, std::string_
 
 void begin_pair_output()
 {
-    run_state.output_file = nullptr;
+    // The handle is always null here; a stream left open by mistake is closed
+    // rather than leaked, so that it is never written after its pair.
+    close_output_file();
 }
 
 bool open_output_file()

@@ -106,8 +106,9 @@ void report_system_error(std::string_view name, int saved_errno);
 /// open; writes nothing when it is not.
 void write_verdict(std::string_view format, std::string_view first, std::string_view second);
 
-/// Forgets the output handle without closing it (it is always null here), so the
-/// next write of the pair opens the file afresh.
+/// Starts the output of one pair: the handle is null afterwards (it always is at
+/// this point; a stream left open would be closed, not leaked), so the first hunk
+/// opens the file afresh.
 void begin_pair_output();
 
 /// When set, a run with an empty output path writes to this stream instead (so the
