@@ -113,7 +113,7 @@ struct RunRecord {
 /// Fixture: a temporary directory, and a clean slate for the members of the run
 /// state that carry over from run to run.
 class EngineRun : public ::testing::Test {
-protected:
+public:
     void SetUp() override { forget_carried_state(); }
     void TearDown() override { forget_carried_state(); }
 
