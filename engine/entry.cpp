@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include <fcntl.h>
@@ -60,6 +61,7 @@ static bool read_whole_descriptor(int descriptor, std::string& text)
                 continue;
             return false;
         }
+        charge_allocation(static_cast<std::size_t>(count));
         text.append(block, static_cast<std::size_t>(count));
     }
 }
@@ -99,6 +101,7 @@ static void add_exclusion_file(const char* path)
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
+        charge_allocation(end - start + 1);
         run_state.exclusions.emplace_back(text, start, end - start);
         start = end + 1;
     }
@@ -166,6 +169,7 @@ static bool apply_option(int code, const char* argument, int previous_option, in
             report_serious_error("column width must be a positive integer");
         return true;
     case 'x':
+        charge_allocation(std::strlen(argument) + 1);
         run_state.exclusions.emplace_back(argument);
         return true;
     case 'X':

@@ -394,3 +394,31 @@ TEST_F(Entry, ThousandsOfRunsInOneProcess)
     }
     EXPECT_EQ(open_descriptors(), descriptors_before);
 }
+
+TEST_F(Entry, ExhaustedMemoryAbandonsTheRunWithTrouble)
+{
+    // Given every budget from nothing up to enough, a run either completes (1) or is
+    // abandoned with one "virtual memory exhausted" and 2; the sanitizer build shows
+    // that an abandoned run releases what it had.
+    write("c.txt", "one\nthree\nfour\n");
+    write("patterns", "*.obj\n*.tmp\n");
+    std::vector<std::string> elements { "diff", "-o", at("out"), "-I", "^z", "-x", "*.o", "-X",
+        at("patterns"), at("a.txt"), at("c.txt") };
+    bool completed = false;
+    for (std::int64_t budget = 0; budget < (1 << 22) && !completed; budget += 16) {
+        engine::run_state.exclusions.clear();
+        engine::allocation_budget = budget;
+        RunRecord record = run(elements);
+        engine::allocation_budget = -1;
+        if (record.result == 1) {
+            EXPECT_TRUE(record.alerts.empty());
+            EXPECT_EQ(read("out"), "2c2,3\n< two\n---\n> three\n> four\n");
+            completed = true;
+            break;
+        }
+        SCOPED_TRACE(budget);
+        ASSERT_EQ(record.result, 2);
+        ASSERT_EQ(record.alerts, std::vector<std::string> { "virtual memory exhausted" });
+    }
+    EXPECT_TRUE(completed);
+}
