@@ -79,6 +79,16 @@ static void add_exclusion_file(const char* path)
         return;
     }
 
+    // Closes the file when the run is abandoned while reading it.
+    struct Closer {
+        int descriptor;
+        ~Closer()
+        {
+            if (descriptor >= 0)
+                ::close(descriptor);
+        }
+    } closer { descriptor };
+
     struct stat status {};
     std::string text;
     bool usable = true;
@@ -89,6 +99,7 @@ static void add_exclusion_file(const char* path)
         report_system_error(path, errno);
         usable = false;
     }
+    closer.descriptor = -1;
     if (::close(descriptor) != 0)
         report_system_error(path, errno);
     if (!usable)
@@ -199,7 +210,6 @@ static int scan_and_compare(int argc, char** argv)
         }
         previous_option = code;
     }
-    (void)column_width;
 
     if (scanner.next_index != argc - 2) {
         report_message("Wrong usage");

@@ -35,6 +35,13 @@ protected:
     }
 };
 
+/// Descriptors open in this process.
+long open_descriptors()
+{
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+        std::filesystem::directory_iterator());
+}
+
 const std::string WRONG_USAGE = "Wrong usage";
 const std::string AMBIGUOUS = "option  is ambiguous\n";
 
@@ -376,10 +383,6 @@ TEST_F(Entry, ThousandsOfRunsInOneProcess)
         { { "diff", "-o", "/dev/full", at("a.txt"), at("c.txt") }, 1 },
         { { "diff", "-o", at("out"), at("c.txt"), at("d1") }, 2 },
     };
-    auto open_descriptors = [] {
-        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-            std::filesystem::directory_iterator());
-    };
     auto descriptors_before = open_descriptors();
     for (int i = 0; i < 3000; ++i) {
         const Kind& kind = kinds[static_cast<std::size_t>(i) % kinds.size()];
@@ -405,6 +408,7 @@ TEST_F(Entry, ExhaustedMemoryAbandonsTheRunWithTrouble)
     std::vector<std::string> elements { "diff", "-o", at("out"), "-I", "^z", "-x", "*.o", "-X",
         at("patterns"), at("a.txt"), at("c.txt") };
     bool completed = false;
+    auto descriptors_before = open_descriptors();
     for (std::int64_t budget = 0; budget < (1 << 22) && !completed; budget += 16) {
         engine::run_state.exclusions.clear();
         engine::allocation_budget = budget;
@@ -421,4 +425,5 @@ TEST_F(Entry, ExhaustedMemoryAbandonsTheRunWithTrouble)
         ASSERT_EQ(record.alerts, std::vector<std::string> { "virtual memory exhausted" });
     }
     EXPECT_TRUE(completed);
+    EXPECT_EQ(open_descriptors(), descriptors_before);
 }
