@@ -405,25 +405,35 @@ TEST_F(Entry, ExhaustedMemoryAbandonsTheRunWithTrouble)
     // that an abandoned run releases what it had.
     write("c.txt", "one\nthree\nfour\n");
     write("patterns", "*.obj\n*.tmp\n");
-    std::vector<std::string> elements { "diff", "-o", at("out"), "-I", "^z", "-x", "*.o", "-X",
-        at("patterns"), at("a.txt"), at("c.txt") };
-    bool completed = false;
+    write("d1/a.txt", "one\ntwo\n");
+    write("d1/b.obj", "x\n");
+    write("d2/a.txt", "one\nthree\nfour\n");
+    write("d2/c.tmp", "x\n");
+    const std::string hunk = "2c2,3\n< two\n---\n> three\n> four\n";
+    const std::vector<std::vector<std::string>> vectors = {
+        { "diff", "-o", at("out"), "-I", "^z", "-x", "*.o", "-X", at("patterns"), at("a.txt"), at("c.txt") },
+        { "diff", "-o", at("out"), "-X", at("patterns"), at("d1"), at("d2") },
+    };
     auto descriptors_before = open_descriptors();
-    for (std::int64_t budget = 0; budget < (1 << 22) && !completed; budget += 16) {
-        engine::run_state.exclusions.clear();
-        engine::allocation_budget = budget;
-        RunRecord record = run(elements);
-        engine::allocation_budget = -1;
-        if (record.result == 1) {
-            EXPECT_TRUE(record.alerts.empty());
-            EXPECT_EQ(read("out"), "2c2,3\n< two\n---\n> three\n> four\n");
-            completed = true;
-            break;
+    for (const auto& elements : vectors) {
+        SCOPED_TRACE(elements[elements.size() - 1]);
+        bool completed = false;
+        for (std::int64_t budget = 0; budget < (1 << 22) && !completed; budget += 16) {
+            engine::run_state.exclusions.clear();
+            engine::allocation_budget = budget;
+            RunRecord record = run(elements);
+            engine::allocation_budget = -1;
+            if (record.result == 1) {
+                EXPECT_TRUE(record.alerts.empty());
+                EXPECT_EQ(read("out"), hunk);
+                completed = true;
+                break;
+            }
+            SCOPED_TRACE(budget);
+            ASSERT_EQ(record.result, 2);
+            ASSERT_EQ(record.alerts, std::vector<std::string> { "virtual memory exhausted" });
         }
-        SCOPED_TRACE(budget);
-        ASSERT_EQ(record.result, 2);
-        ASSERT_EQ(record.alerts, std::vector<std::string> { "virtual memory exhausted" });
+        EXPECT_TRUE(completed);
     }
-    EXPECT_TRUE(completed);
     EXPECT_EQ(open_descriptors(), descriptors_before);
 }
