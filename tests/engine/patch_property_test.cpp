@@ -162,3 +162,35 @@ TEST_F(PatchProperty, PatchRebuildsFileOneFromOurScript)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PatchProperty, SpeedLargeFilesStillGivesAWorkingScript)
+{
+    // Given two 12,000-line files whose lines all occur in both (so nothing is
+    // discarded) and that differ in one of every 30 lines, the midpoint
+    // search runs far past 200 iterations with long snakes. Under -H we should
+    // still get a script that patch applies, no shorter than the minimal one.
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> word(0, 299);
+    std::string text0, text1;
+    for (int i = 0; i < 12000; ++i) {
+        std::string line = "line " + std::to_string(word(rng)) + "\n";
+        text0 += line;
+        text1 += i % 30 == 0 ? "line " + std::to_string(word(rng)) + "\n" : line;
+    }
+    PairOutcome minimal = compare(text0, text1);
+    ASSERT_EQ(minimal.result, 1);
+    engine::run_state.speed_large_files = true;
+    PairOutcome fast = compare(text0, text1);
+    ASSERT_EQ(fast.result, 1);
+    ASSERT_TRUE(fast.output);
+    EXPECT_GE(changed_lines(*fast.output), changed_lines(*minimal.output));
+    std::string script = file("script", *fast.output);
+    std::string rebuilt = dir() + "/rebuilt";
+    std::string command = "patch -s --normal -o " + rebuilt + " " + dir() + "/a -i " + script + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(engine_test::read_whole_file(rebuilt), text1);
+}
+
+} // namespace
