@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include <unistd.h>
 
@@ -28,6 +29,9 @@ namespace engine {
 // A regular file is read in pieces of at most this size; a bound keeps each
 // read call short without costing anything measurable.
 static constexpr ByteCount READ_CHUNK = ByteCount(8) << 20;
+
+// More lines than this in one file cannot be numbered with 32-bit line numbers.
+static constexpr ByteCount MAX_LINES = INT32_MAX - 2;
 
 bool is_regular(const InputFile& record)
 {
@@ -191,6 +195,12 @@ bool trim_common_ends(InputPair& pair)
     if (!ok)
         return false;
     terminate_text(f0);
+    if (f1.descriptor == f0.descriptor) {
+        // Still one buffer: file 1 keeps its own size, so that its termination
+        // stores the same newline again and notes it alike.
+        f1.text = f0.text;
+        f1.text_capacity = f0.text_capacity;
+    }
     terminate_text(f1);
 
     char* t0 = f0.text;
@@ -253,13 +263,19 @@ bool trim_common_ends(InputPair& pair)
     f0.tail_start = p0;
     f1.tail_start = p1;
 
-    LineIndex head_lines = 0;
+    ByteCount head_lines = 0;
     if (f0.head_limit != f0.tail_start || f1.head_limit != f1.tail_start)
-        head_lines = LineIndex(count_newlines(t0, f0.head_limit));
+        head_lines = count_newlines(t0, f0.head_limit);
     for (InputFile* f : { &f0, &f1 }) {
-        f->head_lines = head_lines;
+        ByteCount middle_lines = count_newlines(f->head_limit, f->tail_start) + 1;
+        // Line numbers are 32-bit; a file of more than about two thousand million
+        // lines would need far more memory for its line tables than any machine
+        // gives, so it is refused as such.
+        if (head_lines + middle_lines >= MAX_LINES)
+            memory_exhausted();
+        f->head_lines = LineIndex(head_lines);
         f->line_origin = 0;
-        f->line_capacity = LineIndex(count_newlines(f->head_limit, f->tail_start) + 1);
+        f->line_capacity = LineIndex(middle_lines);
         charge_allocation(sizeof(const char*) * std::size_t(f->line_capacity + 1));
         f->line_starts.clear();
         f->line_starts.reserve(std::size_t(f->line_capacity) + 1);
@@ -393,8 +409,11 @@ static const char* hash_line(const char* p, const char* end, LineKey& key)
 
 std::uint16_t line_hash(std::string_view line)
 {
+    // The hash reads whole words; give it the zero padding a text buffer has.
+    std::string padded(line);
+    padded.append(std::size_t(TEXT_PADDING), '\0');
     LineKey key;
-    hash_line(line.data(), line.data() + line.size(), key);
+    hash_line(padded.data(), padded.data() + line.size(), key);
     return key.hash;
 }
 

@@ -1,6 +1,8 @@
 // Property: on random pairs, the `patch` tool applied to file 0 with our normal-
 // format output rebuilds file 1 byte for byte; and where no line is common enough
 // to be set aside, the script is minimal (checked against a naive LCS).
+#include "engine/input_file.h"
+
 #include "pair_runner.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +193,117 @@ TEST_F(PatchProperty, SpeedLargeFilesStillGivesAWorkingScript)
     std::string command = "patch -s --normal -o " + rebuilt + " " + dir() + "/a -i " + script + " > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(engine_test::read_whole_file(rebuilt), text1);
+}
+
+} // namespace
+
+namespace {
+
+// A line as the options -i, -b and -w see it (the line without its newline).
+std::string normalized(std::string line, bool fold, bool space_change, bool all_space)
+{
+    std::string result;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(line[i]);
+        if (all_space) {
+            if (engine::character_class[c] == engine::CHAR_BLANK)
+                continue;
+        } else if (space_change && (c == ' ' || c == '\t')) {
+            while (i + 1 < line.size() && (line[i + 1] == ' ' || line[i + 1] == '\t'))
+                ++i;
+            if (i + 1 < line.size())
+                result += ' ';
+            continue;
+        }
+        result += char(fold && c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+    return result;
+}
+
+// The lines of text normalized; under -b and -w a missing final newline is not
+// seen, otherwise an unterminated last line is a token of its own.
+std::vector<std::string> normalized_tokens(const std::string& text, bool fold, bool space_change, bool all_space)
+{
+    std::vector<std::string> result;
+    for (std::string token : tokens(text)) {
+        bool unterminated = token.size() >= 12 && token.compare(token.size() - 12, 12, "<no newline>") == 0;
+        if (unterminated)
+            token.resize(token.size() - 12);
+        else
+            token.pop_back();
+        token = normalized(token, fold, space_change, all_space);
+        if (unterminated && !space_change && !all_space)
+            token += "<no newline>";
+        result.push_back(token);
+    }
+    return result;
+}
+
+const char* const VARIANT_LINES[] = { "a", "A", "a ", " a", "  a", "a b", "a  b", "ab", "AB", "a\tb",
+    "a\r", "", " ", "\t", "b", "B b", "a\xA0" "b" };
+
+TEST_F(PatchProperty, IgnoreOptionsMatchANormalizedComparison)
+{
+    // Given random pairs of lines that differ in case and blanks, under -i, -b, -w
+    // and their mixes, we should get 0 exactly when the normalized lines agree, and
+    // otherwise a script that patch applies and whose result agrees with file 1
+    // line by line once normalized; minimal where no line is common enough to be
+    // set aside.
+    struct Options {
+        bool fold, space_change, all_space;
+    };
+    const Options option_sets[] = { { true, false, false }, { false, true, false }, { false, false, true },
+        { true, true, false }, { true, false, true } };
+    std::mt19937 rng(99);
+    std::uniform_int_distribution<int> percent(0, 99), pick(0, int(std::size(VARIANT_LINES)) - 1);
+    auto lines = [&](int count) {
+        std::vector<std::string> result;
+        for (int i = 0; i < count; ++i)
+            result.emplace_back(VARIANT_LINES[pick(rng)]);
+        return result;
+    };
+    for (int round = 0; round < 250; ++round) {
+        SCOPED_TRACE(round);
+        const Options& o = option_sets[std::size_t(round) % std::size(option_sets)];
+        std::vector<std::string> lines0 = lines(percent(rng) % 12);
+        // File 1: mostly file 0 with some lines swapped for look-alikes.
+        std::vector<std::string> lines1;
+        for (const auto& line : lines0) {
+            int roll = percent(rng);
+            if (roll < 15)
+                continue;
+            lines1.push_back(roll < 45 ? std::string(VARIANT_LINES[pick(rng)]) : line);
+            if (roll > 90)
+                lines1.emplace_back(VARIANT_LINES[pick(rng)]);
+        }
+        std::string text0 = join(lines0, percent(rng) < 70);
+        std::string text1 = join(lines1, percent(rng) < 70);
+
+        engine::reset_run_state();
+        engine::run_state.ignore_case = o.fold;
+        engine::run_state.ignore_space_change = o.space_change;
+        engine::run_state.ignore_all_space = o.all_space;
+        engine::run_state.ignore_some_changes = o.space_change || o.all_space;
+        PairOutcome outcome = compare(text0, text1);
+        auto expected = normalized_tokens(text1, o.fold, o.space_change, o.all_space);
+        auto tokens0 = normalized_tokens(text0, o.fold, o.space_change, o.all_space);
+        if (tokens0 == expected) {
+            EXPECT_EQ(outcome.result, 0) << outcome.output.value_or("(no output)");
+            continue;
+        }
+        ASSERT_EQ(outcome.result, 1);
+        ASSERT_TRUE(outcome.output);
+        std::string script = file("script", *outcome.output);
+        std::string rebuilt = dir() + "/rebuilt";
+        std::string command = "patch -s --normal -o " + rebuilt + " " + dir() + "/a -i " + script + " > /dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << *outcome.output;
+        EXPECT_EQ(normalized_tokens(engine_test::read_whole_file(rebuilt), o.fold, o.space_change, o.all_space), expected)
+            << "script:\n" << *outcome.output;
+        if (!has_common_lines(tokens0, expected)) {
+            EXPECT_EQ(changed_lines(*outcome.output), tokens0.size() + expected.size() - 2 * lcs_length(tokens0, expected))
+                << "script:\n" << *outcome.output;
+        }
+    }
 }
 
 } // namespace
