@@ -17,6 +17,7 @@ namespace engine {
 
 RunState run_state;
 std::int64_t allocation_budget = -1;
+std::FILE* output_stream_override = nullptr;
 
 // The output stream writes through a buffer of its own this large, so that a long
 // script leaves in a few big writes.
@@ -141,6 +142,10 @@ bool open_output_file()
 {
     if (run_state.output_file)
         return true;
+    if (run_state.output_path.empty() && output_stream_override) {
+        run_state.output_file = output_stream_override;
+        return true;
+    }
     std::FILE* file = run_state.output_path.empty() ? nullptr
                                                     : std::fopen(run_state.output_path.c_str(), "w");
     if (!file) {
@@ -159,6 +164,11 @@ void close_output_file()
         return;
     run_state.output_file = nullptr;
     bool had_error = std::ferror(file) != 0;
+    if (file == output_stream_override) {
+        if (std::fflush(file) != 0 || had_error)
+            run_state.output_failed = true;
+        return;
+    }
     if (std::fclose(file) != 0 || had_error)
         run_state.output_failed = true;
 }

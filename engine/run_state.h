@@ -112,6 +112,11 @@ void write_verdict(std::string_view format, std::string_view first, std::string_
 /// opens the file afresh.
 void begin_pair_output();
 
+/// When set, a run with an empty output path writes to this stream instead (so the
+/// command-line tool writes to its standard output): opening it never truncates, and
+/// closing it flushes it without closing it. Not part of the run state, never reset.
+extern std::FILE* output_stream_override;
+
 /// Opens run_state.output_path for writing ("w": created or truncated) unless a file
 /// is open already. On failure shows "Can't open output file" and returns false.
 bool open_output_file();
