@@ -1,6 +1,11 @@
 // The recording test window procedure and the fixture around it.
 #include "test_window.h"
 
+#include "platform/qt/qt_access.h"
+
+#include <QTest>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -143,6 +148,10 @@ HWND TestWindows::make_main(int width, int height)
 {
     HWND h = CreateWindow(TEST_CLASS, "Test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width, height, nullptr, 0, nullptr, nullptr);
     m_windows.push_back(h);
+    // Under a real X server the window maps a little later; painting needs it mapped.
+    if (h) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(qt::frame_of(h)));
+    }
     return h;
 }
 
