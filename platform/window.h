@@ -64,6 +64,8 @@ inline constexpr UINT WM_RBUTTONUP = 0x0205;
 /// signed wheel delta in the high word (120 per notch, positive away from the user);
 /// lparam: MAKELPARAM(x, y) in screen coordinates. DefWindowProc hands it to the parent.
 inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+/// The signed wheel delta of a WM_MOUSEWHEEL.
+constexpr int wheel_delta(WPARAM wp) { return static_cast<std::int16_t>(HIWORD(wp)); }
 /// First message number free for the program's own messages.
 inline constexpr UINT WM_USER = 0x0400;
 

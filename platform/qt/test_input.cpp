@@ -54,7 +54,7 @@ void key_hold(HWND hwnd, int virtual_key, int repeats, unsigned key_state)
     auto modifiers = modifiers_of(key_state);
     QTest::keyPress(window, static_cast<Qt::Key>(key), modifiers);
     for (int i = 0; i < repeats; ++i)
-        QTest::sendKeyEvent(QTest::Press, window, static_cast<Qt::Key>(key), QString(), modifiers);
+        QTest::simulateEvent(window, true, key, modifiers, QString(), true);
     QTest::keyRelease(window, static_cast<Qt::Key>(key), modifiers);
 }
 

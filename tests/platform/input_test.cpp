@@ -97,6 +97,22 @@ TEST_F(Input, OtherKeysArriveAsKeyDownWithRepeatCount)
     EXPECT_TRUE(log().of(WM_COMMAND).empty());
 }
 
+TEST_F(Input, HeldKeyGivesOneKeyDownPerRepeat)
+{
+    HWND main = make_main();
+    pump(main);
+    log().seen.clear();
+    pt::key_hold(main, VK_DOWN, 3);
+    pump(main);
+    auto keys = non_modifier_key_downs(main);
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0].lparam & (LPARAM(1) << 30), 0) << "the first press was up before";
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        EXPECT_NE(keys[i].lparam & (LPARAM(1) << 30), 0);
+        EXPECT_EQ(LOWORD(static_cast<std::uint64_t>(keys[i].lparam)), 1) << "one message per repeat";
+    }
+}
+
 TEST_F(Input, ClicksAreQueuedWithClientCoordinatesAndMoveThePointer)
 {
     HWND main = make_main();
