@@ -206,10 +206,16 @@ TEST_F(ScrollBars, ClicksSendRequestCodesAndNeverMoveTheThumb)
 
 TEST_F(ScrollBars, DraggingTheThumbReportsTrackThenPosition)
 {
+    // The parent puts the position back at every request, as a view past its end does.
+    log().on_default = [this](const Seen& seen) {
+        if (seen.message == WM_VSCROLL)
+            SetScrollPos(m_bar, SB_CTL, 0, true);
+    };
     pt::mouse_press(m_bar, pt::Button::Left, Point { 7, 20 });
     pt::mouse_move(m_bar, Point { 7, 100 });
     pt::mouse_move(m_bar, Point { 7, 120 });
     EXPECT_EQ(GetScrollPos(m_bar, SB_CTL), 0) << "dragging does not scroll";
+    EXPECT_GT(bar()->sliderPosition(), 3) << "the held thumb stays under the pointer";
     pt::mouse_release(m_bar, pt::Button::Left, Point { 7, 120 });
     auto got = codes();
     ASSERT_GE(got.size(), 3u);
