@@ -147,7 +147,7 @@ protected:
     {
         TestWindows::SetUp();
         m_main = make_main(400, 300);
-        m_bar = CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 100, 0, 14, 200, m_main, 0, nullptr, nullptr);
+        m_bar = CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 100, 0, 17, 200, m_main, 0, nullptr, nullptr);
         ASSERT_NE(m_bar, nullptr);
         SetScrollRange(m_bar, SB_CTL, 0, 10, true);
         SetScrollPos(m_bar, SB_CTL, 0, true);
@@ -233,7 +233,7 @@ TEST_F(ScrollBars, DraggingTheThumbReportsTrackThenPosition)
 
 TEST_F(ScrollBars, HorizontalBarsSendHScrollAndWidePositionsSurvive)
 {
-    HWND hbar = CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 250, 200, 14, m_main, 1, nullptr, nullptr);
+    HWND hbar = CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 250, 200, 17, m_main, 1, nullptr, nullptr);
     SetScrollRange(hbar, SB_CTL, 0, 79, true);
     pump();
     log().seen.clear();

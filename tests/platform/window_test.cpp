@@ -253,12 +253,14 @@ TEST_F(Windows, GeometryQueries)
     ClientToScreen(right, &p);
     ScreenToClient(main, &p);
     EXPECT_EQ(p, (Point { 120, 21 }));
-    EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 14); // Fusion's scroll-bar extent
+    EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 17);
+    EXPECT_EQ(GetSystemMetrics(SM_CYHSCROLL), 17);
     {
-        pt::ScopedSystemMetric bar(SM_CXVSCROLL, 17);
-        EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 17);
+        pt::ScopedSystemMetric outer(SM_CXVSCROLL, 20);
+        pt::ScopedSystemMetric inner(SM_CXVSCROLL, 21);
+        EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 21);
     }
-    EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 14);
+    EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 17);
 }
 
 } // namespace
