@@ -259,7 +259,9 @@ TEST_F(ScrollBars, HorizontalBarsSendHScrollAndWidePositionsSurvive)
 TEST_F(ScrollBars, HeldArrowRepeatsThenEndsOnce)
 {
     pt::mouse_press(m_bar, pt::Button::Left, Point { 7, 195 });
-    pt::wait_events(700);
+    // The first repeat comes after Qt's initial delay; a loaded machine may take longer.
+    for (int waited = 0; codes().size() < 3 && waited < 5000; waited += 50)
+        pt::wait_events(50);
     pt::mouse_release(m_bar, pt::Button::Left, Point { 7, 195 });
     auto got = codes();
     ASSERT_GE(got.size(), 3u);
