@@ -5,7 +5,11 @@
 #include "platform/qt/qt_access.h"
 #include "platform/test_input.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QShortcut>
 #include <QWidget>
 
@@ -139,6 +143,37 @@ TEST_F(Input, ClicksAreQueuedWithClientCoordinatesAndMoveThePointer)
     EXPECT_EQ(ChildWindowFromPoint(main, p), pane);
     EXPECT_TRUE(qt::widget_of(main)->hasFocus() || qt::frame_of(main)->focusWidget() == qt::widget_of(main))
         << "clicking a child leaves the keyboard with the main window";
+}
+
+TEST_F(Input, WheelGoesToTheParentUnlessHandled)
+{
+    HWND main = make_main();
+    HWND pane = make_child(main, 0, 0, 100, 100);
+    pump(main);
+    log().seen.clear();
+    QWidget* widget = qt::widget_of(pane);
+    QPointF at(10, 10);
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget, &wheel);
+    pump(main);
+    auto at_pane = log().of(WM_MOUSEWHEEL, pane);
+    auto at_main = log().of(WM_MOUSEWHEEL, main);
+    ASSERT_EQ(at_pane.size(), 1u);
+    ASSERT_EQ(at_main.size(), 1u) << "the test procedure hands it to DefWindowProc";
+    EXPECT_EQ(wheel_delta(at_pane[0].wparam), -120);
+}
+
+TEST_F(Input, BusyCursorShowsUntilTheArrowComesBack)
+{
+    HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+    HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
+    EXPECT_EQ(SetCursor(wait), arrow);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_EQ(SetCursor(wait), wait) << "setting it twice stacks nothing";
+    EXPECT_EQ(SetCursor(arrow), wait);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(GetCursor(), arrow);
 }
 
 class ScrollBars : public TestWindows {
