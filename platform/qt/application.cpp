@@ -121,7 +121,6 @@ Application::Application(int& argc, char** argv)
 
     the_global = new Global;
     auto& g = *the_global;
-    g.app = m_state->app.get();
     g.start_ms = static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
     g.font = std::make_unique<QFont>(pane_font());
