@@ -5,6 +5,8 @@
 
 namespace shell {
 
+using namespace platform;
+
 namespace {
 
 // Offsets stay within the 16-bit field of the pane's record; sums are taken wide

@@ -3,31 +3,16 @@
 // request of its own bar or a horizontal key. The window side is in scrolling.h.
 #pragma once
 
+#include "platform/window.h"
+
 #include <cstdint>
 #include <optional>
 
 namespace shell {
 
-/// Request codes of a scroll bar, as its scroll messages carry them.
-inline constexpr int SB_LINEUP = 0; // also line left
-inline constexpr int SB_LINEDOWN = 1; // also line right
-inline constexpr int SB_PAGEUP = 2; // also page left
-inline constexpr int SB_PAGEDOWN = 3; // also page right
-inline constexpr int SB_THUMBPOSITION = 4; // thumb released
-inline constexpr int SB_THUMBTRACK = 5; // thumb dragged
-inline constexpr int SB_TOP = 6; // also the left end
-inline constexpr int SB_BOTTOM = 7; // also the right end
-inline constexpr int SB_ENDSCROLL = 8;
-
-/// Virtual key codes the main window routes to scrolling.
-inline constexpr int VK_PRIOR = 0x21; // Page Up
-inline constexpr int VK_NEXT = 0x22; // Page Down
-inline constexpr int VK_END = 0x23;
-inline constexpr int VK_HOME = 0x24;
-inline constexpr int VK_LEFT = 0x25;
-inline constexpr int VK_UP = 0x26;
-inline constexpr int VK_RIGHT = 0x27;
-inline constexpr int VK_DOWN = 0x28;
+// Request codes (platform::SB_*) and virtual keys (platform::VK_*) are the
+// platform's; both kinds of request reach the same steps, whose codes never collide
+// (bar codes 0-8, keys 0x21-0x28).
 
 /// The horizontal bar's range is 0 .. HORIZONTAL_RANGE_MAX; End goes there.
 inline constexpr int HORIZONTAL_RANGE_MAX = 79;

@@ -7,6 +7,7 @@
 namespace {
 
 using namespace shell;
+using namespace platform;
 
 TEST(ScrollSteps, VerticalTargets)
 {
