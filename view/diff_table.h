@@ -66,7 +66,7 @@ public:
 private:
     void rebuild_cache() const;
 
-    std::vector<DiffRecord> m_records { DiffRecord {} }; // always ends with a terminator
+    std::vector<DiffRecord> m_records = std::vector<DiffRecord>(1); // always ends with a terminator
 
     // Lazily rebuilt view of the records before the terminator.
     mutable bool m_cache_valid = false;
