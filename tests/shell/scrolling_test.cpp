@@ -1,0 +1,241 @@
+// Scrolling and keys: the shared bar and the vertical keys move both panes together,
+// the horizontal keys and each pane's bar shift one pane; only the uncovered band
+// is repainted.
+#include "shell_fixture.h"
+
+#include "shell/scrolling.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using namespace platform;
+
+class Scrolling : public ShellTest {
+protected:
+    // Both files have lines lines "line N", so the range is 1 .. lines.
+    void load_lines(int lines)
+    {
+        std::string text;
+        for (int i = 1; i <= lines; ++i)
+            text += "line " + std::to_string(i) + "\n";
+        load(1, write_file("left.txt", text));
+        load(2, write_file("right.txt", text));
+    }
+
+    int bar_position() const { return GetScrollPos(shell::windows.shared_bar, SB_CTL); }
+
+    void expect_top_row(int row)
+    {
+        EXPECT_EQ(view::shared_top_row, row);
+        EXPECT_EQ(view::file1.top_row, row);
+        EXPECT_EQ(view::file2.top_row, row);
+    }
+};
+
+TEST_F(Scrolling, VerticalKeysMoveBothPanes)
+{
+    load_lines(100);
+    // Rows of a page as a pane of that height would have them.
+    shell::shared_visible_rows = 20;
+    struct Case {
+        const char* id;
+        int start;
+        int key;
+        int expected_top;
+        int expected_thumb;
+    };
+    const Case cases[] = {
+        { "1.1 Down", 0, VK_DOWN, 1, 1 },
+        { "1.2 Down to the last row", 99, VK_DOWN, 100, 100 },
+        { "1.3 Down past the last row, thumb stays at the end", 100, VK_DOWN, 101, 100 },
+        { "1.4 and on into empty space", 101, VK_DOWN, 102, 100 },
+        { "1.5 Up at row 0", 0, VK_UP, 0, 1 },
+        { "1.6 Up", 7, VK_UP, 6, 6 },
+        { "1.7 Page Down from 5 with 20 rows", 5, VK_NEXT, 25, 25 },
+        { "1.8 Page Up from 10 stops at 0", 10, VK_PRIOR, 0, 1 },
+        { "1.9 Page Up from 50", 50, VK_PRIOR, 30, 30 },
+    };
+    for (auto& row : cases) {
+        SCOPED_TRACE(row.id);
+        shell::scroll_vertical(SB_THUMBPOSITION, row.start);
+        pump();
+        expect_top_row(row.start);
+        key(row.key);
+        expect_top_row(row.expected_top);
+        EXPECT_EQ(bar_position(), row.expected_thumb);
+    }
+}
+
+TEST_F(Scrolling, BarRequestsMoveBothPanes)
+{
+    load_lines(100);
+    shell::shared_visible_rows = 20;
+    struct Case {
+        const char* id;
+        int start;
+        int code;
+        int thumb;
+        int expected_top;
+    };
+    const Case cases[] = {
+        { "2.1 line down", 3, SB_LINEDOWN, 0, 4 },
+        { "2.2 line up", 3, SB_LINEUP, 0, 2 },
+        { "2.3 page down", 3, SB_PAGEDOWN, 0, 23 },
+        { "2.4 page up", 30, SB_PAGEUP, 0, 10 },
+        { "2.5 thumb released", 3, SB_THUMBPOSITION, 60, 60 },
+        { "2.6 thumb dragged changes nothing", 3, SB_THUMBTRACK, 60, 3 },
+        { "2.7 end of scrolling changes nothing", 3, SB_ENDSCROLL, 60, 3 },
+        { "2.8 to the top", 40, SB_TOP, 0, 0 },
+        { "2.9 to the bottom shows the last row at the bottom", 0, SB_BOTTOM, 0, 81 },
+    };
+    for (auto& row : cases) {
+        SCOPED_TRACE(row.id);
+        shell::scroll_vertical(SB_THUMBPOSITION, row.start);
+        pump();
+        SendMessage(main(), WM_VSCROLL, make_scroll_wparam(row.code, row.thumb),
+            lparam_from_handle(shell::windows.shared_bar));
+        pump();
+        expect_top_row(row.expected_top);
+    }
+}
+
+TEST_F(Scrolling, DraggingTheThumbScrollsOnlyOnRelease)
+{
+    load_lines(100);
+    HWND bar = shell::windows.shared_bar;
+    Rect rect;
+    GetClientRect(bar, &rect);
+    int x = rect.width() / 2;
+    int arrow = rect.width(); // the arrows are as high as the bar is wide
+    testing::mouse_press(bar, testing::Button::Left, { x, arrow + 3 });
+    pump();
+    testing::mouse_move(bar, { x, rect.height() / 2 });
+    pump();
+    expect_top_row(0);
+    EXPECT_EQ(bar_position(), 1);
+    testing::mouse_release(bar, testing::Button::Left, { x, rect.height() / 2 });
+    pump();
+    EXPECT_GT(view::shared_top_row, 30);
+    EXPECT_LT(view::shared_top_row, 70);
+    expect_top_row(view::shared_top_row);
+    EXPECT_EQ(bar_position(), view::shared_top_row);
+}
+
+TEST_F(Scrolling, HorizontalKeysActOnThePaneUnderThePointer)
+{
+    load_lines(10);
+    struct Case {
+        const char* id;
+        HWND* over; // the window the pointer is moved over; null: outside the window
+        bool left_pane;
+    };
+    const Case cases[] = {
+        { "3.1 over the left pane", &shell::windows.pane1, true },
+        { "3.2 over the right pane", &shell::windows.pane2, false },
+        { "3.3 over title strip 1", &shell::windows.title1, false },
+        { "3.4 over the shared bar", &shell::windows.shared_bar, false },
+        { "3.5 outside the window", nullptr, false },
+    };
+    for (auto& row : cases) {
+        SCOPED_TRACE(row.id);
+        view::file1.first_column = 5;
+        view::file2.first_column = 5;
+        if (row.over)
+            testing::mouse_move(*row.over, { 3, 3 });
+        else
+            testing::mouse_move(main(), { -40, -40 });
+        pump();
+        key(VK_HOME);
+        EXPECT_EQ(view::file1.first_column, row.left_pane ? 0 : 5);
+        EXPECT_EQ(view::file2.first_column, row.left_pane ? 5 : 0);
+    }
+}
+
+TEST_F(Scrolling, EndThenRightGoesPastTheThumbsEnd)
+{
+    load_lines(10);
+    testing::mouse_move(shell::windows.pane2, { 10, 10 });
+    key(VK_END);
+    EXPECT_EQ(view::file2.first_column, 79);
+    EXPECT_EQ(GetScrollPos(shell::windows.pane2_bar, SB_CTL), 79);
+    key(VK_RIGHT);
+    EXPECT_EQ(view::file2.first_column, 80);
+    key(VK_RIGHT);
+    EXPECT_EQ(view::file2.first_column, 81);
+    EXPECT_EQ(GetScrollPos(shell::windows.pane2_bar, SB_CTL), 79);
+    key(VK_LEFT);
+    EXPECT_EQ(view::file2.first_column, 80);
+    EXPECT_EQ(view::file1.first_column, 0);
+
+    // The pane's own bar: page right and left, and a released thumb.
+    HWND bar = shell::windows.pane1_bar;
+    auto send = [&](int code, int thumb) {
+        SendMessage(shell::windows.pane1, WM_HSCROLL, make_scroll_wparam(code, thumb), lparam_from_handle(bar));
+        pump();
+    };
+    send(SB_PAGERIGHT, 0);
+    EXPECT_EQ(view::file1.first_column, 16);
+    send(SB_THUMBTRACK, 40);
+    EXPECT_EQ(view::file1.first_column, 16);
+    send(SB_THUMBPOSITION, 40);
+    EXPECT_EQ(view::file1.first_column, 40);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 40);
+    send(SB_PAGELEFT, 0);
+    EXPECT_EQ(view::file1.first_column, 24);
+    EXPECT_EQ(view::file2.first_column, 80);
+}
+
+TEST_F(Scrolling, HorizontalOffsetShiftsTheText)
+{
+    load(1, write_file("left.txt", "abcdef\n"));
+    auto before = testing::grab_window(shell::windows.pane1);
+    testing::mouse_move(shell::windows.pane1, { 10, 10 });
+    key(VK_END);
+    auto shifted = testing::grab_window(shell::windows.pane1);
+    // Past the end of the line only the background is left.
+    int rh = view::file1.row_height;
+    bool any_text = false;
+    for (int y = 0; y < rh; ++y)
+        for (int x = 0; x < shifted.width; ++x)
+            any_text = any_text || shifted.colour(x, y) != WHITE;
+    EXPECT_FALSE(any_text);
+    key(VK_HOME);
+    EXPECT_EQ(testing::grab_window(shell::windows.pane1).pixels, before.pixels);
+}
+
+TEST_F(Scrolling, OneLineScrollRepaintsOnlyTheUncoveredBand)
+{
+    load_lines(300);
+    shell::scroll_vertical(SB_THUMBPOSITION, 10);
+    pump();
+    auto before = shell::pane_paint_counts(view::Pane::Left);
+    key(VK_DOWN);
+    auto after = shell::pane_paint_counts(view::Pane::Left);
+    std::int64_t rows = after.rows - before.rows;
+    int visible = view::file1.visible_rows;
+    ASSERT_GT(visible, 20);
+    // The band uncovered at the bottom, then the band of the last three rows once
+    // more without erasing: a handful of rows, never the whole pane.
+    EXPECT_GE(rows, 1);
+    EXPECT_LE(rows, 8) << "visible rows " << visible;
+    expect_top_row(11);
+
+    // What the pane shows equals a full repaint at the new top row.
+    auto scrolled = testing::grab_window(shell::windows.pane1);
+    InvalidateRect(shell::windows.pane1, nullptr, true);
+    pump();
+    EXPECT_EQ(testing::grab_window(shell::windows.pane1).pixels, scrolled.pixels);
+}
+
+TEST_F(Scrolling, VisibleRowsCountAPartlyVisibleRow)
+{
+    Rect client;
+    GetClientRect(shell::windows.pane1, &client);
+    int text_height = client.height() - GetSystemMetrics(SM_CYHSCROLL);
+    EXPECT_EQ(view::file1.visible_rows, text_height / view::file1.row_height + 1);
+    EXPECT_EQ(shell::shared_visible_rows, view::file2.visible_rows);
+}
+
+} // namespace
