@@ -1,0 +1,250 @@
+// Input through real Qt events: keys and accelerators against Qt's own shortcuts,
+// mouse buttons, the pointer position, and the scroll-bar control's request codes.
+#include "test_window.h"
+
+#include "platform/qt/qt_access.h"
+#include "platform/test_input.h"
+
+#include <QScrollBar>
+#include <QShortcut>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+namespace pt = platform::testing;
+
+namespace platform_test {
+namespace {
+
+class Input : public TestWindows {
+protected:
+    /// Key-down messages (plain or with Alt) for one virtual key.
+    static std::size_t key_downs(int key)
+    {
+        std::size_t n = 0;
+        for (auto& s : log().seen)
+            n += (s.message == WM_KEYDOWN || s.message == WM_SYSKEYDOWN) && s.wparam == WPARAM(key);
+        return n;
+    }
+    /// Key-down messages other than for Shift, Ctrl and Alt themselves.
+    static std::vector<Seen> non_modifier_key_downs(HWND hwnd)
+    {
+        std::vector<Seen> result;
+        for (auto& s : log().of(WM_KEYDOWN, hwnd)) {
+            if (s.wparam != WPARAM(VK_SHIFT) && s.wparam != WPARAM(VK_CONTROL) && s.wparam != WPARAM(VK_MENU))
+                result.push_back(s);
+        }
+        return result;
+    }
+};
+
+TEST_F(Input, AcceleratorsReachCommandBeforeQtShortcuts)
+{
+    HWND main = make_main();
+    pump(main);
+    int shortcut_fired = 0;
+    auto* rival = new QShortcut(QKeySequence(QStringLiteral("Ctrl+D")), qt::frame_of(main));
+    QObject::connect(rival, &QShortcut::activated, [&] { ++shortcut_fired; });
+
+    struct Case {
+        const char* id;
+        int key;
+        unsigned state;
+        int command;
+    } cases[] = {
+        { "ctrl+d", 'D', KEY_CONTROL, 1 },
+        { "ctrl+f1", VK_F1, KEY_CONTROL, 101 },
+        { "ctrl+n", 'N', KEY_CONTROL, 6 },
+        { "alt+x", 'X', KEY_ALT, 3 },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        log().seen.clear();
+        pt::key_click(main, c.key, c.state);
+        EXPECT_TRUE(log().of(WM_COMMAND).empty()) << "keys are queued, not sent";
+        pump(main);
+        auto commands = log().of(WM_COMMAND, main);
+        ASSERT_EQ(commands.size(), 1u);
+        EXPECT_EQ(LOWORD(commands[0].wparam), c.command);
+        EXPECT_EQ(HIWORD(commands[0].wparam), 1) << "from an accelerator";
+        EXPECT_EQ(key_downs(c.key), 0u) << "the accelerator key itself never reaches the procedure";
+    }
+    EXPECT_EQ(shortcut_fired, 0);
+    delete rival;
+}
+
+TEST_F(Input, OtherKeysArriveAsKeyDownWithRepeatCount)
+{
+    HWND main = make_main();
+    pump(main);
+    log().seen.clear();
+    pt::key_click(main, VK_UP);
+    pt::key_click(main, VK_NEXT);
+    pt::key_click(main, 'D'); // no Ctrl: not the accelerator
+    pt::key_click(main, 'D', KEY_CONTROL | KEY_SHIFT); // extra Shift: not the accelerator either
+    pump(main);
+    auto keys = non_modifier_key_downs(main);
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0].wparam, WPARAM(VK_UP));
+    EXPECT_EQ(LOWORD(static_cast<std::uint64_t>(keys[0].lparam)), 1);
+    EXPECT_EQ(keys[1].wparam, WPARAM(VK_NEXT));
+    EXPECT_EQ(keys[2].wparam, WPARAM('D'));
+    EXPECT_EQ(keys[3].wparam, WPARAM('D'));
+    auto chars = log().of(WM_CHAR, main);
+    ASSERT_EQ(chars.size(), 1u);
+    EXPECT_EQ(chars[0].wparam, WPARAM('d'));
+    EXPECT_TRUE(log().of(WM_COMMAND).empty());
+}
+
+TEST_F(Input, ClicksAreQueuedWithClientCoordinatesAndMoveThePointer)
+{
+    HWND main = make_main();
+    HWND pane = make_child(main, 30, 40, 200, 100);
+    pump(main);
+    log().seen.clear();
+    pt::mouse_click(pane, pt::Button::Left, Point { 10, 20 });
+    pt::mouse_click(pane, pt::Button::Right, Point { 11, 21 });
+    EXPECT_TRUE(log().of(WM_LBUTTONDOWN).empty());
+    pump(main);
+    auto left = log().of(WM_LBUTTONDOWN, pane);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(GET_X_LPARAM(left[0].lparam), 10);
+    EXPECT_EQ(GET_Y_LPARAM(left[0].lparam), 20);
+    auto right = log().of(WM_RBUTTONDOWN, pane);
+    ASSERT_EQ(right.size(), 1u);
+    EXPECT_EQ(right[0].lparam, MAKELPARAM(11, 21));
+
+    pt::mouse_move(pane, Point { 5, 6 });
+    Point p;
+    ASSERT_TRUE(GetCursorPos(&p));
+    ScreenToClient(main, &p);
+    EXPECT_EQ(p, (Point { 35, 46 }));
+    EXPECT_EQ(ChildWindowFromPoint(main, p), pane);
+    EXPECT_TRUE(qt::widget_of(main)->hasFocus() || qt::frame_of(main)->focusWidget() == qt::widget_of(main))
+        << "clicking a child leaves the keyboard with the main window";
+}
+
+class ScrollBars : public TestWindows {
+protected:
+    void SetUp() override
+    {
+        TestWindows::SetUp();
+        m_main = make_main(400, 300);
+        m_bar = CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 100, 0, 14, 200, m_main, 0, nullptr, nullptr);
+        ASSERT_NE(m_bar, nullptr);
+        SetScrollRange(m_bar, SB_CTL, 0, 10, true);
+        SetScrollPos(m_bar, SB_CTL, 0, true);
+        pump();
+        log().seen.clear();
+    }
+
+    /// The request codes the parent received, in order.
+    std::vector<int> codes(UINT message = WM_VSCROLL)
+    {
+        std::vector<int> result;
+        for (auto& s : log().of(message, m_main))
+            result.push_back(scroll_code(s.wparam));
+        return result;
+    }
+
+    QScrollBar* bar() { return static_cast<QScrollBar*>(qt::widget_of(m_bar)); }
+
+    HWND m_main = nullptr;
+    HWND m_bar = nullptr;
+};
+
+TEST_F(ScrollBars, ClicksSendRequestCodesAndNeverMoveTheThumb)
+{
+    struct Case {
+        const char* id;
+        int y;
+        std::vector<int> codes;
+    } cases[] = {
+        { "top arrow", 5, { SB_LINEUP, SB_ENDSCROLL } },
+        { "bottom arrow", 195, { SB_LINEDOWN, SB_ENDSCROLL } },
+        { "trough below the thumb", 150, { SB_PAGEDOWN, SB_ENDSCROLL } },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        log().seen.clear();
+        pt::mouse_click(m_bar, pt::Button::Left, Point { 7, c.y });
+        EXPECT_EQ(codes(), c.codes);
+        EXPECT_EQ(GetScrollPos(m_bar, SB_CTL), 0);
+        EXPECT_EQ(bar()->value(), 0);
+        EXPECT_EQ(bar()->sliderPosition(), 0);
+    }
+    auto messages = log().of(WM_VSCROLL, m_main);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(handle_from_lparam(messages[0].lparam), m_bar);
+
+    // Only SetScrollPos moves the thumb; the trough above it then pages up.
+    SetScrollPos(m_bar, SB_CTL, 10, true);
+    EXPECT_EQ(bar()->value(), 10);
+    log().seen.clear();
+    pt::mouse_click(m_bar, pt::Button::Left, Point { 7, 40 });
+    EXPECT_EQ(codes(), (std::vector<int> { SB_PAGEUP, SB_ENDSCROLL }));
+    EXPECT_EQ(SetScrollPos(m_bar, SB_CTL, 50, true), 10);
+    EXPECT_EQ(GetScrollPos(m_bar, SB_CTL), 10) << "clamped into the range";
+}
+
+TEST_F(ScrollBars, DraggingTheThumbReportsTrackThenPosition)
+{
+    pt::mouse_press(m_bar, pt::Button::Left, Point { 7, 20 });
+    pt::mouse_move(m_bar, Point { 7, 100 });
+    pt::mouse_move(m_bar, Point { 7, 120 });
+    EXPECT_EQ(GetScrollPos(m_bar, SB_CTL), 0) << "dragging does not scroll";
+    pt::mouse_release(m_bar, pt::Button::Left, Point { 7, 120 });
+    auto got = codes();
+    ASSERT_GE(got.size(), 3u);
+    for (std::size_t i = 0; i + 2 < got.size(); ++i)
+        EXPECT_EQ(got[i], SB_THUMBTRACK);
+    EXPECT_EQ(got[got.size() - 2], SB_THUMBPOSITION);
+    EXPECT_EQ(got.back(), SB_ENDSCROLL);
+    auto messages = log().of(WM_VSCROLL, m_main);
+    int released = scroll_position(messages[messages.size() - 2].wparam);
+    EXPECT_GT(released, 3);
+    EXPECT_LE(released, 10);
+    EXPECT_EQ(GetScrollPos(m_bar, SB_CTL), 0);
+    EXPECT_EQ(bar()->sliderPosition(), 0);
+}
+
+TEST_F(ScrollBars, HorizontalBarsSendHScrollAndWidePositionsSurvive)
+{
+    HWND hbar = CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 250, 200, 14, m_main, 1, nullptr, nullptr);
+    SetScrollRange(hbar, SB_CTL, 0, 79, true);
+    pump();
+    log().seen.clear();
+    pt::mouse_click(hbar, pt::Button::Left, Point { 195, 7 });
+    EXPECT_EQ(codes(WM_HSCROLL), (std::vector<int> { SB_LINERIGHT, SB_ENDSCROLL }));
+
+    SetScrollRange(m_bar, SB_CTL, 1, 100000, true);
+    SetScrollPos(m_bar, SB_CTL, 70000, true);
+    log().seen.clear();
+    pt::mouse_click(m_bar, pt::Button::Left, Point { 7, 195 });
+    auto messages = log().of(WM_VSCROLL, m_main);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(scroll_position(messages[0].wparam), 70000);
+    int min = 0, max = 0;
+    GetScrollRange(m_bar, SB_CTL, &min, &max);
+    EXPECT_EQ(min, 1);
+    EXPECT_EQ(max, 100000);
+    SetScrollRange(m_bar, SB_CTL, 1, 0, true); // an empty file: the range as given
+    GetScrollRange(m_bar, SB_CTL, &min, &max);
+    EXPECT_EQ(max, 0);
+}
+
+TEST_F(ScrollBars, HeldArrowRepeatsThenEndsOnce)
+{
+    pt::mouse_press(m_bar, pt::Button::Left, Point { 7, 195 });
+    pt::wait_events(700);
+    pt::mouse_release(m_bar, pt::Button::Left, Point { 7, 195 });
+    auto got = codes();
+    ASSERT_GE(got.size(), 3u);
+    for (std::size_t i = 0; i + 1 < got.size(); ++i)
+        EXPECT_EQ(got[i], SB_LINEDOWN);
+    EXPECT_EQ(got.back(), SB_ENDSCROLL);
+}
+
+} // namespace
+} // namespace platform_test
