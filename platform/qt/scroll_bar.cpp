@@ -32,6 +32,11 @@ void ScrollBarWidget::apply_range()
         return;
     QSignalBlocker block(this);
     setRange(h->scroll_min, std::max(h->scroll_min, h->scroll_max));
+    // A thumb being dragged stays under the pointer: setting the position now
+    // (setValue moves the slider too) would snap it back at every track message.
+    // The position is applied when the thumb is let go.
+    if (isSliderDown())
+        return;
     setValue(h->scroll_pos);
     setSliderPosition(h->scroll_pos);
 }
