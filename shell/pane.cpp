@@ -52,6 +52,7 @@ LRESULT on_create(HWND hwnd, const CreateStruct* creation)
         brushes.picked = CreateSolidBrush(RGB(0, 255, 255));
         brushes.filler = CreateSolidBrush(RGB(255, 255, 0));
         brushes.difference = CreateSolidBrush(RGB(0, 255, 0));
+        brushes.background = ColorIndexBrush(COLOR_WINDOW + 1);
     }
     *static_cast<HWND*>(creation->create_params) = hwnd;
 
@@ -194,7 +195,12 @@ void draw_row(HDC hdc, const view::FileRecord& record, int r, view::LineNumber l
     }
     std::string prepared = prepare_row_text(record.lines->shown_text(line));
     std::string text = visible_row_text(prepared, record.first_column, line_numbers_on != 0, line);
-    if (k != -1)
+    // A common row is filled with the pane's own background, which is what it shows
+    // unfilled: smoothed text drawn twice over itself (a band repainted without
+    // erasing after a scroll) would otherwise turn bold.
+    if (k == -1)
+        FillRect(hdc, &row, brushes.background);
+    else
         FillRect(hdc, &row, (*record.own_lines)[k].picked ? brushes.picked : brushes.difference);
     if (!text.empty())
         DrawText(hdc, text.data(), static_cast<int>(text.size()), &row, DT_EXTERNALLEADING);

@@ -11,9 +11,11 @@
 
 namespace shell {
 
-/// Draws display row r of pane (its row in the client area, not counting top_row):
-/// a filler row of difference k when line is -1 (fill only), otherwise file line
-/// line (0-based) with its fill when k is not -1 and its text over it.
+/// Draws client row r (0-based from the pane's top) of record's pane: a filler row
+/// of difference k when line is -1 (fill only, yellow or picked cyan), otherwise
+/// file line line (0-based) over the green or cyan fill of difference k, or over
+/// the pane's background when k is -1. Every row is drawn opaque, so drawing it
+/// again over itself changes nothing.
 void draw_row(platform::HDC hdc, const view::FileRecord& record, int r, view::LineNumber line, view::DiffIndex k);
 
 /// What the panes have painted since the program started: a test seam for checking

@@ -47,6 +47,7 @@ struct ShellBrushes {
     platform::HBRUSH filler = nullptr; // RGB(255, 255, 0): an unpicked filler row
     platform::HBRUSH picked = nullptr; // RGB(0, 255, 255): a picked line or filler row
     platform::HBRUSH title = nullptr; // RGB(192, 192, 192): a title strip showing a path
+    platform::HBRUSH background = nullptr; // the panes' class background: a common row
 };
 extern ShellBrushes brushes;
 

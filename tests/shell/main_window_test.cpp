@@ -48,7 +48,7 @@ TEST_F(MainWindow, FreshStartShowsAnEmptyWindow)
 
     // Panes in the window colour above their own bars, strips light grey without text.
     for (HWND pane : { shell::windows.pane1, shell::windows.pane2 }) {
-        auto image = testing::grab_window(pane);
+        auto image = ptest::grab_window(pane);
         ASSERT_GT(image.width, 0);
         int text_bottom = image.height - GetSystemMetrics(SM_CYHSCROLL);
         for (int y = 0; y < text_bottom; y += 7)
@@ -56,7 +56,7 @@ TEST_F(MainWindow, FreshStartShowsAnEmptyWindow)
                 ASSERT_EQ(image.colour(x, y), GetSysColor(COLOR_WINDOW)) << x << "," << y;
     }
     for (HWND strip : { shell::windows.title1, shell::windows.title2 }) {
-        auto image = testing::grab_window(strip);
+        auto image = ptest::grab_window(strip);
         ASSERT_GT(image.width, 0);
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x)
@@ -74,7 +74,7 @@ TEST_F(MainWindow, FreshStartShowsAnEmptyWindow)
 
 TEST_F(MainWindow, LayoutAt101WithA17PixelBar)
 {
-    testing::ScopedSystemMetric bar_width(SM_CXVSCROLL, 17);
+    ptest::ScopedSystemMetric bar_width(SM_CXVSCROLL, 17);
     restart(101, 300);
     Rect client;
     GetClientRect(main(), &client);
@@ -204,7 +204,7 @@ TEST_F(MainWindow, LoadingFile1ShowsItsPathLinesAndRange)
     EXPECT_TRUE(row_has_text(shell::windows.pane1, 2, WHITE));
     EXPECT_FALSE(row_has_text(shell::windows.pane1, 3, WHITE));
     EXPECT_FALSE(row_has_text(shell::windows.pane2, 0, WHITE));
-    auto strip = testing::grab_window(shell::windows.title1);
+    auto strip = ptest::grab_window(shell::windows.title1);
     bool text = false;
     for (int x = 0; x < strip.width && !text; ++x)
         for (int y = 0; y < strip.height && !text; ++y)
@@ -265,10 +265,12 @@ TEST_F(MainWindow, DiffFillsDifferencesAndFillers)
     EXPECT_EQ(row_fill(right, 4), GREEN);
     EXPECT_FALSE(row_has_text(left, 5, WHITE));
 
-    // The fill spans the whole row width, under the text.
-    auto image = testing::grab_window(left);
-    int y = view::file1.row_height + view::file1.row_height / 2;
+    // The fill spans the whole row width, under the text (the row's last pixel line
+    // is below every glyph of "old one").
+    auto image = ptest::grab_window(left);
+    int y = 2 * view::file1.row_height - 1;
     EXPECT_EQ(image.colour(0, y), GREEN);
+    EXPECT_EQ(image.colour(image.width - 1, y), GREEN);
     EXPECT_TRUE(row_has_text(left, 1, GREEN));
 
     int minimum = 0, maximum = 0;
@@ -311,30 +313,30 @@ TEST_F(MainWindow, DiffWithAnEmptyOrMissingFileOnlySetsTheRange)
 TEST_F(MainWindow, LineNumbersToggleTheMarkAndTheText)
 {
     load(1, write_file("left.txt", "abc\n"));
-    auto before = testing::grab_window(shell::windows.pane1);
+    auto before = ptest::grab_window(shell::windows.pane1);
     HMENU bar = menu();
     SendMessage(main(), WM_COMMAND, shell::CMD_LINE_NUMBERS, 0);
     pump();
     EXPECT_EQ(shell::line_numbers_on, 1);
     EXPECT_TRUE(is_checked(bar, shell::CMD_LINE_NUMBERS));
-    auto numbered = testing::grab_window(shell::windows.pane1);
+    auto numbered = ptest::grab_window(shell::windows.pane1);
     EXPECT_NE(numbered.pixels, before.pixels);
     SendMessage(main(), WM_COMMAND, shell::CMD_LINE_NUMBERS, 0);
     pump();
     EXPECT_EQ(shell::line_numbers_on, 0);
     EXPECT_FALSE(is_checked(bar, shell::CMD_LINE_NUMBERS));
-    EXPECT_EQ(testing::grab_window(shell::windows.pane1).pixels, before.pixels);
+    EXPECT_EQ(ptest::grab_window(shell::windows.pane1).pixels, before.pixels);
 }
 
 TEST_F(MainWindow, CompressSpacesTogglesOnlyTheOption)
 {
     load(1, write_file("left.txt", "a  b\n"));
-    auto before = testing::grab_window(shell::windows.pane1);
+    auto before = ptest::grab_window(shell::windows.pane1);
     SendMessage(main(), WM_COMMAND, shell::CMD_COMPRESS_SPACES, 0);
     pump();
     EXPECT_EQ(view::compress_spaces_on, 1);
     EXPECT_TRUE(is_checked(menu(), shell::CMD_COMPRESS_SPACES));
-    EXPECT_EQ(testing::grab_window(shell::windows.pane1).pixels, before.pixels);
+    EXPECT_EQ(ptest::grab_window(shell::windows.pane1).pixels, before.pixels);
     SendMessage(main(), WM_COMMAND, shell::CMD_COMPRESS_SPACES, 0);
     EXPECT_EQ(view::compress_spaces_on, 0);
     EXPECT_FALSE(is_checked(menu(), shell::CMD_COMPRESS_SPACES));
@@ -342,10 +344,11 @@ TEST_F(MainWindow, CompressSpacesTogglesOnlyTheOption)
 
 TEST_F(MainWindow, CompressSpacesMakesTheNextDiffIgnoreWhiteSpace)
 {
-    SendMessage(main(), WM_COMMAND, shell::CMD_COMPRESS_SPACES, 0);
     load_and_diff("a b\nsame\n", "a   b\nsame\n");
-    ASSERT_TRUE(view::file1.own_lines.has_value());
-    EXPECT_EQ(view::file1.own_lines->size(), 0);
+    EXPECT_EQ(row_fill(shell::windows.pane1, 0), GREEN);
+    SendMessage(main(), WM_COMMAND, shell::CMD_COMPRESS_SPACES, 0);
+    key('D', KEY_CONTROL);
+    EXPECT_FALSE(view::file1.own_lines.has_value()) << "identical when white space is ignored";
     EXPECT_EQ(row_fill(shell::windows.pane1, 0), WHITE);
 }
 

@@ -132,16 +132,21 @@ TEST_F(Picks, PickedPartsShowCyan)
     click(left, row_point(1));
     EXPECT_TRUE(row_is_uniform(left, 1, CYAN));
 
-    // Scrolling changes neither the colours nor the picks.
+    // Scrolling changes neither the colours nor the picks (from row 0 the first
+    // Down waits for the thumb, the second moves the view two rows).
     key(VK_DOWN);
+    key(VK_DOWN);
+    ASSERT_EQ(view::file1.top_row, 2);
     EXPECT_EQ(row_fill(left, 0), CYAN);
-    EXPECT_EQ(row_fill(left, 1), CYAN);
-    EXPECT_EQ(row_fill(left, 2), WHITE);
+    EXPECT_EQ(row_fill(left, 1), WHITE);
     EXPECT_EQ(row_fill(right, 0), GREEN);
-    EXPECT_EQ(row_fill(right, 1), GREEN);
-    EXPECT_EQ(row_fill(right, 2), WHITE);
+    EXPECT_EQ(row_fill(right, 1), WHITE);
     key(VK_UP);
+    key(VK_UP);
+    ASSERT_EQ(view::file1.top_row, 0);
+    EXPECT_TRUE(row_is_uniform(left, 1, CYAN));
     EXPECT_EQ(row_fill(left, 2), CYAN);
+    EXPECT_EQ(row_fill(right, 1), GREEN);
     EXPECT_EQ(flags(view::file1.own_lines), (std::vector<int> { 1 }));
     EXPECT_EQ(flags(view::file1.fillers), (std::vector<int> { 1 }));
 }

@@ -47,7 +47,7 @@ TEST_F(Scrolling, VerticalKeysMoveBothPanes)
         int expected_thumb;
     };
     const Case cases[] = {
-        { "1.1 Down", 0, VK_DOWN, 1, 1 },
+        { "1.1 Down", 3, VK_DOWN, 4, 4 },
         { "1.2 Down to the last row", 99, VK_DOWN, 100, 100 },
         { "1.3 Down past the last row, thumb stays at the end", 100, VK_DOWN, 101, 100 },
         { "1.4 and on into empty space", 101, VK_DOWN, 102, 100 },
@@ -56,6 +56,7 @@ TEST_F(Scrolling, VerticalKeysMoveBothPanes)
         { "1.7 Page Down from 5 with 20 rows", 5, VK_NEXT, 25, 25 },
         { "1.8 Page Up from 10 stops at 0", 10, VK_PRIOR, 0, 1 },
         { "1.9 Page Up from 50", 50, VK_PRIOR, 30, 30 },
+        { "1.10 Up to row 0 from 1", 1, VK_UP, 0, 1 },
     };
     for (auto& row : cases) {
         SCOPED_TRACE(row.id);
@@ -66,6 +67,21 @@ TEST_F(Scrolling, VerticalKeysMoveBothPanes)
         expect_top_row(row.expected_top);
         EXPECT_EQ(bar_position(), row.expected_thumb);
     }
+}
+
+TEST_F(Scrolling, DownFromRowZeroWaitsForTheThumb)
+{
+    // Given the range 1 .. n, the thumb stands at its top end for rows 0 and 1: Down
+    // from row 0 sets the shared top row to 1 with the thumb already there, so the
+    // panes stay; the next step measures its movement from the rows they show.
+    load_lines(100);
+    key(VK_DOWN);
+    EXPECT_EQ(view::shared_top_row, 1);
+    EXPECT_EQ(view::file1.top_row, 0);
+    EXPECT_EQ(view::file2.top_row, 0);
+    key(VK_DOWN);
+    expect_top_row(2);
+    EXPECT_EQ(bar_position(), 2);
 }
 
 TEST_F(Scrolling, BarRequestsMoveBothPanes)
@@ -109,13 +125,13 @@ TEST_F(Scrolling, DraggingTheThumbScrollsOnlyOnRelease)
     GetClientRect(bar, &rect);
     int x = rect.width() / 2;
     int arrow = rect.width(); // the arrows are as high as the bar is wide
-    testing::mouse_press(bar, testing::Button::Left, { x, arrow + 3 });
-    pump();
-    testing::mouse_move(bar, { x, rect.height() / 2 });
+    ptest::mouse_press(bar, ptest::Button::Left, { x, arrow + 3 });
+    ptest::mouse_move(bar, { x, arrow + 40 });
+    ptest::mouse_move(bar, { x, rect.height() / 2 });
     pump();
     expect_top_row(0);
     EXPECT_EQ(bar_position(), 1);
-    testing::mouse_release(bar, testing::Button::Left, { x, rect.height() / 2 });
+    ptest::mouse_release(bar, ptest::Button::Left, { x, rect.height() / 2 });
     pump();
     EXPECT_GT(view::shared_top_row, 30);
     EXPECT_LT(view::shared_top_row, 70);
@@ -143,9 +159,9 @@ TEST_F(Scrolling, HorizontalKeysActOnThePaneUnderThePointer)
         view::file1.first_column = 5;
         view::file2.first_column = 5;
         if (row.over)
-            testing::mouse_move(*row.over, { 3, 3 });
+            ptest::mouse_move(*row.over, { 3, 3 });
         else
-            testing::mouse_move(main(), { -40, -40 });
+            ptest::mouse_move(main(), { -40, -40 });
         pump();
         key(VK_HOME);
         EXPECT_EQ(view::file1.first_column, row.left_pane ? 0 : 5);
@@ -156,7 +172,7 @@ TEST_F(Scrolling, HorizontalKeysActOnThePaneUnderThePointer)
 TEST_F(Scrolling, EndThenRightGoesPastTheThumbsEnd)
 {
     load_lines(10);
-    testing::mouse_move(shell::windows.pane2, { 10, 10 });
+    ptest::mouse_move(shell::windows.pane2, { 10, 10 });
     key(VK_END);
     EXPECT_EQ(view::file2.first_column, 79);
     EXPECT_EQ(GetScrollPos(shell::windows.pane2_bar, SB_CTL), 79);
@@ -190,10 +206,10 @@ TEST_F(Scrolling, EndThenRightGoesPastTheThumbsEnd)
 TEST_F(Scrolling, HorizontalOffsetShiftsTheText)
 {
     load(1, write_file("left.txt", "abcdef\n"));
-    auto before = testing::grab_window(shell::windows.pane1);
-    testing::mouse_move(shell::windows.pane1, { 10, 10 });
+    auto before = ptest::grab_window(shell::windows.pane1);
+    ptest::mouse_move(shell::windows.pane1, { 10, 10 });
     key(VK_END);
-    auto shifted = testing::grab_window(shell::windows.pane1);
+    auto shifted = ptest::grab_window(shell::windows.pane1);
     // Past the end of the line only the background is left.
     int rh = view::file1.row_height;
     bool any_text = false;
@@ -202,7 +218,7 @@ TEST_F(Scrolling, HorizontalOffsetShiftsTheText)
             any_text = any_text || shifted.colour(x, y) != WHITE;
     EXPECT_FALSE(any_text);
     key(VK_HOME);
-    EXPECT_EQ(testing::grab_window(shell::windows.pane1).pixels, before.pixels);
+    EXPECT_EQ(ptest::grab_window(shell::windows.pane1).pixels, before.pixels);
 }
 
 TEST_F(Scrolling, OneLineScrollRepaintsOnlyTheUncoveredBand)
@@ -213,20 +229,27 @@ TEST_F(Scrolling, OneLineScrollRepaintsOnlyTheUncoveredBand)
     auto before = shell::pane_paint_counts(view::Pane::Left);
     key(VK_DOWN);
     auto after = shell::pane_paint_counts(view::Pane::Left);
-    std::int64_t rows = after.rows - before.rows;
     int visible = view::file1.visible_rows;
+    int rh = view::file1.row_height;
     ASSERT_GT(visible, 20);
-    // The band uncovered at the bottom, then the band of the last three rows once
-    // more without erasing: a handful of rows, never the whole pane.
-    EXPECT_GE(rows, 1);
-    EXPECT_LE(rows, 8) << "visible rows " << visible;
+    Rect client;
+    GetClientRect(shell::windows.pane1, &client);
+    int text_bottom = client.bottom - GetSystemMetrics(SM_CYHSCROLL);
+    // Rows a paint of the band from y top to the text area's bottom draws.
+    auto rows_of_band = [&](int top) { return (text_bottom / rh + 1) - top / rh; };
+    // First the row uncovered at the bottom, at once; then, later and without
+    // erasing, the band from the third row above the last visible one.
+    EXPECT_EQ(after.paints - before.paints, 2);
+    EXPECT_EQ(after.rows - before.rows, rows_of_band(text_bottom - rh) + rows_of_band((visible - 3) * rh - 1));
+    EXPECT_LT(after.rows - before.rows, visible / 3);
+    EXPECT_EQ(after.last_rect.top, (visible - 3) * rh - 1);
     expect_top_row(11);
 
     // What the pane shows equals a full repaint at the new top row.
-    auto scrolled = testing::grab_window(shell::windows.pane1);
+    auto scrolled = ptest::grab_window(shell::windows.pane1);
     InvalidateRect(shell::windows.pane1, nullptr, true);
     pump();
-    EXPECT_EQ(testing::grab_window(shell::windows.pane1).pixels, scrolled.pixels);
+    EXPECT_EQ(ptest::grab_window(shell::windows.pane1).pixels, scrolled.pixels);
 }
 
 TEST_F(Scrolling, VisibleRowsCountAPartlyVisibleRow)

@@ -25,6 +25,9 @@
 #include <optional>
 #include <string>
 
+/// The platform's test seams, named apart from GoogleTest's ::testing.
+namespace ptest = platform::testing;
+
 /// The Application of the test run (see shell_test_main.cpp).
 platform::HINSTANCE test_instance();
 
