@@ -3,6 +3,8 @@
 #include "shell_fixture.h"
 
 #include "engine/alert.h"
+#include "engine/engine.h"
+#include "view/diff_table.h"
 #include "shell/layout.h"
 
 #include <string>
@@ -285,6 +287,51 @@ TEST_F(MainWindow, DiffFillsDifferencesAndFillers)
         EXPECT_NE(row_fill(right, r), GREEN) << r;
     }
     EXPECT_EQ(view::shared_top_row, 0);
+}
+
+// The cursor an engine run saw, recorded by the engine entry below.
+HCURSOR cursor_during_run = nullptr;
+
+int engine_watching_the_cursor(int argc, char** argv)
+{
+    cursor_during_run = GetCursor();
+    return engine::engine_main(argc, argv);
+}
+
+TEST_F(MainWindow, DiffShowsTheBusyCursorWhileTheEngineRuns)
+{
+    load(1, write_file("left.txt", "a\n"));
+    load(2, write_file("right.txt", "b\n"));
+    cursor_during_run = nullptr;
+    view::set_engine_entry(engine_watching_the_cursor);
+    key('D', KEY_CONTROL);
+    view::set_engine_entry(nullptr);
+    EXPECT_EQ(cursor_during_run, LoadCursor(nullptr, IDC_WAIT));
+    EXPECT_NE(GetCursor(), LoadCursor(nullptr, IDC_WAIT));
+    EXPECT_TRUE(view::file1.own_lines.has_value());
+}
+
+// The x of the rightmost pixel of a title strip that is not the strip's grey.
+int text_right_edge(HWND strip)
+{
+    auto image = ptest::grab_window(strip);
+    for (int x = image.width - 1; x >= 0; --x)
+        for (int y = 0; y < image.height; ++y)
+            if (image.colour(x, y) != LIGHT_GREY)
+                return x;
+    return -1;
+}
+
+TEST_F(MainWindow, TitleStripShowsAnAmpersandInThePath)
+{
+    // "R&D.txt" is one character wider than "RD.txt" when the ampersand shows as
+    // itself; as a mnemonic prefix it would vanish.
+    load(1, write_file("R&D.txt", "x\n"));
+    load(2, write_file("RD.txt", "x\n"));
+    int with_ampersand = text_right_edge(shell::windows.title1);
+    int without = text_right_edge(shell::windows.title2);
+    ASSERT_GT(without, 0);
+    EXPECT_EQ(with_ampersand - without, view::file1.char_width);
 }
 
 TEST_F(MainWindow, IdenticalFilesShowNoFill)
