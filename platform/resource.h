@@ -8,6 +8,7 @@
 #include "platform/types.h"
 #include "platform/window.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

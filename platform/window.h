@@ -60,6 +60,12 @@ inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
 inline constexpr UINT WM_RBUTTONUP = 0x0205;
+/// Queued, to the window under the pointer. wparam: MK_* keys in the low word, the
+/// signed wheel delta in the high word (120 per notch, positive away from the user);
+/// lparam: MAKELPARAM(x, y) in screen coordinates. DefWindowProc hands it to the parent.
+inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+/// The signed wheel delta of a WM_MOUSEWHEEL.
+constexpr int wheel_delta(WPARAM wp) { return static_cast<std::int16_t>(HIWORD(wp)); }
 /// First message number free for the program's own messages.
 inline constexpr UINT WM_USER = 0x0400;
 
@@ -206,7 +212,8 @@ bool DestroyWindow(HWND hwnd);
 bool IsWindow(HWND hwnd);
 
 /// The default handling: WM_PAINT erases what is invalid with the class brush,
-/// WM_CLOSE destroys the window; everything else returns 0.
+/// WM_CLOSE destroys the window, WM_MOUSEWHEEL goes to the parent; everything else
+/// returns 0.
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
 /// Calls the window's procedure at once (the dialog procedure for a dialog) and
@@ -370,8 +377,8 @@ inline constexpr int SM_CYHSCROLL = 3; // height of a horizontal scroll bar
 /// The metric, in pixels; 0 for an unknown index.
 int GetSystemMetrics(int index);
 
-/// The pointer's last known position in screen coordinates (it follows every mouse
-/// event the program receives).
+/// The pointer's position in screen coordinates (on a platform without a pointer of
+/// its own, such as offscreen, the position of the last mouse event).
 bool GetCursorPos(Point* point);
 /// Moves the pointer (screen coordinates) and updates what GetCursorPos returns.
 bool SetCursorPos(int x, int y);

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -268,7 +269,7 @@ static HWND build_dialog(const DialogTemplate& tpl, HWND owner, DLGPROC procedur
     widget->setWindowTitle(text_from_bytes(tpl.caption.c_str(), -1));
     QFont font = QApplication::font();
     if (tpl.font_points > 0)
-        font.setPointSize(tpl.font_points + 1);
+        font.setPointSize(tpl.font_points);
     widget->setFont(font);
     // Dialog units: a quarter of the average character width, an eighth of the height.
     QFontMetrics fm(font);
@@ -502,7 +503,7 @@ static bool file_dialog(OpenFileName* ofn, bool save)
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode((ofn->flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
-    QString directory = ofn->initial_dir.empty() ? QDir::currentPath() : text_from_bytes(ofn->initial_dir.c_str(), -1);
+    QString directory = ofn->initial_dir.empty() ? QDir::currentPath() : QFile::decodeName(ofn->initial_dir.c_str());
     dialog.setDirectory(directory);
     auto filters = parse_filter(ofn->filter);
     QStringList names;
@@ -514,7 +515,7 @@ static bool file_dialog(OpenFileName* ofn, bool save)
         dialog.selectNameFilter(names.at(index - 1));
     }
     if (!ofn->file.empty())
-        dialog.selectFile(text_from_bytes(ofn->file.c_str(), -1));
+        dialog.selectFile(QFile::decodeName(ofn->file.c_str()));
 
     int accepted = 0;
     {
@@ -531,7 +532,7 @@ static bool file_dialog(OpenFileName* ofn, bool save)
     if (accepted != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     QString chosen = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
-    fill_result(ofn, chosen.toLocal8Bit().toStdString());
+    fill_result(ofn, QFile::encodeName(chosen).toStdString());
     if (!names.isEmpty())
         ofn->filter_index = static_cast<int>(names.indexOf(dialog.selectedNameFilter())) + 1;
     return true;

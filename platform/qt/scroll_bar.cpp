@@ -95,7 +95,9 @@ void ScrollBarWidget::on_action(int action)
 
 void ScrollBarWidget::mousePressEvent(QMouseEvent* event)
 {
-    m_pressed = event->button() == Qt::LeftButton;
+    // The left button acts on arrows, trough and thumb; the middle one drags the thumb.
+    m_button = (event->button() == Qt::LeftButton || event->button() == Qt::MiddleButton) ? event->button() : Qt::NoButton;
+    m_pressed = m_button != Qt::NoButton;
     m_thumb_released = false;
     QScrollBar::mousePressEvent(event);
 }
@@ -105,7 +107,7 @@ void ScrollBarWidget::mouseReleaseEvent(QMouseEvent* event)
     bool was_dragging = isSliderDown();
     int position = sliderPosition();
     QScrollBar::mouseReleaseEvent(event);
-    if (!m_pressed || event->button() != Qt::LeftButton)
+    if (!m_pressed || event->button() != m_button)
         return;
     m_pressed = false;
     // A thumb let go where it was taken triggers no move in Qt; it is still a release.
@@ -115,6 +117,8 @@ void ScrollBarWidget::mouseReleaseEvent(QMouseEvent* event)
     }
     HWND h = live(m_handle);
     send(SB_ENDSCROLL, h ? h->scroll_pos : 0);
+    // What SetScrollPos set while the thumb was held shows now.
+    apply_range();
 }
 
 void ScrollBarWidget::wheelEvent(QWheelEvent* event)

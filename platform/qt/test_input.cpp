@@ -5,6 +5,8 @@
 
 #include "platform/qt/platform_internal.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -52,7 +54,7 @@ void key_hold(HWND hwnd, int virtual_key, int repeats, unsigned key_state)
     auto modifiers = modifiers_of(key_state);
     QTest::keyPress(window, static_cast<Qt::Key>(key), modifiers);
     for (int i = 0; i < repeats; ++i)
-        QTest::sendKeyEvent(QTest::Press, window, static_cast<Qt::Key>(key), QString(), modifiers);
+        QTest::simulateEvent(window, true, key, modifiers, QString(), true);
     QTest::keyRelease(window, static_cast<Qt::Key>(key), modifiers);
 }
 
@@ -88,8 +90,13 @@ void mouse_release(HWND hwnd, Button button, Point client)
 
 void mouse_move(HWND hwnd, Point client)
 {
-    if (QWindow* window = window_of(hwnd))
-        QTest::mouseMove(window, window_point(hwnd, client));
+    QWindow* window = window_of(hwnd);
+    if (!window)
+        return;
+    // A real pointer (X server) must follow too, or GetCursorPos would not.
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+        QCursor::setPos(widget_of(hwnd)->mapToGlobal(QPoint(client.x, client.y)));
+    QTest::mouseMove(window, window_point(hwnd, client));
 }
 
 void wait_events(int ms)

@@ -28,6 +28,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     HWND m_handle;
@@ -39,10 +40,12 @@ public:
     explicit FrameWidget(HWND handle);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     HWND m_handle;
+    bool m_forwarding = false; // a key event is being handed to the client
 };
 
 /// A "scrollbar" control: every user action becomes a scroll message to the
@@ -64,6 +67,7 @@ private:
 
     HWND m_handle;
     bool m_pressed = false;       // a mouse action is in progress
+    Qt::MouseButton m_button = Qt::NoButton; // the button that started it
     bool m_thumb_released = false; // SB_THUMBPOSITION already sent for this release
 };
 

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cassert>
@@ -318,6 +319,24 @@ void ClientWidget::mouseDoubleClickEvent(QMouseEvent* event)
     event->accept();
 }
 
+void ClientWidget::wheelEvent(QWheelEvent* event)
+{
+    int delta = event->angleDelta().y();
+    if (!delta) {
+        event->ignore();
+        return;
+    }
+    WPARAM keys = 0;
+    if (event->modifiers() & Qt::ShiftModifier)
+        keys |= MK_SHIFT;
+    if (event->modifiers() & Qt::ControlModifier)
+        keys |= MK_CONTROL;
+    QPoint global = event->globalPosition().toPoint();
+    post_input(m_handle, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(keys), delta), MAKELPARAM(global.x(), global.y()),
+        key_state_of(event->modifiers()), 0);
+    event->accept();
+}
+
 void ClientWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     post_mouse(m_handle, event, false);
@@ -327,6 +346,27 @@ void ClientWidget::mouseReleaseEvent(QMouseEvent* event)
 FrameWidget::FrameWidget(HWND handle)
     : m_handle(handle)
 {
+}
+
+bool FrameWidget::event(QEvent* event)
+{
+    // With no focus widget Qt gives keys to the frame: they belong to the client.
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        // Keys the client ignores come back here through Qt's propagation: only once.
+        if (HWND h = live(m_handle); h && h->client && !m_forwarding) {
+            m_forwarding = true;
+            bool handled = QCoreApplication::sendEvent(h->client, event);
+            m_forwarding = false;
+            return handled;
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
 }
 
 void FrameWidget::closeEvent(QCloseEvent* event)
@@ -511,7 +551,7 @@ bool IsWindow(HWND hwnd)
     return live(hwnd) != nullptr;
 }
 
-LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM, LPARAM)
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (!live(hwnd))
         return 0;
@@ -524,6 +564,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM, LPARAM)
     }
     case WM_CLOSE:
         DestroyWindow(hwnd);
+        return 0;
+    case WM_MOUSEWHEEL:
+        // Unhandled, the wheel goes to the parent.
+        if (live(hwnd->parent))
+            return send_message(hwnd->parent, message, wparam, lparam);
         return 0;
     default:
         return 0;
@@ -728,7 +773,13 @@ bool GetCursorPos(Point* point)
 {
     if (!point)
         return false;
-    *point = global().cursor_pos;
+    // The offscreen platform has no pointer of its own: the last mouse event tells.
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen")) {
+        *point = global().cursor_pos;
+        return true;
+    }
+    QPoint p = QCursor::pos();
+    *point = Point { p.x(), p.y() };
     return true;
 }
 

@@ -6,7 +6,12 @@
 #include "platform/qt/qt_access.h"
 #include "platform/test_input.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -246,6 +251,57 @@ TEST_F(Dialogs, RealFileDialogsTakeTheRecord)
         EXPECT_EQ(confirm, c.confirm_overwrite);
         EXPECT_EQ(mode, c.mode);
     }
+}
+
+// Given the real dialogs with a name typed as the user would, we should get the
+// full path back; saving over an existing file only after agreeing to replace it.
+TEST_F(Dialogs, RealFileDialogsReturnTheTypedPath)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::string existing = (dir.path() + QStringLiteral("/left.txt")).toStdString();
+    std::FILE* f = std::fopen(existing.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+
+    int replace_questions = 0;
+    QMessageBox::StandardButton replace_answer = QMessageBox::No;
+    pt::set_modal_hook([&](pt::ModalKind, HWND box) {
+        auto* dialog = qobject_cast<QFileDialog*>(qt::widget_of(box));
+        ASSERT_NE(dialog, nullptr);
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        // The replace question is a box of its own, up while Return is being handled.
+        auto* answer = new QTimer(dialog);
+        QObject::connect(answer, &QTimer::timeout, [&, answer] {
+            if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++replace_questions;
+                question->button(replace_answer)->click();
+                answer->stop();
+            }
+        });
+        answer->start(20);
+        QTest::keyClicks(edit, QStringLiteral("left.txt"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        if (dialog->isVisible()) // the replace question was refused
+            dialog->reject();
+    });
+    OpenFileName ofn;
+    ofn.initial_dir = dir.path().toStdString();
+    ofn.flags = 0x1808;
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_EQ(ofn.file, existing);
+    EXPECT_EQ(ofn.file.substr(0, static_cast<std::size_t>(ofn.file_offset)), ofn.initial_dir + "/");
+
+    ofn.flags = OFN_OVERWRITEPROMPT;
+    replace_answer = QMessageBox::No;
+    EXPECT_FALSE(GetSaveFileName(&ofn));
+    EXPECT_EQ(replace_questions, 1);
+    replace_answer = QMessageBox::Yes;
+    ASSERT_TRUE(GetSaveFileName(&ofn));
+    EXPECT_EQ(replace_questions, 2);
+    EXPECT_EQ(ofn.file, existing);
+    pt::set_modal_hook(nullptr);
 }
 
 } // namespace

@@ -97,6 +97,22 @@ TEST_F(Input, OtherKeysArriveAsKeyDownWithRepeatCount)
     EXPECT_TRUE(log().of(WM_COMMAND).empty());
 }
 
+TEST_F(Input, HeldKeyGivesOneKeyDownPerRepeat)
+{
+    HWND main = make_main();
+    pump(main);
+    log().seen.clear();
+    pt::key_hold(main, VK_DOWN, 3);
+    pump(main);
+    auto keys = non_modifier_key_downs(main);
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0].lparam & (LPARAM(1) << 30), 0) << "the first press was up before";
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        EXPECT_NE(keys[i].lparam & (LPARAM(1) << 30), 0);
+        EXPECT_EQ(LOWORD(static_cast<std::uint64_t>(keys[i].lparam)), 1) << "one message per repeat";
+    }
+}
+
 TEST_F(Input, ClicksAreQueuedWithClientCoordinatesAndMoveThePointer)
 {
     HWND main = make_main();
@@ -190,10 +206,16 @@ TEST_F(ScrollBars, ClicksSendRequestCodesAndNeverMoveTheThumb)
 
 TEST_F(ScrollBars, DraggingTheThumbReportsTrackThenPosition)
 {
+    // The parent puts the position back at every request, as a view past its end does.
+    log().on_default = [this](const Seen& seen) {
+        if (seen.message == WM_VSCROLL)
+            SetScrollPos(m_bar, SB_CTL, 0, true);
+    };
     pt::mouse_press(m_bar, pt::Button::Left, Point { 7, 20 });
     pt::mouse_move(m_bar, Point { 7, 100 });
     pt::mouse_move(m_bar, Point { 7, 120 });
     EXPECT_EQ(GetScrollPos(m_bar, SB_CTL), 0) << "dragging does not scroll";
+    EXPECT_GT(bar()->sliderPosition(), 3) << "the held thumb stays under the pointer";
     pt::mouse_release(m_bar, pt::Button::Left, Point { 7, 120 });
     auto got = codes();
     ASSERT_GE(got.size(), 3u);

@@ -92,6 +92,8 @@ static LRESULT TESTWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
         return 0;
     default:
         log().seen.push_back(seen);
+        if (log().on_default)
+            log().on_default(seen);
         return DefWindowProc(hwnd, message, wparam, lparam);
     }
 }

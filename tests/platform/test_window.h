@@ -41,6 +41,8 @@ struct TestLog {
     int quit_on_destroy = 0;
     /// Run by the procedure on RUN_INSIDE, so that a test can act from inside a procedure.
     std::function<void()> inside;
+    /// Called with every message the procedure hands to DefWindowProc, before it does.
+    std::function<void(const Seen&)> on_default;
 
     /// The messages of one kind for one window (any window when hwnd is null).
     std::vector<Seen> of(platform::UINT message, platform::HWND hwnd = nullptr) const;
