@@ -202,6 +202,21 @@ LRESULT on_key_down(WPARAM wparam, LPARAM lparam)
     return 0;
 }
 
+// The mouse wheel scrolls both panes three rows per notch, as the vertical keys
+// would; partial notches (fine-grained wheels) add up until they make a row.
+LRESULT on_mouse_wheel(WPARAM wparam)
+{
+    constexpr int NOTCH = 120;
+    constexpr int ROWS_PER_NOTCH = 3;
+    static int pending = 0; // wheel delta not yet turned into rows, in 1/120 notches
+    pending += wheel_delta(wparam) * ROWS_PER_NOTCH;
+    int rows = pending / NOTCH;
+    pending -= rows * NOTCH;
+    if (rows != 0)
+        scroll_vertical(SB_THUMBPOSITION, view::shared_top_row - rows);
+    return 0;
+}
+
 } // namespace
 
 bool register_classes(HINSTANCE instance)
@@ -330,6 +345,7 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_KEYDOWN: return on_key_down(wparam, lparam);
     case WM_COMMAND: return on_command(wparam);
     case WM_VSCROLL: scroll_vertical(scroll_code(wparam), scroll_position(wparam)); return 0;
+    case WM_MOUSEWHEEL: return on_mouse_wheel(wparam);
     default: return DefWindowProc(hwnd, message, wparam, lparam);
     }
 }

@@ -252,6 +252,24 @@ TEST_F(Scrolling, OneLineScrollRepaintsOnlyTheUncoveredBand)
     EXPECT_EQ(ptest::grab_window(shell::windows.pane1).pixels, scrolled.pixels);
 }
 
+TEST_F(Scrolling, WheelOverAPaneScrollsBothThreeRowsANotch)
+{
+    load_lines(100);
+    auto wheel = [&](HWND over, int delta) {
+        PostMessage(over, WM_MOUSEWHEEL, MAKEWPARAM(0, delta), 0);
+        pump();
+    };
+    wheel(shell::windows.pane1, -120); // towards the user: down
+    expect_top_row(3);
+    wheel(shell::windows.pane2, -240);
+    expect_top_row(9);
+    wheel(shell::windows.pane2, -40); // a third of a notch: one row
+    expect_top_row(10);
+    wheel(shell::windows.pane1, 120 * 5);
+    expect_top_row(0);
+    EXPECT_EQ(bar_position(), 1);
+}
+
 TEST_F(Scrolling, VisibleRowsCountAPartlyVisibleRow)
 {
     Rect client;
