@@ -250,6 +250,25 @@ TEST_F(MainWindow, CommandLineFilesLoadAsIfChosen)
     EXPECT_EQ(shell::file1_dialog.initial_dir, m_directory.string());
 }
 
+TEST_F(MainWindow, CommandLineNamesThatLookLikeOptionsAreFiles)
+{
+    // Made absolute, "-w" and "-" name files here and never reach the engine as an
+    // option or as standard input.
+    write_file("-w", "a\nb\n");
+    write_file("-", "a\nc\n");
+    auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(m_directory);
+    shell::load_command_line_files({ "-w", "-" });
+    std::filesystem::current_path(previous);
+    ModalRecorder recorder;
+    key('D', KEY_CONTROL);
+    EXPECT_TRUE(recorder.calls().empty());
+    EXPECT_EQ(view::file2.path, path_in_directory("-"));
+    ASSERT_TRUE(view::file1.own_lines.has_value());
+    EXPECT_EQ(view::file1.own_lines->size(), 1);
+    EXPECT_EQ(row_fill(shell::windows.pane2, 1), GREEN);
+}
+
 TEST_F(MainWindow, DiffFillsDifferencesAndFillers)
 {
     // 2,3c2: two lines against one, so a filler row on the right (row 1) before its

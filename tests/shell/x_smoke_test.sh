@@ -19,6 +19,8 @@ printf 'same\nsame again\nchanged there\nadded\ntail\n' >"$work/right.txt"
 
 cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
+# Runs inside the X server: start, Ctrl+D, and screenshots until both fills show
+# (or ten seconds have passed). The program must still be running at the end.
 set -euo pipefail
 program=$1
 work=$2
@@ -32,8 +34,14 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name 'Duoscan v1.2' | 
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 0.5
 xdotool key ctrl+d
-sleep 1
-import -window root "$work/screen.png"
+for _ in $(seq 20); do
+  sleep 0.5
+  import -window root "$work/screen.png"
+  histogram=$(convert "$work/screen.png" -format %c histogram:info:-)
+  if grep -qi '#00FF00' <<<"$histogram" && grep -qi '#FFFF00' <<<"$histogram"; then
+    break
+  fi
+done
 kill -0 $pid # the program is still running
 SESSION
 chmod +x "$work/session.sh"
