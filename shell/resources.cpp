@@ -76,13 +76,16 @@ constexpr std::array accelerators {
 
 using ControlKind = DialogControl::Kind;
 
+// The two lines about the program must each fit their control on one line (about
+// 30 and 38 characters of the dialog font).
+
 constexpr std::array about_controls {
     DialogControl { ControlKind::DefaultPushButton, 1, 67, 88, 50, 14, "OK", true, false, false },
     DialogControl { ControlKind::CentredText, -1, 64, 11, 55, 13, "DUOSCAN  1.2", false, true, false },
     DialogControl { ControlKind::CentredText, -1, 32, 38, 122, 14,
-        "Compares two text files & merges them", false, false, true },
+        "Compare & merge text files", false, false, true },
     DialogControl { ControlKind::CentredText, -1, 15, 64, 154, 14,
-        "Pick a side of every difference, then Write", false, false, false },
+        "Pick each difference, then Write", false, false, false },
 };
 
 constexpr DialogResource about {
