@@ -202,6 +202,20 @@ LRESULT on_key_down(WPARAM wparam, LPARAM lparam)
     return 0;
 }
 
+LRESULT on_size(LPARAM lparam)
+{
+    auto size = static_cast<std::uint64_t>(lparam);
+    layout_children(LOWORD(size), HIWORD(size));
+    return 0;
+}
+
+// The shared bar's requests; the main window has no other vertical bar.
+LRESULT on_vertical_scroll(WPARAM wparam)
+{
+    scroll_vertical(scroll_code(wparam), scroll_position(wparam));
+    return 0;
+}
+
 // The mouse wheel scrolls both panes three rows per notch, as the vertical keys
 // would; partial notches (fine-grained wheels) add up until they make a row.
 LRESULT on_mouse_wheel(WPARAM wparam)
@@ -341,10 +355,10 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     switch (message) {
     case WM_CREATE: prepare_dialogs(); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
-    case WM_SIZE: layout_children(LOWORD(static_cast<std::uint64_t>(lparam)), HIWORD(static_cast<std::uint64_t>(lparam))); return 0;
+    case WM_SIZE: return on_size(lparam);
     case WM_KEYDOWN: return on_key_down(wparam, lparam);
     case WM_COMMAND: return on_command(wparam);
-    case WM_VSCROLL: scroll_vertical(scroll_code(wparam), scroll_position(wparam)); return 0;
+    case WM_VSCROLL: return on_vertical_scroll(wparam);
     case WM_MOUSEWHEEL: return on_mouse_wheel(wparam);
     default: return DefWindowProc(hwnd, message, wparam, lparam);
     }

@@ -147,6 +147,21 @@ LRESULT paint_rows(HWND hwnd, const view::FileRecord& record)
     return 0;
 }
 
+// Without a loaded file the pane shows only its background.
+LRESULT on_paint(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    const view::FileRecord& record = view::record_of(pane_of(hwnd));
+    if (!record.lines)
+        return DefWindowProc(hwnd, message, wparam, lparam);
+    return paint_rows(hwnd, record);
+}
+
+LRESULT on_horizontal_scroll(HWND hwnd, WPARAM wparam)
+{
+    scroll_horizontal(hwnd, bar_of(hwnd), view::record_of(pane_of(hwnd)), scroll_code(wparam), scroll_position(wparam));
+    return 0;
+}
+
 // The context menu is the menu bar's untitled first popup, tracked at the pointer
 // and owned by the pane, so that its command comes back here.
 LRESULT show_context_menu(HWND hwnd, LPARAM lparam)
@@ -214,12 +229,9 @@ LRESULT EDITWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_CREATE: return on_create(hwnd, create_struct_from(lparam));
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_SIZE: return on_size(hwnd, LOWORD(static_cast<std::uint64_t>(lparam)), HIWORD(static_cast<std::uint64_t>(lparam)));
-    case WM_PAINT: {
-        const view::FileRecord& record = view::record_of(pane_of(hwnd));
-        return record.lines ? paint_rows(hwnd, record) : DefWindowProc(hwnd, message, wparam, lparam);
-    }
+    case WM_PAINT: return on_paint(hwnd, message, wparam, lparam);
     case WM_COMMAND: return on_command(wparam);
-    case WM_HSCROLL: scroll_horizontal(hwnd, bar_of(hwnd), view::record_of(pane_of(hwnd)), scroll_code(wparam), scroll_position(wparam)); return 0;
+    case WM_HSCROLL: return on_horizontal_scroll(hwnd, wparam);
     case WM_LBUTTONDOWN: view::pick_at_row(pane_of(hwnd), GET_Y_LPARAM(lparam)); return 0;
     case WM_RBUTTONDOWN: return show_context_menu(hwnd, lparam);
     default: return DefWindowProc(hwnd, message, wparam, lparam);

@@ -29,22 +29,30 @@ LRESULT paint_path(HWND hwnd, const std::string& path)
     return 0;
 }
 
+LRESULT on_create(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (!brushes.title)
+        brushes.title = CreateSolidBrush(RGB(192, 192, 192));
+    return DefWindowProc(hwnd, message, wparam, lparam);
+}
+
+// Without a path the strip keeps its class background, the light grey.
+LRESULT on_paint(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    const view::FileRecord& record = hwnd == windows.title1 ? view::file1 : view::file2;
+    if (record.path.empty())
+        return DefWindowProc(hwnd, message, wparam, lparam);
+    return paint_path(hwnd, record.path);
+}
+
 } // namespace
 
 LRESULT TITLEWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
-    case WM_CREATE:
-        if (!brushes.title)
-            brushes.title = CreateSolidBrush(RGB(192, 192, 192));
-        return DefWindowProc(hwnd, message, wparam, lparam);
+    case WM_CREATE: return on_create(hwnd, message, wparam, lparam);
     case WM_DESTROY: PostQuitMessage(0); return 0;
-    case WM_PAINT: {
-        const view::FileRecord& record = hwnd == windows.title1 ? view::file1 : view::file2;
-        if (record.path.empty())
-            return DefWindowProc(hwnd, message, wparam, lparam);
-        return paint_path(hwnd, record.path);
-    }
+    case WM_PAINT: return on_paint(hwnd, message, wparam, lparam);
     default: return DefWindowProc(hwnd, message, wparam, lparam);
     }
 }
