@@ -74,6 +74,15 @@ TEST_F(Picks, NextAndPrevFromKeysMenuBarAndContextMenu)
     EXPECT_EQ(view::shared_top_row, 0);
     context_command(shell::windows.pane1, shell::CMD_NEXT);
     EXPECT_EQ(view::shared_top_row, 4);
+
+    // Below the last difference's first row, Prev goes back to the last difference.
+    key('N', KEY_CONTROL);
+    key(VK_DOWN);
+    key(VK_DOWN);
+    ASSERT_EQ(view::file1.top_row, 10);
+    key('P', KEY_CONTROL);
+    EXPECT_EQ(view::shared_top_row, 8);
+    EXPECT_EQ(view::file1.top_row, 8);
 }
 
 TEST_F(Picks, ClickOnACommonLineOrBelowTheContentChangesNothing)

@@ -203,6 +203,26 @@ TEST_F(Scrolling, EndThenRightGoesPastTheThumbsEnd)
     EXPECT_EQ(view::file2.first_column, 80);
 }
 
+TEST_F(Scrolling, ClicksOnAPanesOwnBarShiftOnlyThatPane)
+{
+    load_lines(10);
+    HWND bar = shell::windows.pane1_bar;
+    Rect rect;
+    GetClientRect(bar, &rect);
+    int middle = rect.height() / 2;
+    click(bar, { rect.width() - 4, middle }); // right arrow
+    EXPECT_EQ(view::file1.first_column, 1);
+    click(bar, { rect.width() - 4, middle });
+    EXPECT_EQ(view::file1.first_column, 2);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 2);
+    click(bar, { rect.width() * 3 / 4, middle }); // the trough right of the thumb
+    EXPECT_EQ(view::file1.first_column, 18);
+    click(bar, { 4, middle }); // left arrow
+    EXPECT_EQ(view::file1.first_column, 17);
+    EXPECT_EQ(view::file2.first_column, 0);
+    expect_top_row(0);
+}
+
 TEST_F(Scrolling, HorizontalOffsetShiftsTheText)
 {
     load(1, write_file("left.txt", "abcdef\n"));
