@@ -45,10 +45,11 @@ struct ModalCall {
 
 /// While one lives, MessageBox, DialogBox and TrackPopupMenu show nothing and run
 /// no modal loop: each call is recorded and answered from the scripts below.
-/// A message box answers IDOK unless scripted. A dialog is created hidden, gets
-/// WM_INITDIALOG and then its script's steps (through the same key and button rules
-/// as a shown dialog) until its procedure calls EndDialog; left open when the script
-/// runs out, it is destroyed and the call returns -1. A popup answers 0 (dismissed)
+/// A message box answers IDOK (IDYES when it has Yes and No) unless scripted. A
+/// dialog is created hidden, gets WM_INITDIALOG and then its script's steps
+/// (through the same key and button rules as a shown dialog) until its procedure
+/// calls EndDialog; left open when the script runs out, it is destroyed and the call
+/// returns -1. A popup answers 0 (dismissed)
 /// unless scripted; a chosen command is posted to its owner as a real one would be.
 /// Only one may live at a time.
 class ModalRecorder {

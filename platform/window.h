@@ -372,8 +372,8 @@ int GetScrollPos(HWND bar, int which);
 
 inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
-inline constexpr int SM_CXVSCROLL = 2; // width of a vertical scroll bar
-inline constexpr int SM_CYHSCROLL = 3; // height of a horizontal scroll bar
+inline constexpr int SM_CXVSCROLL = 2; // width of a vertical scroll bar (17)
+inline constexpr int SM_CYHSCROLL = 3; // height of a horizontal scroll bar (17)
 /// The metric, in pixels; 0 for an unknown index.
 int GetSystemMetrics(int index);
 

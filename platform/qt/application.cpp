@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -65,6 +66,25 @@ public:
     }
 };
 
+/// Fusion with scroll bars 17 pixels wide: title strips as high as a bar then hold
+/// a row of the 17-pixel font, and bars keep the classic proportions.
+class LayerStyle : public QProxyStyle {
+public:
+    LayerStyle()
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+    {
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_ScrollBarExtent)
+            return SCROLL_BAR_EXTENT;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    static constexpr int SCROLL_BAR_EXTENT = 17;
+};
+
 /// The fixed-pitch font of every device context. Full hinting makes the advance
 /// a whole number of pixels, so that columns stay aligned across a row.
 static QFont pane_font()
@@ -92,16 +112,15 @@ Application::Application(int& argc, char** argv)
     assert(!the_global && "only one Application may exist");
     for (int i = 1; i < argc; ++i)
         m_state->arguments.emplace_back(argv[i]);
-    // Pixel output depends on the style: pin it before the application reads any.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     m_state->app = std::make_unique<QApplication>(argc, argv);
+    // Pixel output depends on the style: pin it, with its standard palette.
+    QApplication::setStyle(new LayerStyle);
     QApplication::setPalette(QApplication::style()->standardPalette());
     // Closing the last window must not end any loop; only WM_QUIT ends the program's.
     QApplication::setQuitOnLastWindowClosed(false);
 
     the_global = new Global;
     auto& g = *the_global;
-    g.app = m_state->app.get();
     g.start_ms = static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
     g.font = std::make_unique<QFont>(pane_font());

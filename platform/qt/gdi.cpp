@@ -76,11 +76,6 @@ QString text_from_bytes(const char* text, int count)
     return result;
 }
 
-std::string bytes_from_text(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
-
 // ---------------------------------------------------------------------------
 // Device contexts.
 

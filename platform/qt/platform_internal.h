@@ -31,7 +31,6 @@
 #include <vector>
 
 class QAction;
-class QApplication;
 class QEventLoop;
 class QFont;
 class QMenu;
@@ -152,7 +151,6 @@ struct FileAnswerState {
 
 /// Everything the layer holds for the process; lives as long as the Application.
 struct Global {
-    QApplication* app = nullptr;
     InstanceHandle instance;
     std::deque<std::unique_ptr<WindowHandle>> windows;      // live and tombstones (1)
     std::vector<QPointer<QWidget>> pending_deletes;         // (2)
@@ -199,7 +197,6 @@ bool have_global();
 std::string lower(const char* text);
 /// Text of our byte strings for Qt: UTF-8, with bytes that start no valid sequence read as Latin-1.
 QString text_from_bytes(const char* text, int count);
-std::string bytes_from_text(const QString& text);
 
 // Windows (window.cpp).
 HWND live(HWND hwnd); // hwnd when alive, else null
@@ -211,7 +208,6 @@ void erase_region(HWND hwnd, QPainter& painter, const QRegion& region);
 void flush_pending_deletes();
 std::uint32_t message_time();
 void post_input(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, unsigned key_state, char32_t text);
-HWND handle_of_widget(const QWidget* widget);
 QWidget* widget_of(HWND hwnd);
 
 // Messages (message_loop.cpp).

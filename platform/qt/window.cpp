@@ -78,17 +78,6 @@ void flush_pending_deletes()
         delete widget.data();
 }
 
-HWND handle_of_widget(const QWidget* widget)
-{
-    if (!widget || !have_global())
-        return nullptr;
-    for (auto& h : global().windows) {
-        if (h->alive && (h->client == widget || h->frame == widget))
-            return h.get();
-    }
-    return nullptr;
-}
-
 QWidget* widget_of(HWND hwnd)
 {
     return live(hwnd) ? hwnd->client.data() : nullptr;

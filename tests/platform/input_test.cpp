@@ -5,7 +5,11 @@
 #include "platform/qt/qt_access.h"
 #include "platform/test_input.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QShortcut>
 #include <QWidget>
 
@@ -141,13 +145,44 @@ TEST_F(Input, ClicksAreQueuedWithClientCoordinatesAndMoveThePointer)
         << "clicking a child leaves the keyboard with the main window";
 }
 
+TEST_F(Input, WheelGoesToTheParentUnlessHandled)
+{
+    HWND main = make_main();
+    HWND pane = make_child(main, 0, 0, 100, 100);
+    pump(main);
+    log().seen.clear();
+    QWidget* widget = qt::widget_of(pane);
+    QPointF at(10, 10);
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget, &wheel);
+    pump(main);
+    auto at_pane = log().of(WM_MOUSEWHEEL, pane);
+    auto at_main = log().of(WM_MOUSEWHEEL, main);
+    ASSERT_EQ(at_pane.size(), 1u);
+    ASSERT_EQ(at_main.size(), 1u) << "the test procedure hands it to DefWindowProc";
+    EXPECT_EQ(wheel_delta(at_pane[0].wparam), -120);
+}
+
+TEST_F(Input, BusyCursorShowsUntilTheArrowComesBack)
+{
+    HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+    HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
+    EXPECT_EQ(SetCursor(wait), arrow);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_EQ(SetCursor(wait), wait) << "setting it twice stacks nothing";
+    EXPECT_EQ(SetCursor(arrow), wait);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(GetCursor(), arrow);
+}
+
 class ScrollBars : public TestWindows {
 protected:
     void SetUp() override
     {
         TestWindows::SetUp();
         m_main = make_main(400, 300);
-        m_bar = CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 100, 0, 14, 200, m_main, 0, nullptr, nullptr);
+        m_bar = CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 100, 0, 17, 200, m_main, 0, nullptr, nullptr);
         ASSERT_NE(m_bar, nullptr);
         SetScrollRange(m_bar, SB_CTL, 0, 10, true);
         SetScrollPos(m_bar, SB_CTL, 0, true);
@@ -233,7 +268,7 @@ TEST_F(ScrollBars, DraggingTheThumbReportsTrackThenPosition)
 
 TEST_F(ScrollBars, HorizontalBarsSendHScrollAndWidePositionsSurvive)
 {
-    HWND hbar = CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 250, 200, 14, m_main, 1, nullptr, nullptr);
+    HWND hbar = CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 250, 200, 17, m_main, 1, nullptr, nullptr);
     SetScrollRange(hbar, SB_CTL, 0, 79, true);
     pump();
     log().seen.clear();
@@ -259,7 +294,9 @@ TEST_F(ScrollBars, HorizontalBarsSendHScrollAndWidePositionsSurvive)
 TEST_F(ScrollBars, HeldArrowRepeatsThenEndsOnce)
 {
     pt::mouse_press(m_bar, pt::Button::Left, Point { 7, 195 });
-    pt::wait_events(700);
+    // The first repeat comes after Qt's initial delay; a loaded machine may take longer.
+    for (int waited = 0; codes().size() < 3 && waited < 5000; waited += 50)
+        pt::wait_events(50);
     pt::mouse_release(m_bar, pt::Button::Left, Point { 7, 195 });
     auto got = codes();
     ASSERT_GE(got.size(), 3u);

@@ -98,6 +98,19 @@ TEST_F(Menus, ChoosingAnItemPostsItsCommandAndKeepsTheMark)
     EXPECT_EQ(CheckMenuItem(menu, 999, MF_BYCOMMAND | MF_CHECKED), 0xFFFFFFFFu);
 }
 
+TEST_F(Menus, TopLevelItemOfTheBarPostsItsCommand)
+{
+    HWND main = make_main();
+    pump(main);
+    QMenuBar* bar = qt::menu_bar_of(main);
+    log().seen.clear();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[3]).center());
+    pump(main);
+    auto commands = log().of(WM_COMMAND, main);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wparam, MAKEWPARAM(5, 0));
+}
+
 TEST_F(Menus, RecordedPopupPostsTheScriptedCommandToItsOwner)
 {
     HWND main = make_main();

@@ -3,7 +3,9 @@
 #include "test_window.h"
 
 #include "platform/qt/qt_access.h"
+#include "platform/test_input.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -240,6 +242,50 @@ TEST_F(Windows, LoopDeliversPostedMessagesInOrderThenQuits)
     EXPECT_EQ(users[1].wparam, 2u);
 }
 
+// Given the loop waiting with nothing queued, we should see it woken by real input
+// and by a message posted from a timer, and end at the quit message.
+TEST_F(Windows, WaitingLoopWakesForInputAndPostedMessages)
+{
+    HWND main = make_main();
+    pump(main);
+    log().seen.clear();
+    QTimer::singleShot(20, [main] { pt::key_click(main, VK_HOME); });
+    QTimer::singleShot(40, [main] { PostMessage(main, WM_USER, 7, 0); });
+    log().on_default = [](const Seen& seen) {
+        if (seen.message == WM_USER)
+            PostQuitMessage(0);
+    };
+    EXPECT_EQ(run_message_loop(main, m_accel), 0);
+    auto keys = log().of(WM_KEYDOWN, main);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].wparam, WPARAM(VK_HOME));
+    EXPECT_EQ(log().of(WM_USER, main).size(), 1u);
+}
+
+// Given a procedure that keeps posting to itself, we should still see the window
+// system run (a timer fires) and the loop end.
+TEST_F(Windows, SelfPostingProcedureDoesNotStarveTheWindowSystem)
+{
+    HWND main = make_main();
+    pump(main);
+    bool timer_fired = false;
+    QTimer::singleShot(10, [&] { timer_fired = true; });
+    int rounds = 0;
+    log().on_default = [&](const Seen& seen) {
+        if (seen.message != WM_USER)
+            return;
+        ++rounds;
+        if (timer_fired)
+            PostQuitMessage(0);
+        else
+            PostMessage(main, WM_USER, 0, 0);
+    };
+    PostMessage(main, WM_USER, 0, 0);
+    EXPECT_EQ(run_message_loop(main, m_accel), 0);
+    EXPECT_TRUE(timer_fired);
+    EXPECT_GT(rounds, 1);
+}
+
 TEST_F(Windows, GeometryQueries)
 {
     HWND main = make_main(400, 300);
@@ -253,12 +299,14 @@ TEST_F(Windows, GeometryQueries)
     ClientToScreen(right, &p);
     ScreenToClient(main, &p);
     EXPECT_EQ(p, (Point { 120, 21 }));
-    EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 14); // Fusion's scroll-bar extent
+    EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 17);
+    EXPECT_EQ(GetSystemMetrics(SM_CYHSCROLL), 17);
     {
-        pt::ScopedSystemMetric bar(SM_CXVSCROLL, 17);
-        EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 17);
+        pt::ScopedSystemMetric outer(SM_CXVSCROLL, 20);
+        pt::ScopedSystemMetric inner(SM_CXVSCROLL, 21);
+        EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 21);
     }
-    EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 14);
+    EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 17);
 }
 
 } // namespace
