@@ -35,6 +35,13 @@ protected:
     }
 };
 
+/// Descriptors open in this process.
+long open_descriptors()
+{
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+        std::filesystem::directory_iterator());
+}
+
 const std::string WRONG_USAGE = "Wrong usage";
 const std::string AMBIGUOUS = "option  is ambiguous\n";
 
@@ -376,10 +383,6 @@ TEST_F(Entry, ThousandsOfRunsInOneProcess)
         { { "diff", "-o", "/dev/full", at("a.txt"), at("c.txt") }, 1 },
         { { "diff", "-o", at("out"), at("c.txt"), at("d1") }, 2 },
     };
-    auto open_descriptors = [] {
-        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-            std::filesystem::directory_iterator());
-    };
     auto descriptors_before = open_descriptors();
     for (int i = 0; i < 3000; ++i) {
         const Kind& kind = kinds[static_cast<std::size_t>(i) % kinds.size()];
@@ -392,5 +395,35 @@ TEST_F(Entry, ThousandsOfRunsInOneProcess)
             break;
         }
     }
+    EXPECT_EQ(open_descriptors(), descriptors_before);
+}
+
+TEST_F(Entry, ExhaustedMemoryAbandonsTheRunWithTrouble)
+{
+    // Given every budget from nothing up to enough, a run either completes (1) or is
+    // abandoned with one "virtual memory exhausted" and 2; the sanitizer build shows
+    // that an abandoned run releases what it had.
+    write("c.txt", "one\nthree\nfour\n");
+    write("patterns", "*.obj\n*.tmp\n");
+    std::vector<std::string> elements { "diff", "-o", at("out"), "-I", "^z", "-x", "*.o", "-X",
+        at("patterns"), at("a.txt"), at("c.txt") };
+    bool completed = false;
+    auto descriptors_before = open_descriptors();
+    for (std::int64_t budget = 0; budget < (1 << 22) && !completed; budget += 16) {
+        engine::run_state.exclusions.clear();
+        engine::allocation_budget = budget;
+        RunRecord record = run(elements);
+        engine::allocation_budget = -1;
+        if (record.result == 1) {
+            EXPECT_TRUE(record.alerts.empty());
+            EXPECT_EQ(read("out"), "2c2,3\n< two\n---\n> three\n> four\n");
+            completed = true;
+            break;
+        }
+        SCOPED_TRACE(budget);
+        ASSERT_EQ(record.result, 2);
+        ASSERT_EQ(record.alerts, std::vector<std::string> { "virtual memory exhausted" });
+    }
+    EXPECT_TRUE(completed);
     EXPECT_EQ(open_descriptors(), descriptors_before);
 }
