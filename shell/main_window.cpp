@@ -35,7 +35,7 @@ namespace {
 
 constexpr UINT CLASS_STYLE = CS_VREDRAW | CS_HREDRAW; // 3: redraw on any size change
 
-// The filter list of all three dialogs: description and pattern pairs, each
+// The filter list of all three dialogs: name and pattern pairs, each
 // terminated, ended by an empty string.
 constexpr char DIALOG_FILTER[] = "All files (*.*)\0*.*\0C programs (*.c)\0*.c\0Header files (*.h)\0*.h\0";
 
