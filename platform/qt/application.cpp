@@ -1,0 +1,179 @@
+// The Application: the Qt application object with the style, palette and font
+// pinned, the layer's process-wide state, the pointer tracker, and teardown that
+// frees every window, menu and resource still held.
+#include "platform/application.h"
+
+#include "platform/qt/platform_internal.h"
+#include "platform/qt/widgets_internal.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QMouseEvent>
+#include <QProxyStyle>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <cassert>
+#include <chrono>
+#include <cstdlib>
+
+namespace platform {
+
+static Global* the_global = nullptr;
+
+Global& global()
+{
+    assert(the_global && "platform call before the Application exists");
+    return *the_global;
+}
+
+bool have_global()
+{
+    return the_global != nullptr;
+}
+
+std::string lower(const char* text)
+{
+    std::string s = text ? text : "";
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+}
+
+/// Follows the pointer through every mouse event, for GetCursorPos: on some
+/// platforms (offscreen) QCursor::pos() does not follow synthetic input.
+class CursorTracker : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            QPointF p = static_cast<QMouseEvent*>(event)->globalPosition();
+            global().cursor_pos = Point { static_cast<int>(p.x()), static_cast<int>(p.y()) };
+            break;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+/// Fusion with scroll bars 17 pixels wide: title strips as high as a bar then hold
+/// a row of the 17-pixel font, and bars keep the classic proportions.
+class LayerStyle : public QProxyStyle {
+public:
+    LayerStyle()
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+    {
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_ScrollBarExtent)
+            return SCROLL_BAR_EXTENT;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    static constexpr int SCROLL_BAR_EXTENT = 17;
+};
+
+/// The fixed-pitch font of every device context. Full hinting makes the advance
+/// a whole number of pixels, so that columns stay aligned across a row.
+static QFont pane_font()
+{
+    QFont font(QStringLiteral("Noto Sans Mono"));
+    font.setPointSize(9);
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    if (!QFontInfo(font).fixedPitch()) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setHintingPreference(QFont::PreferFullHinting);
+    }
+    return font;
+}
+
+struct Application::State {
+    std::unique_ptr<QApplication> app;
+    std::vector<std::string> arguments;
+};
+
+Application::Application(int& argc, char** argv)
+    : m_state(std::make_unique<State>())
+{
+    assert(!the_global && "only one Application may exist");
+    for (int i = 1; i < argc; ++i)
+        m_state->arguments.emplace_back(argv[i]);
+    m_state->app = std::make_unique<QApplication>(argc, argv);
+    // Pixel output depends on the style: pin it, with its standard palette.
+    QApplication::setStyle(new LayerStyle);
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    // Closing the last window must not end any loop; only WM_QUIT ends the program's.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    the_global = new Global;
+    auto& g = *the_global;
+    g.start_ms = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+    g.font = std::make_unique<QFont>(pane_font());
+    g.pump = make_pump();
+    auto* tracker = new CursorTracker;
+    g.cursor_tracker = tracker;
+    m_state->app->installEventFilter(tracker);
+    register_system_classes();
+}
+
+Application::~Application()
+{
+    auto& g = global();
+    SetCursor(nullptr);
+    // Free every window without messages: the program has ended.
+    for (auto& h : g.windows) {
+        if (h->alive && !h->parent && h->frame && h->kind != WindowKind::Box)
+            g.pending_deletes.push_back(h->frame);
+        h->alive = false;
+    }
+    g.procedure_depth = 0;
+    g.modal_depth = 0;
+    flush_pending_deletes();
+    delete_menus();
+    delete_icons();
+    m_state->app->removeEventFilter(g.cursor_tracker);
+    delete g.cursor_tracker;
+    delete g.pump;
+    delete the_global;
+    the_global = nullptr;
+    m_state->app.reset();
+}
+
+HINSTANCE Application::instance() const
+{
+    return &global().instance;
+}
+
+const std::vector<std::string>& Application::arguments() const
+{
+    return m_state->arguments;
+}
+
+int run_program(int argc, char** argv, WinMainFunction win_main)
+{
+    Application application(argc, argv);
+    std::string command_line;
+    for (auto& argument : application.arguments()) {
+        if (!command_line.empty())
+            command_line += ' ';
+        command_line += argument;
+    }
+    return win_main(application.instance(), nullptr, command_line.c_str(), SW_SHOWNORMAL);
+}
+
+} // namespace platform

@@ -1,0 +1,395 @@
+// Device contexts over QPainter: brushes and system colours, filling, text with
+// the ampersand prefix, and the metrics of the layer's fixed-pitch font.
+#include "platform/qt/platform_internal.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+QColor colour_of(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// ---------------------------------------------------------------------------
+// Text of byte strings.
+
+static int utf8_sequence_length(const unsigned char* s, int available)
+{
+    unsigned char c = s[0];
+    int length = 0;
+    std::uint32_t min = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+        min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (length > available)
+        return 0;
+    std::uint32_t code = c & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        if ((s[i] & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (s[i] & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+QString text_from_bytes(const char* text, int count)
+{
+    if (!text)
+        return QString();
+    int n = count < 0 ? static_cast<int>(std::strlen(text)) : count;
+    QString result;
+    result.reserve(n);
+    auto* s = reinterpret_cast<const unsigned char*>(text);
+    for (int i = 0; i < n;) {
+        if (s[i] < 0x80) {
+            result.append(QChar(s[i]));
+            ++i;
+            continue;
+        }
+        int length = utf8_sequence_length(s + i, n - i);
+        if (!length) {
+            result.append(QChar(static_cast<char16_t>(s[i]))); // Latin-1
+            ++i;
+            continue;
+        }
+        result.append(QString::fromUtf8(reinterpret_cast<const char*>(s + i), length));
+        i += length;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Device contexts.
+
+HDC BeginPaint(HWND hwnd, PaintStruct* ps)
+{
+    if (!live(hwnd) || !hwnd->paint || !ps)
+        return nullptr;
+    PaintState& state = *hwnd->paint;
+    const QRegion& region = state.region;
+    // The paint erases unless all of it was invalidated without erasing only (4).
+    QRegion unerased = hwnd->paint_region.subtracted(hwnd->erase_region);
+    bool needs_erase = !region.subtracted(unerased).isEmpty();
+    bool paints = false;
+    if (hwnd->window_class)
+        resolve_brush(hwnd->window_class->wc.background, &paints);
+    if (needs_erase && !state.begun)
+        erase_region(hwnd, *state.dc->painter, region);
+    state.begun = true;
+    QRect bounds = region.boundingRect();
+    ps->hdc = state.dc;
+    ps->erase = needs_erase && !paints;
+    ps->paint_rect = Rect { bounds.left(), bounds.top(), bounds.left() + bounds.width(), bounds.top() + bounds.height() };
+    return state.dc;
+}
+
+bool EndPaint(HWND hwnd, const PaintStruct*)
+{
+    if (!live(hwnd) || !hwnd->paint)
+        return false;
+    hwnd->erase_region -= hwnd->paint->region;
+    hwnd->paint_region -= hwnd->paint->region;
+    return true;
+}
+
+HDC GetDC(HWND hwnd)
+{
+    if (!live(hwnd))
+        return nullptr;
+    auto* dc = new DeviceContextHandle;
+    dc->hwnd = hwnd;
+    return dc;
+}
+
+bool ReleaseDC(HWND, HDC hdc)
+{
+    if (!hdc || hdc->painter)
+        return false;
+    delete hdc;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Colours and brushes.
+
+COLORREF GetSysColor(int index)
+{
+    switch (index) {
+    case COLOR_WINDOW:
+        return RGB(255, 255, 255);
+    case COLOR_WINDOWTEXT:
+        return RGB(0, 0, 0);
+    case COLOR_SCROLLBAR:
+    case COLOR_BTNFACE:
+        return RGB(192, 192, 192);
+    case COLOR_BACKGROUND:
+        return RGB(0, 128, 128);
+    default:
+        return RGB(0, 0, 0);
+    }
+}
+
+static BrushHandle stock_brushes[] = {
+    { BrushHandle::Kind::Solid, RGB(255, 255, 255), 0, false, true },
+    { BrushHandle::Kind::Solid, RGB(192, 192, 192), 0, false, true },
+    { BrushHandle::Kind::Solid, RGB(128, 128, 128), 0, false, true },
+    { BrushHandle::Kind::Solid, RGB(64, 64, 64), 0, false, true },
+    { BrushHandle::Kind::Solid, RGB(0, 0, 0), 0, false, true },
+    { BrushHandle::Kind::Null, 0, 0, false, true },
+};
+
+static constexpr int system_colour_count = 32;
+static BrushHandle* system_brush(int index)
+{
+    static BrushHandle brushes[system_colour_count];
+    static bool ready = false;
+    if (!ready) {
+        for (int i = 0; i < system_colour_count; ++i)
+            brushes[i] = BrushHandle { BrushHandle::Kind::System, 0, i, false, true };
+        ready = true;
+    }
+    if (index < 0 || index >= system_colour_count)
+        return nullptr;
+    return &brushes[index];
+}
+
+HBRUSH GetSysColorBrush(int index)
+{
+    return system_brush(index);
+}
+
+HBRUSH ColorIndexBrush(int index_plus_one)
+{
+    return index_plus_one <= 0 ? nullptr : system_brush(index_plus_one - 1);
+}
+
+HBRUSH GetStockObject(int id)
+{
+    if (id < 0 || id >= static_cast<int>(std::size(stock_brushes)))
+        return nullptr;
+    return &stock_brushes[id];
+}
+
+HBRUSH CreateSolidBrush(COLORREF colour)
+{
+    auto& g = global();
+    g.brushes.push_back(std::make_unique<BrushHandle>(BrushHandle { BrushHandle::Kind::Solid, colour, 0, true, true }));
+    return g.brushes.back().get();
+}
+
+bool DeleteObject(HBRUSH brush)
+{
+    if (!brush || !brush->owned || !brush->alive)
+        return false;
+    brush->alive = false;
+    return true;
+}
+
+COLORREF resolve_brush(HBRUSH brush, bool* paints)
+{
+    *paints = false;
+    if (!brush || !brush->alive)
+        return 0;
+    switch (brush->kind) {
+    case BrushHandle::Kind::Solid:
+        *paints = true;
+        return brush->colour;
+    case BrushHandle::Kind::System:
+        *paints = true;
+        return GetSysColor(brush->system_index);
+    case BrushHandle::Kind::Null:
+        return 0;
+    }
+    return 0;
+}
+
+COLORREF brush_colour(HBRUSH brush)
+{
+    bool paints = false;
+    return resolve_brush(brush, &paints);
+}
+
+int FillRect(HDC hdc, const Rect* rect, HBRUSH brush)
+{
+    if (!hdc || !hdc->painter || !rect)
+        return 0;
+    bool paints = false;
+    COLORREF colour = resolve_brush(brush, &paints);
+    if (!paints)
+        return 0;
+    hdc->painter->fillRect(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top), colour_of(colour));
+    return 1;
+}
+
+int SetBkMode(HDC hdc, int mode)
+{
+    if (!hdc || (mode != TRANSPARENT && mode != OPAQUE))
+        return 0;
+    int previous = hdc->bk_mode;
+    hdc->bk_mode = mode;
+    return previous;
+}
+
+COLORREF SetTextColor(HDC hdc, COLORREF colour)
+{
+    if (!hdc)
+        return 0;
+    COLORREF previous = hdc->text_colour;
+    hdc->text_colour = colour;
+    return previous;
+}
+
+COLORREF SetBkColor(HDC hdc, COLORREF colour)
+{
+    if (!hdc)
+        return 0;
+    COLORREF previous = hdc->bk_colour;
+    hdc->bk_colour = colour;
+    return previous;
+}
+
+// ---------------------------------------------------------------------------
+// Text.
+
+namespace {
+
+/// One line of text to draw, with the prefix ampersands taken out.
+struct TextLine {
+    QString text;
+    int underline = -1; // index of the character a single '&' marked, or -1
+};
+
+} // namespace
+
+static std::vector<TextLine> split_lines(const QString& text, UINT format)
+{
+    std::vector<TextLine> lines(1);
+    bool prefix = !(format & DT_NOPREFIX);
+    bool single = format & DT_SINGLELINE;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar c = text.at(i);
+        if (!single && (c == u'\n' || c == u'\r')) {
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            lines.emplace_back();
+            continue;
+        }
+        if (prefix && c == u'&') {
+            if (i + 1 < text.size() && text.at(i + 1) == u'&') {
+                lines.back().text.append(u'&');
+                ++i;
+                continue;
+            }
+            // A single '&' underlines the next character and is not shown.
+            if (i + 1 < text.size())
+                lines.back().underline = static_cast<int>(lines.back().text.size());
+            continue;
+        }
+        if (c == u'\t' && (format & DT_EXPANDTABS)) {
+            auto column = lines.back().text.size();
+            lines.back().text.append(QString(8 - column % 8, u' '));
+            continue;
+        }
+        if (c == u'\t') {
+            lines.back().text.append(u' ');
+            continue;
+        }
+        lines.back().text.append(c);
+    }
+    return lines;
+}
+
+int DrawText(HDC hdc, const char* text, int count, Rect* rect, UINT format)
+{
+    if (!hdc || !text || !rect)
+        return 0;
+    const QFont& font = *global().font;
+    QFontMetrics metrics(font);
+    auto lines = split_lines(text_from_bytes(text, count), format);
+    int line_height = metrics.height() + ((format & DT_EXTERNALLEADING) ? metrics.leading() : 0);
+    int total_height = line_height * static_cast<int>(lines.size());
+    if (format & DT_CALCRECT) {
+        int width = 0;
+        for (auto& line : lines)
+            width = std::max(width, metrics.horizontalAdvance(line.text));
+        rect->right = rect->left + width;
+        rect->bottom = rect->top + total_height;
+        return total_height;
+    }
+    if (!hdc->painter)
+        return total_height;
+    QPainter& painter = *hdc->painter;
+    QRect box(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    painter.save();
+    if (!(format & DT_NOCLIP))
+        painter.setClipRect(box, Qt::IntersectClip);
+    painter.setFont(font);
+    painter.setPen(colour_of(hdc->text_colour));
+    int y = box.top();
+    if (format & DT_SINGLELINE) {
+        if (format & DT_VCENTER)
+            y = box.top() + (box.height() - line_height) / 2;
+        else if (format & DT_BOTTOM)
+            y = box.bottom() + 1 - line_height;
+    }
+    for (auto& line : lines) {
+        int width = metrics.horizontalAdvance(line.text);
+        int x = box.left();
+        if (format & DT_CENTER)
+            x = box.left() + (box.width() - width) / 2;
+        else if (format & DT_RIGHT)
+            x = box.right() + 1 - width;
+        if (hdc->bk_mode == OPAQUE)
+            painter.fillRect(QRect(x, y, width, line_height), colour_of(hdc->bk_colour));
+        int baseline = y + metrics.ascent();
+        painter.drawText(QPoint(x, baseline), line.text);
+        if (line.underline >= 0) {
+            int from = x + metrics.horizontalAdvance(line.text.left(line.underline));
+            int to = from + metrics.horizontalAdvance(line.text.mid(line.underline, 1));
+            int under = baseline + std::max(1, metrics.underlinePos());
+            painter.fillRect(QRect(from, under, to - from, std::max(1, metrics.lineWidth())), colour_of(hdc->text_colour));
+        }
+        y += line_height;
+    }
+    painter.restore();
+    return total_height;
+}
+
+bool GetTextMetrics(HDC hdc, TextMetrics* tm)
+{
+    if (!hdc || !tm)
+        return false;
+    const QFont& font = *global().font;
+    QFontMetrics metrics(font);
+    tm->height = metrics.height();
+    tm->ascent = metrics.ascent();
+    tm->descent = metrics.descent();
+    tm->internal_leading = std::max(0, metrics.height() - font.pixelSize());
+    if (font.pixelSize() <= 0)
+        tm->internal_leading = 0;
+    tm->external_leading = metrics.leading();
+    // The font is fixed-pitch: one character's real advance is the width of every column.
+    tm->ave_char_width = metrics.horizontalAdvance(QLatin1Char('x'));
+    tm->max_char_width = metrics.maxWidth();
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,320 @@
+// The posted-message queue and its loop. GetMessage waits in a local Qt event
+// loop that the pump quits when a message is posted; while a procedure is inside a
+// modal call the pump dispatches posted messages itself, as a modal loop must.
+// Accelerators are matched here, before a key reaches any window procedure.
+#include "platform/qt/platform_internal.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+
+namespace platform {
+
+static const QEvent::Type pump_event_type = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+/// Receives the private event posted with every queued message.
+class Pump : public QObject {
+public:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != pump_event_type)
+            return QObject::event(event);
+        auto& g = global();
+        g.pump_posted = false;
+        // A modal box runs above GetMessage's wait: its loop dispatches, as the
+        // original modal loops did; otherwise GetMessage takes the message.
+        if (g.modal_depth > 0) {
+            dispatch_while_modal();
+            return true;
+        }
+        if (g.waiting_loop)
+            g.waiting_loop->quit();
+        return true;
+    }
+
+private:
+    static void dispatch_while_modal()
+    {
+        auto& g = global();
+        while (!g.queue.empty()) {
+            Message msg = g.queue.front();
+            g.queue.pop_front();
+            DispatchMessage(&msg);
+        }
+    }
+};
+
+QObject* make_pump()
+{
+    return new Pump;
+}
+
+void wake_pump()
+{
+    auto& g = global();
+    if (g.pump_posted || !g.pump)
+        return;
+    g.pump_posted = true;
+    QCoreApplication::postEvent(g.pump, new QEvent(pump_event_type));
+}
+
+bool PostMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (!live(hwnd))
+        return false;
+    auto& g = global();
+    Message msg;
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wparam = wparam;
+    msg.lparam = lparam;
+    msg.time = message_time();
+    msg.pt = g.cursor_pos;
+    g.queue.push_back(msg);
+    wake_pump();
+    return true;
+}
+
+void PostQuitMessage(int exit_code)
+{
+    auto& g = global();
+    g.quit_posted = true;
+    g.quit_code = exit_code;
+    wake_pump();
+}
+
+static void run_deferred_deletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    flush_pending_deletes();
+}
+
+/// Takes the next message if there is one; WM_QUIT once the queue is empty.
+static bool take_message(Message* msg, bool remove)
+{
+    auto& g = global();
+    if (!g.queue.empty()) {
+        *msg = g.queue.front();
+        if (remove)
+            g.queue.pop_front();
+        return true;
+    }
+    if (g.quit_posted) {
+        *msg = Message {};
+        msg->message = WM_QUIT;
+        msg->wparam = static_cast<WPARAM>(static_cast<std::int64_t>(g.quit_code));
+        msg->time = message_time();
+        if (remove)
+            g.quit_posted = false;
+        return true;
+    }
+    return false;
+}
+
+bool GetMessage(Message* msg, HWND, UINT, UINT)
+{
+    auto& g = global();
+    // A procedure that keeps posting to itself must not starve the window system.
+    static QElapsedTimer since_events;
+    for (;;) {
+        run_deferred_deletes();
+        if (!g.queue.empty() && (!since_events.isValid() || since_events.elapsed() >= 5)) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            since_events.restart();
+        }
+        if (take_message(msg, true))
+            return msg->message != WM_QUIT;
+        QEventLoop loop;
+        g.waiting_loop = &loop;
+        loop.exec();
+        g.waiting_loop = nullptr;
+        since_events.restart();
+    }
+}
+
+bool PeekMessage(Message* msg, HWND, UINT, UINT, UINT remove)
+{
+    run_deferred_deletes();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return take_message(msg, remove == PM_REMOVE);
+}
+
+bool TranslateMessage(const Message* msg)
+{
+    if (!msg || !msg->key_text || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
+        return false;
+    return PostMessage(msg->hwnd, WM_CHAR, static_cast<WPARAM>(msg->key_text), msg->lparam);
+}
+
+LRESULT DispatchMessage(const Message* msg)
+{
+    if (!msg || !live(msg->hwnd) || msg->message == WM_QUIT)
+        return 0;
+    return send_message(msg->hwnd, msg->message, msg->wparam, msg->lparam);
+}
+
+// ---------------------------------------------------------------------------
+// Accelerators.
+
+static bool matches(const Accelerator& entry, int virtual_key, unsigned key_state)
+{
+    if (!(entry.flags & FVIRTKEY) || entry.key != virtual_key)
+        return false;
+    bool shift = key_state & KEY_SHIFT;
+    bool control = key_state & KEY_CONTROL;
+    bool alt = key_state & KEY_ALT;
+    return shift == bool(entry.flags & FSHIFT) && control == bool(entry.flags & FCONTROL) && alt == bool(entry.flags & FALT);
+}
+
+bool key_in_accelerators(int virtual_key, unsigned key_state)
+{
+    for (auto& [name, table] : global().accelerators) {
+        for (auto& entry : table->entries) {
+            if (matches(entry, virtual_key, key_state))
+                return true;
+        }
+    }
+    return false;
+}
+
+static bool is_same_or_descendant(HWND window, HWND ancestor)
+{
+    for (HWND w = window; w; w = w->parent) {
+        if (w == ancestor)
+            return true;
+    }
+    return false;
+}
+
+bool TranslateAccelerator(HWND hwnd, HACCEL table, const Message* msg)
+{
+    if (!live(hwnd) || !table || !msg)
+        return false;
+    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)
+        return false;
+    if (!is_same_or_descendant(msg->hwnd, hwnd))
+        return false;
+    for (auto& entry : table->entries) {
+        if (!matches(entry, static_cast<int>(msg->wparam), msg->key_state))
+            continue;
+        send_message(hwnd, WM_COMMAND, MAKEWPARAM(entry.command, 1), 0);
+        return true;
+    }
+    return false;
+}
+
+int run_message_loop(HWND accel_window, HACCEL accel)
+{
+    Message msg;
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+        if (accel_window && accel && TranslateAccelerator(accel_window, accel, &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    return static_cast<int>(static_cast<std::int64_t>(msg.wparam));
+}
+
+// ---------------------------------------------------------------------------
+// Key codes.
+
+int virtual_key_from_qt(int key)
+{
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return VK_F1 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Insert:
+        return VK_INSERT;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return VK_TAB;
+    case Qt::Key_Backspace:
+        return VK_BACK;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
+    case Qt::Key_Alt:
+        return VK_MENU;
+    default:
+        return 0;
+    }
+}
+
+int qt_key_from_virtual(int vk)
+{
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+        return vk;
+    if (vk >= VK_F1 && vk < VK_F1 + 24)
+        return Qt::Key_F1 + (vk - VK_F1);
+    switch (vk) {
+    case VK_PRIOR:
+        return Qt::Key_PageUp;
+    case VK_NEXT:
+        return Qt::Key_PageDown;
+    case VK_END:
+        return Qt::Key_End;
+    case VK_HOME:
+        return Qt::Key_Home;
+    case VK_LEFT:
+        return Qt::Key_Left;
+    case VK_UP:
+        return Qt::Key_Up;
+    case VK_RIGHT:
+        return Qt::Key_Right;
+    case VK_DOWN:
+        return Qt::Key_Down;
+    case VK_INSERT:
+        return Qt::Key_Insert;
+    case VK_DELETE:
+        return Qt::Key_Delete;
+    case VK_RETURN:
+        return Qt::Key_Return;
+    case VK_ESCAPE:
+        return Qt::Key_Escape;
+    case VK_TAB:
+        return Qt::Key_Tab;
+    case VK_BACK:
+        return Qt::Key_Backspace;
+    case VK_SPACE:
+        return Qt::Key_Space;
+    case VK_SHIFT:
+        return Qt::Key_Shift;
+    case VK_CONTROL:
+        return Qt::Key_Control;
+    case VK_MENU:
+        return Qt::Key_Alt;
+    default:
+        return 0;
+    }
+}
+
+} // namespace platform

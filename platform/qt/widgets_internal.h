@@ -1,0 +1,93 @@
+// The Qt widgets behind windows: the client area of every window, the frame of a
+// top-level window, the scroll-bar control and the dialog box, with the helpers
+// that other parts of the implementation call on them.
+#pragma once
+
+#include "platform/qt/platform_internal.h"
+
+#include <QDialog>
+#include <QIcon>
+#include <QMainWindow>
+#include <QScrollBar>
+#include <QWidget>
+
+namespace platform {
+
+/// The client area of a window: paints through WM_PAINT and turns input into
+/// queued messages (3).
+class ClientWidget : public QWidget {
+public:
+    ClientWidget(HWND handle, QWidget* parent);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    HWND m_handle;
+};
+
+/// The frame of a top-level window: menu bar and client; closing sends WM_CLOSE.
+class FrameWidget : public QMainWindow {
+public:
+    explicit FrameWidget(HWND handle);
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    HWND m_handle;
+    bool m_forwarding = false; // a key event is being handed to the client
+};
+
+/// A "scrollbar" control: every user action becomes a scroll message to the
+/// parent, and the thumb moves only through SetScrollPos.
+class ScrollBarWidget : public QScrollBar {
+public:
+    ScrollBarWidget(HWND handle, Qt::Orientation orientation, QWidget* parent);
+    /// Shows the handle's range and position.
+    void apply_range();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void on_action(int action);
+    void send(int code, int position);
+
+    HWND m_handle;
+    bool m_pressed = false;       // a mouse action is in progress
+    Qt::MouseButton m_button = Qt::NoButton; // the button that started it
+    bool m_thumb_released = false; // SB_THUMBPOSITION already sent for this release
+};
+
+/// The widget of a dialog run by DialogBox.
+class DialogWidget : public QDialog {
+public:
+    DialogWidget(HWND handle, QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    HWND m_handle;
+};
+
+void register_system_classes();
+QIcon icon_of(HICON icon);
+/// After a dialog's procedure returned: ends its loop when EndDialog was called.
+void dialog_check_end(HWND dialog);
+void dialog_quit_loop(HWND dialog);
+
+} // namespace platform

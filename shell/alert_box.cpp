@@ -1,0 +1,24 @@
+// The error box behind show_alert: a modal message box with no owner and an OK
+// button; it returns when the user has closed it.
+#include "shell/shell.h"
+
+#include "engine/alert.h"
+#include "platform/dialog.h"
+
+#include <string>
+
+namespace shell {
+
+using namespace platform;
+
+void install_alert_box()
+{
+    set_alert_sink([](std::string_view text, int kind) {
+        std::string message(text);
+        bool warning = kind == ALERT_WARNING;
+        MessageBox(nullptr, message.c_str(), warning ? "Warning" : "Error",
+            MB_OK | (warning ? MB_ICONEXCLAMATION : MB_ICONSTOP));
+    });
+}
+
+} // namespace shell

@@ -1,0 +1,47 @@
+// Child geometry of the main window.
+#include "shell/layout.h"
+
+namespace shell {
+
+namespace {
+
+// The factor is the single-precision constant 0.5; every product is truncated.
+constexpr float HALF = 0.5f;
+
+int truncated(float value) { return static_cast<int>(value); }
+
+} // namespace
+
+ChildLayout startup_layout(int width, int height, int bar_width)
+{
+    int half = truncated(static_cast<float>(width) * HALF);
+    int pane_width = truncated(static_cast<float>(half) - static_cast<float>(bar_width) * HALF);
+    int pane2_x = truncated(static_cast<float>(half) + static_cast<float>(bar_width) * HALF);
+    int below = height - bar_width;
+    return {
+        .shared_bar = { pane_width, bar_width, bar_width, below },
+        .pane1 = { 0, bar_width, pane_width, below },
+        .pane2 = { pane2_x, bar_width, pane_width, below },
+        .title1 = { 0, 0, half, bar_width },
+        .title2 = { half, 0, half, bar_width },
+    };
+}
+
+ChildLayout resize_layout(std::uint16_t cx, std::uint16_t cy, int bar_width)
+{
+    auto narrow = static_cast<std::uint16_t>(cx - bar_width);
+    auto wide = static_cast<std::uint16_t>(cx + bar_width);
+    int pane_width = truncated(static_cast<float>(narrow) * HALF);
+    int pane2_x = truncated(static_cast<float>(wide) * HALF);
+    int half = truncated(static_cast<float>(cx) * HALF);
+    int below = static_cast<int>(cy) - bar_width;
+    return {
+        .shared_bar = { pane_width, bar_width, bar_width, below },
+        .pane1 = { 0, bar_width, pane_width, below },
+        .pane2 = { pane2_x, bar_width, pane_width, below },
+        .title1 = { 0, 0, half, bar_width },
+        .title2 = { half, 0, half, bar_width },
+    };
+}
+
+} // namespace shell

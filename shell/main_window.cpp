@@ -1,0 +1,367 @@
+// The main window: start-up, the window classes, the child layout, the command
+// table of the menu and the accelerators, the file commands and the view's window
+// hooks. Every command runs to completion inside MAINWNDPROC; the view and the
+// engine return before the next message is taken.
+#include "shell/shell.h"
+
+#include "shell/layout.h"
+#include "shell/resources.h"
+#include "shell/scrolling.h"
+#include "shell/shell_state.h"
+
+#include "platform/application.h"
+#include "platform/gdi.h"
+#include "platform/menu.h"
+#include "platform/resource.h"
+#include "platform/window.h"
+#include "view/diff_table.h"
+#include "view/file_record.h"
+#include "view/merged_writer.h"
+#include "view/navigation.h"
+#include "view/realign.h"
+#include "view/row_mapping.h"
+#include "view/view_state.h"
+#include "view/window_hooks.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace shell {
+
+using namespace platform;
+
+namespace {
+
+constexpr UINT CLASS_STYLE = CS_VREDRAW | CS_HREDRAW; // 3: redraw on any size change
+
+// The filter list of all three dialogs: name and pattern pairs, each
+// terminated, ended by an empty string.
+constexpr char DIALOG_FILTER[] = "All files (*.*)\0*.*\0C programs (*.c)\0*.c\0Header files (*.h)\0*.h\0";
+
+// The view asks the window for repaints and for the shared bar through these.
+class ShellWindowHooks final : public view::WindowHooks {
+public:
+    void repaint_pane(view::Pane pane, bool erase) override
+    {
+        InvalidateRect(pane == view::Pane::Left ? windows.pane1 : windows.pane2, nullptr, erase);
+    }
+    void set_scroll_range(int minimum, int maximum) override
+    {
+        SetScrollRange(windows.shared_bar, SB_CTL, minimum, maximum, true);
+    }
+    void set_scroll_position(int position) override { SetScrollPos(windows.shared_bar, SB_CTL, position, true); }
+};
+
+ShellWindowHooks window_hooks;
+
+void prepare_dialog(OpenFileName& dialog, std::uint32_t flags)
+{
+    dialog = OpenFileName {};
+    dialog.owner = nullptr;
+    dialog.instance = windows.instance;
+    dialog.filter = std::string(DIALOG_FILTER, sizeof DIALOG_FILTER);
+    dialog.filter_index = 1;
+    dialog.flags = flags;
+}
+
+void prepare_dialogs()
+{
+    prepare_dialog(file1_dialog, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR); // 0x1808
+    prepare_dialog(file2_dialog, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR);
+    prepare_dialog(output_dialog, OFN_OVERWRITEPROMPT); // 2
+}
+
+// The next dialog of the record opens in the directory of the file just chosen:
+// the path up to its name, without the separator before the name.
+void remember_directory(OpenFileName& dialog)
+{
+    auto offset = static_cast<std::size_t>(std::max<std::int32_t>(dialog.file_offset, 0));
+    std::string directory = dialog.file.substr(0, std::min(offset, dialog.file.size()));
+    if (directory.size() > 1 && directory.back() == '/')
+        directory.pop_back();
+    dialog.initial_dir = directory;
+}
+
+// Steps after the dialog: directory, load, bar, repaint.
+void load_chosen_file(OpenFileName& dialog, int command)
+{
+    remember_directory(dialog);
+    bool first = command == CMD_FILE1;
+    view::FileRecord& record = first ? view::file1 : view::file2;
+    if (view::install_file(record, dialog.file) != 0)
+        return;
+    SetScrollRange(windows.shared_bar, SB_CTL, 1, record.line_count, true);
+    SetScrollPos(windows.shared_bar, SB_CTL, 0, true);
+    InvalidateRect(first ? windows.title1 : windows.title2, nullptr, false);
+    InvalidateRect(windows.pane1, nullptr, true);
+    InvalidateRect(windows.pane2, nullptr, true);
+}
+
+// Diff: compares when both files hold lines; the bar's range follows in any case.
+// The window is not repainted while the engine runs, so the pointer shows why.
+void run_diff()
+{
+    if (view::file1.line_count > 0 && view::file2.line_count > 0) {
+        HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+        view::run_comparison(view::file1.path, view::file2.path);
+        if (view::compress_spaces_on)
+            view::realign_blank_lines();
+        SetCursor(previous);
+    }
+    view::update_scroll_range();
+}
+
+// Write: the target comes from the save dialog, which asks before overwriting.
+void write_merged()
+{
+    if (!GetSaveFileName(&output_dialog))
+        return;
+    remember_directory(output_dialog);
+    view::write_merged_file(output_dialog.file);
+}
+
+void toggle_option(std::int32_t& flag, int command)
+{
+    flag = flag ? 0 : 1;
+    CheckMenuItem(GetMenu(windows.main), static_cast<UINT>(command), MF_BYCOMMAND | (flag ? MF_CHECKED : MF_UNCHECKED));
+}
+
+LRESULT on_command(WPARAM wparam)
+{
+    switch (LOWORD(wparam)) {
+    case CMD_FILE1:
+        choose_and_load_file(file1_dialog, CMD_FILE1);
+        break;
+    case CMD_FILE2:
+        choose_and_load_file(file2_dialog, CMD_FILE2);
+        break;
+    case CMD_DIFF:
+        run_diff();
+        break;
+    case CMD_WRITE:
+        write_merged();
+        break;
+    case CMD_QUIT:
+        PostQuitMessage(0);
+        break;
+    case CMD_LINE_NUMBERS:
+        toggle_option(line_numbers_on, CMD_LINE_NUMBERS);
+        InvalidateRect(windows.pane1, nullptr, true);
+        InvalidateRect(windows.pane2, nullptr, true);
+        break;
+    case CMD_COMPRESS_SPACES:
+        toggle_option(view::compress_spaces_on, CMD_COMPRESS_SPACES);
+        break;
+    case CMD_ABOUT:
+        DialogBox(windows.instance, "ABOUT_DIALOG", windows.main, about_dialog_proc);
+        break;
+    case CMD_NEXT:
+        view::go_to_difference(view::Direction::Next);
+        break;
+    case CMD_PREV:
+        view::go_to_difference(view::Direction::Prev);
+        break;
+    case CMD_PICK_LEFT:
+        view::pick_all(view::Pane::Left);
+        break;
+    case CMD_PICK_RIGHT:
+        view::pick_all(view::Pane::Right);
+        break;
+    case CMD_UNSELECT_ALL:
+        view::unselect_all();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+LRESULT on_key_down(WPARAM wparam, LPARAM lparam)
+{
+    auto key = static_cast<int>(wparam);
+    auto repeat = static_cast<std::int32_t>(LOWORD(static_cast<std::uint64_t>(lparam)));
+    switch (key) {
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_UP:
+    case VK_DOWN:
+        scroll_vertical(key, repeat);
+        break;
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_RIGHT: {
+        PaneTarget target = pane_under_pointer();
+        scroll_horizontal(target.pane, target.bar, *target.record, key, repeat);
+        break;
+    }
+    default:
+        break; // every other key is ignored, and not passed on
+    }
+    return 0;
+}
+
+LRESULT on_size(LPARAM lparam)
+{
+    auto size = static_cast<std::uint64_t>(lparam);
+    layout_children(LOWORD(size), HIWORD(size));
+    return 0;
+}
+
+// The shared bar's requests; the main window has no other vertical bar.
+LRESULT on_vertical_scroll(WPARAM wparam)
+{
+    scroll_vertical(scroll_code(wparam), scroll_position(wparam));
+    return 0;
+}
+
+// The mouse wheel scrolls both panes three rows per notch, as the vertical keys
+// would; partial notches (fine-grained wheels) add up until they make a row.
+LRESULT on_mouse_wheel(WPARAM wparam)
+{
+    constexpr int NOTCH = 120;
+    constexpr int ROWS_PER_NOTCH = 3;
+    static int pending = 0; // wheel delta not yet turned into rows, in 1/120 notches
+    pending += wheel_delta(wparam) * ROWS_PER_NOTCH;
+    int rows = pending / NOTCH;
+    pending -= rows * NOTCH;
+    if (rows != 0)
+        scroll_vertical(SB_THUMBPOSITION, view::shared_top_row - rows);
+    return 0;
+}
+
+} // namespace
+
+bool register_classes(HINSTANCE instance)
+{
+    HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+    WindowClass main_class;
+    main_class.style = CLASS_STYLE;
+    main_class.procedure = MAINWNDPROC;
+    main_class.instance = instance;
+    main_class.icon = LoadIcon(instance, "APP_ICON");
+    main_class.cursor = arrow;
+    main_class.background = ColorIndexBrush(COLOR_WINDOW + 1);
+    main_class.menu_name = "MENU_1";
+    main_class.class_name = "DUOSCAN";
+    if (!RegisterClass(main_class))
+        return false;
+
+    WindowClass title_class;
+    title_class.style = CLASS_STYLE;
+    title_class.procedure = TITLEWNDPROC;
+    title_class.instance = instance;
+    title_class.icon = LoadIcon(nullptr, IDI_APPLICATION);
+    title_class.cursor = arrow;
+    title_class.background = GetStockObject(LTGRAY_BRUSH);
+    title_class.class_name = "DiffTitle";
+    if (!RegisterClass(title_class))
+        return false;
+
+    WindowClass pane_class;
+    pane_class.style = CLASS_STYLE;
+    pane_class.procedure = EDITWNDPROC;
+    pane_class.instance = instance;
+    pane_class.icon = LoadIcon(nullptr, IDI_APPLICATION);
+    pane_class.cursor = arrow;
+    pane_class.background = ColorIndexBrush(COLOR_WINDOW + 1);
+    pane_class.class_name = "DiffEdit";
+    return RegisterClass(pane_class);
+}
+
+StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
+{
+    windows = ShellWindows {};
+    windows.instance = instance;
+    register_resources();
+    if (!previous)
+        register_classes(instance);
+    install_alert_box();
+    view::set_window_hooks(&window_hooks);
+    HACCEL accelerators = LoadAccelerators(instance, "KORVA_ACC");
+
+    HWND main = CreateWindow("DUOSCAN", "Duoscan v1.2", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, 0, instance, nullptr);
+    if (!main)
+        return {};
+    windows.main = main;
+
+    Rect client;
+    GetClientRect(main, &client);
+    int bar = GetSystemMetrics(SM_CXVSCROLL);
+    ChildLayout layout = startup_layout(client.width(), client.height(), bar);
+    constexpr std::uint32_t child = WS_CHILD | WS_VISIBLE;
+    auto create = [&](const char* class_name, const char* name, std::uint32_t style, const ChildGeometry& at,
+                      void* params) {
+        return CreateWindow(class_name, name, style, at.x, at.y, at.width, at.height, main, 0, instance, params);
+    };
+    // The panes store their own handles while they are created (their size
+    // message arrives before CreateWindow returns).
+    create("DiffEdit", "edit1", child | WS_CLIPCHILDREN, layout.pane1, &windows.pane1);
+    create("DiffEdit", "edit2", child | WS_CLIPCHILDREN, layout.pane2, &windows.pane2);
+    windows.shared_bar = create("scrollbar", "", child | SBS_VERT, layout.shared_bar, nullptr);
+    windows.title1 = create("DiffTitle", "Title1", child, layout.title1, nullptr);
+    windows.title2 = create("DiffTitle", "Title2", child, layout.title2, nullptr);
+    return { main, accelerators };
+}
+
+void load_command_line_files(const std::vector<std::string>& paths)
+{
+    for (std::size_t i = 0; i < paths.size() && i < 2; ++i) {
+        OpenFileName& dialog = i == 0 ? file1_dialog : file2_dialog;
+        std::error_code error;
+        std::filesystem::path absolute = std::filesystem::absolute(paths[i], error);
+        dialog.file = error ? paths[i] : absolute.string();
+        auto slash = dialog.file.rfind('/');
+        dialog.file_offset = slash == std::string::npos ? 0 : static_cast<std::int32_t>(slash + 1);
+        load_chosen_file(dialog, i == 0 ? CMD_FILE1 : CMD_FILE2);
+    }
+}
+
+int win_main(HINSTANCE instance, HINSTANCE previous, const std::vector<std::string>& paths)
+{
+    StartedProgram program = start_program(instance, previous);
+    if (!program.main)
+        return 1;
+    load_command_line_files(paths);
+    return run_message_loop(program.main, program.accelerators);
+}
+
+void layout_children(std::uint16_t cx, std::uint16_t cy)
+{
+    if (!windows.shared_bar || !windows.pane1 || !windows.pane2 || !windows.title1 || !windows.title2)
+        return;
+    ChildLayout layout = resize_layout(cx, cy, GetSystemMetrics(SM_CXVSCROLL));
+    auto move = [](HWND hwnd, const ChildGeometry& at, bool repaint) {
+        MoveWindow(hwnd, at.x, at.y, at.width, at.height, repaint);
+    };
+    move(windows.shared_bar, layout.shared_bar, true);
+    move(windows.pane1, layout.pane1, false);
+    move(windows.pane2, layout.pane2, false);
+    move(windows.title1, layout.title1, false);
+    move(windows.title2, layout.title2, false);
+}
+
+void choose_and_load_file(OpenFileName& dialog, int command)
+{
+    if (!GetOpenFileName(&dialog))
+        return;
+    load_chosen_file(dialog, command);
+}
+
+LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_CREATE: prepare_dialogs(); return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_SIZE: return on_size(lparam);
+    case WM_KEYDOWN: return on_key_down(wparam, lparam);
+    case WM_COMMAND: return on_command(wparam);
+    case WM_VSCROLL: return on_vertical_scroll(wparam);
+    case WM_MOUSEWHEEL: return on_mouse_wheel(wparam);
+    default: return DefWindowProc(hwnd, message, wparam, lparam);
+    }
+}
+
+} // namespace shell

@@ -1,0 +1,241 @@
+// EDITWNDPROC: pane creation and resize, painting the rows, the left-click pick, the
+// context menu and its commands, and the pane's own horizontal bar.
+#include "shell/pane.h"
+
+#include "shell/resources.h"
+#include "shell/row_text.h"
+#include "shell/scrolling.h"
+#include "shell/shell.h"
+#include "shell/shell_state.h"
+
+#include "platform/gdi.h"
+#include "platform/menu.h"
+#include "platform/window.h"
+#include "view/navigation.h"
+#include "view/row_mapping.h"
+#include "view/view_state.h"
+
+#include <climits>
+
+namespace shell {
+
+using namespace platform;
+
+namespace {
+
+PanePaintCounts paint_counts[2];
+
+constexpr int HORIZONTAL_BAR_ID = 1;
+
+view::Pane pane_of(HWND hwnd) { return hwnd == windows.pane1 ? view::Pane::Left : view::Pane::Right; }
+
+HWND bar_of(HWND hwnd) { return hwnd == windows.pane1 ? windows.pane1_bar : windows.pane2_bar; }
+
+struct FontMetrics {
+    int char_width;
+    int row_height;
+};
+
+FontMetrics read_font_metrics(HWND hwnd)
+{
+    HDC hdc = GetDC(hwnd);
+    TextMetrics metrics;
+    GetTextMetrics(hdc, &metrics);
+    ReleaseDC(hwnd, hdc);
+    return { metrics.ave_char_width, metrics.height + metrics.external_leading };
+}
+
+LRESULT on_create(HWND hwnd, const CreateStruct* creation)
+{
+    FontMetrics font = read_font_metrics(hwnd);
+    if (!brushes.picked) {
+        brushes.picked = CreateSolidBrush(RGB(0, 255, 255));
+        brushes.filler = CreateSolidBrush(RGB(255, 255, 0));
+        brushes.difference = CreateSolidBrush(RGB(0, 255, 0));
+        brushes.background = ColorIndexBrush(COLOR_WINDOW + 1);
+    }
+    *static_cast<HWND*>(creation->create_params) = hwnd;
+
+    Rect client;
+    GetClientRect(hwnd, &client);
+    int bar_height = GetSystemMetrics(SM_CYHSCROLL);
+
+    // Both panes run this, so both records end here before anything is loaded;
+    // visible_rows keeps the value of the last resize.
+    view::FileRecord& record = view::file1;
+    record.client_width = creation->width;
+    record.client_height = creation->height - bar_height;
+    record.char_width = font.char_width;
+    record.row_height = font.row_height;
+    record.visible_columns = font.char_width > 0 ? creation->width / font.char_width : 0;
+    record.first_column = 0;
+    record.top_row = 0;
+    record.lines.reset();
+    record.own_lines.reset();
+    record.fillers.reset();
+    record.path.clear();
+    record.line_count = -1;
+    view::shared_top_row = 0;
+    shared_visible_rows = record.visible_rows;
+    line_numbers_on = 0;
+    view::compress_spaces_on = 0;
+    view::file2 = view::file1;
+
+    HWND bar = CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, client.left, client.bottom - bar_height,
+        client.width(), bar_height, hwnd, HORIZONTAL_BAR_ID, windows.instance, nullptr);
+    SetScrollRange(bar, SB_CTL, 0, 79, true);
+    if (hwnd == windows.pane1)
+        windows.pane1_bar = bar;
+    else
+        windows.pane2_bar = bar;
+    return 0;
+}
+
+LRESULT on_size(HWND hwnd, std::uint16_t cx, std::uint16_t cy)
+{
+    FontMetrics font = read_font_metrics(hwnd);
+    int bar_height = GetSystemMetrics(SM_CYHSCROLL);
+    view::FileRecord& record = view::record_of(pane_of(hwnd));
+    record.client_width = cx;
+    record.client_height = cy;
+    // A pane lower than its bar still counts its one partly visible row.
+    unsigned text_height = cy > bar_height ? static_cast<unsigned>(cy - bar_height) : 0u;
+    unsigned row_height = font.row_height > 0 ? static_cast<unsigned>(font.row_height) : 1u;
+    record.visible_rows = static_cast<std::int32_t>(text_height / row_height + 1);
+    shared_visible_rows = record.visible_rows;
+    record.visible_columns = font.char_width > 0 ? cx / font.char_width : 0;
+    MoveWindow(bar_of(hwnd), 0, cy - bar_height, cx, bar_height, true);
+    InvalidateRect(hwnd, nullptr, true);
+    return 0;
+}
+
+LRESULT paint_rows(HWND hwnd, const view::FileRecord& record)
+{
+    PaintStruct paint;
+    HDC hdc = BeginPaint(hwnd, &paint);
+    int row_height = record.row_height > 0 ? record.row_height : 1;
+    int first = paint.paint_rect.top / row_height;
+    int stop = paint.paint_rect.bottom / row_height + 1;
+    PanePaintCounts& counts = paint_counts[static_cast<int>(pane_of(hwnd))];
+    counts.paints++;
+    counts.last_rect = paint.paint_rect;
+    for (int r = first; r < stop; ++r) {
+        std::int64_t row = static_cast<std::int64_t>(r) + record.top_row;
+        if (row < 0)
+            continue;
+        if (row > INT32_MAX)
+            break;
+        view::RowInfo info = view::classify_row(record, static_cast<view::LineNumber>(row));
+        if (info.row_class == view::RowClass::PastEnd)
+            break;
+        ++counts.rows;
+        switch (info.row_class) {
+        case view::RowClass::Filler:
+            draw_row(hdc, record, r, -1, info.difference);
+            break;
+        case view::RowClass::DifferenceLine:
+            draw_row(hdc, record, r, info.line, info.difference);
+            break;
+        case view::RowClass::CommonLine:
+            draw_row(hdc, record, r, info.line, -1);
+            break;
+        case view::RowClass::PastEnd:
+            break;
+        }
+    }
+    EndPaint(hwnd, &paint);
+    return 0;
+}
+
+// Without a loaded file the pane shows only its background.
+LRESULT on_paint(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    const view::FileRecord& record = view::record_of(pane_of(hwnd));
+    if (!record.lines)
+        return DefWindowProc(hwnd, message, wparam, lparam);
+    return paint_rows(hwnd, record);
+}
+
+LRESULT on_horizontal_scroll(HWND hwnd, WPARAM wparam)
+{
+    scroll_horizontal(hwnd, bar_of(hwnd), view::record_of(pane_of(hwnd)), scroll_code(wparam), scroll_position(wparam));
+    return 0;
+}
+
+// The context menu is the menu bar's untitled first popup, tracked at the pointer
+// and owned by the pane, so that its command comes back here.
+LRESULT show_context_menu(HWND hwnd, LPARAM lparam)
+{
+    HMENU popup = GetSubMenu(GetMenu(windows.main), 0);
+    Point at { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) };
+    ClientToScreen(hwnd, &at);
+    TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_LEFTBUTTON, at.x, at.y, 0, hwnd, nullptr);
+    return 0;
+}
+
+// Pick Left and Pick Right act on their file whichever pane the menu was opened in.
+LRESULT on_command(WPARAM wparam)
+{
+    switch (LOWORD(wparam)) {
+    case CMD_NEXT:
+        view::go_to_difference(view::Direction::Next);
+        break;
+    case CMD_PREV:
+        view::go_to_difference(view::Direction::Prev);
+        break;
+    case CMD_PICK_LEFT:
+        view::pick_all(view::Pane::Left);
+        break;
+    case CMD_PICK_RIGHT:
+        view::pick_all(view::Pane::Right);
+        break;
+    case CMD_UNSELECT_ALL:
+        view::unselect_all();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+void draw_row(HDC hdc, const view::FileRecord& record, int r, view::LineNumber line, view::DiffIndex k)
+{
+    Rect row { 0, r * record.row_height, record.client_width, (r + 1) * record.row_height };
+    SetBkMode(hdc, TRANSPARENT);
+    if (line == -1) {
+        FillRect(hdc, &row, (*record.fillers)[k].picked ? brushes.picked : brushes.filler);
+        return;
+    }
+    std::string prepared = prepare_row_text(record.lines->shown_text(line));
+    std::string text = visible_row_text(prepared, record.first_column, line_numbers_on != 0, line);
+    // A common row is filled with the pane's own background, which is what it shows
+    // unfilled: smoothed text drawn twice over itself (a band repainted without
+    // erasing after a scroll) would otherwise turn bold.
+    if (k == -1)
+        FillRect(hdc, &row, brushes.background);
+    else
+        FillRect(hdc, &row, (*record.own_lines)[k].picked ? brushes.picked : brushes.difference);
+    if (!text.empty())
+        DrawText(hdc, text.data(), static_cast<int>(text.size()), &row, DT_EXTERNALLEADING);
+}
+
+const PanePaintCounts& pane_paint_counts(view::Pane pane) { return paint_counts[static_cast<int>(pane)]; }
+
+LRESULT EDITWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_CREATE: return on_create(hwnd, create_struct_from(lparam));
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_SIZE: return on_size(hwnd, LOWORD(static_cast<std::uint64_t>(lparam)), HIWORD(static_cast<std::uint64_t>(lparam)));
+    case WM_PAINT: return on_paint(hwnd, message, wparam, lparam);
+    case WM_COMMAND: return on_command(wparam);
+    case WM_HSCROLL: return on_horizontal_scroll(hwnd, wparam);
+    case WM_LBUTTONDOWN: view::pick_at_row(pane_of(hwnd), GET_Y_LPARAM(lparam)); return 0;
+    case WM_RBUTTONDOWN: return show_context_menu(hwnd, lparam);
+    default: return DefWindowProc(hwnd, message, wparam, lparam);
+    }
+}
+
+} // namespace shell

@@ -1,0 +1,31 @@
+// The difference panes: each draws its file row by row, aligned with the other pane,
+// with filler rows, difference fills and picks; only the rows that meet the update
+// rectangle are drawn.
+#pragma once
+
+#include "platform/types.h"
+#include "view/file_record.h"
+#include "view/window_hooks.h"
+
+#include <cstdint>
+
+namespace shell {
+
+/// Draws client row r (0-based from the pane's top) of record's pane: a filler row
+/// of difference k when line is -1 (fill only, yellow or picked cyan), otherwise
+/// file line line (0-based) over the green or cyan fill of difference k, or over
+/// the pane's background when k is -1. Every row is drawn opaque, so drawing it
+/// again over itself changes nothing.
+void draw_row(platform::HDC hdc, const view::FileRecord& record, int r, view::LineNumber line, view::DiffIndex k);
+
+/// What the panes have painted since the program started: a test seam for checking
+/// that scrolling repaints only the uncovered band.
+struct PanePaintCounts {
+    std::int64_t paints = 0; // paint messages that drew rows
+    std::int64_t rows = 0; // rows drawn (draw_row calls)
+    platform::Rect last_rect; // update rectangle of the last paint that drew rows
+};
+/// The counts of one pane.
+const PanePaintCounts& pane_paint_counts(view::Pane pane);
+
+} // namespace shell

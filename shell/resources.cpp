@@ -1,0 +1,161 @@
+// The resource tables. Labels are exact: the runs of spaces before the key names
+// line the key names up in the menu as the program has always shown them.
+#include "shell/resources.h"
+
+#include <array>
+
+namespace shell {
+
+namespace {
+
+using Kind = MenuEntry::Kind;
+
+constexpr MenuEntry item(std::string_view label, int command)
+{
+    return { Kind::Item, label, command, {} };
+}
+
+constexpr MenuEntry separator() { return { Kind::Separator, {}, 0, {} }; }
+
+constexpr std::array navigation_popup {
+    item("&Next   Ctrl+N", CMD_NEXT),
+    item("&Prev   Ctrl+P", CMD_PREV),
+    item("Pick &Left", CMD_PICK_LEFT),
+    item("Pick &Right", CMD_PICK_RIGHT),
+    item("&Unsel All", CMD_UNSELECT_ALL),
+};
+
+constexpr std::array file_popup {
+    item("File &1    Ctrl+F1", CMD_FILE1),
+    item("File &2    Ctrl+F2", CMD_FILE2),
+    separator(),
+    item("&Diff        Ctrl+D", CMD_DIFF),
+    separator(),
+    item("&Write     Ctrl+W", CMD_WRITE),
+    separator(),
+    item("&Quit       Alt+X", CMD_QUIT),
+};
+
+constexpr std::array search_popup {
+    item("&Next    Ctrl+N", CMD_NEXT),
+    item("&Prev    Ctrl+P", CMD_PREV),
+};
+
+constexpr std::array select_popup {
+    item("Pick &Left", CMD_PICK_LEFT),
+    item("Pick &Right", CMD_PICK_RIGHT),
+    item("&Unsel All", CMD_UNSELECT_ALL),
+};
+
+constexpr std::array options_popup {
+    item("&Line numbers", CMD_LINE_NUMBERS),
+    item("&Compress spaces", CMD_COMPRESS_SPACES),
+};
+
+constexpr std::array menu_bar {
+    MenuEntry { Kind::Popup, "", 0, navigation_popup },
+    MenuEntry { Kind::Popup, "&File", 0, file_popup },
+    MenuEntry { Kind::Popup, "&Search", 0, search_popup },
+    MenuEntry { Kind::Popup, "S&elect", 0, select_popup },
+    MenuEntry { Kind::Popup, "&Options", 0, options_popup },
+    item("&About", CMD_ABOUT),
+};
+
+constexpr std::uint8_t CTRL_KEY = ACCEL_VIRTKEY | ACCEL_CONTROL; // 0x09
+constexpr std::uint8_t ALT_KEY_LAST = ACCEL_VIRTKEY | ACCEL_ALT | ACCEL_LAST; // 0x91
+
+constexpr std::array accelerators {
+    AcceleratorEntry { CTRL_KEY, 0x70, CMD_FILE1 }, // F1
+    AcceleratorEntry { CTRL_KEY, 'D', CMD_DIFF },
+    AcceleratorEntry { CTRL_KEY, 'W', CMD_WRITE },
+    AcceleratorEntry { CTRL_KEY, 0x71, CMD_FILE2 }, // F2
+    AcceleratorEntry { CTRL_KEY, 'N', CMD_NEXT },
+    AcceleratorEntry { CTRL_KEY, 'P', CMD_PREV },
+    AcceleratorEntry { ALT_KEY_LAST, 'X', CMD_QUIT },
+};
+
+using ControlKind = DialogControl::Kind;
+
+// The two lines about the program must each fit their control on one line (about
+// 30 and 38 characters of the dialog font).
+
+constexpr std::array about_controls {
+    DialogControl { ControlKind::DefaultPushButton, 1, 67, 88, 50, 14, "OK", true, false, false },
+    DialogControl { ControlKind::CentredText, -1, 64, 11, 55, 13, "DUOSCAN  1.2", false, true, false },
+    DialogControl { ControlKind::CentredText, -1, 32, 38, 122, 14,
+        "Compare & merge text files", false, false, true },
+    DialogControl { ControlKind::CentredText, -1, 15, 64, 154, 14,
+        "Pick each difference, then Write", false, false, false },
+};
+
+constexpr DialogResource about {
+    132, 96, 183, 111, "About DUOSCAN", 8, "MS Sans Serif", about_controls,
+};
+
+// Two pages side by side with the shared bar between them: text lines in grey, a
+// difference in green on both sides, a picked part in cyan facing filler rows in
+// yellow.
+constexpr std::array<std::string_view, 32> icon_rows {
+    "                                ",
+    "                                ",
+    " KKKKKKKKKKKKKKbbKKKKKKKKKKKKKK ",
+    " KWWWWWWWWWWWWKbbKWWWWWWWWWWWWK ",
+    " KWWWWWWWWWWWWKbbKWWWWWWWWWWWWK ",
+    " KWggggggWWWWWKbbKWggggggggWWWK ",
+    " KWWWWWWWWWWWWKbbKWWWWWWWWWWWWK ",
+    " KWgggggggWWWWKbbKWggggggggggWK ",
+    " KWWWWWWWWWWWWKKKKWWWWWWWWWWWWK ",
+    " KGkkkkGGGGGGGKKKKGkkkkkkkkGGGK ",
+    " KGGGGGGGGGGGGKKKKGGGGGGGGGGGGK ",
+    " KGkkkkkkGGGGGKKKKGkkkkkGGGGGGK ",
+    " KGGGGGGGGGGGGKKKKGGGGGGGGGGGGK ",
+    " KCkkkkkkkkkkCKbbKYYYYYYYYYYYYK ",
+    " KCCCCCCCCCCCCKbbKYYYYYYYYYYYYK ",
+    " KCkkkkkkkkkCCKbbKYYYYYYYYYYYYK ",
+    " KCCCCCCCCCCCCKbbKYYYYYYYYYYYYK ",
+    " KWggggggWWWWWKbbKWggggggggWWWK ",
+    " KWWWWWWWWWWWWKbbKWWWWWWWWWWWWK ",
+    " KWgggggggWWWWKbbKWggggggggggWK ",
+    " KWWWWWWWWWWWWKbbKWWWWWWWWWWWWK ",
+    " KGkkkkGGGGGGGKbbKGkkkkkkkkGGGK ",
+    " KGGGGGGGGGGGGKbbKGGGGGGGGGGGGK ",
+    " KYYYYYYYYYYYYKbbKGkkkkkGGGGGGK ",
+    " KYYYYYYYYYYYYKbbKGGGGGGGGGGGGK ",
+    " KWggggggggggWKbbKWggggggWWWWWK ",
+    " KWWWWWWWWWWWWKbbKWWWWWWWWWWWWK ",
+    " KWgggggggggWWKbbKWgggggggWWWWK ",
+    " KWWWWWWWWWWWWKbbKWWWWWWWWWWWWK ",
+    " KKKKKKKKKKKKKKbbKKKKKKKKKKKKKK ",
+    "                                ",
+    "                                ",
+};
+
+// Letters of the 16-colour palette the icon uses (all of them standard colours).
+std::int32_t icon_colour(char letter)
+{
+    switch (letter) {
+    case 'K': return 0x000000; // black
+    case 'k': return 0x000080; // dark blue: text on a coloured band
+    case 'W': return 0xFFFFFF; // white
+    case 'g': return 0x808080; // dark grey
+    case 'b': return 0xC0C0C0; // light grey: the shared bar
+    case 'G': return 0x00FF00; // green: difference
+    case 'Y': return 0xFFFF00; // yellow: filler rows
+    case 'C': return 0x00FFFF; // cyan: picked
+    default: return -1; // transparent
+    }
+}
+
+const IconResource icon { 32, 32, icon_rows, icon_colour };
+
+} // namespace
+
+std::span<const MenuEntry> menu_1() { return menu_bar; }
+
+std::span<const AcceleratorEntry> korva_acc() { return accelerators; }
+
+const DialogResource& about_dialog() { return about; }
+
+const IconResource& app_icon() { return icon; }
+
+} // namespace shell

@@ -1,0 +1,93 @@
+// The program's resources as data: the menu MENU_1, the accelerator table
+// KORVA_ACC, the About dialog ABOUT_DIALOG and the icon APP_ICON. The shell builds
+// the platform's menus, accelerators, dialog and icon from these tables at start.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace shell {
+
+/// Command ids of the menu items and accelerators.
+inline constexpr int CMD_DIFF = 1;
+inline constexpr int CMD_WRITE = 2;
+inline constexpr int CMD_QUIT = 3;
+inline constexpr int CMD_LINE_NUMBERS = 4;
+inline constexpr int CMD_ABOUT = 5;
+inline constexpr int CMD_NEXT = 6;
+inline constexpr int CMD_PREV = 7;
+inline constexpr int CMD_PICK_LEFT = 8;
+inline constexpr int CMD_PICK_RIGHT = 9;
+inline constexpr int CMD_UNSELECT_ALL = 10;
+inline constexpr int CMD_COMPRESS_SPACES = 11;
+inline constexpr int CMD_FILE1 = 101;
+inline constexpr int CMD_FILE2 = 102;
+
+/// One entry of a menu resource: a command item, a separator, or a popup whose
+/// entries are its children. Every item starts enabled and without check mark.
+struct MenuEntry {
+    enum class Kind { Item, Separator, Popup };
+    Kind kind;
+    std::string_view label; // with '&' before the mnemonic and the key name after spaces
+    int command; // command id of an item, 0 for separators and popups
+    std::span<const MenuEntry> children; // entries of a popup, empty otherwise
+};
+
+/// MENU_1, the menu bar of the main window, in order. Its first popup, whose title
+/// is empty, is also the panes' context menu.
+std::span<const MenuEntry> menu_1();
+
+/// Accelerator flags as the table stores them.
+inline constexpr std::uint8_t ACCEL_VIRTKEY = 0x01;
+inline constexpr std::uint8_t ACCEL_CONTROL = 0x08;
+inline constexpr std::uint8_t ACCEL_ALT = 0x10;
+inline constexpr std::uint8_t ACCEL_LAST = 0x80;
+
+/// One accelerator: a virtual key with its modifier flags and the command it sends.
+struct AcceleratorEntry {
+    std::uint8_t flags;
+    std::uint16_t key; // virtual key code
+    int command;
+};
+
+/// KORVA_ACC, in table order; the last entry carries ACCEL_LAST.
+std::span<const AcceleratorEntry> korva_acc();
+
+/// One control of a dialog resource; positions and sizes are in dialog units.
+struct DialogControl {
+    enum class Kind { DefaultPushButton, CentredText };
+    Kind kind;
+    int id; // -1 for static text
+    int x, y, width, height;
+    std::string_view text;
+    bool tab_stop;
+    bool group; // starts a group
+    bool no_prefix; // '&' is shown as itself
+};
+
+/// A modal dialog resource: popup with caption, system menu and modal frame.
+struct DialogResource {
+    int x, y, width, height; // dialog units
+    std::string_view caption;
+    int font_points;
+    std::string_view font_name;
+    std::span<const DialogControl> controls;
+};
+
+/// ABOUT_DIALOG.
+const DialogResource& about_dialog();
+
+/// A 16-colour icon: one palette letter per pixel, row by row from the top; a
+/// space is transparent.
+struct IconResource {
+    int width, height;
+    std::span<const std::string_view> rows;
+    /// The colour of a palette letter as 0x00RRGGBB, or -1 for transparent.
+    std::int32_t (*colour_of)(char letter);
+};
+
+/// APP_ICON: 32 x 32 pixels in 16 colours.
+const IconResource& app_icon();
+
+} // namespace shell

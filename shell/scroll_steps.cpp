@@ -1,0 +1,96 @@
+// Scrolling arithmetic.
+#include "shell/scroll_steps.h"
+
+#include <algorithm>
+
+namespace shell {
+
+using namespace platform;
+
+namespace {
+
+// Offsets stay within the 16-bit field of the pane's record; sums are taken wide
+// so that no step can overflow before the clamp.
+constexpr std::int64_t COLUMN_MAX = 32767;
+constexpr std::int64_t ROW_MAX = INT32_MAX;
+
+std::int32_t clamped(std::int64_t value, std::int64_t max)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, max));
+}
+
+} // namespace
+
+std::optional<std::int32_t> vertical_target(int request, const VerticalScrollInput& input)
+{
+    std::int64_t top = input.top_row;
+    std::int64_t target;
+    switch (request) {
+    case SB_LINEUP:
+    case VK_UP:
+        target = top - 1;
+        break;
+    case SB_LINEDOWN:
+    case VK_DOWN:
+        target = top + 1;
+        break;
+    case SB_PAGEUP:
+    case VK_PRIOR:
+        target = top - input.visible_rows;
+        break;
+    case SB_PAGEDOWN:
+    case VK_NEXT:
+        target = top + input.visible_rows;
+        break;
+    case SB_THUMBPOSITION:
+        target = input.thumb;
+        break;
+    case SB_TOP:
+        target = 0;
+        break;
+    case SB_BOTTOM:
+        target = static_cast<std::int64_t>(input.row_count) - (static_cast<std::int64_t>(input.visible_rows) - 1);
+        break;
+    default:
+        return std::nullopt;
+    }
+    return clamped(target, ROW_MAX);
+}
+
+std::optional<std::int32_t> horizontal_target(int request, std::int32_t first_column, std::int32_t thumb)
+{
+    std::int64_t column = first_column;
+    std::int64_t target;
+    switch (request) {
+    case SB_LINEUP:
+    case VK_LEFT:
+        target = column - 1;
+        break;
+    case SB_LINEDOWN:
+    case VK_RIGHT:
+        target = column + 1;
+        break;
+    case SB_PAGEUP:
+        target = column - HORIZONTAL_PAGE;
+        break;
+    case SB_PAGEDOWN:
+        target = column + HORIZONTAL_PAGE;
+        break;
+    case SB_THUMBPOSITION:
+        target = thumb;
+        break;
+    case SB_TOP:
+    case VK_HOME:
+        target = 0;
+        break;
+    case SB_BOTTOM:
+    case VK_END:
+        target = HORIZONTAL_RANGE_MAX;
+        break;
+    default:
+        return std::nullopt;
+    }
+    return clamped(target, COLUMN_MAX);
+}
+
+} // namespace shell

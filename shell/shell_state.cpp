@@ -1,0 +1,14 @@
+// The shell's process-wide state.
+#include "shell/shell_state.h"
+
+namespace shell {
+
+ShellWindows windows;
+std::int32_t line_numbers_on = 0;
+std::int32_t shared_visible_rows = 0;
+platform::OpenFileName file1_dialog;
+platform::OpenFileName file2_dialog;
+platform::OpenFileName output_dialog;
+ShellBrushes brushes;
+
+} // namespace shell

@@ -1,0 +1,60 @@
+// TITLEWNDPROC: the strips above the panes show the paths of File 1 and File 2.
+#include "shell/shell.h"
+#include "shell/shell_state.h"
+
+#include "platform/gdi.h"
+#include "platform/window.h"
+#include "view/file_record.h"
+
+namespace shell {
+
+using namespace platform;
+
+namespace {
+
+LRESULT paint_path(HWND hwnd, const std::string& path)
+{
+    PaintStruct paint;
+    HDC hdc = BeginPaint(hwnd, &paint);
+    Rect client;
+    GetClientRect(hwnd, &client);
+    FillRect(hdc, &client, brushes.title);
+    client.left += 6;
+    client.top += 1;
+    client.bottom -= 1;
+    SetBkMode(hdc, TRANSPARENT);
+    // A path is shown as it is: an ampersand in it is no mnemonic prefix.
+    DrawText(hdc, path.c_str(), static_cast<int>(path.size()), &client, DT_SINGLELINE | DT_TOP | DT_LEFT | DT_NOPREFIX);
+    EndPaint(hwnd, &paint);
+    return 0;
+}
+
+LRESULT on_create(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (!brushes.title)
+        brushes.title = CreateSolidBrush(RGB(192, 192, 192));
+    return DefWindowProc(hwnd, message, wparam, lparam);
+}
+
+// Without a path the strip keeps its class background, the light grey.
+LRESULT on_paint(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    const view::FileRecord& record = hwnd == windows.title1 ? view::file1 : view::file2;
+    if (record.path.empty())
+        return DefWindowProc(hwnd, message, wparam, lparam);
+    return paint_path(hwnd, record.path);
+}
+
+} // namespace
+
+LRESULT TITLEWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_CREATE: return on_create(hwnd, message, wparam, lparam);
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_PAINT: return on_paint(hwnd, message, wparam, lparam);
+    default: return DefWindowProc(hwnd, message, wparam, lparam);
+    }
+}
+
+} // namespace shell

@@ -1,0 +1,479 @@
+// The main window: fresh start, layout, menu, accelerators, File 1 / File 2, Diff,
+// options, About, Quit and the error box, driven through real input.
+#include "shell_fixture.h"
+
+#include "engine/alert.h"
+#include "engine/engine.h"
+#include "view/diff_table.h"
+#include "shell/layout.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+using platform::testing::Button;
+using platform::testing::DialogStep;
+using platform::testing::FileDialogAnswers;
+using platform::testing::ModalCall;
+using platform::testing::ModalKind;
+using platform::testing::ModalRecorder;
+
+using MainWindow = ShellTest;
+
+// The message boxes among the recorded calls, as "caption: text".
+std::vector<std::string> message_boxes(const ModalRecorder& recorder)
+{
+    std::vector<std::string> boxes;
+    for (auto& call : recorder.calls())
+        if (call.kind == ModalKind::MessageBox)
+            boxes.push_back(call.caption + ": " + call.text);
+    return boxes;
+}
+
+bool is_checked(HMENU menu, int command)
+{
+    return (GetMenuState(menu, static_cast<UINT>(command), MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+TEST_F(MainWindow, FreshStartShowsAnEmptyWindow)
+{
+    EXPECT_EQ(GetWindowText(main()), "Duoscan v1.2");
+    EXPECT_EQ(view::file1.line_count, -1);
+    EXPECT_EQ(view::file2.line_count, -1);
+    EXPECT_TRUE(view::file1.path.empty());
+    EXPECT_EQ(shell::line_numbers_on, 0);
+    EXPECT_EQ(view::compress_spaces_on, 0);
+    EXPECT_FALSE(is_checked(menu(), shell::CMD_LINE_NUMBERS));
+    EXPECT_FALSE(is_checked(menu(), shell::CMD_COMPRESS_SPACES));
+
+    // Panes in the window colour above their own bars, strips light grey without text.
+    for (HWND pane : { shell::windows.pane1, shell::windows.pane2 }) {
+        auto image = ptest::grab_window(pane);
+        ASSERT_GT(image.width, 0);
+        int text_bottom = image.height - GetSystemMetrics(SM_CYHSCROLL);
+        for (int y = 0; y < text_bottom; y += 7)
+            for (int x = 0; x < image.width; x += 5)
+                ASSERT_EQ(image.colour(x, y), GetSysColor(COLOR_WINDOW)) << x << "," << y;
+    }
+    for (HWND strip : { shell::windows.title1, shell::windows.title2 }) {
+        auto image = ptest::grab_window(strip);
+        ASSERT_GT(image.width, 0);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                ASSERT_EQ(image.colour(x, y), LIGHT_GREY) << x << "," << y;
+    }
+
+    // The bar stands between the panes, below the strips.
+    Rect left = child_rect(shell::windows.pane1);
+    Rect bar = child_rect(shell::windows.shared_bar);
+    Rect right = child_rect(shell::windows.pane2);
+    EXPECT_EQ(bar.left, left.right);
+    EXPECT_EQ(right.left, bar.right);
+    EXPECT_EQ(bar.top, child_rect(shell::windows.title1).bottom);
+}
+
+TEST_F(MainWindow, LayoutAt101WithA17PixelBar)
+{
+    ptest::ScopedSystemMetric bar_width(SM_CXVSCROLL, 17);
+    restart(101, 300);
+    Rect client;
+    GetClientRect(main(), &client);
+    ASSERT_EQ(client.width(), 101);
+    int below = client.height() - 17;
+
+    EXPECT_EQ(child_rect(shell::windows.title1), (Rect { 0, 0, 50, 17 }));
+    EXPECT_EQ(child_rect(shell::windows.title2), (Rect { 50, 0, 100, 17 }));
+    EXPECT_EQ(child_rect(shell::windows.pane1), (Rect { 0, 17, 41, 17 + below }));
+    EXPECT_EQ(child_rect(shell::windows.shared_bar), (Rect { 41, 17, 58, 17 + below }));
+    EXPECT_EQ(child_rect(shell::windows.pane2), (Rect { 58, 17, 99, 17 + below }));
+
+    // A resize to the same width (taller) lays the children out with the resize formulas.
+    Rect frame;
+    GetWindowRect(main(), &frame);
+    MoveWindow(main(), frame.left, frame.top, frame.width(), frame.height() + 40, true);
+    pump();
+    GetClientRect(main(), &client);
+    ASSERT_EQ(client.width(), 101);
+    below = client.height() - 17;
+    EXPECT_EQ(child_rect(shell::windows.shared_bar), (Rect { 42, 17, 59, 17 + below }));
+    EXPECT_EQ(child_rect(shell::windows.pane1), (Rect { 0, 17, 42, 17 + below }));
+    EXPECT_EQ(child_rect(shell::windows.pane2), (Rect { 59, 17, 101, 17 + below }));
+    EXPECT_EQ(child_rect(shell::windows.title1), (Rect { 0, 0, 50, 17 }));
+    EXPECT_EQ(child_rect(shell::windows.title2), (Rect { 50, 0, 100, 17 }));
+}
+
+// Reads a loaded menu back as "label=id" lines, popups as "[title]", separators "-".
+void read_menu(HMENU menu, std::vector<std::string>& out)
+{
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        std::string label = GetMenuString(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        if (HMENU popup = GetSubMenu(menu, i)) {
+            out.push_back("[" + label + "]");
+            read_menu(popup, out);
+            continue;
+        }
+        int id = GetMenuItemID(menu, i);
+        out.push_back(id == 0 ? std::string("-") : label + "=" + std::to_string(id));
+    }
+}
+
+TEST_F(MainWindow, MenuBarHasTheExactLabelsAndIds)
+{
+    std::vector<std::string> items;
+    read_menu(menu(), items);
+    EXPECT_EQ(items, (std::vector<std::string> {
+                         "[]", "&Next   Ctrl+N=6", "&Prev   Ctrl+P=7", "Pick &Left=8", "Pick &Right=9",
+                         "&Unsel All=10",
+                         "[&File]", "File &1    Ctrl+F1=101", "File &2    Ctrl+F2=102", "-",
+                         "&Diff        Ctrl+D=1", "-", "&Write     Ctrl+W=2", "-", "&Quit       Alt+X=3",
+                         "[&Search]", "&Next    Ctrl+N=6", "&Prev    Ctrl+P=7",
+                         "[S&elect]", "Pick &Left=8", "Pick &Right=9", "&Unsel All=10",
+                         "[&Options]", "&Line numbers=4", "&Compress spaces=11",
+                         "&About=5",
+                     }));
+}
+
+TEST_F(MainWindow, ContextMenuIsTheFirstPopupAtThePointer)
+{
+    ModalRecorder recorder;
+    click(shell::windows.pane2, { 30, 40 }, Button::Right);
+    ASSERT_EQ(recorder.calls().size(), 1u);
+    auto& call = recorder.calls()[0];
+    EXPECT_EQ(call.kind, ModalKind::PopupMenu);
+    EXPECT_EQ(call.menu, GetSubMenu(menu(), 0));
+    EXPECT_EQ(call.owner, shell::windows.pane2);
+    Point expected { 30, 40 };
+    ClientToScreen(shell::windows.pane2, &expected);
+    EXPECT_EQ(call.at, expected);
+    EXPECT_EQ(call.flags, 0u);
+}
+
+TEST_F(MainWindow, FileAcceleratorsOpenTheirDialogs)
+{
+    FileDialogAnswers answers;
+    answers.cancel();
+    answers.cancel();
+    answers.cancel();
+    key(VK_F1, KEY_CONTROL);
+    key(VK_F2, KEY_CONTROL);
+    key('W', KEY_CONTROL);
+    ASSERT_EQ(answers.requests().size(), 3u);
+    EXPECT_EQ(answers.unexpected(), 0u);
+    auto& file1 = answers.requests()[0];
+    EXPECT_FALSE(file1.save);
+    EXPECT_EQ(file1.flags, 0x1808u);
+    EXPECT_EQ(file1.filter_index, 1);
+    constexpr char filter[] = "All files (*.*)\0*.*\0C programs (*.c)\0*.c\0Header files (*.h)\0*.h\0";
+    EXPECT_EQ(file1.filter, std::string(filter, sizeof filter)); // ends with an empty string
+    EXPECT_TRUE(file1.initial_dir.empty());
+    EXPECT_FALSE(answers.requests()[1].save);
+    EXPECT_EQ(answers.requests()[1].flags, 0x1808u);
+    EXPECT_TRUE(answers.requests()[2].save);
+    EXPECT_EQ(answers.requests()[2].flags, 2u);
+    // A cancelled dialog changes nothing.
+    EXPECT_EQ(view::file1.line_count, -1);
+    EXPECT_EQ(view::file2.line_count, -1);
+}
+
+TEST_F(MainWindow, AltXQuitsWithoutAsking)
+{
+    ModalRecorder recorder;
+    auto quit = key('X', KEY_ALT);
+    ASSERT_TRUE(quit.has_value());
+    EXPECT_EQ(*quit, 0);
+    EXPECT_TRUE(recorder.calls().empty());
+}
+
+TEST_F(MainWindow, LoadingFile1ShowsItsPathLinesAndRange)
+{
+    auto path = write_file("one.txt", "alpha\nbeta\ngamma\n");
+    FileDialogAnswers answers;
+    answers.choose(path);
+    answers.cancel();
+    key(VK_F1, KEY_CONTROL);
+    EXPECT_EQ(view::file1.line_count, 3);
+    EXPECT_EQ(view::file1.path, path);
+    EXPECT_EQ(view::file2.line_count, -1);
+
+    int minimum = 0, maximum = 0;
+    GetScrollRange(shell::windows.shared_bar, SB_CTL, &minimum, &maximum);
+    EXPECT_EQ(minimum, 1);
+    EXPECT_EQ(maximum, 3);
+
+    EXPECT_TRUE(row_has_text(shell::windows.pane1, 0, WHITE));
+    EXPECT_TRUE(row_has_text(shell::windows.pane1, 2, WHITE));
+    EXPECT_FALSE(row_has_text(shell::windows.pane1, 3, WHITE));
+    EXPECT_FALSE(row_has_text(shell::windows.pane2, 0, WHITE));
+    auto strip = ptest::grab_window(shell::windows.title1);
+    bool text = false;
+    for (int x = 0; x < strip.width && !text; ++x)
+        for (int y = 0; y < strip.height && !text; ++y)
+            text = strip.colour(x, y) != LIGHT_GREY;
+    EXPECT_TRUE(text) << "title strip 1 shows no path";
+
+    // The next File 1 dialog opens in the chosen file's directory.
+    key(VK_F1, KEY_CONTROL);
+    ASSERT_EQ(answers.requests().size(), 2u);
+    EXPECT_EQ(answers.requests()[1].initial_dir, m_directory.string());
+}
+
+TEST_F(MainWindow, FailedLoadShowsErrorAndChangesNothing)
+{
+    load(1, write_file("one.txt", "alpha\nbeta\n"));
+    ModalRecorder recorder;
+    load(1, path_in_directory("missing.txt"));
+    EXPECT_EQ(message_boxes(recorder), (std::vector<std::string> { "Error: Error opening file" }));
+    ASSERT_EQ(recorder.calls().size(), 1u);
+    EXPECT_EQ(recorder.calls()[0].style, MB_OK | MB_ICONSTOP);
+    EXPECT_EQ(recorder.calls()[0].owner, nullptr);
+    EXPECT_EQ(view::file1.line_count, 2);
+    EXPECT_EQ(view::file1.path, path_in_directory("one.txt"));
+}
+
+TEST_F(MainWindow, CommandLineFilesLoadAsIfChosen)
+{
+    ModalRecorder recorder;
+    write_file("a.txt", "x\n");
+    std::error_code ignored;
+    auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(m_directory);
+    shell::load_command_line_files({ "a.txt", "no-such-file.txt" });
+    std::filesystem::current_path(previous, ignored);
+    pump();
+    EXPECT_EQ(view::file1.path, path_in_directory("a.txt"));
+    EXPECT_EQ(view::file1.line_count, 1);
+    EXPECT_EQ(view::file2.line_count, -1);
+    EXPECT_EQ(message_boxes(recorder), (std::vector<std::string> { "Error: Error opening file" }));
+    EXPECT_TRUE(IsWindow(main()));
+    EXPECT_EQ(shell::file1_dialog.initial_dir, m_directory.string());
+}
+
+TEST_F(MainWindow, CommandLineNamesThatLookLikeOptionsAreFiles)
+{
+    // Made absolute, "-w" and "-" name files here and never reach the engine as an
+    // option or as standard input.
+    write_file("-w", "a\nb\n");
+    write_file("-", "a\nc\n");
+    auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(m_directory);
+    shell::load_command_line_files({ "-w", "-" });
+    std::filesystem::current_path(previous);
+    ModalRecorder recorder;
+    key('D', KEY_CONTROL);
+    EXPECT_TRUE(recorder.calls().empty());
+    EXPECT_EQ(view::file2.path, path_in_directory("-"));
+    ASSERT_TRUE(view::file1.own_lines.has_value());
+    EXPECT_EQ(view::file1.own_lines->size(), 1);
+    EXPECT_EQ(row_fill(shell::windows.pane2, 1), GREEN);
+}
+
+TEST_F(MainWindow, DiffFillsDifferencesAndFillers)
+{
+    // 2,3c2: two lines against one, so a filler row on the right (row 1) before its
+    // one line (row 2); 4a4: an addition, a filler row on the left (row 4).
+    load_and_diff("same\nold one\nold two\nkeep\n", "same\nnew\nkeep\nadded\n");
+    HWND left = shell::windows.pane1;
+    HWND right = shell::windows.pane2;
+    EXPECT_EQ(row_fill(left, 0), WHITE);
+    EXPECT_EQ(row_fill(left, 1), GREEN);
+    EXPECT_EQ(row_fill(left, 2), GREEN);
+    EXPECT_TRUE(row_is_uniform(right, 1, YELLOW)) << "a filler row shows no text";
+    EXPECT_EQ(row_fill(right, 2), GREEN);
+    EXPECT_EQ(row_fill(left, 3), WHITE);
+    EXPECT_TRUE(row_is_uniform(left, 4, YELLOW));
+    EXPECT_EQ(row_fill(right, 4), GREEN);
+    EXPECT_FALSE(row_has_text(left, 5, WHITE));
+
+    // The fill spans the whole row width, under the text (the row's last pixel line
+    // is below every glyph of "old one").
+    auto image = ptest::grab_window(left);
+    int y = 2 * view::file1.row_height - 1;
+    EXPECT_EQ(image.colour(0, y), GREEN);
+    EXPECT_EQ(image.colour(image.width - 1, y), GREEN);
+    EXPECT_TRUE(row_has_text(left, 1, GREEN));
+
+    int minimum = 0, maximum = 0;
+    GetScrollRange(shell::windows.shared_bar, SB_CTL, &minimum, &maximum);
+    EXPECT_EQ(maximum, 5);
+
+    // Loading File 2 again drops every fill and returns both panes to the top.
+    load(2, path_in_directory("right.txt"));
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_NE(row_fill(left, r), GREEN) << r;
+        EXPECT_NE(row_fill(left, r), YELLOW) << r;
+        EXPECT_NE(row_fill(right, r), GREEN) << r;
+    }
+    EXPECT_EQ(view::shared_top_row, 0);
+}
+
+// The cursor an engine run saw, recorded by the engine entry below.
+HCURSOR cursor_during_run = nullptr;
+
+int engine_watching_the_cursor(int argc, char** argv)
+{
+    cursor_during_run = GetCursor();
+    return engine::engine_main(argc, argv);
+}
+
+TEST_F(MainWindow, DiffShowsTheBusyCursorWhileTheEngineRuns)
+{
+    load(1, write_file("left.txt", "a\n"));
+    load(2, write_file("right.txt", "b\n"));
+    cursor_during_run = nullptr;
+    view::set_engine_entry(engine_watching_the_cursor);
+    key('D', KEY_CONTROL);
+    view::set_engine_entry(nullptr);
+    EXPECT_EQ(cursor_during_run, LoadCursor(nullptr, IDC_WAIT));
+    EXPECT_NE(GetCursor(), LoadCursor(nullptr, IDC_WAIT));
+    EXPECT_TRUE(view::file1.own_lines.has_value());
+}
+
+// The x of the rightmost pixel of a title strip that is not the strip's grey.
+int text_right_edge(HWND strip)
+{
+    auto image = ptest::grab_window(strip);
+    for (int x = image.width - 1; x >= 0; --x)
+        for (int y = 0; y < image.height; ++y)
+            if (image.colour(x, y) != LIGHT_GREY)
+                return x;
+    return -1;
+}
+
+TEST_F(MainWindow, TitleStripShowsAnAmpersandInThePath)
+{
+    // "R&D.txt" is one character wider than "RD.txt" when the ampersand shows as
+    // itself; as a mnemonic prefix it would vanish.
+    load(1, write_file("R&D.txt", "x\n"));
+    load(2, write_file("RD.txt", "x\n"));
+    int with_ampersand = text_right_edge(shell::windows.title1);
+    int without = text_right_edge(shell::windows.title2);
+    ASSERT_GT(without, 0);
+    EXPECT_EQ(with_ampersand - without, view::file1.char_width);
+}
+
+TEST_F(MainWindow, IdenticalFilesShowNoFill)
+{
+    load_and_diff("one\ntwo\nthree\n", "one\ntwo\nthree\n");
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(row_fill(shell::windows.pane1, r), WHITE) << r;
+        EXPECT_EQ(row_fill(shell::windows.pane2, r), WHITE) << r;
+    }
+}
+
+TEST_F(MainWindow, DiffWithAnEmptyOrMissingFileOnlySetsTheRange)
+{
+    load(1, write_file("left.txt", "a\nb\nc\n"));
+    load(2, write_file("empty.txt", ""));
+    ModalRecorder recorder;
+    key('D', KEY_CONTROL);
+    EXPECT_TRUE(recorder.calls().empty());
+    EXPECT_FALSE(view::file1.own_lines.has_value());
+    int minimum = 0, maximum = 0;
+    GetScrollRange(shell::windows.shared_bar, SB_CTL, &minimum, &maximum);
+    EXPECT_EQ(minimum, 1);
+    EXPECT_EQ(maximum, 3);
+}
+
+TEST_F(MainWindow, LineNumbersToggleTheMarkAndTheText)
+{
+    load(1, write_file("left.txt", "abc\n"));
+    auto before = ptest::grab_window(shell::windows.pane1);
+    HMENU bar = menu();
+    SendMessage(main(), WM_COMMAND, shell::CMD_LINE_NUMBERS, 0);
+    pump();
+    EXPECT_EQ(shell::line_numbers_on, 1);
+    EXPECT_TRUE(is_checked(bar, shell::CMD_LINE_NUMBERS));
+    auto numbered = ptest::grab_window(shell::windows.pane1);
+    EXPECT_NE(numbered.pixels, before.pixels);
+    SendMessage(main(), WM_COMMAND, shell::CMD_LINE_NUMBERS, 0);
+    pump();
+    EXPECT_EQ(shell::line_numbers_on, 0);
+    EXPECT_FALSE(is_checked(bar, shell::CMD_LINE_NUMBERS));
+    EXPECT_EQ(ptest::grab_window(shell::windows.pane1).pixels, before.pixels);
+}
+
+TEST_F(MainWindow, CompressSpacesTogglesOnlyTheOption)
+{
+    load(1, write_file("left.txt", "a  b\n"));
+    auto before = ptest::grab_window(shell::windows.pane1);
+    SendMessage(main(), WM_COMMAND, shell::CMD_COMPRESS_SPACES, 0);
+    pump();
+    EXPECT_EQ(view::compress_spaces_on, 1);
+    EXPECT_TRUE(is_checked(menu(), shell::CMD_COMPRESS_SPACES));
+    EXPECT_EQ(ptest::grab_window(shell::windows.pane1).pixels, before.pixels);
+    SendMessage(main(), WM_COMMAND, shell::CMD_COMPRESS_SPACES, 0);
+    EXPECT_EQ(view::compress_spaces_on, 0);
+    EXPECT_FALSE(is_checked(menu(), shell::CMD_COMPRESS_SPACES));
+}
+
+TEST_F(MainWindow, CompressSpacesMakesTheNextDiffIgnoreWhiteSpace)
+{
+    load_and_diff("a b\nsame\n", "a   b\nsame\n");
+    EXPECT_EQ(row_fill(shell::windows.pane1, 0), GREEN);
+    SendMessage(main(), WM_COMMAND, shell::CMD_COMPRESS_SPACES, 0);
+    key('D', KEY_CONTROL);
+    EXPECT_FALSE(view::file1.own_lines.has_value()) << "identical when white space is ignored";
+    EXPECT_EQ(row_fill(shell::windows.pane1, 0), WHITE);
+}
+
+TEST_F(MainWindow, AboutClosesWithOkAndEnterButNotEscape)
+{
+    struct Case {
+        const char* id;
+        std::vector<DialogStep> steps;
+        bool ended;
+    };
+    const Case cases[] = {
+        { "1.1 OK button", { { DialogStep::Kind::Click, IDOK } }, true },
+        { "1.2 Enter", { { DialogStep::Kind::Enter } }, true },
+        { "1.3 Escape", { { DialogStep::Kind::Escape } }, false },
+        { "1.4 close box", { { DialogStep::Kind::Close } }, false },
+        { "1.5 Escape, then OK", { { DialogStep::Kind::Escape }, { DialogStep::Kind::Click, IDOK } }, true },
+    };
+    for (auto& row : cases) {
+        SCOPED_TRACE(row.id);
+        ModalRecorder recorder;
+        recorder.script_dialog(row.steps);
+        SendMessage(main(), WM_COMMAND, shell::CMD_ABOUT, 0);
+        pump();
+        ASSERT_EQ(recorder.calls().size(), 1u);
+        auto& call = recorder.calls()[0];
+        EXPECT_EQ(call.kind, ModalKind::Dialog);
+        EXPECT_EQ(call.template_name, "ABOUT_DIALOG");
+        EXPECT_EQ(call.caption, "About DUOSCAN");
+        EXPECT_EQ(call.owner, main());
+        EXPECT_EQ(call.ended, row.ended);
+        if (row.ended) {
+            EXPECT_EQ(call.result, 0);
+        }
+        ASSERT_GE(call.texts.size(), 2u);
+        EXPECT_EQ(call.texts[0], "OK");
+        EXPECT_EQ(call.texts[1], "DUOSCAN  1.2");
+    }
+}
+
+TEST_F(MainWindow, ErrorBoxCaptionsAndIcons)
+{
+    ModalRecorder recorder;
+    show_alert("Error opening file", ALERT_ERROR);
+    show_alert("Careful", ALERT_WARNING);
+    ASSERT_EQ(recorder.calls().size(), 2u);
+    EXPECT_EQ(recorder.calls()[0].caption, "Error");
+    EXPECT_EQ(recorder.calls()[0].text, "Error opening file");
+    EXPECT_EQ(recorder.calls()[0].style, MB_OK | MB_ICONSTOP);
+    EXPECT_EQ(recorder.calls()[0].owner, nullptr);
+    EXPECT_EQ(recorder.calls()[1].caption, "Warning");
+    EXPECT_EQ(recorder.calls()[1].style, MB_OK | MB_ICONEXCLAMATION);
+}
+
+TEST_F(MainWindow, ClosingTheWindowEndsTheLoop)
+{
+    SendMessage(main(), WM_CLOSE, 0, 0);
+    auto quit = pump();
+    ASSERT_TRUE(quit.has_value());
+    EXPECT_EQ(*quit, 0);
+}
+
+} // namespace

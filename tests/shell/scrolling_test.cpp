@@ -1,0 +1,302 @@
+// Scrolling and keys: the shared bar and the vertical keys move both panes together,
+// the horizontal keys and each pane's bar shift one pane; only the uncovered band
+// is repainted.
+#include "shell_fixture.h"
+
+#include "shell/scrolling.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using namespace platform;
+
+class Scrolling : public ShellTest {
+protected:
+    // Both files have lines lines "line N", so the range is 1 .. lines.
+    void load_lines(int lines)
+    {
+        std::string text;
+        for (int i = 1; i <= lines; ++i)
+            text += "line " + std::to_string(i) + "\n";
+        load(1, write_file("left.txt", text));
+        load(2, write_file("right.txt", text));
+    }
+
+    int bar_position() const { return GetScrollPos(shell::windows.shared_bar, SB_CTL); }
+
+    void expect_top_row(int row)
+    {
+        EXPECT_EQ(view::shared_top_row, row);
+        EXPECT_EQ(view::file1.top_row, row);
+        EXPECT_EQ(view::file2.top_row, row);
+    }
+};
+
+TEST_F(Scrolling, VerticalKeysMoveBothPanes)
+{
+    load_lines(100);
+    // Rows of a page as a pane of that height would have them.
+    shell::shared_visible_rows = 20;
+    struct Case {
+        const char* id;
+        int start;
+        int key;
+        int expected_top;
+        int expected_thumb;
+    };
+    const Case cases[] = {
+        { "1.1 Down", 3, VK_DOWN, 4, 4 },
+        { "1.2 Down to the last row", 99, VK_DOWN, 100, 100 },
+        { "1.3 Down past the last row, thumb stays at the end", 100, VK_DOWN, 101, 100 },
+        { "1.4 and on into empty space", 101, VK_DOWN, 102, 100 },
+        { "1.5 Up at row 0", 0, VK_UP, 0, 1 },
+        { "1.6 Up", 7, VK_UP, 6, 6 },
+        { "1.7 Page Down from 5 with 20 rows", 5, VK_NEXT, 25, 25 },
+        { "1.8 Page Up from 10 stops at 0", 10, VK_PRIOR, 0, 1 },
+        { "1.9 Page Up from 50", 50, VK_PRIOR, 30, 30 },
+        { "1.10 Up to row 0 from 1", 1, VK_UP, 0, 1 },
+    };
+    for (auto& row : cases) {
+        SCOPED_TRACE(row.id);
+        shell::scroll_vertical(SB_THUMBPOSITION, row.start);
+        pump();
+        expect_top_row(row.start);
+        key(row.key);
+        expect_top_row(row.expected_top);
+        EXPECT_EQ(bar_position(), row.expected_thumb);
+    }
+}
+
+TEST_F(Scrolling, DownFromRowZeroWaitsForTheThumb)
+{
+    // Given the range 1 .. n, the thumb stands at its top end for rows 0 and 1: Down
+    // from row 0 sets the shared top row to 1 with the thumb already there, so the
+    // panes stay; the next step measures its movement from the rows they show.
+    load_lines(100);
+    key(VK_DOWN);
+    EXPECT_EQ(view::shared_top_row, 1);
+    EXPECT_EQ(view::file1.top_row, 0);
+    EXPECT_EQ(view::file2.top_row, 0);
+    key(VK_DOWN);
+    expect_top_row(2);
+    EXPECT_EQ(bar_position(), 2);
+}
+
+TEST_F(Scrolling, BarRequestsMoveBothPanes)
+{
+    load_lines(100);
+    shell::shared_visible_rows = 20;
+    struct Case {
+        const char* id;
+        int start;
+        int code;
+        int thumb;
+        int expected_top;
+    };
+    const Case cases[] = {
+        { "2.1 line down", 3, SB_LINEDOWN, 0, 4 },
+        { "2.2 line up", 3, SB_LINEUP, 0, 2 },
+        { "2.3 page down", 3, SB_PAGEDOWN, 0, 23 },
+        { "2.4 page up", 30, SB_PAGEUP, 0, 10 },
+        { "2.5 thumb released", 3, SB_THUMBPOSITION, 60, 60 },
+        { "2.6 thumb dragged changes nothing", 3, SB_THUMBTRACK, 60, 3 },
+        { "2.7 end of scrolling changes nothing", 3, SB_ENDSCROLL, 60, 3 },
+        { "2.8 to the top", 40, SB_TOP, 0, 0 },
+        { "2.9 to the bottom shows the last row at the bottom", 0, SB_BOTTOM, 0, 81 },
+    };
+    for (auto& row : cases) {
+        SCOPED_TRACE(row.id);
+        shell::scroll_vertical(SB_THUMBPOSITION, row.start);
+        pump();
+        SendMessage(main(), WM_VSCROLL, make_scroll_wparam(row.code, row.thumb),
+            lparam_from_handle(shell::windows.shared_bar));
+        pump();
+        expect_top_row(row.expected_top);
+    }
+}
+
+TEST_F(Scrolling, DraggingTheThumbScrollsOnlyOnRelease)
+{
+    load_lines(100);
+    HWND bar = shell::windows.shared_bar;
+    Rect rect;
+    GetClientRect(bar, &rect);
+    int x = rect.width() / 2;
+    int arrow = rect.width(); // the arrows are as high as the bar is wide
+    ptest::mouse_press(bar, ptest::Button::Left, { x, arrow + 3 });
+    ptest::mouse_move(bar, { x, arrow + 40 });
+    ptest::mouse_move(bar, { x, rect.height() / 2 });
+    pump();
+    expect_top_row(0);
+    EXPECT_EQ(bar_position(), 1);
+    ptest::mouse_release(bar, ptest::Button::Left, { x, rect.height() / 2 });
+    pump();
+    EXPECT_GT(view::shared_top_row, 30);
+    EXPECT_LT(view::shared_top_row, 70);
+    expect_top_row(view::shared_top_row);
+    EXPECT_EQ(bar_position(), view::shared_top_row);
+}
+
+TEST_F(Scrolling, HorizontalKeysActOnThePaneUnderThePointer)
+{
+    load_lines(10);
+    struct Case {
+        const char* id;
+        HWND* over; // the window the pointer is moved over; null: outside the window
+        bool left_pane;
+    };
+    const Case cases[] = {
+        { "3.1 over the left pane", &shell::windows.pane1, true },
+        { "3.2 over the right pane", &shell::windows.pane2, false },
+        { "3.3 over title strip 1", &shell::windows.title1, false },
+        { "3.4 over the shared bar", &shell::windows.shared_bar, false },
+        { "3.5 outside the window", nullptr, false },
+    };
+    for (auto& row : cases) {
+        SCOPED_TRACE(row.id);
+        view::file1.first_column = 5;
+        view::file2.first_column = 5;
+        if (row.over)
+            ptest::mouse_move(*row.over, { 3, 3 });
+        else
+            ptest::mouse_move(main(), { -40, -40 });
+        pump();
+        key(VK_HOME);
+        EXPECT_EQ(view::file1.first_column, row.left_pane ? 0 : 5);
+        EXPECT_EQ(view::file2.first_column, row.left_pane ? 5 : 0);
+    }
+}
+
+TEST_F(Scrolling, EndThenRightGoesPastTheThumbsEnd)
+{
+    load_lines(10);
+    ptest::mouse_move(shell::windows.pane2, { 10, 10 });
+    key(VK_END);
+    EXPECT_EQ(view::file2.first_column, 79);
+    EXPECT_EQ(GetScrollPos(shell::windows.pane2_bar, SB_CTL), 79);
+    key(VK_RIGHT);
+    EXPECT_EQ(view::file2.first_column, 80);
+    key(VK_RIGHT);
+    EXPECT_EQ(view::file2.first_column, 81);
+    EXPECT_EQ(GetScrollPos(shell::windows.pane2_bar, SB_CTL), 79);
+    key(VK_LEFT);
+    EXPECT_EQ(view::file2.first_column, 80);
+    EXPECT_EQ(view::file1.first_column, 0);
+
+    // The pane's own bar: page right and left, and a released thumb.
+    HWND bar = shell::windows.pane1_bar;
+    auto send = [&](int code, int thumb) {
+        SendMessage(shell::windows.pane1, WM_HSCROLL, make_scroll_wparam(code, thumb), lparam_from_handle(bar));
+        pump();
+    };
+    send(SB_PAGERIGHT, 0);
+    EXPECT_EQ(view::file1.first_column, 16);
+    send(SB_THUMBTRACK, 40);
+    EXPECT_EQ(view::file1.first_column, 16);
+    send(SB_THUMBPOSITION, 40);
+    EXPECT_EQ(view::file1.first_column, 40);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 40);
+    send(SB_PAGELEFT, 0);
+    EXPECT_EQ(view::file1.first_column, 24);
+    EXPECT_EQ(view::file2.first_column, 80);
+}
+
+TEST_F(Scrolling, ClicksOnAPanesOwnBarShiftOnlyThatPane)
+{
+    load_lines(10);
+    HWND bar = shell::windows.pane1_bar;
+    Rect rect;
+    GetClientRect(bar, &rect);
+    int middle = rect.height() / 2;
+    click(bar, { rect.width() - 4, middle }); // right arrow
+    EXPECT_EQ(view::file1.first_column, 1);
+    click(bar, { rect.width() - 4, middle });
+    EXPECT_EQ(view::file1.first_column, 2);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 2);
+    click(bar, { rect.width() * 3 / 4, middle }); // the trough right of the thumb
+    EXPECT_EQ(view::file1.first_column, 18);
+    click(bar, { 4, middle }); // left arrow
+    EXPECT_EQ(view::file1.first_column, 17);
+    EXPECT_EQ(view::file2.first_column, 0);
+    expect_top_row(0);
+}
+
+TEST_F(Scrolling, HorizontalOffsetShiftsTheText)
+{
+    load(1, write_file("left.txt", "abcdef\n"));
+    auto before = ptest::grab_window(shell::windows.pane1);
+    ptest::mouse_move(shell::windows.pane1, { 10, 10 });
+    key(VK_END);
+    auto shifted = ptest::grab_window(shell::windows.pane1);
+    // Past the end of the line only the background is left.
+    int rh = view::file1.row_height;
+    bool any_text = false;
+    for (int y = 0; y < rh; ++y)
+        for (int x = 0; x < shifted.width; ++x)
+            any_text = any_text || shifted.colour(x, y) != WHITE;
+    EXPECT_FALSE(any_text);
+    key(VK_HOME);
+    EXPECT_EQ(ptest::grab_window(shell::windows.pane1).pixels, before.pixels);
+}
+
+TEST_F(Scrolling, OneLineScrollRepaintsOnlyTheUncoveredBand)
+{
+    load_lines(300);
+    shell::scroll_vertical(SB_THUMBPOSITION, 10);
+    pump();
+    auto before = shell::pane_paint_counts(view::Pane::Left);
+    key(VK_DOWN);
+    auto after = shell::pane_paint_counts(view::Pane::Left);
+    int visible = view::file1.visible_rows;
+    int rh = view::file1.row_height;
+    ASSERT_GT(visible, 20);
+    Rect client;
+    GetClientRect(shell::windows.pane1, &client);
+    int text_bottom = client.bottom - GetSystemMetrics(SM_CYHSCROLL);
+    // Rows a paint of the band from y top to the text area's bottom draws.
+    auto rows_of_band = [&](int top) { return (text_bottom / rh + 1) - top / rh; };
+    // First the row uncovered at the bottom, at once; then, later and without
+    // erasing, the band from the third row above the last visible one.
+    EXPECT_EQ(after.paints - before.paints, 2);
+    EXPECT_EQ(after.rows - before.rows, rows_of_band(text_bottom - rh) + rows_of_band((visible - 3) * rh - 1));
+    EXPECT_LT(after.rows - before.rows, visible / 3);
+    EXPECT_EQ(after.last_rect.top, (visible - 3) * rh - 1);
+    expect_top_row(11);
+
+    // What the pane shows equals a full repaint at the new top row.
+    auto scrolled = ptest::grab_window(shell::windows.pane1);
+    InvalidateRect(shell::windows.pane1, nullptr, true);
+    pump();
+    EXPECT_EQ(ptest::grab_window(shell::windows.pane1).pixels, scrolled.pixels);
+}
+
+TEST_F(Scrolling, WheelOverAPaneScrollsBothThreeRowsANotch)
+{
+    load_lines(100);
+    auto wheel = [&](HWND over, int delta) {
+        PostMessage(over, WM_MOUSEWHEEL, MAKEWPARAM(0, delta), 0);
+        pump();
+    };
+    wheel(shell::windows.pane1, -120); // towards the user: down
+    expect_top_row(3);
+    wheel(shell::windows.pane2, -240);
+    expect_top_row(9);
+    wheel(shell::windows.pane2, -40); // a third of a notch: one row
+    expect_top_row(10);
+    wheel(shell::windows.pane1, 120 * 5);
+    expect_top_row(0);
+    EXPECT_EQ(bar_position(), 1);
+}
+
+TEST_F(Scrolling, VisibleRowsCountAPartlyVisibleRow)
+{
+    Rect client;
+    GetClientRect(shell::windows.pane1, &client);
+    int text_height = client.height() - GetSystemMetrics(SM_CYHSCROLL);
+    EXPECT_EQ(view::file1.visible_rows, text_height / view::file1.row_height + 1);
+    EXPECT_EQ(shell::shared_visible_rows, view::file2.visible_rows);
+}
+
+} // namespace

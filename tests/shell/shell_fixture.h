@@ -1,0 +1,162 @@
+// Shell test fixture: a fresh main window per test (default size 800 x 600), the
+// loop pumped as the program's own loop would, real key and mouse input through
+// the platform, and a private temporary directory for the files a test loads.
+#pragma once
+
+#include "shell/pane.h"
+#include "shell/resources.h"
+#include "shell/shell.h"
+#include "shell/shell_state.h"
+
+#include "platform/application.h"
+#include "platform/gdi.h"
+#include "platform/menu.h"
+#include "platform/test_input.h"
+#include "platform/testing.h"
+#include "platform/window.h"
+#include "view/file_record.h"
+#include "view/view_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+/// The platform's test seams, named apart from GoogleTest's ::testing.
+namespace ptest = platform::testing;
+
+/// The Application of the test run (see shell_test_main.cpp).
+platform::HINSTANCE test_instance();
+
+/// Fill colours of the panes and what an unfilled pane shows.
+inline constexpr platform::COLORREF GREEN = platform::RGB(0, 255, 0);
+inline constexpr platform::COLORREF YELLOW = platform::RGB(255, 255, 0);
+inline constexpr platform::COLORREF CYAN = platform::RGB(0, 255, 255);
+inline constexpr platform::COLORREF WHITE = platform::RGB(255, 255, 255);
+inline constexpr platform::COLORREF LIGHT_GREY = platform::RGB(192, 192, 192);
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/shell-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_directory = pattern;
+        m_window_size.emplace(800, 600);
+        m_program = shell::start_program(test_instance(), nullptr);
+        ASSERT_NE(m_program.main, nullptr);
+        pump();
+    }
+
+    void TearDown() override
+    {
+        if (platform::IsWindow(m_program.main))
+            platform::DestroyWindow(m_program.main);
+        platform::testing::run_pending();
+        m_window_size.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_directory, ignored);
+    }
+
+    /// Ends the fixture's program and starts a new one with this default size.
+    void restart(int width, int height)
+    {
+        platform::DestroyWindow(m_program.main);
+        platform::testing::run_pending();
+        m_window_size.reset();
+        m_window_size.emplace(width, height);
+        m_program = shell::start_program(test_instance(), nullptr);
+        ASSERT_NE(m_program.main, nullptr);
+        pump();
+    }
+
+    /// A child's rectangle in the main window's client coordinates.
+    platform::Rect child_rect(platform::HWND child) const
+    {
+        platform::Rect rect;
+        platform::GetWindowRect(child, &rect);
+        platform::Point origin;
+        platform::ClientToScreen(m_program.main, &origin);
+        return { rect.left - origin.x, rect.top - origin.y, rect.right - origin.x, rect.bottom - origin.y };
+    }
+
+    /// Runs the loop until idle; the quit code when the program would have ended.
+    std::optional<int> pump() { return platform::testing::run_pending(m_program.main, m_program.accelerators); }
+
+    /// Types a key (KEY_* modifiers) into the main window and runs the loop.
+    std::optional<int> key(int virtual_key, unsigned modifiers = 0)
+    {
+        platform::testing::key_click(m_program.main, virtual_key, modifiers);
+        return pump();
+    }
+
+    /// Clicks in a window's client area and runs the loop.
+    void click(platform::HWND hwnd, platform::Point at, platform::testing::Button button = platform::testing::Button::Left)
+    {
+        platform::testing::mouse_click(hwnd, button, at);
+        pump();
+    }
+
+    /// Writes a file in the test's directory and returns its full path.
+    std::string write_file(const std::string& name, const std::string& content)
+    {
+        auto path = m_directory / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path.string();
+    }
+
+    std::string path_in_directory(const std::string& name) const { return (m_directory / name).string(); }
+
+    /// Loads File 1 (Ctrl+F1) or File 2 (Ctrl+F2) through the dialog.
+    void load(int which, const std::string& path)
+    {
+        platform::testing::FileDialogAnswers answers;
+        answers.choose(path);
+        key(which == 1 ? platform::VK_F1 : platform::VK_F2, platform::KEY_CONTROL);
+        EXPECT_EQ(answers.pending(), 0u);
+    }
+
+    /// Loads both files and runs Diff (Ctrl+D).
+    void load_and_diff(const std::string& left, const std::string& right)
+    {
+        load(1, write_file("left.txt", left));
+        load(2, write_file("right.txt", right));
+        key('D', platform::KEY_CONTROL);
+    }
+
+    platform::HWND main() const { return m_program.main; }
+    platform::HMENU menu() const { return platform::GetMenu(m_program.main); }
+
+    /// The colour of a pane's pixel near the right edge of client row r (no text there).
+    platform::COLORREF row_fill(platform::HWND pane, int r)
+    {
+        auto image = platform::testing::grab_window(pane);
+        int rh = view::file1.row_height;
+        return image.colour(image.width - 3, r * rh + rh / 2);
+    }
+
+    /// Whether every pixel of pane's client row r has the colour.
+    bool row_is_uniform(platform::HWND pane, int r, platform::COLORREF colour)
+    {
+        auto image = platform::testing::grab_window(pane);
+        int rh = view::file1.row_height;
+        for (int y = r * rh; y < (r + 1) * rh; ++y)
+            for (int x = 0; x < image.width; ++x)
+                if (image.colour(x, y) != colour)
+                    return false;
+        return true;
+    }
+
+    /// Whether row r of pane shows any pixel that is neither of the two colours.
+    bool row_has_text(platform::HWND pane, int r, platform::COLORREF background)
+    {
+        return !row_is_uniform(pane, r, background);
+    }
+
+    std::filesystem::path m_directory;
+    std::optional<platform::testing::ScopedDefaultWindowSize> m_window_size;
+    shell::StartedProgram m_program;
+};

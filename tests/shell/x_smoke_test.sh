@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Smoke test under a real X server: starts duoscan on two files that differ,
+# sends Ctrl+D through X, and checks that a screenshot holds the green fill of a
+# difference and the yellow fill of filler rows.
+#   x_smoke_test.sh PATH/TO/duoscan WORKDIR
+set -euo pipefail
+program=$1
+work=$2
+for tool in xvfb-run xdotool import convert; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "x_smoke_test: $tool is missing (scripts/install-deps installs it)"
+    exit 77
+  fi
+done
+
+rm -rf "$work" && mkdir -p "$work"
+printf 'same\nleft only\nsame again\nchanged here\ntail\n' >"$work/left.txt"
+printf 'same\nsame again\nchanged there\nadded\ntail\n' >"$work/right.txt"
+
+cat >"$work/session.sh" <<'SESSION'
+#!/usr/bin/env bash
+# Runs inside the X server: start, Ctrl+D, and screenshots until both fills show
+# (or ten seconds have passed). The program must still be running at the end.
+set -euo pipefail
+program=$1
+work=$2
+export QT_QPA_PLATFORM=xcb
+"$program" "$work/left.txt" "$work/right.txt" >"$work/program.log" 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+window=$(timeout 20 xdotool search --sync --onlyvisible --name 'Duoscan v1.2' | head -n1)
+# Without a window manager the program's window has the input focus at once;
+# focus it anyway, and send the key as real (not synthetic) X input.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+sleep 0.5
+xdotool key ctrl+d
+for _ in $(seq 20); do
+  sleep 0.5
+  import -window root "$work/screen.png"
+  histogram=$(convert "$work/screen.png" -format %c histogram:info:-)
+  if grep -qi '#00FF00' <<<"$histogram" && grep -qi '#FFFF00' <<<"$histogram"; then
+    break
+  fi
+done
+kill -0 $pid # the program is still running
+SESSION
+chmod +x "$work/session.sh"
+
+xvfb-run -a -s "-screen 0 1024x768x24" "$work/session.sh" "$program" "$work"
+
+histogram=$(convert "$work/screen.png" -format %c histogram:info:-)
+status=0
+for colour in '#00FF00' '#FFFF00'; do
+  if ! grep -qi "$colour" <<<"$histogram"; then
+    echo "x_smoke_test: the screenshot has no $colour fill"
+    status=1
+  fi
+done
+if [ $status -ne 0 ]; then
+  echo "--- colours in $work/screen.png:"
+  sort -rn <<<"$histogram" | head -n 12
+  echo "--- program output:"
+  cat "$work/program.log"
+fi
+exit $status
