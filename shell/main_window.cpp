@@ -23,6 +23,7 @@
 #include "view/view_state.h"
 #include "view/window_hooks.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>

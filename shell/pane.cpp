@@ -15,6 +15,7 @@
 #include "view/row_mapping.h"
 #include "view/view_state.h"
 
+#include <cassert>
 #include <climits>
 
 namespace shell {
@@ -54,6 +55,7 @@ LRESULT on_create(HWND hwnd, const CreateStruct* creation)
         brushes.difference = CreateSolidBrush(RGB(0, 255, 0));
         brushes.background = ColorIndexBrush(COLOR_WINDOW + 1);
     }
+    assert(creation->create_params && "a pane is created with its handle variable");
     *static_cast<HWND*>(creation->create_params) = hwnd;
 
     Rect client;

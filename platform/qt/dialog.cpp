@@ -271,9 +271,12 @@ static HWND build_dialog(const DialogTemplate& tpl, HWND owner, DLGPROC procedur
     if (tpl.font_points > 0)
         font.setPointSize(tpl.font_points);
     widget->setFont(font);
-    // Dialog units: a quarter of the average character width, an eighth of the height.
+    // Dialog units: a quarter of the font's average character width, an eighth of its
+    // height; the average is taken over the alphabet in both cases, rounded, as
+    // dialog layouts were measured.
     QFontMetrics fm(font);
-    int base_x = std::max(1, fm.averageCharWidth());
+    int alphabet = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    int base_x = std::max(1, (alphabet / 26 + 1) / 2);
     int base_y = std::max(1, fm.height());
     auto px = [&](int du) { return du * base_x / 4; };
     auto py = [&](int du) { return du * base_y / 8; };

@@ -5,6 +5,9 @@
 #include "platform/qt/qt_access.h"
 #include "platform/test_input.h"
 
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -284,6 +287,26 @@ TEST_F(Windows, SelfPostingProcedureDoesNotStarveTheWindowSystem)
     EXPECT_EQ(run_message_loop(main, m_accel), 0);
     EXPECT_TRUE(timer_fired);
     EXPECT_GT(rounds, 1);
+}
+
+TEST_F(Windows, ClassIconFromTheResourceShowsOnTheFrame)
+{
+    Image icon { 32, 32, std::vector<std::uint32_t>(32 * 32, 0xFFFF0000u) };
+    icon.pixels[0] = 0; // one transparent pixel
+    RegisterIconResource("TEST_ICON", icon);
+    ASSERT_NE(LoadIcon(nullptr, "test_icon"), nullptr);
+    EXPECT_EQ(LoadIcon(nullptr, "NO_ICON"), nullptr);
+    WindowClass wc;
+    wc.procedure = DefWindowProc;
+    wc.class_name = "IconFrame";
+    wc.icon = LoadIcon(nullptr, "TEST_ICON");
+    RegisterClass(wc);
+    HWND main = CreateWindow("IconFrame", "Icon", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, 0, nullptr, nullptr);
+    m_windows.push_back(main);
+    QImage shown = qt::frame_of(main)->windowIcon().pixmap(32, 32).toImage();
+    ASSERT_EQ(shown.size(), QSize(32, 32));
+    EXPECT_EQ(shown.pixel(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0);
 }
 
 TEST_F(Windows, GeometryQueries)

@@ -454,6 +454,56 @@ TEST_F(MainWindow, AboutClosesWithOkAndEnterButNotEscape)
     }
 }
 
+TEST_F(MainWindow, RealAboutBoxStaysOpenOnEscapeAndClosesOnEnter)
+{
+    // Given the real modal box, typed keys: Escape leaves it open, Enter (its
+    // default button OK) ends it, and the keyboard comes back to the main window.
+    bool open_after_escape = false;
+    int hooks = 0;
+    ptest::set_modal_hook([&](ptest::ModalKind kind, HWND box) {
+        ++hooks;
+        ASSERT_EQ(kind, ptest::ModalKind::Dialog);
+        ptest::key_click(box, VK_ESCAPE);
+        ptest::wait_events(20);
+        open_after_escape = IsWindow(box);
+        ptest::key_click(box, VK_RETURN);
+    });
+    SendMessage(main(), WM_COMMAND, shell::CMD_ABOUT, 0);
+    ptest::set_modal_hook(nullptr);
+    EXPECT_EQ(hooks, 1);
+    EXPECT_TRUE(open_after_escape);
+    load(1, write_file("left.txt", "a\n")); // Ctrl+F1 reaches the main window again
+    EXPECT_EQ(view::file1.line_count, 1);
+}
+
+// An engine whose run reports a failure and writes nothing.
+int engine_reporting_a_failure(int, char**)
+{
+    show_alert("memory exhausted", ALERT_ERROR);
+    return engine::RESULT_TROUBLE;
+}
+
+TEST_F(MainWindow, ErrorBoxDuringDiffShowsTheNormalPointer)
+{
+    load(1, write_file("left.txt", "a\n"));
+    load(2, write_file("right.txt", "b\n"));
+    std::vector<std::string> texts;
+    std::vector<bool> busy;
+    ptest::set_modal_hook([&](ptest::ModalKind kind, HWND box) {
+        ASSERT_EQ(kind, ptest::ModalKind::MessageBox);
+        busy.push_back(GetCursor() == LoadCursor(nullptr, IDC_WAIT));
+        ptest::key_click(box, VK_RETURN);
+    });
+    view::set_engine_entry(engine_reporting_a_failure);
+    key('D', KEY_CONTROL);
+    view::set_engine_entry(nullptr);
+    ptest::set_modal_hook(nullptr);
+    // The engine's report, then the run's own: no output to read.
+    EXPECT_EQ(busy, (std::vector<bool> { false, false }));
+    EXPECT_NE(GetCursor(), LoadCursor(nullptr, IDC_WAIT));
+    EXPECT_FALSE(view::file1.own_lines.has_value());
+}
+
 TEST_F(MainWindow, ErrorBoxCaptionsAndIcons)
 {
     ModalRecorder recorder;

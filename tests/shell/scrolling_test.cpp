@@ -153,6 +153,8 @@ TEST_F(Scrolling, HorizontalKeysActOnThePaneUnderThePointer)
         { "3.3 over title strip 1", &shell::windows.title1, false },
         { "3.4 over the shared bar", &shell::windows.shared_bar, false },
         { "3.5 outside the window", nullptr, false },
+        { "3.6 over the left pane's own bar", &shell::windows.pane1_bar, true },
+        { "3.7 over title strip 2", &shell::windows.title2, false },
     };
     for (auto& row : cases) {
         SCOPED_TRACE(row.id);
