@@ -81,11 +81,13 @@ static std::string long_names_beginning_with(std::string_view name)
     return names;
 }
 
-/// Describes the option the scanner just refused; element is the element it stepped over.
+/// Describes the option the scanner just refused; element is the element it stepped
+/// over, or empty while a cluster of letters goes on.
 static std::string describe_refused(const engine::OptionScanner& scanner, std::string_view element)
 {
-    if (element.substr(0, 2) == "--") {
-        std::string_view name = element.substr(2, element.find('=') - 2);
+    if (element.starts_with("--")) {
+        std::size_t equals = element.find('=');
+        std::string_view name = element.substr(2, equals == std::string_view::npos ? equals : equals - 2);
         std::string shown = "'--" + std::string(name) + "'";
         if (scanner.unrecognised == 0) {
             std::string candidates = long_names_beginning_with(name);
@@ -123,9 +125,9 @@ static UsageCheck check_usage(int argc, char** argv)
         std::string problem;
         if (code == engine::OPTION_REFUSED) {
             // A refused long option or a used-up cluster has stepped over its element.
-            std::string_view element = scanner.cluster && *scanner.cluster
-                ? std::string_view("-")
-                : std::string_view(elements[static_cast<std::size_t>(scanner.next_index) - 1]);
+            std::string_view element;
+            if (!scanner.cluster || !*scanner.cluster)
+                element = elements[static_cast<std::size_t>(scanner.next_index) - 1];
             if (element == "--help") {
                 check.help = true;
                 continue;
