@@ -20,12 +20,13 @@ protected:
         write_file(at("home/.gitconfig"), config);
         std::filesystem::create_directories(at("run"));
         std::filesystem::permissions(at("run"), std::filesystem::perms::owner_all);
-        // The stand-in: every argument on a line, each file it names quoted below it.
+        // The stand-in: every argument on a line, each file it names quoted below it;
+        // a program that hangs is ended before git's own time limit.
         write_script(at("bin/duoscan"),
             "#!/bin/sh\n"
             "for a in \"$@\"; do printf 'arg %s\\n' \"$a\"; if [ -f \"$a\" ]; then sed 's/^/| /' \"$a\"; fi; done >>"
                 + shell_quoted(at("calls")) + "\n"
-                + "exec " + shell_quoted(DUOSCAN) + " \"$@\"\n");
+                + "exec timeout 90 " + shell_quoted(DUOSCAN) + " \"$@\"\n");
         fresh_repository();
     }
 
