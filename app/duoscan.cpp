@@ -1,21 +1,205 @@
 // duoscan: the desktop program.
 //   duoscan [FILE1 [FILE2]]
+//   duoscan --output MERGED FILE1 FILE2     (also -o MERGED)
+//   duoscan --help
 // The paths are made absolute and loaded as File 1 and File 2, as if chosen in the
-// dialogs; without them the program starts empty. The exit status is the quit
-// message's code (0), 2 for wrong usage, 1 when the window cannot be made.
+// dialogs; without them the program starts empty. With --output, Diff runs at once
+// and Write writes MERGED without asking and without a backup (git mergetool keeps
+// its own); the exit status is then 0 when the last Write wrote MERGED whole before
+// the program ended and 1 otherwise. Without --output it is the quit message's code
+// (0), or 1 when the window cannot be made. Wrong usage: a message and status 2.
+//
+// Test-only hook: DUOSCAN_TEST_SCRIPT, when set, holds menu command names separated
+// by blanks or commas (diff, write, quit, next, prev, pick-left, pick-right,
+// unsel-all). They are posted to the main window in order after start-up (after the
+// Diff of --output), exactly as the menu posts them. While a script runs, message
+// boxes and file dialogs show nothing: boxes are answered OK, dialogs cancelled, and
+// each box's text is printed to standard error as "duoscan: message box: TEXT" when
+// the program ends. Tests use it to drive the program without a person.
+#include "shell/resources.h"
 #include "shell/shell.h"
+#include "shell/shell_state.h"
 
 #include "platform/application.h"
+#include "platform/testing.h"
+#include "platform/window.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr const char* USAGE_TEXT = R"(Usage: duoscan [FILE1 [FILE2]]
+       duoscan --output MERGED FILE1 FILE2
+Compare two text files side by side, pick the left or the right version of each
+difference, and write the merged file.
+
+  -o, --output MERGED  load FILE1 and FILE2, run Diff at once, and let Write
+                       write MERGED without asking (no ".bak" backup is made);
+                       exit status 0 when MERGED was written, 1 when not
+      --help           show this help and exit
+  --                   every later argument is a file name
+)";
+
+struct CommandLine {
+    bool help = false;                 // --help was given
+    std::optional<std::string> output; // MERGED of --output
+    std::vector<std::string> paths;    // FILE1 and FILE2, as given
+    std::string problem;               // the first fault of the arguments, or empty
+};
+
+CommandLine parse_command_line(int argc, char** argv)
+{
+    CommandLine line;
+    auto fault = [&](std::string text) {
+        if (line.problem.empty())
+            line.problem = std::move(text);
+    };
+    auto set_output = [&](std::string_view option, const char* path) {
+        if (!path || !*path)
+            fault("option '" + std::string(option) + "' needs a file name");
+        else if (line.output)
+            fault("option '" + std::string(option) + "' given twice");
+        else
+            line.output = path;
+    };
+    bool options_done = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view element = argv[i];
+        if (options_done || element.size() < 2 || element[0] != '-') {
+            line.paths.emplace_back(element);
+            continue;
+        }
+        if (element == "--") {
+            options_done = true;
+        } else if (element == "--help") {
+            line.help = true;
+        } else if (element == "-o" || element == "--output") {
+            set_output(element, i + 1 < argc ? argv[++i] : nullptr);
+        } else if (element.substr(0, 9) == "--output=") {
+            set_output("--output", argv[i] + 9);
+        } else if (element.substr(0, 2) == "-o") {
+            set_output("-o", argv[i] + 2);
+        } else {
+            fault("unknown option '" + std::string(element) + "'");
+        }
+    }
+    std::size_t wanted = line.output ? 2 : 0;
+    if (line.paths.size() < wanted)
+        fault(line.paths.empty() ? "missing operands FILE1 and FILE2"
+                                 : "missing operand after '" + line.paths.back() + "'");
+    if (line.paths.size() > 2)
+        fault("extra operand '" + line.paths[2] + "'");
+    return line;
+}
+
+/// The commands of DUOSCAN_TEST_SCRIPT; empty when a name is unknown (named in problem).
+std::vector<int> parse_test_script(std::string_view script, std::string& problem)
+{
+    struct Name {
+        std::string_view name;
+        int command;
+    };
+    static constexpr Name names[] = {
+        { "diff", shell::CMD_DIFF },
+        { "write", shell::CMD_WRITE },
+        { "quit", shell::CMD_QUIT },
+        { "next", shell::CMD_NEXT },
+        { "prev", shell::CMD_PREV },
+        { "pick-left", shell::CMD_PICK_LEFT },
+        { "pick-right", shell::CMD_PICK_RIGHT },
+        { "unsel-all", shell::CMD_UNSELECT_ALL },
+    };
+    std::vector<int> commands;
+    std::size_t at = 0;
+    while (at < script.size()) {
+        std::size_t end = script.find_first_of(" \t\n,", at);
+        std::string_view word = script.substr(at, end == std::string_view::npos ? end : end - at);
+        at = end == std::string_view::npos ? script.size() : end + 1;
+        if (word.empty())
+            continue;
+        int command = 0;
+        for (const Name& entry : names)
+            if (entry.name == word)
+                command = entry.command;
+        if (command == 0) {
+            problem = "unknown command '" + std::string(word) + "' in DUOSCAN_TEST_SCRIPT";
+            return {};
+        }
+        commands.push_back(command);
+    }
+    return commands;
+}
+
+int wrong_usage(const std::string& problem)
+{
+    std::fprintf(stderr, "duoscan: %s\nTry 'duoscan --help' for more information.\n", problem.c_str());
+    return 2;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    platform::Application application(argc, argv);
-    const auto& paths = application.arguments();
-    if (paths.size() > 2) {
-        std::fputs("usage: duoscan [FILE1 [FILE2]]\n", stderr);
-        return 2;
+    CommandLine line = parse_command_line(argc, argv);
+    if (line.help) {
+        std::fputs(USAGE_TEXT, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 2;
     }
-    return shell::win_main(application.instance(), nullptr, paths);
+    if (!line.problem.empty())
+        return wrong_usage(line.problem);
+
+    const char* script_text = std::getenv("DUOSCAN_TEST_SCRIPT");
+    std::vector<int> script;
+    if (script_text) {
+        std::string problem;
+        script = parse_test_script(script_text, problem);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "duoscan: %s\n", problem.c_str());
+            return 2;
+        }
+    }
+
+    // Qt reads options of its own from the arguments it is given; file names that
+    // look like them must reach the program, so Qt sees only the program name.
+    int qt_argc = 1;
+    char* qt_argv[] = { argv[0], nullptr };
+    platform::Application application(qt_argc, qt_argv);
+
+    std::optional<platform::testing::ModalRecorder> boxes;
+    std::optional<platform::testing::FileDialogAnswers> dialogs;
+    if (script_text) {
+        boxes.emplace();
+        dialogs.emplace();
+    }
+
+    shell::StartedProgram program = shell::start_program(application.instance(), nullptr);
+    int status = 1;
+    if (program.main) {
+        shell::load_command_line_files(line.paths);
+        if (line.output) {
+            std::error_code error;
+            std::filesystem::path absolute = std::filesystem::absolute(*line.output, error);
+            shell::write_target.path = error ? *line.output : absolute.string();
+            platform::PostMessage(program.main, platform::WM_COMMAND, shell::CMD_DIFF, 0);
+        }
+        for (int command : script)
+            platform::PostMessage(program.main, platform::WM_COMMAND, static_cast<platform::WPARAM>(command), 0);
+        status = platform::run_message_loop(program.main, program.accelerators);
+    }
+
+    if (boxes) {
+        for (const auto& call : boxes->calls())
+            if (call.kind == platform::testing::ModalKind::MessageBox)
+                std::fprintf(stderr, "duoscan: message box: %s\n", call.text.c_str());
+    }
+    if (line.output)
+        return program.main && shell::write_target.written ? 0 : 1;
+    return status;
 }

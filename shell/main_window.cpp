@@ -113,9 +113,14 @@ void run_diff()
     view::update_scroll_range();
 }
 
-// Write: the target comes from the save dialog, which asks before overwriting.
+// Write: the target comes from the save dialog, which asks before overwriting,
+// unless the command line fixed it.
 void write_merged()
 {
+    if (!write_target.path.empty()) {
+        write_target.written = view::write_merged_file(write_target.path, view::Backup::None);
+        return;
+    }
     if (!GetSaveFileName(&output_dialog))
         return;
     remember_directory(output_dialog);
@@ -275,6 +280,7 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
 {
     windows = ShellWindows {};
     windows.instance = instance;
+    write_target = WriteTarget {};
     register_resources();
     if (!previous)
         register_classes(instance);

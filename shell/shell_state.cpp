@@ -9,6 +9,7 @@ std::int32_t shared_visible_rows = 0;
 platform::OpenFileName file1_dialog;
 platform::OpenFileName file2_dialog;
 platform::OpenFileName output_dialog;
+WriteTarget write_target;
 ShellBrushes brushes;
 
 } // namespace shell

@@ -1,13 +1,14 @@
 // Process-wide state of the window shell: the window handles, the Line numbers
-// option, the rows of a page, the three file-dialog records and the brushes the
-// panes and title strips share. All of it lives for the whole program; start_program
-// sets it up again for every main window it creates.
+// option, the rows of a page, the three file-dialog records, Write's fixed target
+// and the brushes the panes and title strips share. All of it lives for the whole
+// program; start_program sets it up again for every main window it creates.
 #pragma once
 
 #include "platform/dialog.h"
 #include "platform/types.h"
 
 #include <cstdint>
+#include <string>
 
 namespace shell {
 
@@ -40,6 +41,14 @@ extern std::int32_t shared_visible_rows;
 extern platform::OpenFileName file1_dialog;
 extern platform::OpenFileName file2_dialog;
 extern platform::OpenFileName output_dialog;
+
+/// Write's fixed target, for `duoscan --output MERGED`: when path is set, Write
+/// writes there without asking and without a backup (the caller keeps its own).
+struct WriteTarget {
+    std::string path; // absolute path of the merged file; empty: Write asks with output_dialog
+    bool written = false; // whether the last Write wrote path whole; false before any Write
+};
+extern WriteTarget write_target;
 
 /// Brushes made once and kept for the whole program.
 struct ShellBrushes {

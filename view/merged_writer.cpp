@@ -139,25 +139,29 @@ static bool same_file(const std::string& a, const std::string& b)
 }
 
 // Before any Diff: File 1's file, byte for byte, replaces the target.
-static void copy_file1_to(const std::string& target)
+static bool copy_file1_to(const std::string& target)
 {
-    if (target == file1.path || target == file2.path)
-        return;
+    if (target == file1.path)
+        return true;
+    if (target == file2.path)
+        return false;
     // Another name for a loaded file is that file: File 1's already holds the copy
     // (and opening it for writing would empty it), File 2's is left alone as its
     // exact path is.
-    if (same_file(target, file1.path) || same_file(target, file2.path))
-        return;
+    if (same_file(target, file1.path))
+        return true;
+    if (same_file(target, file2.path))
+        return false;
     std::FILE* source = std::fopen(file1.path.c_str(), "rb");
     if (!source) {
         show_alert("Error opening file", ALERT_ERROR);
-        return;
+        return false;
     }
     std::FILE* output = std::fopen(target.c_str(), "wb");
     if (!output) {
         std::fclose(source);
         show_alert("Error opening file", ALERT_ERROR);
-        return;
+        return false;
     }
     bool failed = false;
     char buffer[65536];
@@ -173,35 +177,35 @@ static void copy_file1_to(const std::string& target)
     failed = (std::fclose(output) != 0) || failed;
     if (failed)
         show_alert("Error writing file", ALERT_ERROR);
+    return !failed;
 }
 
-void write_merged_file(const std::string& target)
+bool write_merged_file(const std::string& target, Backup backup)
 {
-    if (!has_tables()) {
-        copy_file1_to(target);
-        return;
-    }
+    if (!has_tables())
+        return copy_file1_to(target);
     if (first_unresolved_difference()) {
         show_alert("You have unresolved difference(s) !", ALERT_ERROR);
-        return;
+        return false;
     }
     struct stat status {};
     if (::stat(target.c_str(), &status) == 0) {
         // A directory is no file to write over, and renaming it away would be wrong.
         if (S_ISDIR(status.st_mode)) {
             show_alert("Error opening file", ALERT_ERROR);
-            return;
+            return false;
         }
         // rename replaces an older backup in the same step, so it survives a failure.
-        if (status.st_size > 0 && std::rename(target.c_str(), backup_path_for(target).c_str()) != 0) {
+        if (backup == Backup::Keep && status.st_size > 0
+            && std::rename(target.c_str(), backup_path_for(target).c_str()) != 0) {
             show_alert("Unable to create a backup", ALERT_ERROR);
-            return;
+            return false;
         }
     }
     std::FILE* output = std::fopen(target.c_str(), "wb");
     if (!output) {
         show_alert("Error opening file", ALERT_ERROR);
-        return;
+        return false;
     }
     int failed = write_merged_text(output);
     if (std::fclose(output) != 0 && !failed) {
@@ -210,6 +214,7 @@ void write_merged_file(const std::string& target)
     }
     if (failed)
         show_alert("Unable to merge files", ALERT_ERROR);
+    return !failed;
 }
 
 } // namespace view

@@ -10,10 +10,18 @@
 
 namespace view {
 
+/// Whether Write keeps a non-empty target as its ".bak" backup before writing it.
+enum class Backup {
+    Keep, // the Write command's rule
+    None, // the caller keeps its own copy of the target (git mergetool does)
+};
+
 /// Write: writes the merged text to target, reporting every refusal and failure with
 /// show_alert. Before any Diff (no tables) it copies File 1's file to target instead,
 /// or does nothing when target is File 1's or File 2's own file. Changes no view state.
-void write_merged_file(const std::string& target);
+/// Returns true when target now holds the merged text (or File 1's copy, or is File
+/// 1's own file); false after a refusal or failure, or when target is File 2's file.
+bool write_merged_file(const std::string& target, Backup backup = Backup::Keep);
 
 /// Writes the merged text of file1 and file2 to stream. Returns 0 on success, 1 when a
 /// write failed (reported as "Error writing file").

@@ -14,6 +14,8 @@
 
 namespace {
 
+const std::string HINT = "Try 'duoscan-diff --help' for more information.\n";
+
 struct Outcome {
     int status;
     std::string out;
@@ -103,10 +105,13 @@ TEST_F(DuoscanDiff, ExitStatusAndStreamsAsTable)
         { "1.4 options after operands", { at("a"), at("same"), "-s" }, 0,
             "Files " + at("a") + " and " + at("same") + " are identical\n", "" },
         { "1.5 missing file", { at("a"), at("missing") }, 2, "", at("missing") + ": No such file or directory\n" },
-        { "1.6 refused option", { "-u", at("a"), at("b") }, 2, "", "duoscan-diff: Wrong usage\n" },
-        { "1.7 one operand", { at("a") }, 2, "", "duoscan-diff: Wrong usage\n" },
+        { "1.6 refused option", { "-u", at("a"), at("b") }, 2, "",
+            "duoscan-diff: Wrong usage\nduoscan-diff: option '-u' is not supported\n" + HINT },
+        { "1.7 one operand", { at("a") }, 2, "",
+            "duoscan-diff: Wrong usage\nduoscan-diff: missing operand after '" + at("a") + "'\n" + HINT },
         { "1.8 ambiguous option", { "--p", at("a"), at("b") }, 2, "",
-            "duoscan-diff: option  is ambiguous\nduoscan-diff: Wrong usage\n" },
+            "duoscan-diff: option  is ambiguous\nduoscan-diff: Wrong usage\n"
+            "duoscan-diff: option '--p' is ambiguous: --paginate, --print\n" + HINT },
         { "1.9 message and the run goes on", { "-W", "0", at("a"), at("b") }, 1,
             "2c2\n< two\n---\n> 2\n3a4\n> four\n",
             "duoscan-diff: column width must be a positive integer\n" },
@@ -125,6 +130,58 @@ TEST_F(DuoscanDiff, ExitStatusAndStreamsAsTable)
     }
 }
 
+TEST_F(DuoscanDiff, HelpGoesToStandardOutput)
+{
+    // --help wins wherever it stands among the options, even beside a refused one;
+    // after "--" it is an operand like any other.
+    write("a", "x\n");
+    for (const std::vector<std::string>& arguments :
+        { std::vector<std::string> { "--help" }, { "-b", at("a"), "--help" }, { "-u", "--help" } }) {
+        SCOPED_TRACE(arguments.front());
+        Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out.rfind("Usage: duoscan-diff [OPTION]... FILE1 FILE2\n", 0), 0u);
+        EXPECT_NE(outcome.out.find("--ignore-space-change"), std::string::npos);
+        EXPECT_EQ(outcome.err, "");
+    }
+    Outcome operand = run({ "-s", at("a"), "--", "--help" });
+    EXPECT_EQ(operand.status, 2);
+    EXPECT_EQ(operand.out, "");
+    EXPECT_EQ(operand.err, "--help: No such file or directory\n");
+}
+
+TEST_F(DuoscanDiff, WrongUsageNamesWhatIsWrong)
+{
+    // The engine's own "Wrong usage" stays first; the line after it names the fault.
+    write("a", "x\n");
+    struct Row {
+        const char* id;
+        std::vector<std::string> arguments;
+        std::string named;
+    };
+    const std::vector<Row> rows = {
+        { "2.1 letter outside the vocabulary", { "-z", at("a"), at("a") }, "unknown option '-z'" },
+        { "2.2 refused letter inside a cluster", { "-bqs", at("a"), at("a") }, "option '-q' is not supported" },
+        { "2.3 long name matching nothing", { "--colour", at("a"), at("a") }, "unknown option '--colour'" },
+        { "2.4 refused long option", { "--unified=3", at("a"), at("a") }, "option '--unified' is not supported" },
+        { "2.5 abbreviation names the option", { "--bri", at("a"), at("a") }, "option '--brief' is not supported" },
+        { "2.6 argument to a flag", { "--text=yes", at("a"), at("a") }, "option '--text' takes no argument" },
+        { "2.7 short option without its argument", { at("a"), at("a"), "-o" }, "option '-o' needs an argument" },
+        { "2.8 long option without its argument", { at("a"), at("a"), "--exclude" },
+            "option '--exclude' needs an argument" },
+        { "2.9 no operand", { "-s" }, "missing operands FILE1 and FILE2" },
+        { "2.10 three operands", { at("a"), at("a"), "third" }, "extra operand 'third'" },
+        { "2.11 the first fault is named", { "-z", "--colour", at("a") }, "unknown option '-z'" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        Outcome outcome = run(row.arguments);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "duoscan-diff: Wrong usage\nduoscan-diff: " + row.named + "\n" + HINT);
+    }
+}
+
 TEST_F(DuoscanDiff, PosixlyCorrectStopsAtTheFirstOperand)
 {
     write("a", "x\n");
@@ -132,7 +189,7 @@ TEST_F(DuoscanDiff, PosixlyCorrectStopsAtTheFirstOperand)
     launch.environment = { "POSIXLY_CORRECT=1" };
     Outcome outcome = run({ at("a"), at("a"), "-s" }, launch);
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.err, "duoscan-diff: Wrong usage\n");
+    EXPECT_EQ(outcome.err, "duoscan-diff: Wrong usage\nduoscan-diff: extra operand '-s'\n" + HINT);
 }
 
 TEST_F(DuoscanDiff, OutputFileInsteadOfStandardOutput)

@@ -114,4 +114,39 @@ TEST_F(Write, TheDialogOpensWhereTheLastTargetWas)
     EXPECT_EQ(answers.requests()[0].initial_dir, m_directory.string());
 }
 
+TEST_F(Write, FixedTargetIsWrittenWithoutDialogOrBackup)
+{
+    // Given the target fixed on the command line, we should never ask for a path,
+    // keep no backup, and remember whether the last Write wrote the file whole.
+    load_and_diff("a\nb\n", "a\nB\n");
+    auto target = write_file("MERGED", "<<<<<<< conflict\n");
+    shell::write_target.path = target;
+    FileDialogAnswers answers;
+    {
+        ModalRecorder recorder;
+        key('W', KEY_CONTROL);
+        EXPECT_EQ(message_texts(recorder), (std::vector<std::string> { "You have unresolved difference(s) !" }));
+    }
+    EXPECT_FALSE(shell::write_target.written);
+    EXPECT_EQ(read_file(target), "<<<<<<< conflict\n");
+
+    SendMessage(main(), WM_COMMAND, shell::CMD_PICK_RIGHT, 0);
+    pump();
+    ModalRecorder recorder;
+    key('W', KEY_CONTROL);
+    EXPECT_TRUE(recorder.calls().empty());
+    EXPECT_TRUE(shell::write_target.written);
+    EXPECT_EQ(read_file(target), "a\r\nB\r\n");
+    EXPECT_FALSE(std::filesystem::exists(path_in_directory("MERGED.bak")));
+
+    // A later Write that is refused leaves the file, but the outcome is its own.
+    SendMessage(main(), WM_COMMAND, shell::CMD_UNSELECT_ALL, 0);
+    pump();
+    key('W', KEY_CONTROL);
+    EXPECT_FALSE(shell::write_target.written);
+    EXPECT_EQ(read_file(target), "a\r\nB\r\n");
+    EXPECT_TRUE(answers.requests().empty());
+    EXPECT_EQ(answers.unexpected(), 0u);
+}
+
 } // namespace

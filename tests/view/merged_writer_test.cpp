@@ -144,6 +144,53 @@ TEST_F(Writer, BackupRules)
     EXPECT_TRUE(alerts.alerts().empty());
 }
 
+TEST_F(Writer, ResultSaysWhetherTheTargetHoldsTheMerge)
+{
+    load("a\nb\n", "a\nc\n");
+    auto target = dir.write("t.txt", "current");
+    // Before any Diff: File 1's copy, or File 1's own file, holds what Write means.
+    EXPECT_TRUE(write_merged_file(target));
+    EXPECT_TRUE(write_merged_file(path1));
+    EXPECT_FALSE(write_merged_file(path2));
+    EXPECT_FALSE(write_merged_file(dir.file("no/such/out")));
+
+    set_tables_from_output("2c2\n< b\n---\n> c\n");
+    EXPECT_FALSE(write_merged_file(target)); // unresolved
+    pick_all(Pane::Right);
+    EXPECT_TRUE(write_merged_file(target));
+    EXPECT_EQ(read_file(target), "a\r\nc\r\n");
+    EXPECT_FALSE(write_merged_file("/dev/full"));
+    EXPECT_FALSE(write_merged_file(dir.path()));
+}
+
+TEST_F(Writer, WithoutBackupTheTargetIsOverwrittenInPlace)
+{
+    // Given a non-empty target with its own mode, we should write into that very
+    // file (mode and identity kept) and make no backup, nor touch an older one.
+    load("a\n", "b\n");
+    set_tables_from_output("1c1\n< a\n---\n> b\n");
+    auto target = dir.write("t.txt", "conflict\n");
+    dir.write("t.bak", "older");
+    ::chmod(target.c_str(), 0750);
+    struct stat before {};
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+
+    EXPECT_FALSE(write_merged_file(target, Backup::None));
+    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "You have unresolved difference(s) !" });
+    EXPECT_EQ(read_file(target), "conflict\n");
+
+    alerts.clear();
+    pick_all(Pane::Left);
+    EXPECT_TRUE(write_merged_file(target, Backup::None));
+    EXPECT_TRUE(alerts.alerts().empty());
+    EXPECT_EQ(read_file(target), "a\r\n");
+    EXPECT_EQ(read_file(dir.file("t.bak")), "older");
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0750u);
+}
+
 TEST(BackupPath, ReplacesOrAddsTheExtension)
 {
     const std::pair<const char*, const char*> cases[] = {

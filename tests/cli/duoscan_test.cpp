@@ -1,0 +1,156 @@
+// duoscan end to end: the built desktop program on Qt's offscreen platform, driven
+// by its test script (menu commands posted as the menu posts them), with its exit
+// status, its streams and the merged file it leaves.
+#include "process.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+const std::string HINT = "Try 'duoscan --help' for more information.\n";
+const std::string UNRESOLVED_BOX = "duoscan: message box: You have unresolved difference(s) !\n";
+
+class Duoscan : public ::testing::Test {
+protected:
+    std::string at(const std::string& name) const { return m_dir.at(name); }
+    void write(const std::string& name, const std::string& content) { write_file(at(name), content); }
+    std::optional<std::string> read(const std::string& name) const { return read_file(at(name)); }
+
+    /// Runs duoscan with arguments; script, when given, is its DUOSCAN_TEST_SCRIPT.
+    ProcessResult run(std::vector<std::string> arguments, std::optional<std::string> script = std::nullopt)
+    {
+        std::filesystem::create_directories(at("run"));
+        std::filesystem::permissions(at("run"), std::filesystem::perms::owner_all);
+        ProcessLaunch launch;
+        launch.arguments = { DUOSCAN };
+        launch.arguments.insert(launch.arguments.end(), arguments.begin(), arguments.end());
+        launch.environment = { "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + at("run") };
+        if (script)
+            launch.environment.push_back("DUOSCAN_TEST_SCRIPT=" + *script);
+        launch.directory = m_dir.path().string();
+        return run_process(launch, m_dir.path().string());
+    }
+
+    ScopedTempDir m_dir;
+};
+
+} // namespace
+
+TEST_F(Duoscan, HelpAndWrongUsage)
+{
+    ProcessResult help = run({ "--help" });
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: duoscan [FILE1 [FILE2]]\n       duoscan --output MERGED FILE1 FILE2\n", 0), 0u);
+    EXPECT_EQ(help.err, "");
+
+    write("a", "x\n");
+    struct Row {
+        const char* id;
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::vector<Row> rows = {
+        { "1.1 unknown option", { "-x", "a" }, "unknown option '-x'" },
+        { "1.2 Qt's own options are not ours", { "-platform", "offscreen", "a" }, "unknown option '-platform'" },
+        { "1.3 -o without its file", { "a", "a", "-o" }, "option '-o' needs a file name" },
+        { "1.4 empty --output", { "--output=", "a", "a" }, "option '--output' needs a file name" },
+        { "1.5 --output twice", { "-o", "m", "--output", "n", "a", "a" }, "option '--output' given twice" },
+        { "1.6 --output with one file", { "-o", "m", "a" }, "missing operand after 'a'" },
+        { "1.7 --output with no file", { "-o", "m" }, "missing operands FILE1 and FILE2" },
+        { "1.8 three files", { "a", "a", "a" }, "extra operand 'a'" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        ProcessResult outcome = run(row.arguments);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "duoscan: " + row.message + "\n" + HINT);
+        EXPECT_FALSE(read("m"));
+    }
+    ProcessResult bad_script = run({ "a", "a" }, "diff, jump");
+    EXPECT_EQ(bad_script.status, 2);
+    EXPECT_EQ(bad_script.err, "duoscan: unknown command 'jump' in DUOSCAN_TEST_SCRIPT\n");
+}
+
+TEST_F(Duoscan, OutputModeWritesTheMergedFileAndSaysSo)
+{
+    // File 1 and File 2 differ in two changes and an addition; Diff runs at start.
+    write("one", "same\nleft 1\nsame\nleft 2\nsame\n");
+    write("two", "same\nright 1\nsame\nright 2\nsame\nadded\n");
+    const std::string left = "same\r\nleft 1\r\nsame\r\nleft 2\r\nsame\r\n";
+    const std::string right = "same\r\nright 1\r\nsame\r\nright 2\r\nsame\r\nadded\r\n";
+    const std::string conflict = "<<<<<<< ours\nleft\n=======\nright\n>>>>>>> theirs\n";
+    struct Row {
+        const char* id;
+        std::string script;
+        int status;
+        std::optional<std::string> merged; // MERGED afterwards; nullopt: as before
+        std::string err;
+    };
+    const std::vector<Row> rows = {
+        { "2.1 pick left, write", "pick-left write quit", 0, left, "" },
+        { "2.2 pick right, write", "pick-right, write, quit", 0, right, "" },
+        { "2.3 quit without writing", "quit", 1, std::nullopt, "" },
+        { "2.4 picks without Write", "pick-left quit", 1, std::nullopt, "" },
+        { "2.5 unresolved Write is refused", "write quit", 1, std::nullopt, UNRESOLVED_BOX },
+        { "2.6 refused after resolving", "write pick-right write quit", 0, right, UNRESOLVED_BOX },
+        // The last Write decides: the file holds an earlier merge, not the last picks.
+        { "2.7 last Write refused", "pick-left write unsel-all write quit", 1, left, UNRESOLVED_BOX },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        write("MERGED", conflict);
+        ProcessResult outcome = run({ "--output", "MERGED", "one", "two" }, row.script);
+        EXPECT_EQ(outcome.status, row.status);
+        EXPECT_EQ(read("MERGED"), row.merged.value_or(conflict));
+        EXPECT_EQ(outcome.err, row.err);
+        EXPECT_FALSE(read("MERGED.bak")) << "no backup in this mode";
+    }
+}
+
+TEST_F(Duoscan, OutputModeTargets)
+{
+    write("one", "a\nb\n");
+    write("two", "a\nc\n");
+    write("copy", "a\nb\n");
+
+    // A MERGED that does not exist yet is created; the -oMERGED form is the same.
+    ProcessResult created = run({ "-onew", "one", "two" }, "pick-right write quit");
+    EXPECT_EQ(created.status, 0);
+    EXPECT_EQ(read("new"), "a\r\nc\r\n");
+
+    // Identical files leave no differences: Write copies File 1 byte for byte.
+    write("MERGED", "old\n");
+    ProcessResult identical = run({ "-o", "MERGED", "one", "copy" }, "write quit");
+    EXPECT_EQ(identical.status, 0);
+    EXPECT_EQ(read("MERGED"), "a\nb\n");
+
+    // A MERGED that cannot be written is reported and is not taken for written.
+    std::filesystem::create_directories(at("folder"));
+    ProcessResult folder = run({ "-o", "folder", "one", "two" }, "pick-left write quit");
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_EQ(folder.err, "duoscan: message box: Error opening file\n");
+
+    // A file name that looks like an option, after "--".
+    write("-w", "a\nz\n");
+    ProcessResult dashed = run({ "-o", "MERGED", "--", "-w", "two" }, "pick-left write quit");
+    EXPECT_EQ(dashed.status, 0);
+    EXPECT_EQ(read("MERGED"), "a\r\nz\r\n");
+}
+
+TEST_F(Duoscan, WithoutOutputTheStatusIsZero)
+{
+    write("one", "a\n");
+    write("two", "b\n");
+    // Write asks for the target; the script's dialogs cancel, and nothing is written.
+    for (const char* script : { "quit", "diff pick-left write quit" }) {
+        SCOPED_TRACE(script);
+        ProcessResult outcome = run({ "one", "two" }, std::string(script));
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "");
+    }
+    EXPECT_EQ(read("one"), "a\n");
+    EXPECT_EQ(read("two"), "b\n");
+}

@@ -1,0 +1,157 @@
+// git difftool and git mergetool with README.md's configuration, in a real
+// repository in a temporary folder (HOME and git's configuration isolated there).
+// duoscan is reached through a stand-in on PATH that notes its arguments and the
+// files they name, then runs the real program on the offscreen platform, driven by
+// its test script.
+#include "process.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GitTools : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::access("/usr/bin/git", X_OK) != 0)
+            GTEST_SKIP() << "git is not installed (scripts/install-deps installs it)";
+        std::string config = readme_block("<!-- git-config");
+        ASSERT_NE(config.find("[mergetool \"duoscan\"]"), std::string::npos) << "README has no git block";
+        write_file(at("home/.gitconfig"), config);
+        std::filesystem::create_directories(at("run"));
+        std::filesystem::permissions(at("run"), std::filesystem::perms::owner_all);
+        // The stand-in: every argument on a line, each file it names quoted below it;
+        // a program that hangs is ended before git's own time limit.
+        write_script(at("bin/duoscan"),
+            "#!/bin/sh\n"
+            "for a in \"$@\"; do printf 'arg %s\\n' \"$a\"; if [ -f \"$a\" ]; then sed 's/^/| /' \"$a\"; fi; done >>"
+                + shell_quoted(at("calls")) + "\n"
+                + "exec timeout 90 " + shell_quoted(DUOSCAN) + " \"$@\"\n");
+        fresh_repository();
+    }
+
+    /// An empty repository in repo/, on branch main.
+    void fresh_repository()
+    {
+        std::filesystem::remove_all(at("repo"));
+        std::filesystem::remove(at("calls"));
+        std::filesystem::create_directories(at("repo"));
+        ASSERT_EQ(git({ "init", "-q", "-b", "main" }).status, 0);
+        git({ "config", "user.name", "Test" });
+        git({ "config", "user.email", "test@example.org" });
+    }
+
+    std::string at(const std::string& name) const { return m_dir.at(name); }
+
+    /// Runs git in the repository; script is duoscan's DUOSCAN_TEST_SCRIPT.
+    ProcessResult git(std::vector<std::string> arguments, const std::string& script = "")
+    {
+        ProcessLaunch launch;
+        launch.arguments = { "git" };
+        launch.arguments.insert(launch.arguments.end(), arguments.begin(), arguments.end());
+        launch.environment = {
+            "PATH=" + at("bin") + ":/usr/bin:/bin",
+            "HOME=" + at("home"),
+            "XDG_CONFIG_HOME=" + at("home/.config"),
+            "GIT_CONFIG_NOSYSTEM=1",
+            "GIT_CONFIG_GLOBAL=" + at("home/.gitconfig"),
+            "QT_QPA_PLATFORM=offscreen",
+            "XDG_RUNTIME_DIR=" + at("run"),
+            "LC_ALL=C",
+        };
+        if (!script.empty())
+            launch.environment.push_back("DUOSCAN_TEST_SCRIPT=" + script);
+        launch.directory = at("repo");
+        return run_process(launch, m_dir.path().string());
+    }
+
+    void commit_file(const std::string& content, const std::string& message)
+    {
+        write_file(at("repo/notes.txt"), content);
+        git({ "add", "notes.txt" });
+        ASSERT_EQ(git({ "commit", "-q", "-m", message }).status, 0);
+    }
+
+    /// main and other both change the middle line; merging other conflicts.
+    void make_conflict()
+    {
+        commit_file("top\nbase\nend\n", "base");
+        git({ "checkout", "-q", "-b", "other" });
+        commit_file("top\ntheirs\nend\n", "theirs");
+        git({ "checkout", "-q", "main" });
+        commit_file("top\nours\nend\n", "ours");
+        ASSERT_EQ(git({ "merge", "-q", "other" }).status, 1);
+        m_conflicted = read_file(at("repo/notes.txt")).value_or("");
+        ASSERT_NE(m_conflicted.find("<<<<<<<"), std::string::npos);
+    }
+
+    std::string calls() const { return read_file(at("calls")).value_or(""); }
+    bool unmerged() { return !git({ "ls-files", "-u" }).out.empty(); }
+
+    ScopedTempDir m_dir;
+    std::string m_conflicted; // notes.txt with git's conflict markers
+};
+
+} // namespace
+
+TEST_F(GitTools, DifftoolShowsTheOldVersionLeftAndTheNewRight)
+{
+    commit_file("one\ntwo\n", "first");
+    write_file(at("repo/notes.txt"), "one\n2\nthree\n");
+    ProcessResult outcome = git({ "difftool", "-y" }, "quit");
+    EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+    std::string seen = calls();
+    // Two file arguments, the committed text first and the working tree's second.
+    EXPECT_EQ(seen.find("arg "), 0u);
+    EXPECT_NE(seen.find("\n| one\n| two\narg notes.txt\n| one\n| 2\n| three\n"), std::string::npos) << seen;
+    EXPECT_EQ(seen.rfind("arg "), seen.find("arg notes.txt"));
+}
+
+TEST_F(GitTools, MergetoolResolvesOnlyWhenTheMergedFileWasWritten)
+{
+    struct Row {
+        const char* id;
+        std::string script;
+        std::optional<std::string> merged; // notes.txt afterwards; nullopt: with its markers
+        bool refused = false;              // Write said "You have unresolved difference(s) !"
+    };
+    const std::vector<Row> rows = {
+        { "1.1 ours", "pick-left write quit", "top\r\nours\r\nend\r\n" },
+        { "1.2 theirs", "pick-right write quit", "top\r\ntheirs\r\nend\r\n" },
+        { "1.3 quit without writing", "quit", std::nullopt },
+        { "1.4 Write refused: a difference is unresolved", "write quit", std::nullopt, true },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        fresh_repository();
+        make_conflict();
+
+        ProcessResult outcome = git({ "mergetool" }, row.script);
+        // The program got --output with the conflicted file, then ours, then theirs.
+        std::string seen = calls();
+        EXPECT_EQ(seen.find("arg --output\narg notes.txt\n| top\n| <<<<<<< HEAD\n"), 0u) << seen;
+        std::size_t local = seen.find("_LOCAL_");
+        std::size_t remote = seen.find("_REMOTE_");
+        ASSERT_NE(local, std::string::npos);
+        ASSERT_NE(remote, std::string::npos);
+        EXPECT_LT(local, remote);
+        EXPECT_NE(seen.find(".txt\n| top\n| ours\n| end\narg "), std::string::npos) << seen;
+        EXPECT_TRUE(seen.ends_with(".txt\n| top\n| theirs\n| end\n")) << seen;
+
+        EXPECT_EQ(outcome.err.find("duoscan: message box: You have unresolved difference(s) !\n") != std::string::npos,
+            row.refused) << outcome.err;
+        std::string file = read_file(at("repo/notes.txt")).value_or("");
+        if (row.merged) {
+            EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+            EXPECT_EQ(file, *row.merged);
+            EXPECT_FALSE(unmerged());
+            EXPECT_EQ(git({ "status", "--porcelain", "--untracked-files=no" }).out, "M  notes.txt\n");
+        } else {
+            EXPECT_NE(outcome.status, 0) << outcome.out << outcome.err;
+            EXPECT_NE(outcome.err.find("merge of notes.txt failed"), std::string::npos) << outcome.err;
+            EXPECT_EQ(file, m_conflicted);
+            EXPECT_TRUE(unmerged());
+        }
+        EXPECT_FALSE(read_file(at("repo/notes.bak"))) << "git keeps its own backup";
+    }
+}
