@@ -17,7 +17,6 @@
 #include "view/diff_table.h"
 #include "view/file_record.h"
 #include "view/merged_writer.h"
-#include "view/navigation.h"
 #include "view/realign.h"
 #include "view/row_mapping.h"
 #include "view/view_state.h"
@@ -162,22 +161,9 @@ LRESULT on_command(WPARAM wparam)
     case CMD_ABOUT:
         DialogBox(windows.instance, "ABOUT_DIALOG", windows.main, about_dialog_proc);
         break;
-    case CMD_NEXT:
-        view::go_to_difference(view::Direction::Next);
-        break;
-    case CMD_PREV:
-        view::go_to_difference(view::Direction::Prev);
-        break;
-    case CMD_PICK_LEFT:
-        view::pick_all(view::Pane::Left);
-        break;
-    case CMD_PICK_RIGHT:
-        view::pick_all(view::Pane::Right);
-        break;
-    case CMD_UNSELECT_ALL:
-        view::unselect_all();
-        break;
     default:
+        // Next, Prev and the picks act from the menu bar as from the context menu.
+        run_difference_command(LOWORD(wparam));
         break;
     }
     return 0;
@@ -239,41 +225,30 @@ LRESULT on_mouse_wheel(WPARAM wparam)
 
 } // namespace
 
+// A class of the shell: style 3, the arrow cursor, no extra bytes.
+static WindowClass shell_class(HINSTANCE instance, const char* name, WNDPROC procedure, HICON icon, HBRUSH background)
+{
+    WindowClass window_class;
+    window_class.style = CLASS_STYLE;
+    window_class.procedure = procedure;
+    window_class.instance = instance;
+    window_class.icon = icon;
+    window_class.cursor = LoadCursor(nullptr, IDC_ARROW);
+    window_class.background = background;
+    window_class.class_name = name;
+    return window_class;
+}
+
 bool register_classes(HINSTANCE instance)
 {
-    HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
-    WindowClass main_class;
-    main_class.style = CLASS_STYLE;
-    main_class.procedure = MAINWNDPROC;
-    main_class.instance = instance;
-    main_class.icon = LoadIcon(instance, "APP_ICON");
-    main_class.cursor = arrow;
-    main_class.background = ColorIndexBrush(COLOR_WINDOW + 1);
+    WindowClass main_class = shell_class(instance, "DUOSCAN", MAINWNDPROC, LoadIcon(instance, "APP_ICON"),
+        ColorIndexBrush(COLOR_WINDOW + 1));
     main_class.menu_name = "MENU_1";
-    main_class.class_name = "DUOSCAN";
-    if (!RegisterClass(main_class))
-        return false;
-
-    WindowClass title_class;
-    title_class.style = CLASS_STYLE;
-    title_class.procedure = TITLEWNDPROC;
-    title_class.instance = instance;
-    title_class.icon = LoadIcon(nullptr, IDI_APPLICATION);
-    title_class.cursor = arrow;
-    title_class.background = GetStockObject(LTGRAY_BRUSH);
-    title_class.class_name = "DiffTitle";
-    if (!RegisterClass(title_class))
-        return false;
-
-    WindowClass pane_class;
-    pane_class.style = CLASS_STYLE;
-    pane_class.procedure = EDITWNDPROC;
-    pane_class.instance = instance;
-    pane_class.icon = LoadIcon(nullptr, IDI_APPLICATION);
-    pane_class.cursor = arrow;
-    pane_class.background = ColorIndexBrush(COLOR_WINDOW + 1);
-    pane_class.class_name = "DiffEdit";
-    return RegisterClass(pane_class);
+    return RegisterClass(main_class)
+        && RegisterClass(shell_class(instance, "DiffTitle", TITLEWNDPROC, LoadIcon(nullptr, IDI_APPLICATION),
+            GetStockObject(LTGRAY_BRUSH)))
+        && RegisterClass(shell_class(instance, "DiffEdit", EDITWNDPROC, LoadIcon(nullptr, IDI_APPLICATION),
+            ColorIndexBrush(COLOR_WINDOW + 1)));
 }
 
 StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)

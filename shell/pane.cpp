@@ -175,30 +175,6 @@ LRESULT show_context_menu(HWND hwnd, LPARAM lparam)
     return 0;
 }
 
-// Pick Left and Pick Right act on their file whichever pane the menu was opened in.
-LRESULT on_command(WPARAM wparam)
-{
-    switch (LOWORD(wparam)) {
-    case CMD_NEXT:
-        view::go_to_difference(view::Direction::Next);
-        break;
-    case CMD_PREV:
-        view::go_to_difference(view::Direction::Prev);
-        break;
-    case CMD_PICK_LEFT:
-        view::pick_all(view::Pane::Left);
-        break;
-    case CMD_PICK_RIGHT:
-        view::pick_all(view::Pane::Right);
-        break;
-    case CMD_UNSELECT_ALL:
-        view::unselect_all();
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -225,6 +201,29 @@ void draw_row(HDC hdc, const view::FileRecord& record, int r, view::LineNumber l
 
 const PanePaintCounts& pane_paint_counts(view::Pane pane) { return paint_counts[static_cast<int>(pane)]; }
 
+bool run_difference_command(int command)
+{
+    switch (command) {
+    case CMD_NEXT:
+        view::go_to_difference(view::Direction::Next);
+        return true;
+    case CMD_PREV:
+        view::go_to_difference(view::Direction::Prev);
+        return true;
+    case CMD_PICK_LEFT:
+        view::pick_all(view::Pane::Left);
+        return true;
+    case CMD_PICK_RIGHT:
+        view::pick_all(view::Pane::Right);
+        return true;
+    case CMD_UNSELECT_ALL:
+        view::unselect_all();
+        return true;
+    default:
+        return false;
+    }
+}
+
 LRESULT EDITWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
@@ -232,7 +231,7 @@ LRESULT EDITWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_SIZE: return on_size(hwnd, LOWORD(static_cast<std::uint64_t>(lparam)), HIWORD(static_cast<std::uint64_t>(lparam)));
     case WM_PAINT: return on_paint(hwnd, message, wparam, lparam);
-    case WM_COMMAND: return on_command(wparam);
+    case WM_COMMAND: run_difference_command(LOWORD(wparam)); return 0;
     case WM_HSCROLL: return on_horizontal_scroll(hwnd, wparam);
     case WM_LBUTTONDOWN: view::pick_at_row(pane_of(hwnd), GET_Y_LPARAM(lparam)); return 0;
     case WM_RBUTTONDOWN: return show_context_menu(hwnd, lparam);
