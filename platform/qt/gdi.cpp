@@ -6,8 +6,10 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -333,28 +335,58 @@ TextFont::TextFont(const QFont& f)
     leading = metrics.leading();
     advance = metrics.horizontalAdvance(QLatin1Char('x'));
     left_overhang = std::max(0, -metrics.minLeftBearing());
+}
+
+void TextFont::measure_glyphs()
+{
+    if (glyphs_measured)
+        return;
+    glyphs_measured = true;
     // QFontInfo misses the flag of some fonts under fontconfig (Noto Sans Mono among
     // them); the font's own 'post' table holds it as a big-endian word at offset 12.
-    QByteArray post = QRawFont::fromFont(f).fontTable("post");
+    QByteArray post = QRawFont::fromFont(font).fontTable("post");
     bool post_fixed = post.size() >= 16 && (post[12] || post[13] || post[14] || post[15]);
-    fixed_pitch = QFontInfo(f).fixedPitch() || post_fixed;
+    fixed_pitch = QFontInfo(font).fixedPitch() || post_fixed;
     // Exact advances: a fractional one would move character i away from i * advance.
-    QFontMetricsF exact(f);
+    QFontMetricsF exact(font);
     if (!fixed_pitch || advance <= 0 || exact.horizontalAdvance(QLatin1Char('x')) != advance)
         return;
     QString all;
     for (char16_t c = 0x20; c < 0x100; ++c) {
         QChar ch(c);
         // Controls and the soft hyphen, which shaping may hide, never count.
-        if (!ch.isPrint() || c == 0xAD || !metrics.inFont(ch))
-            continue;
-        single_width[c] = exact.horizontalAdvance(QString(ch)) == advance;
-        if (single_width[c])
+        if (ch.isPrint() && c != 0xAD && metrics.inFont(ch))
             all.append(ch);
     }
-    // A font that kerned any of them would not be fixed-pitch after all.
-    if (exact.horizontalAdvance(all) != static_cast<double>(advance) * static_cast<double>(all.size()))
-        single_width.reset();
+    // Shaped together they must come out as one glyph each, at i * advance, from one
+    // face: a font that kerned or joined any of them is not fixed-pitch after all.
+    QTextLayout layout(all, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (line.naturalTextWidth() != static_cast<double>(advance) * static_cast<double>(all.size()))
+        return;
+    std::bitset<256> found;
+    qsizetype glyphs = 0;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        if (!face.isValid())
+            face = run.rawFont();
+        if (run.rawFont() != face)
+            return;
+        QList<quint32> indexes = run.glyphIndexes();
+        QList<QPointF> positions = run.positions();
+        for (qsizetype k = 0; k < indexes.size(); ++k) {
+            double column = positions[k].x() / advance;
+            auto i = static_cast<qsizetype>(column);
+            if (column != static_cast<double>(i) || i < 0 || i >= all.size() || found[all[i].unicode()])
+                return;
+            found[all[i].unicode()] = true;
+            glyph[all[i].unicode()] = indexes[k];
+        }
+        glyphs += indexes.size();
+    }
+    if (glyphs == all.size())
+        single_width = found;
 }
 
 namespace {
@@ -384,6 +416,26 @@ void append_code_point(QString& line, std::uint32_t code)
     }
 }
 
+/// Draws a line of single-width characters as drawText would, without shaping it:
+/// glyph[c] of each character at i * advance from the baseline's start.
+void draw_single_width_line(QPainter& painter, const TextFont& font, const QString& line, QPoint baseline)
+{
+    Global& g = global();
+    auto count = static_cast<std::size_t>(line.size());
+    auto& positions = g.glyph_positions;
+    for (std::size_t i = positions.size(); i < count; ++i)
+        positions.emplace_back(static_cast<double>(i) * font.advance, 0.0);
+    auto& glyphs = g.glyph_buffer;
+    glyphs.resize(count);
+    const QChar* characters = line.constData();
+    for (std::size_t i = 0; i < count; ++i)
+        glyphs[i] = font.glyph[characters[i].unicode()];
+    QGlyphRun run;
+    run.setRawFont(font.face);
+    run.setRawData(glyphs.data(), positions.data(), static_cast<int>(count));
+    painter.drawGlyphRun(baseline, run);
+}
+
 /// DrawText of left-aligned text without a background and without an underlined
 /// character, which needs no line's width: the lines are decoded straight into one
 /// reused buffer, the painter keeps the font and pen between calls and only the clip
@@ -407,7 +459,8 @@ bool draw_text_fast(HDC hdc, const char* text, int count, const Rect& rect, UINT
     if (prefix && marks_underline(s, n))
         return false;
 
-    const TextFont& font = *g.text_font;
+    TextFont& font = *g.text_font;
+    font.measure_glyphs();
     bool single = format & DT_SINGLELINE;
     int line_height = font.height + ((format & DT_EXTERNALLEADING) ? font.leading : 0);
     QRect box(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
@@ -416,6 +469,12 @@ bool draw_text_fast(HDC hdc, const char* text, int count, const Rect& rect, UINT
     if (!hdc->painter_has_font) {
         painter.setFont(font.font);
         hdc->painter_has_font = true;
+    }
+    // The painter's font is resolved for its device; its glyphs are the measured
+    // ones only when it draws from the same face.
+    if (!hdc->painter_face_checked) {
+        hdc->painter_face_checked = true;
+        hdc->painter_face_matches = font.face.isValid() && QRawFont::fromFont(painter.font()) == font.face;
     }
     if (!hdc->painter_has_pen || hdc->painter_pen != hdc->text_colour) {
         painter.setPen(colour_of(hdc->text_colour));
@@ -479,8 +538,13 @@ bool draw_text_fast(HDC hdc, const char* text, int count, const Rect& rect, UINT
         }
         if (reach >= 0 && single_width && line.size() > reach)
             line.truncate(reach);
-        if (!line.isEmpty())
-            painter.drawText(QPoint(box.left(), y + font.ascent), line);
+        QPoint baseline(box.left(), y + font.ascent);
+        if (line.isEmpty())
+            ;
+        else if (single_width && hdc->painter_face_matches)
+            draw_single_width_line(painter, font, line, baseline);
+        else
+            painter.drawText(baseline, line);
         y += line_height;
         ++lines;
     }

@@ -19,11 +19,14 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QPointF>
 #include <QPointer>
+#include <QRawFont>
 #include <QRegion>
 #include <QSize>
 #include <QString>
 
+#include <array>
 #include <bitset>
 #include <deque>
 #include <functional>
@@ -119,6 +122,8 @@ struct platform::DeviceContextHandle {
     bool painter_has_font = false;
     bool painter_has_pen = false;
     COLORREF painter_pen = 0;
+    bool painter_face_checked = false;
+    bool painter_face_matches = false; // the painter's font draws from TextFont::face
 };
 
 struct platform::BrushHandle {
@@ -159,6 +164,9 @@ struct FileAnswerState {
 /// The layer's fixed-pitch font with what DrawText needs of it, measured once.
 struct TextFont {
     explicit TextFont(const QFont& font);
+    /// Fills in fixed_pitch, single_width, glyph and face on the first call: it
+    /// shapes text, which costs milliseconds the first time a font is shaped.
+    void measure_glyphs();
     QFont font;
     QFontMetrics metrics;
     int ascent = 0;
@@ -166,10 +174,13 @@ struct TextFont {
     int leading = 0;
     int advance = 0;            // of one character; every column's width when fixed_pitch
     int left_overhang = 0;      // how far (>= 0) any glyph reaches left of its origin
+    bool glyphs_measured = false;
     bool fixed_pitch = false;
-    /// Latin-1 characters that the font draws alone as one glyph of exactly `advance`,
-    /// so that a line of them puts character i at i * advance.
+    /// Latin-1 characters that the font shapes alone as one glyph of exactly `advance`
+    /// from its primary face, so that a line of them is glyph[c] at i * advance.
     std::bitset<256> single_width;
+    std::array<std::uint32_t, 256> glyph {};
+    QRawFont face;              // the primary face those glyphs come from
 };
 
 /// Everything the layer holds for the process; lives as long as the Application.
@@ -193,6 +204,8 @@ struct Global {
     std::unique_ptr<QFont> font;         // the fixed-pitch font of every device context
     std::unique_ptr<TextFont> text_font; // the same font, measured for DrawText
     QString text_buffer;                 // DrawText's fast path decodes its lines here
+    std::vector<std::uint32_t> glyph_buffer; // and a line of single-width characters here
+    std::vector<QPointF> glyph_positions;    // i * advance, as long as the longest line yet
     // Resources by lower-case name.
     std::map<std::string, MenuTemplate> menu_resources;
     std::map<std::string, std::unique_ptr<AcceleratorHandle>> accelerators;

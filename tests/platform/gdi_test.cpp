@@ -170,7 +170,7 @@ TEST_F(Painting, FastTextPathDrawsWhatTheGeneralPathDraws)
     };
 
     HWND main = make_main(400, 300);
-    HWND pane = make_child(main, 0, 0, 300, 150);
+    HWND pane = make_child(main, 17, 9, 300, 150); // off the origin of its parent
     auto draw = [&](const Case& c) {
         auto& plan = log().plan(pane);
         plan.fill = RGB(255, 255, 255);
