@@ -430,8 +430,9 @@ void draw_single_width_line(QPainter& painter, const TextFont& font, const QStri
     const QChar* characters = line.constData();
     for (std::size_t i = 0; i < count; ++i)
         glyphs[i] = font.glyph[characters[i].unicode()];
-    QGlyphRun run;
-    run.setRawFont(font.face);
+    QGlyphRun& run = g.glyph_run;
+    if (run.rawFont() != font.face)
+        run.setRawFont(font.face);
     run.setRawData(glyphs.data(), positions.data(), static_cast<int>(count));
     painter.drawGlyphRun(baseline, run);
 }
@@ -441,7 +442,8 @@ void draw_single_width_line(QPainter& painter, const TextFont& font, const QStri
 /// reused buffer, the painter keeps the font and pen between calls and only the clip
 /// is set and undone, and a line of single-width characters of the fixed-pitch font
 /// is cut after the last character that can reach into the box (character i starts
-/// at i * advance). It reads the bytes exactly as text_from_bytes and split_lines do.
+/// at i * advance) and drawn as glyphs without shaping. It reads the bytes exactly as
+/// text_from_bytes and split_lines do and draws the pixels the general path draws.
 /// Returns false, having done nothing, when the call needs the general path.
 bool draw_text_fast(HDC hdc, const char* text, int count, const Rect& rect, UINT format, int* total_height)
 {
@@ -450,8 +452,9 @@ bool draw_text_fast(HDC hdc, const char* text, int count, const Rect& rect, UINT
         return false;
     QPainter& painter = *hdc->painter;
     bool clip = !(format & DT_NOCLIP);
-    // The program has no call that clips, so only a clip of its own could be lost here.
-    if (clip && painter.hasClipping())
+    // The program has no call that clips, so only a clip of its own could be lost
+    // here. Right-to-left painting may reorder even a line of Latin-1 characters.
+    if ((clip && painter.hasClipping()) || painter.layoutDirection() != Qt::LeftToRight)
         return false;
     int n = count < 0 ? static_cast<int>(std::strlen(text)) : count;
     auto* s = reinterpret_cast<const unsigned char*>(text);
@@ -539,12 +542,12 @@ bool draw_text_fast(HDC hdc, const char* text, int count, const Rect& rect, UINT
         if (reach >= 0 && single_width && line.size() > reach)
             line.truncate(reach);
         QPoint baseline(box.left(), y + font.ascent);
-        if (line.isEmpty())
-            ;
-        else if (single_width && hdc->painter_face_matches)
-            draw_single_width_line(painter, font, line, baseline);
-        else
-            painter.drawText(baseline, line);
+        if (!line.isEmpty()) {
+            if (single_width && hdc->painter_face_matches)
+                draw_single_width_line(painter, font, line, baseline);
+            else
+                painter.drawText(baseline, line);
+        }
         y += line_height;
         ++lines;
     }

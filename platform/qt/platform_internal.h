@@ -19,6 +19,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPointF>
 #include <QPointer>
 #include <QRawFont>
@@ -206,6 +207,7 @@ struct Global {
     QString text_buffer;                 // DrawText's fast path decodes its lines here
     std::vector<std::uint32_t> glyph_buffer; // and a line of single-width characters here
     std::vector<QPointF> glyph_positions;    // i * advance, as long as the longest line yet
+    QGlyphRun glyph_run;                     // drawn from those two
     // Resources by lower-case name.
     std::map<std::string, MenuTemplate> menu_resources;
     std::map<std::string, std::unique_ptr<AcceleratorHandle>> accelerators;
