@@ -1,7 +1,8 @@
 // Test seams of the layer: modal boxes recorded and answered without a modal loop,
 // queued answers for the file dialogs, a window's on-screen pixels as an Image,
-// overrides of system metrics and the default window size, and a way to run the
-// loop until it is idle. Real input events come from platform/test_input.h.
+// overrides of system metrics and the default window size, DrawText held to its
+// general path, and a way to run the loop until it is idle. Real input events come
+// from platform/test_input.h.
 #pragma once
 
 #include "platform/resource.h"
@@ -144,6 +145,19 @@ public:
 private:
     int m_previous_width;
     int m_previous_height;
+};
+
+/// While one lives, DrawText draws every text by its general path, which shapes and
+/// measures each line whole: the reference its fast path must match pixel for pixel.
+class ScopedGeneralTextPath {
+public:
+    ScopedGeneralTextPath();
+    ~ScopedGeneralTextPath();
+    ScopedGeneralTextPath(const ScopedGeneralTextPath&) = delete;
+    ScopedGeneralTextPath& operator=(const ScopedGeneralTextPath&) = delete;
+
+private:
+    bool m_previous;
 };
 
 } // namespace platform::testing

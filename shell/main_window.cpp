@@ -5,6 +5,7 @@
 #include "shell/shell.h"
 
 #include "shell/layout.h"
+#include "shell/pane.h"
 #include "shell/resources.h"
 #include "shell/scrolling.h"
 #include "shell/shell_state.h"
@@ -44,7 +45,7 @@ class ShellWindowHooks final : public view::WindowHooks {
 public:
     void repaint_pane(view::Pane pane, bool erase) override
     {
-        InvalidateRect(pane == view::Pane::Left ? windows.pane1 : windows.pane2, nullptr, erase);
+        invalidate_rows(pane == view::Pane::Left ? windows.pane1 : windows.pane2, erase);
     }
     void set_scroll_range(int minimum, int maximum) override
     {
@@ -94,8 +95,8 @@ void load_chosen_file(OpenFileName& dialog, int command)
     SetScrollRange(windows.shared_bar, SB_CTL, 1, record.line_count, true);
     SetScrollPos(windows.shared_bar, SB_CTL, 0, true);
     InvalidateRect(first ? windows.title1 : windows.title2, nullptr, false);
-    InvalidateRect(windows.pane1, nullptr, true);
-    InvalidateRect(windows.pane2, nullptr, true);
+    invalidate_rows(windows.pane1, true);
+    invalidate_rows(windows.pane2, true);
 }
 
 // Diff: compares when both files hold lines; the bar's range follows in any case.
@@ -152,8 +153,8 @@ LRESULT on_command(WPARAM wparam)
         break;
     case CMD_LINE_NUMBERS:
         toggle_option(line_numbers_on, CMD_LINE_NUMBERS);
-        InvalidateRect(windows.pane1, nullptr, true);
-        InvalidateRect(windows.pane2, nullptr, true);
+        invalidate_rows(windows.pane1, true);
+        invalidate_rows(windows.pane2, true);
         break;
     case CMD_COMPRESS_SPACES:
         toggle_option(view::compress_spaces_on, CMD_COMPRESS_SPACES);

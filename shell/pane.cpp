@@ -15,6 +15,7 @@
 #include "view/row_mapping.h"
 #include "view/view_state.h"
 
+#include <algorithm>
 #include <cassert>
 #include <climits>
 
@@ -197,6 +198,14 @@ void draw_row(HDC hdc, const view::FileRecord& record, int r, view::LineNumber l
         FillRect(hdc, &row, (*record.own_lines)[k].picked ? brushes.picked : brushes.difference);
     if (!text.empty())
         DrawText(hdc, text.data(), static_cast<int>(text.size()), &row, DT_EXTERNALLEADING);
+}
+
+void invalidate_rows(HWND pane, bool erase)
+{
+    Rect rows;
+    GetClientRect(pane, &rows);
+    rows.bottom = std::max(rows.top, rows.bottom - GetSystemMetrics(SM_CYHSCROLL));
+    InvalidateRect(pane, &rows, erase);
 }
 
 const PanePaintCounts& pane_paint_counts(view::Pane pane) { return paint_counts[static_cast<int>(pane)]; }

@@ -18,6 +18,11 @@ namespace shell {
 /// again over itself changes nothing.
 void draw_row(platform::HDC hdc, const view::FileRecord& record, int r, view::LineNumber line, view::DiffIndex k);
 
+/// Invalidates the rows of a pane: all of its client area but its own horizontal
+/// bar, which repaints itself when it changes (a repaint of the pane would repaint
+/// it as well, unchanged).
+void invalidate_rows(platform::HWND pane, bool erase);
+
 /// What the panes have painted since the program started: a test seam for checking
 /// that scrolling repaints only the uncovered band.
 struct PanePaintCounts {

@@ -8,6 +8,7 @@
 // (3) A step changes no difference table and no pick.
 #include "shell/scrolling.h"
 
+#include "shell/pane.h"
 #include "shell/scroll_steps.h"
 #include "shell/shell_state.h"
 
@@ -81,7 +82,7 @@ void scroll_horizontal(HWND pane, HWND bar, view::FileRecord& record, int reques
     if (GetScrollPos(bar, SB_CTL) == record.first_column)
         return;
     SetScrollPos(bar, SB_CTL, record.first_column, true);
-    InvalidateRect(pane, nullptr, true);
+    invalidate_rows(pane, true);
 }
 
 PaneTarget pane_under_pointer()

@@ -2,6 +2,7 @@
 // differences, each timed with the repaint it causes, on Qt's offscreen platform.
 // 200,000 lines per file, every second line changed: 100,000 one-line changes, the
 // size at which a linear walk per step would show.
+#include "shell/pane.h"
 #include "shell/resources.h"
 #include "shell/scrolling.h"
 #include "shell/shell_state.h"
@@ -96,13 +97,18 @@ int main(int argc, char** argv)
         std::printf("at row %d:\n", row);
         measure("  Next with its repaint", [&] { go_to(row); }, [&] { command(shell::CMD_NEXT); });
         measure("  Prev with its repaint", [&] { go_to(row); }, [&] { command(shell::CMD_PREV); });
-        // The two parts of Next: the view's step alone, and the repaint it asks for.
+        // The parts of Next: the view's step alone, the repaint of the rows it asks
+        // for, and the shared bar's, whose thumb moves.
         measure("  (Next without repaint)", [&] { go_to(row); }, [&] {
             platform::SendMessage(program.main, platform::WM_COMMAND, shell::CMD_NEXT, 0);
         });
-        measure("  (repaint of both panes)", [&] { go_to(row); }, [&] {
-            platform::InvalidateRect(shell::windows.pane1, nullptr, true);
-            platform::InvalidateRect(shell::windows.pane2, nullptr, true);
+        measure("  (repaint of both panes' rows)", [&] { go_to(row); }, [&] {
+            shell::invalidate_rows(shell::windows.pane1, true);
+            shell::invalidate_rows(shell::windows.pane2, true);
+            pump();
+        });
+        measure("  (repaint of the shared bar)", [&] { go_to(row); }, [&] {
+            platform::InvalidateRect(shell::windows.shared_bar, nullptr, true);
             pump();
         });
         measure("  one-line scroll with its bands", [&] { go_to(row); }, [&] {

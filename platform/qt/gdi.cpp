@@ -3,8 +3,13 @@
 #include "platform/qt/platform_internal.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -20,7 +25,9 @@ QColor colour_of(COLORREF c)
 // ---------------------------------------------------------------------------
 // Text of byte strings.
 
-static int utf8_sequence_length(const unsigned char* s, int available)
+// The length of the valid UTF-8 sequence at s (0 when none starts there), with
+// its code point in *code.
+static int utf8_sequence(const unsigned char* s, int available, std::uint32_t* code)
 {
     unsigned char c = s[0];
     int length = 0;
@@ -39,14 +46,15 @@ static int utf8_sequence_length(const unsigned char* s, int available)
     }
     if (length > available)
         return 0;
-    std::uint32_t code = c & (0x7F >> length);
+    std::uint32_t value = c & (0x7F >> length);
     for (int i = 1; i < length; ++i) {
         if ((s[i] & 0xC0) != 0x80)
             return 0;
-        code = (code << 6) | (s[i] & 0x3F);
+        value = (value << 6) | (s[i] & 0x3F);
     }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
         return 0;
+    *code = value;
     return length;
 }
 
@@ -64,7 +72,8 @@ QString text_from_bytes(const char* text, int count)
             ++i;
             continue;
         }
-        int length = utf8_sequence_length(s + i, n - i);
+        std::uint32_t code = 0;
+        int length = utf8_sequence(s + i, n - i, &code);
         if (!length) {
             result.append(QChar(static_cast<char16_t>(s[i]))); // Latin-1
             ++i;
@@ -317,10 +326,246 @@ static std::vector<TextLine> split_lines(const QString& text, UINT format)
     return lines;
 }
 
+TextFont::TextFont(const QFont& f)
+    : font(f)
+    , metrics(f)
+{
+    ascent = metrics.ascent();
+    height = metrics.height();
+    leading = metrics.leading();
+    advance = metrics.horizontalAdvance(QLatin1Char('x'));
+    left_overhang = std::max(0, -metrics.minLeftBearing());
+}
+
+void TextFont::measure_glyphs()
+{
+    if (glyphs_measured)
+        return;
+    glyphs_measured = true;
+    // QFontInfo misses the flag of some fonts under fontconfig (Noto Sans Mono among
+    // them); the font's own 'post' table holds it as a big-endian word at offset 12.
+    QByteArray post = QRawFont::fromFont(font).fontTable("post");
+    bool post_fixed = post.size() >= 16 && (post[12] || post[13] || post[14] || post[15]);
+    fixed_pitch = QFontInfo(font).fixedPitch() || post_fixed;
+    // Exact advances: a fractional one would move character i away from i * advance.
+    QFontMetricsF exact(font);
+    if (!fixed_pitch || advance <= 0 || exact.horizontalAdvance(QLatin1Char('x')) != advance)
+        return;
+    QString all;
+    for (char16_t c = 0x20; c < 0x100; ++c) {
+        QChar ch(c);
+        // Controls and the soft hyphen, which shaping may hide, never count.
+        if (ch.isPrint() && c != 0xAD && metrics.inFont(ch))
+            all.append(ch);
+    }
+    // Shaped together they must come out as one glyph each, at i * advance, from one
+    // face: a font that kerned or joined any of them is not fixed-pitch after all.
+    QTextLayout layout(all, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (line.naturalTextWidth() != static_cast<double>(advance) * static_cast<double>(all.size()))
+        return;
+    std::bitset<256> found;
+    qsizetype glyphs = 0;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        if (!face.isValid())
+            face = run.rawFont();
+        if (run.rawFont() != face)
+            return;
+        QList<quint32> indexes = run.glyphIndexes();
+        QList<QPointF> positions = run.positions();
+        for (qsizetype k = 0; k < indexes.size(); ++k) {
+            double column = positions[k].x() / advance;
+            auto i = static_cast<qsizetype>(column);
+            if (column != static_cast<double>(i) || i < 0 || i >= all.size() || found[all[i].unicode()])
+                return;
+            found[all[i].unicode()] = true;
+            glyph[all[i].unicode()] = indexes[k];
+        }
+        glyphs += indexes.size();
+    }
+    if (glyphs == all.size())
+        single_width = found;
+}
+
+namespace {
+
+/// True when the prefix rule underlines a character of the text: a single '&' with
+/// a character after it. Pairs are read from the left as DrawText reads them.
+bool marks_underline(const unsigned char* s, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        if (s[i] != '&')
+            continue;
+        if (i + 1 < n && s[i + 1] == '&')
+            ++i;
+        else if (i + 1 < n)
+            return true;
+    }
+    return false;
+}
+
+void append_code_point(QString& line, std::uint32_t code)
+{
+    if (code < 0x10000) {
+        line.append(QChar(static_cast<char16_t>(code)));
+    } else {
+        line.append(QChar(QChar::highSurrogate(code)));
+        line.append(QChar(QChar::lowSurrogate(code)));
+    }
+}
+
+/// Draws a line of single-width characters as drawText would, without shaping it:
+/// glyph[c] of each character at i * advance from the baseline's start.
+void draw_single_width_line(QPainter& painter, const TextFont& font, const QString& line, QPoint baseline)
+{
+    Global& g = global();
+    auto count = static_cast<std::size_t>(line.size());
+    auto& positions = g.glyph_positions;
+    for (std::size_t i = positions.size(); i < count; ++i)
+        positions.emplace_back(static_cast<double>(i) * font.advance, 0.0);
+    auto& glyphs = g.glyph_buffer;
+    glyphs.resize(count);
+    const QChar* characters = line.constData();
+    for (std::size_t i = 0; i < count; ++i)
+        glyphs[i] = font.glyph[characters[i].unicode()];
+    QGlyphRun& run = g.glyph_run;
+    if (run.rawFont() != font.face)
+        run.setRawFont(font.face);
+    run.setRawData(glyphs.data(), positions.data(), static_cast<int>(count));
+    painter.drawGlyphRun(baseline, run);
+}
+
+/// DrawText of left-aligned text without a background and without an underlined
+/// character, which needs no line's width: the lines are decoded straight into one
+/// reused buffer, the painter keeps the font and pen between calls and only the clip
+/// is set and undone, and a line of single-width characters of the fixed-pitch font
+/// is cut after the last character that can reach into the box (character i starts
+/// at i * advance) and drawn as glyphs without shaping. It reads the bytes exactly as
+/// text_from_bytes and split_lines do and draws the pixels the general path draws.
+/// Returns false, having done nothing, when the call needs the general path.
+bool draw_text_fast(HDC hdc, const char* text, int count, const Rect& rect, UINT format, int* total_height)
+{
+    Global& g = global();
+    if (g.general_text_only || !hdc->painter || (format & (DT_CALCRECT | DT_CENTER | DT_RIGHT)) || hdc->bk_mode == OPAQUE)
+        return false;
+    QPainter& painter = *hdc->painter;
+    bool clip = !(format & DT_NOCLIP);
+    // The program has no call that clips, so only a clip of its own could be lost
+    // here. Right-to-left painting may reorder even a line of Latin-1 characters.
+    if ((clip && painter.hasClipping()) || painter.layoutDirection() != Qt::LeftToRight)
+        return false;
+    int n = count < 0 ? static_cast<int>(std::strlen(text)) : count;
+    auto* s = reinterpret_cast<const unsigned char*>(text);
+    bool prefix = !(format & DT_NOPREFIX);
+    if (prefix && marks_underline(s, n))
+        return false;
+
+    TextFont& font = *g.text_font;
+    font.measure_glyphs();
+    bool single = format & DT_SINGLELINE;
+    int line_height = font.height + ((format & DT_EXTERNALLEADING) ? font.leading : 0);
+    QRect box(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    if (clip)
+        painter.setClipRect(box, Qt::ReplaceClip);
+    if (!hdc->painter_has_font) {
+        painter.setFont(font.font);
+        hdc->painter_has_font = true;
+    }
+    // The painter's font is resolved for its device; its glyphs are the measured
+    // ones only when it draws from the same face.
+    if (!hdc->painter_face_checked) {
+        hdc->painter_face_checked = true;
+        hdc->painter_face_matches = font.face.isValid() && QRawFont::fromFont(painter.font()) == font.face;
+    }
+    if (!hdc->painter_has_pen || hdc->painter_pen != hdc->text_colour) {
+        painter.setPen(colour_of(hdc->text_colour));
+        hdc->painter_has_pen = true;
+        hdc->painter_pen = hdc->text_colour;
+    }
+    int y = box.top();
+    if (single && (format & DT_VCENTER))
+        y = box.top() + (box.height() - line_height) / 2;
+    else if (single && (format & DT_BOTTOM))
+        y = box.bottom() + 1 - line_height;
+    // Characters that can reach into the box, plus one for the edges of hinting and
+    // smoothing; none is cut without a clip.
+    qsizetype reach = -1;
+    if (clip && font.single_width.any()) {
+        int room = box.width() + font.left_overhang;
+        reach = (room > 0 ? (room + font.advance - 1) / font.advance : 0) + 1;
+    }
+
+    QString& line = g.text_buffer;
+    int lines = 0;
+    int i = 0;
+    for (bool more = true; more;) {
+        more = false;
+        line.resize(0);
+        bool single_width = true;
+        while (i < n) {
+            unsigned char c = s[i];
+            if (!single && (c == '\n' || c == '\r')) {
+                i += (c == '\r' && i + 1 < n && s[i + 1] == '\n') ? 2 : 1;
+                more = true;
+                break;
+            }
+            if (prefix && c == '&') {
+                // "&&" shows one; a single '&' here is the last byte and shows nothing.
+                bool pair = i + 1 < n && s[i + 1] == '&';
+                if (pair) {
+                    line.append(QLatin1Char('&'));
+                    single_width = single_width && font.single_width['&'];
+                }
+                i += pair ? 2 : 1;
+                continue;
+            }
+            if (c == '\t') {
+                qsizetype spaces = (format & DT_EXPANDTABS) ? 8 - line.size() % 8 : 1;
+                for (qsizetype k = 0; k < spaces; ++k)
+                    line.append(QLatin1Char(' '));
+                single_width = single_width && font.single_width[' '];
+                ++i;
+                continue;
+            }
+            std::uint32_t code = c;
+            int length = c < 0x80 ? 1 : utf8_sequence(s + i, n - i, &code);
+            if (!length) {
+                code = c; // Latin-1
+                length = 1;
+            }
+            append_code_point(line, code);
+            single_width = single_width && code < 0x100 && font.single_width[code];
+            i += length;
+        }
+        if (reach >= 0 && single_width && line.size() > reach)
+            line.truncate(reach);
+        QPoint baseline(box.left(), y + font.ascent);
+        if (!line.isEmpty()) {
+            if (single_width && hdc->painter_face_matches)
+                draw_single_width_line(painter, font, line, baseline);
+            else
+                painter.drawText(baseline, line);
+        }
+        y += line_height;
+        ++lines;
+    }
+    if (clip)
+        painter.setClipping(false);
+    *total_height = line_height * lines;
+    return true;
+}
+
+} // namespace
+
 int DrawText(HDC hdc, const char* text, int count, Rect* rect, UINT format)
 {
     if (!hdc || !text || !rect)
         return 0;
+    int fast_height = 0;
+    if (draw_text_fast(hdc, text, count, *rect, format, &fast_height))
+        return fast_height;
     const QFont& font = *global().font;
     QFontMetrics metrics(font);
     auto lines = split_lines(text_from_bytes(text, count), format);
@@ -378,7 +623,7 @@ bool GetTextMetrics(HDC hdc, TextMetrics* tm)
     if (!hdc || !tm)
         return false;
     const QFont& font = *global().font;
-    QFontMetrics metrics(font);
+    const QFontMetrics& metrics = global().text_font->metrics;
     tm->height = metrics.height();
     tm->ascent = metrics.ascent();
     tm->descent = metrics.descent();

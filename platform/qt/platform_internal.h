@@ -17,11 +17,18 @@
 #include "platform/platform.h"
 #include "platform/testing.h"
 
+#include <QFont>
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPointF>
 #include <QPointer>
+#include <QRawFont>
 #include <QRegion>
 #include <QSize>
 #include <QString>
 
+#include <array>
+#include <bitset>
 #include <deque>
 #include <functional>
 #include <map>
@@ -32,7 +39,6 @@
 
 class QAction;
 class QEventLoop;
-class QFont;
 class QMenu;
 class QMenuBar;
 class QObject;
@@ -112,6 +118,13 @@ struct platform::DeviceContextHandle {
     int bk_mode = OPAQUE;
     COLORREF text_colour = RGB(0, 0, 0);
     COLORREF bk_colour = RGB(255, 255, 255);
+    // What DrawText's fast path left on the painter, so that it sets each only
+    // once per paint; the general path saves and restores around its own changes.
+    bool painter_has_font = false;
+    bool painter_has_pen = false;
+    COLORREF painter_pen = 0;
+    bool painter_face_checked = false;
+    bool painter_face_matches = false; // the painter's font draws from TextFont::face
 };
 
 struct platform::BrushHandle {
@@ -149,6 +162,28 @@ struct FileAnswerState {
     std::size_t unexpected = 0;
 };
 
+/// The layer's fixed-pitch font with what DrawText needs of it, measured once.
+struct TextFont {
+    explicit TextFont(const QFont& font);
+    /// Fills in fixed_pitch, single_width, glyph and face on the first call: it
+    /// shapes text, which costs milliseconds the first time a font is shaped.
+    void measure_glyphs();
+    QFont font;
+    QFontMetrics metrics;
+    int ascent = 0;
+    int height = 0;
+    int leading = 0;
+    int advance = 0;            // of one character; every column's width when fixed_pitch
+    int left_overhang = 0;      // how far (>= 0) any glyph reaches left of its origin
+    bool glyphs_measured = false;
+    bool fixed_pitch = false;
+    /// Latin-1 characters that the font shapes alone as one glyph of exactly `advance`
+    /// from its primary face, so that a line of them is glyph[c] at i * advance.
+    std::bitset<256> single_width;
+    std::array<std::uint32_t, 256> glyph {};
+    QRawFont face;              // the primary face those glyphs come from
+};
+
 /// Everything the layer holds for the process; lives as long as the Application.
 struct Global {
     InstanceHandle instance;
@@ -168,6 +203,11 @@ struct Global {
     HCURSOR cursor = nullptr;
     bool wait_cursor_shown = false;
     std::unique_ptr<QFont> font;         // the fixed-pitch font of every device context
+    std::unique_ptr<TextFont> text_font; // the same font, measured for DrawText
+    QString text_buffer;                 // DrawText's fast path decodes its lines here
+    std::vector<std::uint32_t> glyph_buffer; // and a line of single-width characters here
+    std::vector<QPointF> glyph_positions;    // i * advance, as long as the longest line yet
+    QGlyphRun glyph_run;                     // drawn from those two
     // Resources by lower-case name.
     std::map<std::string, MenuTemplate> menu_resources;
     std::map<std::string, std::unique_ptr<AcceleratorHandle>> accelerators;
@@ -186,6 +226,7 @@ struct Global {
     int default_width = 800;
     int default_height = 600;
     bool default_size_pinned = false;
+    bool general_text_only = false;     // DrawText takes its general path always
     std::uint64_t start_ms = 0;
 };
 

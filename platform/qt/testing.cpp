@@ -1,6 +1,6 @@
 // The test seams: the modal recorder, queued file-dialog answers, the modal
-// hook, on-screen pixels of a window, metric and default-size overrides, and
-// running the loop until it is idle.
+// hook, on-screen pixels of a window, metric and default-size overrides, DrawText
+// held to its general path, and running the loop until it is idle.
 #include "platform/testing.h"
 
 #include "platform/qt/platform_internal.h"
@@ -190,6 +190,17 @@ ScopedDefaultWindowSize::~ScopedDefaultWindowSize()
     global().default_width = m_previous_width;
     global().default_height = m_previous_height;
     global().default_size_pinned = false;
+}
+
+ScopedGeneralTextPath::ScopedGeneralTextPath()
+    : m_previous(global().general_text_only)
+{
+    global().general_text_only = true;
+}
+
+ScopedGeneralTextPath::~ScopedGeneralTextPath()
+{
+    global().general_text_only = m_previous;
 }
 
 } // namespace platform::testing

@@ -110,5 +110,98 @@ TEST_F(Painting, TextIsClippedToItsRectangleAndFillsAreExact)
     EXPECT_TRUE(ink_in_second_row);
 }
 
+// The fast path of DrawText (left-aligned text without a background or an underline:
+// nothing measured, lines cut where they leave the box) draws exactly what the
+// general path draws. Each case is drawn three times in one paint, black, then
+// centred in blue (the general path in between), then green, so that the painter
+// state the fast path keeps between calls is checked as well.
+TEST_F(Painting, FastTextPathDrawsWhatTheGeneralPathDraws)
+{
+    // Every printable ASCII character, its ampersand doubled, wide glyphs first so
+    // that a cut too early shows at once.
+    std::string ascii = "WM@";
+    for (char c = 0x20; c < 0x7F; ++c)
+        ascii += c == '&' ? std::string("&&") : std::string(1, c);
+    std::string latin1;
+    for (int c = 0xA0; c <= 0xFF; ++c)
+        latin1 += static_cast<char>(c);
+    const std::string wide = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"; // three CJK characters
+    struct Case {
+        const char* name;
+        std::string text;
+        int width; // of the box, from x = 5
+        UINT format;
+    };
+    const Case cases[] = {
+        { "empty", "", 200, DT_EXTERNALLEADING },
+        { "plain", "int main(void) { return 0; }", 290, DT_EXTERNALLEADING },
+        { "all ASCII, whole", ascii, 290, DT_EXTERNALLEADING | DT_NOCLIP },
+        { "all ASCII, cut at 0", ascii, 0, DT_EXTERNALLEADING },
+        { "all ASCII, cut at 1", ascii, 1, DT_EXTERNALLEADING },
+        { "all ASCII, cut at 6", ascii, 6, DT_EXTERNALLEADING },
+        { "all ASCII, cut at 7", ascii, 7, DT_EXTERNALLEADING },
+        { "all ASCII, cut at 8", ascii, 8, DT_EXTERNALLEADING },
+        { "all ASCII, cut at 100", ascii, 100, DT_EXTERNALLEADING },
+        { "all ASCII, cut at 143", ascii.substr(40) + ascii, 143, DT_SINGLELINE },
+        { "ampersand pairs", "R&&D && x &&&& y&&", 290, DT_EXTERNALLEADING },
+        { "last single ampersand", "tail &&&", 290, DT_EXTERNALLEADING },
+        { "ampersand alone", "&", 290, DT_EXTERNALLEADING },
+        { "underline", "&File and &&", 290, DT_EXTERNALLEADING },
+        { "ampersands kept", "a&b &&c &", 290, DT_NOPREFIX },
+        { "pairs cut", std::string(200, '&'), 60, DT_EXTERNALLEADING },
+        { "tabs as spaces", "a\tbc\t\tdef\tg", 290, DT_EXTERNALLEADING },
+        { "tabs expanded", "a\tbc\t\tdef\tg", 290, DT_EXPANDTABS },
+        { "control bytes", std::string("nul\0soh\x01 bel\x07 esc\x1B del\x7F", 22), 290, DT_EXTERNALLEADING },
+        { "C1 controls", "x\xC2\x80\xC2\x85\xC2\x9Fy", 290, DT_EXTERNALLEADING },
+        { "UTF-8", "gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xE2\x9C\x93 " + wide + " \xF0\x9F\x98\x80!", 290, DT_EXTERNALLEADING },
+        { "UTF-8 cut", ascii.substr(0, 20) + wide + ascii, 90, DT_EXTERNALLEADING },
+        { "UTF-8 after the cut", ascii + wide, 90, DT_EXTERNALLEADING },
+        { "combining accent", "cafe\xCC\x81 e\xCC\x81\xCC\x81" + ascii, 60, DT_EXTERNALLEADING },
+        { "right to left", "abc \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D def " + ascii, 120, DT_EXTERNALLEADING },
+        { "Latin-1 bytes", "caf\xE9 na\xEFve \xA0\xAD\xFF" + latin1, 290, DT_EXTERNALLEADING },
+        { "Latin-1 cut", latin1 + latin1, 130, DT_EXTERNALLEADING },
+        { "broken UTF-8", "a\xC3 b\xE2\x82 c\xC0\xAF d\xED\xA0\x80 e\xF4\x90\x80\x80 f\xC3", 290, DT_EXTERNALLEADING },
+        { "line breaks", "first\nsecond\r\nthird\rfourth\n", 290, DT_EXTERNALLEADING },
+        { "line breaks, one line", "first\nsecond\r\nthird", 290, DT_SINGLELINE },
+        { "long lines cut", ascii + "\n" + latin1 + "\r\n" + ascii, 50, DT_EXTERNALLEADING },
+        { "centred vertically", "middle " + ascii, 70, DT_SINGLELINE | DT_VCENTER },
+        { "at the bottom", "bottom " + ascii, 70, DT_SINGLELINE | DT_BOTTOM },
+        { "ligature candidates", "fi ffi fl -> => == != <= >= www ||| ::", 290, DT_EXTERNALLEADING },
+    };
+
+    HWND main = make_main(400, 300);
+    HWND pane = make_child(main, 17, 9, 300, 150); // off the origin of its parent
+    auto draw = [&](const Case& c) {
+        auto& plan = log().plan(pane);
+        plan.fill = RGB(255, 255, 255);
+        plan.draws = {
+            { c.text, Rect { 5, 3, 5 + c.width, 3 + 40 }, c.format, RGB(0, 0, 0) },
+            { c.text, Rect { 5, 50, 5 + c.width, 50 + 40 }, c.format | DT_CENTER, RGB(0, 0, 255) },
+            { c.text, Rect { 5, 100, 5 + c.width, 100 + 40 }, c.format, RGB(0, 128, 0) },
+        };
+        InvalidateRect(pane, nullptr, true);
+        UpdateWindow(pane);
+        pump();
+        return pt::grab_window(pane);
+    };
+    int inked = 0;
+    for (const Case& c : cases) {
+        Image fast = draw(c);
+        Image general;
+        {
+            pt::ScopedGeneralTextPath reference;
+            general = draw(c);
+        }
+        ASSERT_EQ(fast.width, 300);
+        ASSERT_EQ(general.height, fast.height);
+        int differing = 0;
+        for (std::size_t i = 0; i < fast.pixels.size(); ++i)
+            differing += fast.pixels[i] != general.pixels[i];
+        EXPECT_EQ(differing, 0) << c.name;
+        inked += has_ink(fast, 0, 300);
+    }
+    EXPECT_GE(inked, static_cast<int>(std::size(cases)) - 3) << "all but the empty and zero-width cases draw";
+}
+
 } // namespace
 } // namespace platform_test

@@ -77,6 +77,12 @@ static LRESULT TESTWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
                 SetBkMode(hdc, TRANSPARENT);
                 DrawText(hdc, plan.text.c_str(), -1, &client, plan.format);
             }
+            for (auto& draw : plan.draws) {
+                SetBkMode(hdc, TRANSPARENT);
+                SetTextColor(hdc, draw.colour);
+                Rect box = draw.box;
+                DrawText(hdc, draw.text.data(), static_cast<int>(draw.text.size()), &box, draw.format);
+            }
         }
         EndPaint(hwnd, &ps);
         return 0;

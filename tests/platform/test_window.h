@@ -24,6 +24,14 @@ struct Seen {
     platform::Rect client;       // WM_CREATE: the client rectangle seen inside it
 };
 
+/// One DrawText call of a paint plan, with a transparent background.
+struct TextDraw {
+    std::string text;             // all of it is drawn, zero bytes too
+    platform::Rect box;
+    platform::UINT format = 0;
+    platform::COLORREF colour = platform::RGB(0, 0, 0);
+};
+
 /// What the test procedure does on WM_PAINT for one window.
 struct PaintPlan {
     platform::HWND hwnd = nullptr;
@@ -32,6 +40,7 @@ struct PaintPlan {
     std::string text;             // drawn at (0, 0) after the fill when not empty
     platform::UINT format = 0;
     bool fill_first = true;
+    std::vector<TextDraw> draws;  // drawn in order after the text
 };
 
 /// The log and plans shared with the procedure; reset by TestWindows.

@@ -308,6 +308,31 @@ TEST_F(MainWindow, DiffFillsDifferencesAndFillers)
     EXPECT_EQ(view::shared_top_row, 0);
 }
 
+// The panes' rows, drawn by DrawText's fast path, are what its general path draws:
+// text over the white, green and picked fills, with line numbers, tabs, ampersands,
+// UTF-8 and Latin-1 bytes and a line longer than the pane.
+TEST_F(MainWindow, PanesShowWhatTheGeneralTextPathDraws)
+{
+    std::string long_line(400, 'w');
+    load_and_diff("same\tcolumns & && x\ngr\xC3\xBC\xC3\x9F \xE2\x82\xAC caf\xE9\n" + long_line + "\nkeep\n",
+        "same\tcolumns & && x\nnew\n" + long_line + "X\nkeep\nadded\n");
+    click(shell::windows.pane1, { 10, view::file1.row_height + 5 }); // picks the first difference
+    ASSERT_EQ(row_fill(shell::windows.pane1, 1), CYAN);
+    for (int numbers = 0; numbers < 2; ++numbers) {
+        if (numbers)
+            SendMessage(main(), WM_COMMAND, shell::CMD_LINE_NUMBERS, 0);
+        pump();
+        auto left = ptest::grab_window(shell::windows.pane1);
+        auto right = ptest::grab_window(shell::windows.pane2);
+        ptest::ScopedGeneralTextPath general;
+        InvalidateRect(shell::windows.pane1, nullptr, true);
+        InvalidateRect(shell::windows.pane2, nullptr, true);
+        pump();
+        EXPECT_EQ(ptest::grab_window(shell::windows.pane1).pixels, left.pixels) << "line numbers " << numbers;
+        EXPECT_EQ(ptest::grab_window(shell::windows.pane2).pixels, right.pixels) << "line numbers " << numbers;
+    }
+}
+
 // The cursor an engine run saw, recorded by the engine entry below.
 HCURSOR cursor_during_run = nullptr;
 

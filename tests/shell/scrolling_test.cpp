@@ -274,6 +274,33 @@ TEST_F(Scrolling, OneLineScrollRepaintsOnlyTheUncoveredBand)
     EXPECT_EQ(ptest::grab_window(shell::windows.pane1).pixels, scrolled.pixels);
 }
 
+TEST_F(Scrolling, NextRepaintsThePanesRowsButNotTheirBars)
+{
+    std::string left;
+    std::string right;
+    for (int i = 1; i <= 300; ++i) {
+        left += "line " + std::to_string(i) + "\n";
+        right += (i % 50 ? "line " : "LINE ") + std::to_string(i) + "\n";
+    }
+    load_and_diff(left, right);
+    SendMessage(main(), WM_COMMAND, shell::CMD_NEXT, 0);
+    pump();
+    ASSERT_GT(view::shared_top_row, 40) << "Next moved to the first difference";
+    Rect client;
+    GetClientRect(shell::windows.pane1, &client);
+    EXPECT_EQ(shell::pane_paint_counts(view::Pane::Left).last_rect.bottom, client.bottom - GetSystemMetrics(SM_CYHSCROLL));
+    EXPECT_EQ(shell::pane_paint_counts(view::Pane::Right).last_rect.bottom, client.bottom - GetSystemMetrics(SM_CYHSCROLL));
+
+    // What the panes show, bars included, equals a full repaint of both.
+    auto shown1 = ptest::grab_window(shell::windows.pane1);
+    auto shown2 = ptest::grab_window(shell::windows.pane2);
+    InvalidateRect(shell::windows.pane1, nullptr, true);
+    InvalidateRect(shell::windows.pane2, nullptr, true);
+    pump();
+    EXPECT_EQ(ptest::grab_window(shell::windows.pane1).pixels, shown1.pixels);
+    EXPECT_EQ(ptest::grab_window(shell::windows.pane2).pixels, shown2.pixels);
+}
+
 TEST_F(Scrolling, WheelOverAPaneScrollsBothThreeRowsANotch)
 {
     load_lines(100);
