@@ -1,0 +1,448 @@
+// Difference computation: discard pass, midpoint search, recursion, sliding and
+// the change list.
+//
+// Invariants:
+// (1) change_marks[-1] and change_marks[hashed_lines] are 0 in both files.
+// (2) Unchanged lines of the two files correspond one to one, in order: the k-th
+//     unchanged line of file 0 equals the k-th unchanged line of file 1.
+// (3) During the search X and Y are the kept class sequences; a range given to
+//     find_midpoint is non-empty on both sides and differs at both ends, so the
+//     split lies strictly between its corners.
+#include "engine/differences.h"
+
+#include <cassert>
+#include <cstdlib>
+
+namespace engine {
+
+namespace {
+
+// The state of one search, read by compare_ranges and find_midpoint.
+struct Search {
+    const ClassNumber* x = nullptr;  // file 0's kept classes
+    const ClassNumber* y = nullptr;  // file 1's kept classes
+    const LineIndex* x_lines = nullptr; // kept index -> hashed-line index, file 0
+    const LineIndex* y_lines = nullptr;
+    char* x_marks = nullptr;
+    char* y_marks = nullptr;
+    LineIndex* forward_reach = nullptr;  // indexed by diagonal x - y
+    LineIndex* backward_reach = nullptr;
+    bool heuristic = false;
+};
+
+Search* active_search = nullptr;
+
+// Reach guards: below every x, and above every x.
+constexpr LineIndex FORWARD_GUARD = -1;
+constexpr LineIndex BACKWARD_GUARD = INT32_MAX;
+
+// A snake longer than this makes the -H heuristic worth trying.
+constexpr LineIndex SNAKE_LIMIT = 20;
+
+[[noreturn]] void internal_error()
+{
+    report_serious_error("internal error");
+    throw RunAbandoned {};
+}
+
+template<typename T>
+void allocate(std::vector<T>& v, std::size_t count)
+{
+    charge_allocation(sizeof(T) * count);
+    v.assign(count, T {});
+}
+
+} // namespace
+
+void discard_unmatchable(InputPair& pair)
+{
+    ClassNumber limit = pair.file[0].class_limit;
+    std::vector<LineIndex> counts[2];
+    std::vector<unsigned char> codes[2];
+    for (int f = 0; f < 2; ++f) {
+        allocate(counts[f], std::size_t(limit));
+        for (ClassNumber c : pair.file[f].line_classes)
+            ++counts[f][std::size_t(c)];
+    }
+    for (int f = 0; f < 2; ++f) {
+        const InputFile& file = pair.file[f];
+        const std::vector<LineIndex>& other_counts = counts[1 - f];
+        LineIndex n = file.hashed_lines;
+        // About 5 * sqrt(n / 64): a class this common in the other file matches too
+        // easily to be trusted inside a run of unmatched lines.
+        LineIndex many = 5;
+        for (LineIndex t = n / 64; (t /= 4) != 0;)
+            many *= 2;
+        allocate(codes[f], std::size_t(n));
+        for (LineIndex i = 0; i < n; ++i) {
+            LineIndex m = other_counts[std::size_t(file.line_classes[std::size_t(i)])];
+            codes[f][std::size_t(i)] = m == 0 ? 1 : m > many ? 2 : 0;
+        }
+    }
+
+    for (int f = 0; f < 2; ++f) {
+        unsigned char* code = codes[f].data();
+        LineIndex n = pair.file[f].hashed_lines;
+        for (LineIndex i = 0; i < n; ++i) {
+            if (code[i] == 2) {
+                code[i] = 0;
+                continue;
+            }
+            if (code[i] == 0)
+                continue;
+            LineIndex j = i;
+            LineIndex provisional = 0;
+            for (; j < n && code[j] != 0; ++j) {
+                if (code[j] == 2)
+                    ++provisional;
+            }
+            while (j > i && code[j - 1] == 2) {
+                code[--j] = 0;
+                --provisional;
+            }
+            LineIndex length = j - i;
+            if (provisional * 4 > length) {
+                for (LineIndex k = i; k < j; ++k) {
+                    if (code[k] == 2)
+                        code[k] = 0;
+                }
+                continue; // on with the line after i, inside the former run
+            }
+            LineIndex minimum = 1;
+            for (LineIndex t = length / 4; (t /= 4) != 0;)
+                minimum *= 2;
+            ++minimum;
+            // Long stretches of provisional lines stay in the comparison.
+            LineIndex consecutive = 0;
+            for (LineIndex k = i; k <= j; ++k) {
+                if (k < j && code[k] == 2) {
+                    ++consecutive;
+                    continue;
+                }
+                if (consecutive >= minimum) {
+                    for (LineIndex r = k - consecutive; r < k; ++r)
+                        code[r] = 0;
+                }
+                consecutive = 0;
+            }
+            // Near each end of the run, provisional lines stay too, up to three
+            // discarded lines in a row or a discarded line 8 or more lines in.
+            consecutive = 0;
+            for (LineIndex k = 0; k < length; ++k) {
+                unsigned char& c = code[i + k];
+                if (k >= 8 && c == 1)
+                    break;
+                if (c == 2) {
+                    c = 0;
+                    consecutive = 0;
+                } else if (c == 0) {
+                    consecutive = 0;
+                } else if (++consecutive == 3) {
+                    break;
+                }
+            }
+            LineIndex last = i + length - 1;
+            consecutive = 0;
+            for (LineIndex k = 0; k < length; ++k) {
+                unsigned char& c = code[last - k];
+                if (k >= 8 && c == 1)
+                    break;
+                if (c == 2) {
+                    c = 0;
+                    consecutive = 0;
+                } else if (c == 0) {
+                    consecutive = 0;
+                } else if (++consecutive == 3) {
+                    break;
+                }
+            }
+            i = last; // on with the line after the run
+        }
+    }
+
+    for (int f = 0; f < 2; ++f) {
+        InputFile& file = pair.file[f];
+        LineIndex n = file.hashed_lines;
+        allocate(file.kept_classes, std::size_t(n));
+        allocate(file.kept_lines, std::size_t(n));
+        LineIndex k = 0;
+        const unsigned char* code = codes[f].data();
+        for (LineIndex i = 0; i < n; ++i) {
+            if (code[i] == 0) {
+                file.kept_classes[std::size_t(k)] = file.line_classes[std::size_t(i)];
+                file.kept_lines[std::size_t(k)] = i;
+                ++k;
+            } else {
+                file.change_marks[i] = 1;
+            }
+        }
+        file.kept_count = k;
+    }
+}
+
+static Midpoint find_midpoint(LineIndex x_start, LineIndex x_limit, LineIndex y_start, LineIndex y_limit)
+{
+    const Search& s = *active_search;
+    const ClassNumber* xv = s.x;
+    const ClassNumber* yv = s.y;
+    LineIndex* fd = s.forward_reach;
+    LineIndex* bd = s.backward_reach;
+    const LineIndex dmin = x_start - y_limit;
+    const LineIndex dmax = x_limit - y_start;
+    const LineIndex fmid = x_start - y_start;
+    const LineIndex bmid = x_limit - y_limit;
+    LineIndex fmin = fmid, fmax = fmid;
+    LineIndex bmin = bmid, bmax = bmid;
+    const bool odd = ((fmid - bmid) & 1) != 0;
+    fd[fmid] = x_start;
+    bd[bmid] = x_limit;
+
+    for (std::int64_t e = 1;; ++e) {
+        bool big_snake = false;
+
+        if (fmin > dmin)
+            fd[--fmin - 1] = FORWARD_GUARD;
+        else
+            ++fmin;
+        if (fmax < dmax)
+            fd[++fmax + 1] = FORWARD_GUARD;
+        else
+            --fmax;
+        for (LineIndex d = fmax; d >= fmin; d -= 2) {
+            LineIndex lo = fd[d - 1];
+            LineIndex hi = fd[d + 1];
+            LineIndex x = lo >= hi ? lo + 1 : hi;
+            LineIndex old_x = x;
+            LineIndex y = x - d;
+            while (x < x_limit && y < y_limit && xv[x] == yv[y]) {
+                ++x;
+                ++y;
+            }
+            if (x - old_x > SNAKE_LIMIT)
+                big_snake = true;
+            fd[d] = x;
+            if (odd && bmin <= d && d <= bmax && bd[d] <= fd[d])
+                return { bd[d], bd[d] - d, 2 * e - 1 };
+        }
+
+        if (bmin > dmin)
+            bd[--bmin - 1] = BACKWARD_GUARD;
+        else
+            ++bmin;
+        if (bmax < dmax)
+            bd[++bmax + 1] = BACKWARD_GUARD;
+        else
+            --bmax;
+        for (LineIndex d = bmax; d >= bmin; d -= 2) {
+            LineIndex lo = bd[d - 1];
+            LineIndex hi = bd[d + 1];
+            LineIndex x = lo < hi ? lo : hi - 1;
+            LineIndex old_x = x;
+            LineIndex y = x - d;
+            while (x > x_start && y > y_start && xv[x - 1] == yv[y - 1]) {
+                --x;
+                --y;
+            }
+            if (old_x - x > SNAKE_LIMIT)
+                big_snake = true;
+            bd[d] = x;
+            if (!odd && fmin <= d && d <= fmax && bd[d] <= fd[d])
+                return { bd[d], bd[d] - d, 2 * e };
+        }
+
+        if (!s.heuristic || e <= 200 || !big_snake)
+            continue;
+        // -H: settle for a diagonal that has come far and ends in a long snake.
+        std::int64_t best = 0;
+        Midpoint found {};
+        for (LineIndex d = fmax; d >= fmin; d -= 2) {
+            std::int64_t dd = std::abs(std::int64_t(d) - fmid);
+            LineIndex x = fd[d];
+            LineIndex y = x - d;
+            std::int64_t v = std::int64_t(x - x_start) + (y - y_start);
+            if (v > 12 * (e + dd) && v > best && x - x_start > SNAKE_LIMIT && y - y_start > SNAKE_LIMIT) {
+                bool snake = true;
+                for (LineIndex k = 1; k <= SNAKE_LIMIT && snake; ++k)
+                    snake = xv[x - k] == yv[y - k];
+                if (snake) {
+                    best = v;
+                    found = { x, y, 2 * e - 1 };
+                }
+            }
+        }
+        if (best > 0)
+            return found;
+        for (LineIndex d = bmax; d >= bmin; d -= 2) {
+            std::int64_t dd = std::abs(std::int64_t(d) - bmid);
+            LineIndex x = bd[d];
+            LineIndex y = x - d;
+            std::int64_t v = std::int64_t(x_limit - x) + (y_limit - y);
+            if (v > 12 * (e + dd) && v > best && x_limit - x > SNAKE_LIMIT && y_limit - y > SNAKE_LIMIT) {
+                bool snake = true;
+                for (LineIndex k = 0; k < SNAKE_LIMIT && snake; ++k)
+                    snake = xv[x + k] == yv[y + k];
+                if (snake) {
+                    best = v;
+                    found = { x, y, 2 * e - 1 };
+                }
+            }
+        }
+        if (best > 0)
+            return found;
+    }
+}
+
+void compare_ranges(LineIndex x_start, LineIndex x_limit, LineIndex y_start, LineIndex y_limit)
+{
+    const Search& s = *active_search;
+    // The second part of every split is taken in this loop, the first by recursion.
+    for (;;) {
+        while (x_start < x_limit && y_start < y_limit && s.x[x_start] == s.y[y_start]) {
+            ++x_start;
+            ++y_start;
+        }
+        while (x_limit > x_start && y_limit > y_start && s.x[x_limit - 1] == s.y[y_limit - 1]) {
+            --x_limit;
+            --y_limit;
+        }
+        if (x_start == x_limit) {
+            for (LineIndex k = y_start; k < y_limit; ++k)
+                s.y_marks[s.y_lines[k]] = 1;
+            return;
+        }
+        if (y_start == y_limit) {
+            for (LineIndex k = x_start; k < x_limit; ++k)
+                s.x_marks[s.x_lines[k]] = 1;
+            return;
+        }
+        Midpoint m = find_midpoint(x_start, x_limit, y_start, y_limit);
+        // (3): a cost of 1, or a split at a corner, would mean the search is broken;
+        // going on could recurse forever.
+        if (m.cost == 1 || (m.x == x_start && m.y == y_start) || (m.x == x_limit && m.y == y_limit)
+            || m.x < x_start || m.x > x_limit || m.y < y_start || m.y > y_limit)
+            internal_error();
+        compare_ranges(x_start, m.x, y_start, m.y);
+        x_start = m.x;
+        y_start = m.y;
+    }
+}
+
+void slide_changes(InputPair& pair)
+{
+    for (int f = 0; f < 2; ++f) {
+        char* marks = pair.file[f].change_marks;
+        const ClassNumber* classes = pair.file[f].line_classes.data();
+        const char* other = pair.file[1 - f].change_marks;
+        const LineIndex n = pair.file[f].hashed_lines;
+        LineIndex i = 0, j = 0, preceding = -1, other_preceding = -1;
+        for (;;) {
+            while (i < n && marks[i] == 0) {
+                // Step j just past the other file's line that matches line i.
+                while (other[j++] != 0)
+                    other_preceding = j;
+                ++i;
+            }
+            if (i == n)
+                break;
+            LineIndex start = i;
+            LineIndex other_start = j;
+            for (;;) {
+                while (marks[i] != 0)
+                    ++i; // the guard mark at n stops this
+                if (i < n && classes[start] == classes[i] && other[j] == 0 && start != preceding
+                    && other_start != other_preceding) {
+                    marks[start] = 0;
+                    marks[i] = 1;
+                    ++start;
+                    ++j;
+                    continue;
+                }
+                break;
+            }
+            preceding = i;
+            other_preceding = j;
+        }
+    }
+}
+
+ChangeRecord* make_change_record(ChangeList& list, LineIndex file0_start, LineIndex file1_start,
+    LineIndex file0_count, LineIndex file1_count, ChangeRecord* next)
+{
+    charge_allocation(sizeof(ChangeRecord));
+    ChangeRecord& record = list.records.emplace_back();
+    record.next_change = next;
+    record.file0_start = file0_start;
+    record.file1_start = file1_start;
+    record.file0_count = file0_count;
+    record.file1_count = file1_count;
+    return &record;
+}
+
+ChangeList build_change_list(InputPair& pair)
+{
+    const char* m0 = pair.file[0].change_marks;
+    const char* m1 = pair.file[1].change_marks;
+    // Index -1 is the guard; below it nothing is marked.
+    auto marked0 = [&](LineIndex i) { return i >= 0 && m0[i] != 0; };
+    auto marked1 = [&](LineIndex i) { return i >= 0 && m1[i] != 0; };
+    ChangeList list;
+    LineIndex i0 = pair.file[0].hashed_lines;
+    LineIndex i1 = pair.file[1].hashed_lines;
+    while (i0 >= 0 || i1 >= 0) {
+        if (marked0(i0 - 1) || marked1(i1 - 1)) {
+            LineIndex e0 = i0, e1 = i1;
+            while (marked0(i0 - 1))
+                --i0;
+            while (marked1(i1 - 1))
+                --i1;
+            list.first = make_change_record(list, i0, i1, e0 - i0, e1 - i1, list.first);
+        }
+        --i0;
+        --i1;
+    }
+    return list;
+}
+
+ChangeList compute_differences(InputPair& pair)
+{
+    InputFile& f0 = pair.file[0];
+    InputFile& f1 = pair.file[1];
+    std::size_t n0 = std::size_t(f0.hashed_lines);
+    std::size_t n1 = std::size_t(f1.hashed_lines);
+    allocate(pair.change_mark_block, n0 + n1 + 4);
+    f0.change_marks = pair.change_mark_block.data() + 1;
+    f1.change_marks = pair.change_mark_block.data() + n0 + 3;
+
+    discard_unmatchable(pair);
+
+    std::size_t diagonals = std::size_t(f0.kept_count) + std::size_t(f1.kept_count) + 3;
+    std::vector<LineIndex> forward, backward;
+    charge_allocation(2 * sizeof(LineIndex) * diagonals);
+    forward.resize(diagonals);
+    backward.resize(diagonals);
+    Search search;
+    search.x = f0.kept_classes.data();
+    search.y = f1.kept_classes.data();
+    search.x_lines = f0.kept_lines.data();
+    search.y_lines = f1.kept_lines.data();
+    search.x_marks = f0.change_marks;
+    search.y_marks = f1.change_marks;
+    // Diagonals run from -(kept_count(1) + 1) to kept_count(0) + 1.
+    search.forward_reach = forward.data() + f1.kept_count + 1;
+    search.backward_reach = backward.data() + f1.kept_count + 1;
+    search.heuristic = run_state.speed_large_files;
+    run_state.current_pair = &pair;
+
+    struct ActiveSearch {
+        explicit ActiveSearch(Search* s) { active_search = s; }
+        ~ActiveSearch() { active_search = nullptr; }
+    } active(&search);
+    compare_ranges(0, f0.kept_count, 0, f1.kept_count);
+
+    forward = {};
+    backward = {};
+    slide_changes(pair);
+    return build_change_list(pair);
+}
+
+} // namespace engine

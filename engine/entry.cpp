@@ -1,0 +1,224 @@
+// The engine entry: one run per call. Resets the run state, scans the options into
+// it, checks for exactly two operands, hands them to the file-pair driver and closes
+// the output file.
+//
+// Invariants of a run:
+//  (1) Everything a run allocates is owned by the run state or by a local; nothing
+//      outlives the run except text_mode, exclusions and output_path, which are kept
+//      on purpose (later runs in the same process use them).
+//  (2) The output file is closed when the entry returns, so runs never share a stream.
+//  (3) A message shown while scanning never stops the scan; only a refused option or
+//      a wrong operand count ends the run early, with RESULT_WRONG_USAGE.
+#include "engine/engine.h"
+
+#include "engine/driver.h"
+#include "engine/option_scanner.h"
+#include "engine/run_state.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+
+static bool is_digit(int code)
+{
+    return code >= '0' && code <= '9';
+}
+
+/// The -W check: decimal digits only, converted as a 16-bit signed number (so 40000
+/// wraps negative), which must come out positive. Returns false for a bad width.
+static bool convert_column_width(const char* text, int& column_width)
+{
+    std::uint16_t value = 0;
+    for (const char* p = text; *p; ++p) {
+        if (!is_digit(static_cast<unsigned char>(*p)))
+            return false;
+        value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(*p - '0'));
+    }
+    auto converted = static_cast<std::int16_t>(value);
+    if (converted <= 0)
+        return false;
+    column_width = converted;
+    return true;
+}
+
+/// Reads the whole of descriptor into text. Returns false with errno set when a read fails.
+static bool read_whole_descriptor(int descriptor, std::string& text)
+{
+    char block[8192];
+    for (;;) {
+        ssize_t count = ::read(descriptor, block, sizeof block);
+        if (count == 0)
+            return true;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        text.append(block, static_cast<std::size_t>(count));
+    }
+}
+
+/// -X: appends every line of the file at path ("-" is standard input) to the
+/// exclusion list as an owned pattern, in file order. Failures are reported on
+/// standard error with the path; the scan goes on. A file whose read fails
+/// contributes no patterns, so a half-read list never silently narrows a comparison.
+static void add_exclusion_file(const char* path)
+{
+    bool standard_input = std::string_view(path) == "-";
+    int descriptor = standard_input ? 0 : ::open(path, O_RDONLY);
+    if (descriptor < 0) {
+        report_system_error(path, errno);
+        return;
+    }
+
+    struct stat status {};
+    std::string text;
+    bool usable = true;
+    if (::fstat(descriptor, &status) != 0) {
+        report_system_error(path, errno);
+        usable = false;
+    } else if (!read_whole_descriptor(descriptor, text)) {
+        report_system_error(path, errno);
+        usable = false;
+    }
+    if (::close(descriptor) != 0)
+        report_system_error(path, errno);
+    if (!usable)
+        return;
+
+    // Every newline ends a pattern; a last piece without one counts too, an empty
+    // line is an empty pattern.
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        run_state.exclusions.emplace_back(text, start, end - start);
+        start = end + 1;
+    }
+}
+
+/// Adds one context-length digit. The previous option does not know where an element
+/// ends, so -1 -2 builds 12 like -12, while -1 -a -2 gives the length twice.
+static void add_context_digit(int digit, int previous_option)
+{
+    if (run_state.context_length == -1)
+        run_state.context_length = 0;
+    else if (!is_digit(previous_option))
+        report_serious_error("context length specified twice");
+    // The length is set to 0 before the comparison, so only its overflow matters here.
+    if (run_state.context_length <= (INT32_MAX - 9) / 10)
+        run_state.context_length = run_state.context_length * 10 + digit;
+}
+
+/// Acts on one option code. Returns false for an option the engine does not accept.
+static bool apply_option(int code, const char* argument, int previous_option, int& column_width)
+{
+    if (is_digit(code)) {
+        add_context_digit(code - '0', previous_option);
+        return true;
+    }
+    switch (code) {
+    case 'a':
+        run_state.text_mode = true;
+        return true;
+    case 'b':
+        run_state.ignore_space_change = true;
+        run_state.ignore_some_changes = true;
+        return true;
+    case 'B':
+        run_state.ignore_blank_lines = true;
+        return true;
+    case 'H':
+        run_state.speed_large_files = true;
+        return true;
+    case 'i':
+        run_state.ignore_case = true;
+        return true;
+    case 'I':
+        if (const char* error = add_ignore_pattern(argument))
+            report_message("%s: %s", argument, error);
+        return true;
+    case 'o':
+        run_state.output_path = argument;
+        return true;
+    case 's':
+        run_state.report_identical = true;
+        return true;
+    case 't':
+        run_state.expand_tabs = true;
+        return true;
+    case 'T':
+        run_state.initial_tab = true;
+        return true;
+    case 'w':
+        run_state.ignore_all_space = true;
+        run_state.ignore_some_changes = true;
+        return true;
+    case 'W':
+        if (!convert_column_width(argument, column_width))
+            report_serious_error("column width must be a positive integer");
+        return true;
+    case 'x':
+        run_state.exclusions.emplace_back(argument);
+        return true;
+    case 'X':
+        add_exclusion_file(argument);
+        return true;
+    default:
+        return false;
+    }
+}
+
+static int scan_and_compare(int argc, char** argv)
+{
+    reset_run_state();
+    // The width is checked but has no other use in this engine.
+    int column_width = 130;
+    int previous_option = -1;
+
+    OptionScanner scanner;
+    scanner.reset();
+    for (;;) {
+        int code = scanner.scan(argc, argv, SHORT_OPTIONS, LONG_OPTIONS);
+        if (code == OPTIONS_DONE)
+            break;
+        if (!apply_option(code, scanner.argument, previous_option, column_width)) {
+            report_message("Wrong usage");
+            return RESULT_WRONG_USAGE;
+        }
+        previous_option = code;
+    }
+    (void)column_width;
+
+    if (scanner.next_index != argc - 2) {
+        report_message("Wrong usage");
+        return RESULT_WRONG_USAGE;
+    }
+
+    // The normal output style uses no context lines, whatever digits were given.
+    run_state.context_length = 0;
+    return compare_operands(nullptr, argv[argc - 2], nullptr, argv[argc - 1], 0);
+}
+
+int engine_main(int argc, char** argv)
+{
+    if (argc < 1 || !argv) {
+        report_message("Wrong usage");
+        return RESULT_WRONG_USAGE;
+    }
+    int result = run_guarded([&] { return scan_and_compare(argc, argv); });
+    // (2): whatever the run did, its stream ends here; a failed write or close in
+    // this run is reported once, and the result stands.
+    if (!finish_output_file())
+        report_serious_error("write error");
+    return result;
+}
+
+} // namespace engine

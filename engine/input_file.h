@@ -1,0 +1,78 @@
+// The input file record (one per operand of a comparison) and the input pair, with
+// the identity fields the file-pair driver fills and the analysis fields that line
+// reading and the difference computation fill. Also the character class table.
+#pragma once
+
+#include "engine/run_state.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace engine {
+
+/// Byte classes: 0 control, 1 graphic or newline, 2 blank-like.
+enum : unsigned char { CHAR_CONTROL = 0, CHAR_GRAPHIC = 1, CHAR_BLANK = 2 };
+/// The character class table, indexed by byte value.
+extern const std::array<unsigned char, 256> character_class;
+
+/// Bytes kept zero after every terminated text (at least four; eight so that the
+/// word-at-a-time head compare never reads past the buffer).
+inline constexpr ByteCount TEXT_PADDING = 8;
+
+/// One operand of a comparison. The driver fills the first four fields (and may
+/// open descriptor); load_pair and compute_differences fill the rest; the two-file
+/// run releases everything but the identity fields.
+struct InputFile {
+    // ---- Identity, filled by the driver ----
+    int descriptor = -2;     // -1 absent (counts as empty), -2 not yet opened, 0 stdin, else open fd
+    std::string name;        // used in messages and verdict lines
+    struct stat status {};   // from stat/fstat; zeroed before the query
+    bool is_directory = false;
+
+    // ---- Text, filled by read_first_block / read_remaining / terminate_text ----
+    std::unique_ptr<char[]> owned_text; // null when the text is shared with file 0
+    char* text = nullptr;               // the text buffer (owned_text, or file 0's)
+    ByteCount text_capacity = 0;        // bytes allocated at text
+    ByteCount text_size = 0;            // bytes held, with a newline appended by terminate_text
+    bool read_failed = false;           // a read failed: the text must not be used
+    bool appended_newline = false;      // last line had no newline, one was appended, -B off
+
+    // ---- Lines, filled by trim_common_ends / classify_lines ----
+    /// For each hashed line its first byte in text, then one guard entry (the end of
+    /// the last hashed line).
+    std::vector<const char*> line_starts;
+    LineIndex line_origin = 0;      // always 0
+    LineIndex hashed_lines = 0;     // lines between the common head and the common tail
+    LineIndex recorded_lines = 0;   // line_starts entries before the guard; == hashed_lines
+    LineIndex line_capacity = 0;    // entries reserved in line_starts and line_classes
+    const char* head_limit = nullptr; // first byte after the common head
+    LineIndex head_lines = 0;       // lines in the common head
+    const char* tail_start = nullptr; // first byte of the common tail
+    std::vector<ClassNumber> line_classes; // class of each hashed line
+    ClassNumber class_limit = 0;    // one more than the highest class of the pair
+
+    // ---- Analysis, filled by compute_differences ----
+    std::vector<ClassNumber> kept_classes; // classes of the lines that take part in the search
+    std::vector<LineIndex> kept_lines;     // hashed-line index of each kept line
+    LineIndex kept_count = 0;
+    /// One byte per hashed line, 1 when deleted (file 0) or inserted (file 1); points
+    /// into InputPair::change_mark_block so that index -1 and hashed_lines are 0.
+    char* change_marks = nullptr;
+
+    /// Releases every analysis table and the text (identity fields stay).
+    void release_analysis();
+};
+
+/// The two files of one comparison: file[0] is the first operand (printed with "<").
+struct InputPair {
+    InputFile file[2];
+    /// guard, file 0's marks, guard, guard, file 1's marks, guard.
+    std::vector<char> change_mark_block;
+};
+
+} // namespace engine

@@ -1,0 +1,503 @@
+// Line reading and equivalence classes.
+//
+// Invariants:
+// (1) After terminate_text a non-empty text ends with a newline, and the
+//     TEXT_PADDING bytes after it are zero and inside the buffer.
+// (2) The common head ends at a line start in both files and holds the same bytes
+//     at the same offsets; an unterminated last line never counts as equal to a
+//     terminated one.
+// (3) The common tail starts at a line start in both files; the middle lines of
+//     both files end with a newline byte in the buffer.
+// (4) Two middle lines get the same class exactly when lines_differ says 0; classes
+//     are numbered from 1 in order of first appearance, file 0's middle first.
+// (5) line_starts[hashed_lines] is the end of the last hashed line: tail_start,
+//     or the end of the text minus the appended newline.
+#include "engine/line_reading.h"
+
+#include "engine/line_reading_internal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include <unistd.h>
+
+namespace engine {
+
+// A regular file is read in pieces of at most this size; a bound keeps each
+// read call short without costing anything measurable.
+static constexpr ByteCount READ_CHUNK = ByteCount(8) << 20;
+
+bool is_regular(const InputFile& record)
+{
+    return S_ISREG(record.status.st_mode);
+}
+
+ByteCount block_size(const InputFile& record)
+{
+    return is_regular(record) ? 8192 : 4096;
+}
+
+void resize_text(InputFile& record, ByteCount capacity)
+{
+    charge_allocation(std::size_t(capacity));
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[std::size_t(capacity)]);
+    if (!buffer)
+        memory_exhausted();
+    if (record.text_size > 0)
+        std::memcpy(buffer.get(), record.text, std::size_t(record.text_size));
+    record.owned_text = std::move(buffer);
+    record.text = record.owned_text.get();
+    record.text_capacity = capacity;
+}
+
+// One read into buf, retried when a signal interrupts it. Returns the count, or -1
+// with errno saved in saved_errno.
+ByteCount read_some(int descriptor, char* buf, ByteCount size, int& saved_errno)
+{
+    for (;;) {
+        ssize_t count = ::read(descriptor, buf, std::size_t(size));
+        if (count >= 0)
+            return count;
+        if (errno == EINTR)
+            continue;
+        saved_errno = errno;
+        return -1;
+    }
+}
+
+static void report_read_failure(InputFile& record, int saved_errno)
+{
+    report_system_error(record.name, saved_errno);
+    record.read_failed = true;
+}
+
+int read_first_block(InputFile& record, bool skip)
+{
+    record.read_failed = false;
+    record.text_size = 0;
+    record.appended_newline = false;
+    if (record.descriptor < 0) {
+        resize_text(record, 1 + TEXT_PADDING);
+        return 0;
+    }
+    // Room for one full block, an appended newline and the zero padding; the rest
+    // of a text file gets its room in read_remaining, so that a binary pair never
+    // holds more than a block of each file.
+    ByteCount block = block_size(record);
+    resize_text(record, block + 1 + TEXT_PADDING);
+    if (skip)
+        return 0;
+    int saved_errno = 0;
+    ByteCount count = read_some(record.descriptor, record.text, block, saved_errno);
+    if (count < 0) {
+        report_read_failure(record, saved_errno);
+        return 0;
+    }
+    record.text_size = count;
+    return count > 0 && std::memchr(record.text, 0, std::size_t(count)) ? 1 : 0;
+}
+
+bool read_remaining(InputFile& record)
+{
+    if (record.descriptor < 0)
+        return true;
+    if (record.read_failed)
+        return false;
+    int saved_errno = 0;
+    if (is_regular(record)) {
+        // A regular file is read up to the size its status gave.
+        if (record.text_capacity < record.status.st_size + 1 + TEXT_PADDING)
+            resize_text(record, record.status.st_size + 1 + TEXT_PADDING);
+        while (record.status.st_size - record.text_size > 0) {
+            ByteCount want = std::min(record.status.st_size - record.text_size, READ_CHUNK);
+            if (record.text_capacity < record.text_size + want + 1 + TEXT_PADDING)
+                resize_text(record, record.text_size + want + 1 + TEXT_PADDING);
+            ByteCount count = read_some(record.descriptor, record.text + record.text_size, want, saved_errno);
+            if (count < 0) {
+                report_read_failure(record, saved_errno);
+                return false;
+            }
+            if (count == 0)
+                break;
+            record.text_size += count;
+        }
+        return true;
+    }
+    // Pipes, terminals and the like have no useful size: read them to their end.
+    for (;;) {
+        ByteCount room = record.text_capacity - record.text_size - 1 - TEXT_PADDING;
+        if (room < 4096) {
+            resize_text(record, std::max<ByteCount>(record.text_capacity * 2, 8192 + 1 + TEXT_PADDING));
+            continue;
+        }
+        ByteCount count = read_some(record.descriptor, record.text + record.text_size,
+            std::min(room, READ_CHUNK), saved_errno);
+        if (count < 0) {
+            report_read_failure(record, saved_errno);
+            return false;
+        }
+        if (count == 0)
+            return true;
+        record.text_size += count;
+    }
+}
+
+void terminate_text(InputFile& record)
+{
+    if (record.text_capacity < record.text_size + 1 + TEXT_PADDING)
+        resize_text(record, record.text_size + 1 + TEXT_PADDING);
+    record.appended_newline = false;
+    if (record.text_size > 0 && record.text[record.text_size - 1] != '\n') {
+        record.text[record.text_size++] = '\n';
+        record.appended_newline = !run_state.ignore_blank_lines;
+    }
+    std::memset(record.text + record.text_size, 0, std::size_t(TEXT_PADDING));
+}
+
+static void share_text(InputPair& pair)
+{
+    InputFile& f0 = pair.file[0];
+    InputFile& f1 = pair.file[1];
+    f1.owned_text.reset();
+    f1.text = f0.text;
+    f1.text_capacity = f0.text_capacity;
+    f1.text_size = f0.text_size;
+    f1.read_failed = f0.read_failed;
+}
+
+static std::uint64_t load_word(const char* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+static bool at_line_start(const char* p, const char* text)
+{
+    return p == text || p[-1] == '\n';
+}
+
+bool trim_common_ends(InputPair& pair)
+{
+    InputFile& f0 = pair.file[0];
+    InputFile& f1 = pair.file[1];
+    bool ok = read_remaining(f0);
+    if (f1.descriptor != f0.descriptor)
+        ok = read_remaining(f1) && ok;
+    else
+        share_text(pair);
+    if (!ok)
+        return false;
+    terminate_text(f0);
+    terminate_text(f1);
+
+    char* t0 = f0.text;
+    char* t1 = f1.text;
+    ByteCount size0 = f0.text_size;
+    ByteCount size1 = f1.text_size;
+    const char* p0;
+    const char* p1;
+    if (t0 == t1) {
+        p0 = t0 + size0;
+        p1 = t1 + size1;
+    } else {
+        // The sentinel makes the shorter text differ at its end, so the word loop
+        // needs no bounds test; it reads at most TEXT_PADDING - 1 bytes past it.
+        char* sentinel = size0 < size1 ? t0 + size0 : t1 + size1;
+        *sentinel = char(~(size0 < size1 ? t1[size0] : t0[size1]));
+        ByteCount k = 0;
+        while (load_word(t0 + k) == load_word(t1 + k))
+            k += 8;
+        while (t0[k] == t1[k])
+            ++k;
+        *sentinel = 0;
+        p0 = t0 + k;
+        p1 = t1 + k;
+        bool e0 = p0 > t0 + size0 - (f0.appended_newline ? 1 : 0);
+        bool e1 = p1 > t1 + size1 - (f1.appended_newline ? 1 : 0);
+        if (e0 != e1) {
+            --p0;
+            --p1;
+        }
+    }
+    while (p0 != t0 && p0[-1] != '\n') {
+        --p0;
+        --p1;
+    }
+    f0.head_limit = p0;
+    f1.head_limit = p1;
+
+    // The common tail.
+    p0 = t0 + size0;
+    p1 = t1 + size1;
+    if (f0.appended_newline == f1.appended_newline) {
+        const char* stop = f0.head_limit + (size0 < size1 ? 0 : size0 - size1);
+        while (p0 != stop && p0[-1] == p1[-1]) {
+            --p0;
+            --p1;
+        }
+        // Give back to the middle one whole line more than needed to reach a line
+        // start.
+        int newlines = at_line_start(p0, t0) && at_line_start(p1, t1) ? 1 : 2;
+        const char* end0 = t0 + size0;
+        const char* q = p0;
+        while (newlines > 0 && q < end0) {
+            if (*q++ == '\n')
+                --newlines;
+        }
+        p1 += q - p0;
+        p0 = q;
+    }
+    f0.tail_start = p0;
+    f1.tail_start = p1;
+
+    LineIndex head_lines = 0;
+    if (f0.head_limit != f0.tail_start || f1.head_limit != f1.tail_start)
+        head_lines = LineIndex(count_newlines(t0, f0.head_limit));
+    for (InputFile* f : { &f0, &f1 }) {
+        f->head_lines = head_lines;
+        f->line_origin = 0;
+        f->line_capacity = LineIndex(count_newlines(f->head_limit, f->tail_start) + 1);
+        charge_allocation(sizeof(const char*) * std::size_t(f->line_capacity + 1));
+        f->line_starts.clear();
+        f->line_starts.reserve(std::size_t(f->line_capacity) + 1);
+    }
+    return true;
+}
+
+ByteCount count_newlines(const char* begin, const char* end)
+{
+    ByteCount count = 0;
+    while (begin < end) {
+        const void* found = std::memchr(begin, '\n', std::size_t(end - begin));
+        if (!found)
+            break;
+        ++count;
+        begin = static_cast<const char*>(found) + 1;
+    }
+    return count;
+}
+
+static inline std::uint16_t rotate_hash(std::uint16_t h, unsigned char x)
+{
+    return std::uint16_t(std::uint16_t((h << 7) | (h >> 9)) + x);
+}
+
+static inline std::uint32_t rotate_wide(std::uint32_t w, unsigned char x)
+{
+    return ((w << 5) | (w >> 27)) + x;
+}
+
+static inline unsigned char fold(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? c + 32 : c;
+}
+
+// Feeds the bytes of the line at p (up to its newline) through the -b/-w/-i filters
+// into both hashes. Returns the position of the newline.
+static const char* hash_line(const char* p, const char* end, LineKey& key)
+{
+    std::uint16_t h = 0;
+    std::uint32_t w = 0;
+    const bool fold_case = run_state.ignore_case;
+    if (run_state.ignore_all_space) {
+        for (;; ++p) {
+            unsigned char c = *p;
+            if (c == '\n')
+                break;
+            if (character_class[c] == CHAR_BLANK)
+                continue;
+            if (fold_case)
+                c = fold(c);
+            h = rotate_hash(h, c);
+            w = rotate_wide(w, c);
+        }
+    } else if (run_state.ignore_space_change) {
+        for (;;) {
+            unsigned char c = *p;
+            if (c == '\n')
+                break;
+            if (c == ' ' || c == '\t') {
+                while (*p == ' ' || *p == '\t')
+                    ++p;
+                if (*p == '\n')
+                    break;
+                h = rotate_hash(h, ' ');
+                w = rotate_wide(w, ' ');
+                continue;
+            }
+            if (fold_case)
+                c = fold(c);
+            h = rotate_hash(h, c);
+            w = rotate_wide(w, c);
+            ++p;
+        }
+    } else if (fold_case) {
+        for (;; ++p) {
+            unsigned char c = *p;
+            if (c == '\n')
+                break;
+            c = fold(c);
+            h = rotate_hash(h, c);
+            w = rotate_wide(w, c);
+        }
+    } else {
+        const char* newline = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+        for (; p < newline; ++p) {
+            unsigned char c = *p;
+            h = rotate_hash(h, c);
+            w = rotate_wide(w, c);
+        }
+    }
+    key.hash = h;
+    key.wide = (std::uint64_t(w) << 16) | h;
+    return p;
+}
+
+std::uint16_t line_hash(std::string_view line)
+{
+    LineKey key;
+    hash_line(line.data(), line.data() + line.size(), key);
+    return key.hash;
+}
+
+int lines_differ(const char* a, ByteCount length_a, const char* b, ByteCount length_b)
+{
+    if (length_a == length_b && std::memcmp(a, b, std::size_t(length_a)) == 0)
+        return 0;
+    if (!run_state.ignore_case && !run_state.ignore_space_change && !run_state.ignore_all_space)
+        return 1;
+    const bool all_space = run_state.ignore_all_space;
+    const bool space_change = run_state.ignore_space_change && !all_space;
+    const bool fold_case = run_state.ignore_case;
+    // Takes the next byte of one line under the filters; p advances past it.
+    auto next = [&](const char*& p) -> unsigned char {
+        unsigned char c = static_cast<unsigned char>(*p++);
+        if (all_space) {
+            while (character_class[c] == CHAR_BLANK)
+                c = static_cast<unsigned char>(*p++);
+        } else if (space_change && (c == ' ' || c == '\t')) {
+            while (*p == ' ' || *p == '\t')
+                ++p;
+            if (*p == '\n') {
+                ++p;
+                c = '\n';
+            } else {
+                c = ' ';
+            }
+        }
+        if (fold_case && c >= 'a' && c <= 'z')
+            c -= 32;
+        return c;
+    };
+    for (;;) {
+        unsigned char ca = next(a);
+        unsigned char cb = next(b);
+        if (ca != cb)
+            return 1;
+        if (ca == '\n')
+            return 0;
+    }
+}
+
+// The bucket counts: the first seven as the line tables of old inputs used them,
+// then primes near the following powers of two for inputs with many more lines.
+static constexpr std::int64_t BUCKET_COUNTS[] = {
+    509, 1021, 2039, 4093, 8191, 16381, 32749, 65521, 131071, 262139, 524287,
+    1048573, 2097143, 4194301, 8388593, 16777213, 33554393, 67108859, 134217689,
+    268435399, 536870909, 1073741789,
+};
+
+void ClassTable::prepare(std::int64_t capacity)
+{
+    charge_allocation(sizeof(ClassEntry) * std::size_t(capacity));
+    entries.clear();
+    entries.reserve(std::size_t(capacity));
+    entries.push_back({}); // entry 0 is never a class
+    bucket_count = BUCKET_COUNTS[std::size(BUCKET_COUNTS) - 1];
+    for (std::int64_t count : BUCKET_COUNTS) {
+        if (count >= capacity / 3) {
+            bucket_count = count;
+            break;
+        }
+    }
+    charge_allocation(sizeof(ClassNumber) * std::size_t(bucket_count));
+    buckets.assign(std::size_t(bucket_count), 0);
+}
+
+void classify_lines(InputFile& record, ClassTable& table)
+{
+    charge_allocation(sizeof(ClassNumber) * std::size_t(record.line_capacity));
+    record.line_classes.clear();
+    record.line_classes.reserve(std::size_t(record.line_capacity));
+    record.line_starts.clear();
+    const char* p = record.head_limit;
+    const char* tail = record.tail_start;
+    const char* text_end = record.text + record.text_size;
+    const bool check_length = !run_state.ignore_space_change && !run_state.ignore_all_space;
+    while (p < tail) {
+        const char* start = p;
+        LineKey key;
+        p = hash_line(p, text_end, key) + 1;
+        ByteCount length = p - start;
+        if (p == text_end && record.appended_newline)
+            --length;
+        std::size_t bucket = std::size_t(key.wide % std::uint64_t(table.bucket_count));
+        ClassNumber found = 0;
+        for (ClassNumber c = table.buckets[bucket]; c != 0; c = table.entries[std::size_t(c)].chain_next) {
+            const ClassEntry& entry = table.entries[std::size_t(c)];
+            if (entry.hash_value != key.wide)
+                continue;
+            if (check_length && entry.sample_length != length)
+                continue;
+            if (lines_differ(entry.sample_line, entry.sample_length, start, length) == 0) {
+                found = c;
+                break;
+            }
+        }
+        if (found == 0) {
+            if (table.entries.size() == table.entries.capacity())
+                charge_allocation(sizeof(ClassEntry) * table.entries.size());
+            found = ClassNumber(table.entries.size());
+            table.entries.push_back({ table.buckets[bucket], key.wide, start, length });
+            table.buckets[bucket] = found;
+        }
+        record.line_starts.push_back(start);
+        record.line_classes.push_back(found);
+    }
+    record.hashed_lines = LineIndex(record.line_classes.size());
+    record.recorded_lines = record.hashed_lines;
+    const char* guard = p;
+    if (p == text_end && record.appended_newline)
+        --guard;
+    record.line_starts.push_back(guard);
+    record.line_capacity = LineIndex(record.line_classes.capacity());
+}
+
+int load_pair(InputPair& pair)
+{
+    InputFile& f0 = pair.file[0];
+    InputFile& f1 = pair.file[1];
+    int binary = read_first_block(f0, false);
+    if (f1.descriptor != f0.descriptor)
+        binary |= read_first_block(f1, binary != 0);
+    else
+        share_text(pair);
+    if (f0.read_failed || f1.read_failed)
+        return 2;
+    if (binary && !run_state.text_mode)
+        return 1;
+    if (!trim_common_ends(pair))
+        return 2;
+
+    ClassTable table;
+    table.prepare(std::int64_t(f0.line_capacity) + f1.line_capacity + 1);
+    classify_lines(f0, table);
+    classify_lines(f1, table);
+    f0.class_limit = f1.class_limit = ClassNumber(table.entries.size());
+    return 0;
+}
+
+} // namespace engine

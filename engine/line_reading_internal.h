@@ -1,0 +1,61 @@
+// Working state of line classification, shared by the line-reading sources and
+// their tests: the class table and its buckets, which live for one load_pair.
+#pragma once
+
+#include "engine/input_file.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+/// The hashes of one line: the 16-bit rotating hash, and a key that extends it with
+/// a second, 32-bit rotating hash so that inputs with millions of distinct lines
+/// still spread over their buckets.
+struct LineKey {
+    std::uint16_t hash = 0;  // h = rotl16(h, 7) + byte, over the filtered bytes
+    std::uint64_t wide = 0;  // (second hash << 16) | hash
+};
+
+/// One class of equal lines.
+struct ClassEntry {
+    ClassNumber chain_next = 0;   // next class in the same bucket; 0 ends the chain
+    std::uint64_t hash_value = 0; // LineKey::wide of the lines of this class
+    const char* sample_line = nullptr; // first byte of the line that founded the class
+    ByteCount sample_length = 0;  // that line's length, its newline included unless appended
+};
+
+/// The classes of one pair: entry 0 unused, so 0 marks an empty bucket.
+struct ClassTable {
+    std::vector<ClassEntry> entries;
+    std::vector<ClassNumber> buckets; // head class of each bucket, 0 when empty
+    std::int64_t bucket_count = 0;
+
+    /// Makes room for capacity classes and picks the bucket count: the first entry of
+    /// the bucket-count table not less than capacity / 3.
+    void prepare(std::int64_t capacity);
+};
+
+/// Splits the middle of record into lines and gives each its class, adding new
+/// classes to table. Fills line_starts (with its guard), line_classes, hashed_lines,
+/// recorded_lines and line_capacity.
+void classify_lines(InputFile& record, ClassTable& table);
+
+/// True when the record's status says regular file.
+bool is_regular(const InputFile& record);
+
+/// The first block's size: 8192 bytes for a regular file, 4096 for other inputs.
+ByteCount block_size(const InputFile& record);
+
+/// Replaces the text buffer with one of capacity bytes, keeping text_size bytes.
+/// Throws RunAbandoned (reported) when memory runs out.
+void resize_text(InputFile& record, ByteCount capacity);
+
+/// One read(2) into buf, retried when a signal interrupts it. Returns the count,
+/// or -1 with the errno of the failure in saved_errno.
+ByteCount read_some(int descriptor, char* buf, ByteCount size, int& saved_errno);
+
+/// Number of newline bytes in [begin, end).
+ByteCount count_newlines(const char* begin, const char* end);
+
+} // namespace engine

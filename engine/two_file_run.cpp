@@ -1,0 +1,113 @@
+// The two-file run: binary block comparison or text comparison of one pair, the
+// output of its changes, its result, and the release of everything it allocated.
+//
+// Invariants:
+// (1) Whatever path the run takes, the pair leaves it with no text, line table,
+//     class table or change record (the identity fields and descriptors stay).
+// (2) A pair whose read failed gives 2 and writes nothing of its own.
+#include "engine/two_file_run.h"
+
+#include "engine/differences.h"
+#include "engine/line_reading.h"
+#include "engine/line_reading_internal.h"
+#include "engine/normal_output.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine {
+
+static bool sized_by_status(const InputFile& file)
+{
+    return file.descriptor < 0 || is_regular(file);
+}
+
+// Compares the two binary-looking files; returns 0, 1, or 2 after a failed read.
+static int compare_binary(InputPair& pair)
+{
+    InputFile& f0 = pair.file[0];
+    InputFile& f1 = pair.file[1];
+    if (f0.status.st_size != f1.status.st_size && sized_by_status(f0) && sized_by_status(f1))
+        return 1;
+    if (f0.descriptor == f1.descriptor)
+        return 0;
+    ByteCount block = std::max(block_size(f0), block_size(f1));
+    for (InputFile* f : { &f0, &f1 }) {
+        if (f->text_capacity < block + 1 + TEXT_PADDING)
+            resize_text(*f, block + 1 + TEXT_PADDING);
+    }
+    for (;;) {
+        for (InputFile* f : { &f0, &f1 }) {
+            if (f->descriptor < 0)
+                continue;
+            while (f->text_size != block) {
+                int saved_errno = 0;
+                ByteCount count = read_some(f->descriptor, f->text + f->text_size, block - f->text_size, saved_errno);
+                if (count < 0) {
+                    report_system_error(f->name, saved_errno);
+                    f->read_failed = true;
+                    return 2;
+                }
+                if (count == 0)
+                    break;
+                f->text_size += count;
+            }
+        }
+        if (f0.text_size != f1.text_size || std::memcmp(f0.text, f1.text, std::size_t(f0.text_size)) != 0)
+            return 1;
+        if (f0.text_size < block)
+            return 0;
+        f0.text_size = 0;
+        f1.text_size = 0;
+    }
+}
+
+// Whether the change list holds a change that is not ignorable under -B and -I.
+static int text_result(const ChangeList& list)
+{
+    if (!run_state.ignore_blank_lines && run_state.ignore_patterns.empty())
+        return list.empty() ? 0 : 1;
+    for (const ChangeRecord* c = list.first; c; c = c->next_change) {
+        ChangeRecord alone = *c;
+        alone.next_change = nullptr;
+        HunkSpan span = analyse_hunk(alone);
+        if (span.deletes != 0 || span.inserts != 0)
+            return 1;
+    }
+    return 0;
+}
+
+static int run_pair(InputPair& pair)
+{
+    int loaded = load_pair(pair);
+    if (loaded == 2)
+        return 2;
+    if (loaded == 1) {
+        int result = compare_binary(pair);
+        if (result == 1) {
+            if (open_output_file())
+                write_verdict("Binary files %s and %s differ\n", pair.file[0].name, pair.file[1].name);
+            close_output_file();
+        }
+        return result;
+    }
+    ChangeList list = compute_differences(pair);
+    if (!list.empty()) {
+        begin_pair_output();
+        print_normal_script(list.first);
+        close_output_file();
+    }
+    return text_result(list);
+}
+
+int compare_two_files(InputPair& pair)
+{
+    int result = run_guarded([&] { return run_pair(pair); });
+    run_state.current_pair = nullptr;
+    pair.change_mark_block = {};
+    pair.file[1].release_analysis();
+    pair.file[0].release_analysis();
+    return result;
+}
+
+} // namespace engine

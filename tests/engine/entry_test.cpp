@@ -1,0 +1,268 @@
+// The engine entry: option handling, messages, operand count and the members of the
+// run state that carry over from run to run.
+#include "engine/engine.h"
+
+#include "engine/run_state.h"
+#include "engine_run.h"
+
+#include <gtest/gtest.h>
+
+#include <regex.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class Entry : public EngineRun {
+protected:
+    void SetUp() override
+    {
+        EngineRun::SetUp();
+        write("a.txt", "one\ntwo\n");
+        write("b.txt", "one\ntwo\n");
+    }
+    /// "diff -o OUT" followed by options, then the two operands.
+    std::vector<std::string> vector_with(std::vector<std::string> options,
+        std::vector<std::string> operands = {})
+    {
+        std::vector<std::string> elements { "diff", "-o", at("out") };
+        elements.insert(elements.end(), options.begin(), options.end());
+        if (operands.empty())
+            operands = { at("a.txt"), at("b.txt") };
+        elements.insert(elements.end(), operands.begin(), operands.end());
+        return elements;
+    }
+};
+
+const std::string WRONG_USAGE = "Wrong usage";
+const std::string AMBIGUOUS = "option  is ambiguous\n";
+
+} // namespace
+
+TEST_F(Entry, RefusesOptionsItDoesNotActOnAsTable)
+{
+    // Given a vector whose operands would compare fine, every refused option ends the
+    // run at once: "Wrong usage", -1, and no output file.
+    struct Row {
+        const char* id;
+        std::vector<std::string> options;
+        std::vector<std::string> alerts;
+    };
+    const std::vector<Row> rows = {
+        { "1.1 context", { "-c" }, { WRONG_USAGE } },
+        { "1.2 unified", { "-u" }, { WRONG_USAGE } },
+        { "1.3 side by side", { "-y" }, { WRONG_USAGE } },
+        { "1.4 recursive", { "-r" }, { WRONG_USAGE } },
+        { "1.5 new file", { "-N" }, { WRONG_USAGE } },
+        { "1.6 brief letter", { "-q" }, { WRONG_USAGE } },
+        { "1.7 version", { "-v" }, { WRONG_USAGE } },
+        { "1.8 brief", { "--brief" }, { WRONG_USAGE } },
+        { "1.9 letter with argument", { "-Lname" }, { WRONG_USAGE } },
+        { "1.10 unknown letter", { "-z" }, { WRONG_USAGE } },
+        { "1.11 ambiguous paginate/print", { "--p" }, { AMBIGUOUS, WRONG_USAGE } },
+        { "1.12 exact print", { "--print" }, { WRONG_USAGE } },
+        { "1.13 ambiguous new", { "--new" }, { AMBIGUOUS, WRONG_USAGE } },
+        { "1.14 argument not taken", { "--text=x" }, { WRONG_USAGE } },
+        { "1.15 unknown long", { "--nonesuch" }, { WRONG_USAGE } },
+        { "1.16 code without letter", { "--left-column" }, { WRONG_USAGE } },
+        { "1.17 refused after accepted", { "-s", "-a", "-u" }, { WRONG_USAGE } },
+        { "1.18 optional argument row", { "--unified=3" }, { WRONG_USAGE } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        RunRecord record = run(vector_with(row.options));
+        EXPECT_EQ(record.result, engine::RESULT_WRONG_USAGE);
+        EXPECT_EQ(record.alerts, row.alerts);
+        EXPECT_FALSE(read("out"));
+    }
+}
+
+TEST_F(Entry, WantsExactlyTwoOperands)
+{
+    struct Row {
+        const char* id;
+        std::vector<std::string> elements;
+    };
+    const std::vector<Row> rows = {
+        { "2.1 none", { "diff", "-o", at("out") } },
+        { "2.2 one", { "diff", "-o", at("out"), at("a.txt") } },
+        { "2.3 three", { "diff", "-o", at("out"), at("a.txt"), at("b.txt"), at("a.txt") } },
+        { "2.4 missing argument at the end", { "diff", at("a.txt"), at("b.txt"), "-o" } },
+        { "2.5 only the program name", { "diff" } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        RunRecord record = run(row.elements);
+        EXPECT_EQ(record.result, engine::RESULT_WRONG_USAGE);
+        EXPECT_EQ(record.alerts, std::vector<std::string> { WRONG_USAGE });
+        EXPECT_FALSE(read("out"));
+    }
+}
+
+TEST_F(Entry, MessagesWhileScanningLetTheRunGoOn)
+{
+    // Given operands that do not exist, a run that got past its options ends in
+    // trouble (2) rather than wrong usage (-1).
+    std::string bracket_error;
+    {
+        re_pattern_buffer buffer {};
+        const char* error = re_compile_pattern("[", 1, &buffer);
+        bracket_error = error ? error : "";
+        regfree(&buffer);
+    }
+    const std::string WIDTH = "column width must be a positive integer";
+    const std::string TWICE = "context length specified twice";
+    struct Row {
+        const char* id;
+        std::vector<std::string> options;
+        std::vector<std::string> alerts;
+    };
+    const std::vector<Row> rows = {
+        { "3.1 width zero", { "-W", "0" }, { WIDTH } },
+        { "3.2 width not a number", { "-W", "x12" }, { WIDTH } },
+        { "3.3 width empty", { "-W", "" }, { WIDTH } },
+        { "3.4 width wraps negative", { "-W40000" }, { WIDTH } },
+        { "3.5 width long form empty", { "--width=" }, { WIDTH } },
+        { "3.6 width trailing sign", { "-W", "12-" }, { WIDTH } },
+        { "3.7 width fine", { "-W", "80" }, {} },
+        { "3.8 width wraps positive", { "-W", "70000" }, {} },
+        { "3.9 digits interrupted", { "-1", "-a", "-2" }, { TWICE } },
+        { "3.10 digits in one cluster", { "-12" }, {} },
+        { "3.11 digits in two elements", { "-1", "-2" }, {} },
+        { "3.12 digits in cluster interrupted", { "-1a2" }, { TWICE } },
+        { "3.13 very many digits", { "-99999999999999999999" }, {} },
+        { "3.14 pattern that does not compile", { "-I", "[" }, { "[: " + bracket_error } },
+        { "3.15 two bad widths", { "-W0", "--width", "-5" }, { WIDTH, WIDTH } },
+        { "3.16 every accepted letter", { "-abBHistTw", "-I", "x", "-W", "1", "-x", "*.o" }, {} },
+        { "3.17 every accepted long name",
+            { "--text", "--ascii", "--ignore-space-change", "--ignore-blank-lines",
+                "--speed-large-files", "--ignore-case", "--ignore-matching-lines=y",
+                "--report-identical-files", "--expand-tabs", "--initial-tab", "--ignore-all-space",
+                "--width=3", "--exclude=*.o", "--output-file", at("out") },
+            {} },
+    };
+    ASSERT_FALSE(bracket_error.empty());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        RunRecord record = run(vector_with(row.options, { at("missing-1"), at("missing-2") }));
+        EXPECT_EQ(record.result, engine::RESULT_TROUBLE);
+        EXPECT_EQ(record.alerts, row.alerts);
+        EXPECT_EQ(record.error_stream,
+            at("missing-1") + ": No such file or directory\n" + at("missing-2")
+                + ": No such file or directory\n");
+    }
+}
+
+TEST_F(Entry, MovesOptionsAfterTheOperandsUnlessPosixlyCorrect)
+{
+    {
+        ScopedEnvironment posix("POSIXLY_CORRECT", std::nullopt);
+        RunRecord record = run({ "diff", at("missing-1"), "-s", at("missing-2") });
+        EXPECT_EQ(record.result, engine::RESULT_TROUBLE);
+        EXPECT_TRUE(record.alerts.empty());
+        EXPECT_EQ(record.vector_after,
+            (std::vector<std::string> { "diff", "-s", at("missing-1"), at("missing-2") }));
+    }
+    {
+        ScopedEnvironment posix("POSIXLY_CORRECT", "1");
+        RunRecord record = run({ "diff", at("missing-1"), "-s", at("missing-2") });
+        EXPECT_EQ(record.result, engine::RESULT_WRONG_USAGE);
+        EXPECT_EQ(record.alerts, std::vector<std::string> { WRONG_USAGE });
+        EXPECT_EQ(record.vector_after,
+            (std::vector<std::string> { "diff", at("missing-1"), "-s", at("missing-2") }));
+    }
+}
+
+TEST_F(Entry, DoubleDashMakesTheNextElementAnOperand)
+{
+    RunRecord record = run({ "diff", "--", "-s", at("missing") });
+    EXPECT_EQ(record.result, engine::RESULT_TROUBLE);
+    EXPECT_TRUE(record.alerts.empty());
+    EXPECT_EQ(record.error_stream,
+        "-s: No such file or directory\n" + at("missing") + ": No such file or directory\n");
+}
+
+TEST_F(Entry, ViewVectorIsNotReordered)
+{
+    std::vector<std::string> elements { "diff", "-s", "-a", "-w", "-o", at("out"), at("missing-1"),
+        at("missing-2") };
+    RunRecord record = run(elements);
+    EXPECT_EQ(record.result, engine::RESULT_TROUBLE);
+    EXPECT_EQ(record.vector_after, elements);
+}
+
+TEST_F(Entry, OutputPathFormsAndLength)
+{
+    // Both long forms set the path; a path of any length is kept whole.
+    std::string long_path = at(std::string(200, 'p'));
+    struct Row {
+        const char* id;
+        std::vector<std::string> options;
+        std::string path;
+    };
+    const std::vector<Row> rows = {
+        { "4.1 equals", { "--output-file=" + at("x") }, at("x") },
+        { "4.2 separate", { "--output-file", at("y") }, at("y") },
+        { "4.3 abbreviated", { "--out", at("z") }, at("z") },
+        { "4.4 cluster", { "-so" + at("w") }, at("w") },
+        { "4.5 long path", { "-o", long_path }, long_path },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        RunRecord record = run(vector_with(row.options, { at("missing-1"), at("missing-2") }));
+        EXPECT_EQ(record.result, engine::RESULT_TROUBLE);
+        EXPECT_EQ(engine::run_state.output_path, row.path);
+    }
+}
+
+TEST_F(Entry, TextFlagExclusionsAndOutputPathCarryOver)
+{
+    run(vector_with({ "-a", "-x", "*.obj" }, { at("missing-1"), at("missing-2") }));
+    {
+        // The caller's vector is gone: the patterns must be the engine's own copies.
+        std::vector<std::string> second { "diff", "--exclude", "core", "--exclude=*.tmp",
+            at("missing-1"), at("missing-2") };
+        run(second);
+    }
+    EXPECT_TRUE(engine::run_state.text_mode);
+    EXPECT_EQ(engine::run_state.exclusions, (std::vector<std::string> { "*.obj", "core", "*.tmp" }));
+    EXPECT_EQ(engine::run_state.output_path, at("out"));
+    // Everything else is back to its value at entry.
+    run({ "diff", at("missing-1"), at("missing-2") });
+    EXPECT_FALSE(engine::run_state.report_identical);
+    EXPECT_FALSE(engine::run_state.ignore_all_space);
+    EXPECT_TRUE(engine::run_state.ignore_patterns.empty());
+    EXPECT_EQ(engine::run_state.context_length, 0);
+}
+
+TEST_F(Entry, ExclusionFileAddsOnePatternPerLine)
+{
+    write("patterns", "*.obj\n\nlast");
+    write("crlf", "a\r\nb\n");
+    run(vector_with({ "-X", at("patterns"), "--exclude-from=" + at("crlf") },
+        { at("missing-1"), at("missing-2") }));
+    EXPECT_EQ(engine::run_state.exclusions,
+        (std::vector<std::string> { "*.obj", "", "last", "a\r", "b" }));
+}
+
+TEST_F(Entry, MissingExclusionFileIsReportedAndTheRunGoesOn)
+{
+    RunRecord record = run(vector_with({ "-X", at("no-such-list"), "-x", "*.o" },
+        { at("missing-1"), at("missing-2") }));
+    EXPECT_EQ(record.result, engine::RESULT_TROUBLE);
+    EXPECT_TRUE(record.alerts.empty());
+    EXPECT_EQ(record.error_stream,
+        at("no-such-list") + ": No such file or directory\n" + at("missing-1")
+            + ": No such file or directory\n" + at("missing-2") + ": No such file or directory\n");
+    EXPECT_EQ(engine::run_state.exclusions, std::vector<std::string> { "*.o" });
+}
+
+TEST_F(Entry, UnreadableExclusionFileContributesNothing)
+{
+    // Reading a directory fails; a half-read list must not narrow later comparisons.
+    std::filesystem::create_directory(at("dir"));
+    RunRecord record = run(vector_with({ "-X", at("dir") }, { at("missing-1"), at("missing-2") }));
+    EXPECT_EQ(record.error_stream.substr(0, at("dir").size() + 2), at("dir") + ": ");
+    EXPECT_TRUE(engine::run_state.exclusions.empty());
+}

@@ -1,0 +1,130 @@
+// Test helper: compares two files through compare_two_files the way the file-pair
+// driver does (open, fstat, names, close), with the run state a test has set, and
+// collects the result, the output file and the alerts. Also a per-test temporary
+// directory fixture.
+#pragma once
+
+#include "engine/run_state.h"
+#include "engine/two_file_run.h"
+
+#include "alert_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace engine_test {
+
+/// What one comparison gave.
+struct PairOutcome {
+    int result = -100;
+    std::optional<std::string> output; // the output file's content, or none when it was not created
+    std::vector<std::string> alerts;   // texts shown through show_alert
+};
+
+inline std::string read_whole_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void write_whole_file(const std::string& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), std::streamsize(content.size()));
+}
+
+/// Opens path read-only and fills the identity fields of record as the driver would;
+/// an empty path makes an absent file (descriptor -1).
+inline void open_input(engine::InputFile& record, const std::string& path)
+{
+    record.name = path;
+    if (path.empty()) {
+        record.descriptor = -1;
+        return;
+    }
+    record.descriptor = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(record.descriptor, 0) << path << ": " << std::strerror(errno);
+    ASSERT_EQ(::fstat(record.descriptor, &record.status), 0);
+    record.is_directory = S_ISDIR(record.status.st_mode);
+}
+
+/// Compares the files at path0 and path1 with the current run state; the output
+/// goes to run_state.output_path, which is removed first.
+inline PairOutcome compare_paths(const std::string& path0, const std::string& path1)
+{
+    PairOutcome outcome;
+    std::filesystem::remove(engine::run_state.output_path);
+    AlertRecorder recorder;
+    engine::InputPair pair;
+    open_input(pair.file[0], path0);
+    open_input(pair.file[1], path1);
+    outcome.result = engine::compare_two_files(pair);
+    for (auto& file : pair.file) {
+        if (file.descriptor >= 0)
+            ::close(file.descriptor);
+    }
+    if (std::filesystem::exists(engine::run_state.output_path))
+        outcome.output = read_whole_file(engine::run_state.output_path);
+    outcome.alerts = recorder.texts();
+    return outcome;
+}
+
+/// A fresh run state (text flag, exclusions and output path cleared too) and a
+/// private temporary directory, removed at the end; the output path lies inside it.
+class EngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine::reset_run_state();
+        engine::run_state.text_mode = false;
+        engine::run_state.exclusions.clear();
+        engine::allocation_budget = -1;
+        char pattern[] = "/tmp/engine_test.XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        engine::run_state.output_path = m_dir + "/out";
+    }
+    void TearDown() override
+    {
+        engine::allocation_budget = -1;
+        engine::reset_run_state();
+        engine::run_state.output_path.clear();
+        engine::run_state.text_mode = false;
+        std::error_code ignored;
+        std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all, ignored);
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+
+    /// Writes content to a file named name in the temporary directory; returns its path.
+    std::string file(const std::string& name, const std::string& content)
+    {
+        std::string path = m_dir + "/" + name;
+        write_whole_file(path, content);
+        return path;
+    }
+
+    /// Compares two texts written to the files "a" and "b".
+    PairOutcome compare(const std::string& text0, const std::string& text1)
+    {
+        return compare_paths(file("a", text0), file("b", text1));
+    }
+
+    const std::string& dir() const { return m_dir; }
+
+private:
+    std::string m_dir;
+};
+
+} // namespace engine_test

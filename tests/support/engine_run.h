@@ -1,0 +1,220 @@
+// Test helpers for whole engine runs: a per-test temporary directory, a capture of
+// standard error (where system error reports go), and a fixture that runs the
+// engine entry on a vector and records everything a run shows.
+#pragma once
+
+#include "engine/engine.h"
+#include "engine/run_state.h"
+
+#include "alert_recorder.h"
+#include "argument_vector.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+/// A fresh directory under the system's temporary directory, removed with its contents.
+class ScopedTempDir {
+public:
+    ScopedTempDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "duoscan-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        m_path = pattern;
+    }
+    ~ScopedTempDir()
+    {
+        std::error_code ignored;
+        // Give back permissions a test took away, so that everything can be removed.
+        for (auto it = std::filesystem::recursive_directory_iterator(m_path, ignored);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    ScopedTempDir(const ScopedTempDir&) = delete;
+    ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    /// The path of name inside the directory, as a string.
+    std::string at(const std::string& name) const { return (m_path / name).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+inline void write_file(const std::string& path, const std::string& content)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+/// The whole content of path, or nullopt when it does not exist.
+inline std::optional<std::string> read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+/// Sends file descriptor target (2 for standard error, 0 for standard input) to or
+/// from a file while it lives.
+class DescriptorRedirect {
+public:
+    /// Redirects target to path, opened with flags (e.g. O_RDONLY for standard input).
+    DescriptorRedirect(int target, const std::string& path, int flags)
+        : m_target(target)
+    {
+        if (target == 2)
+            std::fflush(stderr);
+        m_saved = ::dup(target);
+        int file = ::open(path.c_str(), flags, 0644);
+        ::dup2(file, target);
+        ::close(file);
+    }
+    ~DescriptorRedirect()
+    {
+        if (m_target == 2)
+            std::fflush(stderr);
+        ::dup2(m_saved, m_target);
+        ::close(m_saved);
+    }
+    DescriptorRedirect(const DescriptorRedirect&) = delete;
+    DescriptorRedirect& operator=(const DescriptorRedirect&) = delete;
+
+private:
+    int m_target;
+    int m_saved;
+};
+
+/// What one engine run showed.
+struct RunRecord {
+    int result;
+    std::vector<std::string> alerts; // message-box reports, oldest first
+    std::string error_stream;        // what reached standard error
+    std::vector<std::string> vector_after; // the argument vector after the run
+};
+
+/// Fixture: a temporary directory, and a clean slate for the members of the run
+/// state that carry over from run to run.
+class EngineRun : public ::testing::Test {
+public:
+    void SetUp() override { forget_carried_state(); }
+    void TearDown() override { forget_carried_state(); }
+
+    static void forget_carried_state()
+    {
+        engine::run_state.text_mode = false;
+        engine::run_state.exclusions.clear();
+        engine::run_state.output_path.clear();
+    }
+
+    /// Runs the engine entry on elements (element 0 included).
+    RunRecord run(std::vector<std::string> elements)
+    {
+        ArgumentVector args(std::move(elements));
+        AlertRecorder recorder;
+        std::string error_path = m_dir.at(".stderr");
+        int result;
+        {
+            DescriptorRedirect redirect(2, error_path, O_WRONLY | O_CREAT | O_TRUNC);
+            result = engine::engine_main(args.argc(), args.argv());
+        }
+        RunRecord record { result, recorder.texts(), read_file(error_path).value_or(""), args.current() };
+        std::filesystem::remove(error_path);
+        return record;
+    }
+
+    std::string at(const std::string& name) const { return m_dir.at(name); }
+    void write(const std::string& name, const std::string& content) { write_file(at(name), content); }
+    std::optional<std::string> read(const std::string& name) const { return read_file(at(name)); }
+
+    ScopedTempDir m_dir;
+};
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+/// User and group that tests take on for permission checks when they run as root,
+/// who may read everything.
+inline constexpr uid_t UNPRIVILEGED_ID = 65534;
+
+/// Makes path and everything above it up to the temporary directory reachable for
+/// the unprivileged user, so that a dropped-privilege run sees the test's files.
+inline void open_up_for_unprivileged(const std::filesystem::path& root)
+{
+    std::error_code ignored;
+    std::filesystem::permissions(root, std::filesystem::perms::all, ignored);
+}
+
+/// Runs the engine in a child process that gave up root (when the tests run as
+/// root), so that a directory or file without read permission cannot be read.
+/// Returns what the child's run showed.
+inline RunRecord run_without_privileges(const std::vector<std::string>& elements,
+    const std::string& error_path)
+{
+    std::fflush(nullptr);
+    int channel[2];
+    if (::pipe(channel) != 0)
+        std::abort();
+    int error_file = ::open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        ::dup2(error_file, 2);
+        if (::geteuid() == 0 && (::setgid(UNPRIVILEGED_ID) != 0 || ::setuid(UNPRIVILEGED_ID) != 0))
+            ::_exit(3);
+        std::string report;
+        {
+            AlertRecorder recorder;
+            ArgumentVector args(elements);
+            int result = engine::engine_main(args.argc(), args.argv());
+            report = std::to_string(result) + "\n";
+            for (const std::string& text : recorder.texts())
+                report += std::to_string(text.size()) + ":" + text;
+        }
+        std::fflush(stderr);
+        ssize_t ignored = ::write(channel[1], report.data(), report.size());
+        (void)ignored;
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    ::close(error_file);
+    std::string report;
+    char block[4096];
+    for (ssize_t count; (count = ::read(channel[0], block, sizeof block)) > 0;)
+        report.append(block, static_cast<std::size_t>(count));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child run failed";
+
+    RunRecord record { -100, {}, read_file(error_path).value_or(""), {} };
+    std::size_t line_end = report.find('\n');
+    if (line_end == std::string::npos)
+        return record;
+    record.result = std::stoi(report.substr(0, line_end));
+    for (std::size_t at = line_end + 1; at < report.size();) {
+        std::size_t colon = report.find(':', at);
+        std::size_t length = std::stoul(report.substr(at, colon - at));
+        record.alerts.push_back(report.substr(colon + 1, length));
+        at = colon + 1 + length;
+    }
+    std::filesystem::remove(error_path);
+    return record;
+}
