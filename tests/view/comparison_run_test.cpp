@@ -1,0 +1,193 @@
+// The comparison run: the engine's argument vector, the temporary output file and its
+// failures, with a recording engine entry in place of the engine.
+#include "view/diff_table.h"
+
+#include "view/navigation.h"
+#include "view/row_mapping.h"
+#include "view/view_state.h"
+#include "view_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace view;
+
+namespace {
+
+// What the recording entry saw and what it writes: nothing when output is unset.
+std::vector<std::string> seen_arguments;
+std::optional<std::string> fake_output;
+
+int recording_entry(int argc, char** argv)
+{
+    seen_arguments.assign(argv, argv + argc);
+    if (!fake_output)
+        return 2;
+    for (int i = 0; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) == "-o") {
+            std::FILE* file = std::fopen(argv[i + 1], "wb");
+            std::fwrite(fake_output->data(), 1, fake_output->size(), file);
+            std::fclose(file);
+        }
+    }
+    return 1;
+}
+
+class ComparisonRun : public ViewTest {
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        seen_arguments.clear();
+        fake_output.reset();
+        set_engine_entry(recording_entry);
+        const char* old_tmp = std::getenv("TMP");
+        m_old_tmp = old_tmp ? std::optional<std::string>(old_tmp) : std::nullopt;
+        ::setenv("TMP", tmp_dir.path().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (m_old_tmp)
+            ::setenv("TMP", m_old_tmp->c_str(), 1);
+        else
+            ::unsetenv("TMP");
+        set_engine_entry(nullptr);
+        ViewTest::TearDown();
+    }
+    bool tmp_is_empty() const { return std::filesystem::is_empty(tmp_dir.path()); }
+
+    TempDir tmp_dir;
+
+private:
+    std::optional<std::string> m_old_tmp;
+};
+
+} // namespace
+
+TEST_F(ComparisonRun, PassesExactArgumentsAndRemovesTheTemporaryFile)
+{
+    fake_output = "2c2\n< b\n---\n> c\n";
+    for (int compress : { 0, 1 }) {
+        SCOPED_TRACE(compress);
+        compress_spaces_on = compress;
+        run_comparison("/x/one", "/y/two");
+        ASSERT_EQ(seen_arguments.size(), compress ? 8u : 7u);
+        std::vector<std::string> expected { "diff", "-s", "-a" };
+        if (compress)
+            expected.push_back("-w");
+        expected.insert(expected.end(), { "-o", seen_arguments[compress ? 5 : 4], "/x/one", "/y/two" });
+        EXPECT_EQ(seen_arguments, expected);
+        auto output = std::filesystem::path(seen_arguments[compress ? 5 : 4]);
+        EXPECT_EQ(output.parent_path().parent_path(), std::filesystem::path(tmp_dir.path()));
+        EXPECT_TRUE(output.filename().string().starts_with("diff"));
+        EXPECT_TRUE(output.parent_path().filename().string().starts_with("diff"));
+        EXPECT_TRUE(tmp_is_empty());
+        ASSERT_TRUE(file1.own_lines && file2.fillers);
+        EXPECT_EQ((*file1.own_lines)[0], (DiffRecord { 2, 2, 0 }));
+    }
+    EXPECT_TRUE(alerts.alerts().empty());
+}
+
+TEST_F(ComparisonRun, RepaintsBothPanesAndKeepsTheTopRow)
+{
+    fake_output = "1d0\n< a\n";
+    shared_top_row = file1.top_row = file2.top_row = 3;
+    run_comparison("a", "b");
+    EXPECT_EQ(hooks.calls, (std::vector<std::string> { "repaint left erase", "repaint right erase" }));
+    EXPECT_EQ(shared_top_row, 3);
+    EXPECT_EQ(file1.top_row, 3);
+}
+
+TEST_F(ComparisonRun, IdenticalFilesLeaveNoTables)
+{
+    set_tables_from_output("1c1\n< a\n---\n> b\n");
+    fake_output = "Files a and b are identical\n";
+    run_comparison("a", "b");
+    EXPECT_FALSE(file1.own_lines || file1.fillers || file2.own_lines || file2.fillers);
+    EXPECT_TRUE(tmp_is_empty());
+}
+
+TEST_F(ComparisonRun, EngineWritingNothingKeepsPreviousTables)
+{
+    set_tables_from_output("1c1\n< a\n---\n> b\n");
+    run_comparison("a", "b");
+    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Could not open temporary file" });
+    ASSERT_TRUE(file1.own_lines);
+    EXPECT_EQ((*file1.own_lines)[0], (DiffRecord { 1, 1, 0 }));
+    EXPECT_TRUE(tmp_is_empty());
+}
+
+TEST_F(ComparisonRun, EmptyOutputGivesTablesWithOnlyTerminators)
+{
+    fake_output = "";
+    run_comparison("a", "b");
+    ASSERT_TRUE(file1.own_lines && file1.fillers && file2.own_lines && file2.fillers);
+    EXPECT_EQ(file2.own_lines->size(), 0);
+    EXPECT_TRUE(alerts.alerts().empty());
+}
+
+TEST_F(ComparisonRun, UnusableTemporaryDirectoryIsReported)
+{
+    set_tables_from_output("1c1\n< a\n---\n> b\n");
+    fake_output = "2d1\n< x\n";
+    auto not_a_directory = tmp_dir.write("plain", "x");
+    for (auto& tmp : { tmp_dir.file("missing"), not_a_directory }) {
+        SCOPED_TRACE(tmp);
+        alerts.clear();
+        seen_arguments.clear();
+        ::setenv("TMP", tmp.c_str(), 1);
+        run_comparison("a", "b");
+        EXPECT_EQ(alerts.texts(), std::vector<std::string> { "tempnam: can't create file name " });
+        EXPECT_TRUE(seen_arguments.empty());
+        EXPECT_EQ((*file1.own_lines)[0], (DiffRecord { 1, 1, 0 }));
+    }
+}
+
+TEST_F(ComparisonRun, CtrlZInHunkTextDoesNotEndTheReading)
+{
+    fake_output = "1c1\n< a\x1a\n---\n> b\n3d2\n< c\n";
+    run_comparison("a", "b");
+    ASSERT_TRUE(file1.own_lines);
+    EXPECT_EQ(file1.own_lines->size(), 2);
+}
+
+TEST_F(ComparisonRun, SecondDiffDropsPicks)
+{
+    set_lines(file1, { "a", "b" });
+    set_lines(file2, { "a", "c" });
+    fake_output = "2c2\n< b\n---\n> c\n";
+    run_comparison("a", "b");
+    pick_all(Pane::Left);
+    EXPECT_EQ(picks(), "1 1 0 0");
+    run_comparison("a", "b");
+    EXPECT_EQ(picks(), "0 0 0 0");
+}
+
+TEST_F(ComparisonRun, RandomScriptsAlignBothPanes)
+{
+    // Given scripts that turn File 1 into File 2, every common row should pair equal
+    // lines and both panes should have the same number of rows.
+    std::mt19937 random(22);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        reset_view();
+        auto comparison = random_comparison(random);
+        set_lines(file1, comparison.lines1);
+        set_lines(file2, comparison.lines2);
+        fake_output = comparison.script;
+        run_comparison("a", "b");
+        auto rows = display_row_count(file1);
+        ASSERT_EQ(rows, display_row_count(file2));
+        for (LineNumber row = 0; row < rows; ++row) {
+            auto left = classify_row(file1, row);
+            auto right = classify_row(file2, row);
+            ASSERT_NE(left.row_class, RowClass::PastEnd);
+            ASSERT_EQ(left.row_class == RowClass::CommonLine, right.row_class == RowClass::CommonLine) << row;
+            if (left.row_class == RowClass::CommonLine)
+                EXPECT_EQ(file1.lines->line(left.line), file2.lines->line(right.line)) << row;
+            else
+                EXPECT_EQ(left.difference, right.difference) << row;
+        }
+        EXPECT_EQ(classify_row(file1, rows).row_class, RowClass::PastEnd);
+    }
+}

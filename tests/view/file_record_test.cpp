@@ -1,0 +1,120 @@
+// Loading files into line stores and installing them into file1 and file2.
+#include "view/file_record.h"
+
+#include "view/view_state.h"
+#include "view_fixture.h"
+
+#include <sys/stat.h>
+
+using namespace view;
+
+namespace {
+
+std::vector<std::string> lines_of(const LineStore& store)
+{
+    std::vector<std::string> lines;
+    for (LineNumber i = 0; i < store.line_count(); ++i)
+        lines.emplace_back(store.line(i));
+    return lines;
+}
+
+struct LoadCase {
+    const char* id;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+} // namespace
+
+TEST(LineStore, SplitsTextModeBytes)
+{
+    const LoadCase cases[] = {
+        { "1.1 empty file", "", {} },
+        { "1.2 one line", "a\n", { "a" } },
+        { "1.3 last line without line break", "a\nlast", { "a", "last" } },
+        { "1.4 CRLF ends", "one\r\ntwo\r\n", { "one", "two" } },
+        { "1.5 carriage return inside a line is dropped", "a\rb\n", { "ab" } },
+        { "1.6 final Ctrl-Z gives no line", "a\nb\n\x1a", { "a", "b" } },
+        { "1.7 Ctrl-Z ends the text mid-line", "a\nb\x1a" "c\nd\n", { "a", "b" } },
+        { "1.8 empty lines", "\n\n", { "", "" } },
+        { "1.9 zero byte inside a line", std::string("x\0y\nz\n", 6), { std::string("x\0y", 3), "z" } },
+        { "1.10 line longer than 255 characters", std::string(1000, 'q') + "\nb\n", { std::string(1000, 'q'), "b" } },
+    };
+    for (auto& row : cases) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(lines_of(LineStore::from_file_bytes(row.bytes)), row.lines);
+    }
+}
+
+TEST(LineStore, ShownTextEndsAtZeroByte)
+{
+    auto store = LineStore::from_file_bytes(std::string("ab\0cd\n", 6));
+    EXPECT_EQ(store.shown_text(0), "ab");
+    EXPECT_EQ(store.line(0), std::string_view("ab\0cd", 5));
+}
+
+TEST(LineStore, KeepsEveryLineAroundGrowthSteps)
+{
+    for (int count : { 199, 200, 201, 100000 }) {
+        SCOPED_TRACE(count);
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "line " + std::to_string(i) + "\n";
+        auto store = LineStore::from_file_bytes(text);
+        ASSERT_EQ(store.line_count(), count);
+        EXPECT_EQ(store.line(0), "line 0");
+        EXPECT_EQ(store.line(count - 1), "line " + std::to_string(count - 1));
+        if (count > 199) {
+            EXPECT_EQ(store.line(199), "line 199");
+        }
+    }
+}
+
+TEST_F(ViewTest, InstallEmptyFileGivesCountZeroWithLines)
+{
+    auto path = dir.write("empty", "");
+    ASSERT_EQ(install_file(file1, path), 0);
+    EXPECT_EQ(file1.line_count, 0);
+    EXPECT_TRUE(file1.lines.has_value());
+    EXPECT_EQ(file1.path, path);
+    EXPECT_TRUE(alerts.alerts().empty());
+}
+
+TEST_F(ViewTest, InstallDropsBothFilesTablesAndResetsTopRows)
+{
+    set_lines(file1, { "a", "b" }, "one");
+    set_lines(file2, { "a", "c" }, "two");
+    set_tables_from_output("2c2\n< b\n---\n> c\n");
+    file1.top_row = file2.top_row = shared_top_row = 5;
+    auto path = dir.write("new2", "x\ny\nz\n");
+
+    ASSERT_EQ(install_file(file2, path), 0);
+    EXPECT_FALSE(file1.own_lines || file1.fillers || file2.own_lines || file2.fillers);
+    EXPECT_EQ(file1.top_row, 0);
+    EXPECT_EQ(file2.top_row, 0);
+    EXPECT_EQ(shared_top_row, 0);
+    EXPECT_EQ(file2.line_count, 3);
+    EXPECT_EQ(file2.path, path);
+    EXPECT_EQ(file1.path, "one");
+}
+
+TEST_F(ViewTest, FailedLoadChangesNothing)
+{
+    set_lines(file1, { "a", "b" }, "one");
+    set_lines(file2, { "a", "c" }, "two");
+    set_tables_from_output("2c2\n< b\n---\n> c\n");
+    file1.top_row = file2.top_row = shared_top_row = 1;
+    ::mkdir(dir.file("subdir").c_str(), 0755);
+
+    for (auto& path : { dir.file("missing"), dir.file("subdir"), std::string("") }) {
+        SCOPED_TRACE(path);
+        alerts.clear();
+        EXPECT_EQ(install_file(file1, path), 1);
+        EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file" });
+        EXPECT_EQ(file1.path, "one");
+        EXPECT_EQ(file1.line_count, 2);
+        EXPECT_TRUE(file1.own_lines && file2.fillers);
+        EXPECT_EQ(shared_top_row, 1);
+        EXPECT_EQ(file2.top_row, 1);
+    }
+}

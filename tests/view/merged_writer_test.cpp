@@ -1,0 +1,270 @@
+// The merged-output writer: picks, backups, CR LF line ends and the faults of the
+// file system.
+#include "view/merged_writer.h"
+
+#include "view/navigation.h"
+#include "view_fixture.h"
+
+#include <sys/stat.h>
+
+using namespace view;
+
+namespace {
+
+class Writer : public ViewTest {
+protected:
+    // Loads both files from disk as the user would.
+    void load(std::string_view text1, std::string_view text2)
+    {
+        path1 = dir.write("one.txt", text1);
+        path2 = dir.write("two.txt", text2);
+        ASSERT_EQ(install_file(file1, path1), 0);
+        ASSERT_EQ(install_file(file2, path2), 0);
+    }
+
+    std::string path1;
+    std::string path2;
+};
+
+} // namespace
+
+TEST_F(Writer, BeforeAnyDiffCopiesFileOneByteForByte)
+{
+    std::string bytes = std::string("a\r\nb\0c\n\x1a" "after", 13);
+    load(bytes, "x\n");
+    auto target = dir.write("out.txt", "old content");
+    write_merged_file(target);
+    EXPECT_EQ(read_file(target), bytes);
+    EXPECT_FALSE(file_exists(dir.file("out.bak")));
+    EXPECT_TRUE(alerts.alerts().empty());
+}
+
+TEST_F(Writer, BeforeAnyDiffLeavesTheLoadedFilesAlone)
+{
+    load("one\n", "two\n");
+    for (auto& target : { path1, path2, dir.path() + "/./one.txt" }) {
+        SCOPED_TRACE(target);
+        write_merged_file(target);
+    }
+    EXPECT_EQ(read_file(path1), "one\n");
+    EXPECT_EQ(read_file(path2), "two\n");
+    EXPECT_TRUE(alerts.alerts().empty());
+}
+
+TEST_F(Writer, FailedCopyIsReported)
+{
+    load("one\n", "two\n");
+    write_merged_file(dir.file("no/such/dir/out"));
+    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file" });
+    alerts.clear();
+    write_merged_file("/dev/full");
+    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error writing file" });
+}
+
+TEST_F(Writer, UnpickedChangeBlocksTheWrite)
+{
+    load("a\nb\nc\n", "a\nB\nc\n");
+    set_tables_from_output("2c2\n< b\n---\n> B\n");
+    auto target = dir.write("out.txt", "keep");
+    write_merged_file(target);
+    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "You have unresolved difference(s) !" });
+    EXPECT_EQ(read_file(target), "keep");
+
+    const std::pair<const char*, std::string> picks_and_results[] = {
+        { "left", "a\r\nb\r\nc\r\n" },
+        { "right", "a\r\nB\r\nc\r\n" },
+        { "pick left", "a\r\nb\r\nc\r\n" },
+    };
+    for (auto& [how, expected] : picks_and_results) {
+        SCOPED_TRACE(how);
+        alerts.clear();
+        unselect_all();
+        if (std::string(how) == "left")
+            pick_part(Pane::Left, 0, PartKind::OwnLines);
+        else if (std::string(how) == "right")
+            pick_part(Pane::Right, 0, PartKind::OwnLines);
+        else
+            pick_all(Pane::Left);
+        write_merged_file(target);
+        EXPECT_TRUE(alerts.alerts().empty());
+        EXPECT_EQ(read_file(target), expected);
+    }
+}
+
+TEST_F(Writer, WithoutPicksAdditionsAndDeletionsKeepTheCommonLines)
+{
+    load("a\nold\nb\nc", "new\na\nb\nc");
+    set_tables_from_output("0a1\n> new\n2d2\n< old\n");
+    auto target = dir.file("merged.txt");
+    write_merged_file(target);
+    EXPECT_TRUE(alerts.alerts().empty());
+    EXPECT_EQ(read_file(target), "a\r\nb\r\nc\r\n"); // CR LF after the last line too
+    EXPECT_FALSE(file_exists(dir.file("merged.bak")));
+
+    pick_all(Pane::Right);
+    write_merged_file(target);
+    EXPECT_EQ(read_file(target), "new\r\na\r\nb\r\nc\r\n");
+    EXPECT_EQ(read_file(dir.file("merged.bak")), "a\r\nb\r\nc\r\n");
+}
+
+TEST_F(Writer, ZeroBytesAreWrittenWhole)
+{
+    load(std::string("x\0y\nz\n", 6), std::string("x\0y\nw\n", 6));
+    set_tables_from_output("2c2\n< z\n---\n> w\n");
+    pick_all(Pane::Right);
+    auto target = dir.file("out");
+    write_merged_file(target);
+    EXPECT_EQ(read_file(target), std::string("x\0y\r\nw\r\n", 8));
+}
+
+TEST_F(Writer, BackupRules)
+{
+    load("a\n", "b\n");
+    set_tables_from_output("1c1\n< a\n---\n> b\n");
+    pick_all(Pane::Left);
+
+    // An empty target is overwritten without a backup.
+    auto empty = dir.write("empty.txt", "");
+    write_merged_file(empty);
+    EXPECT_EQ(read_file(empty), "a\r\n");
+    EXPECT_FALSE(file_exists(dir.file("empty.bak")));
+
+    // An existing backup is replaced by the current target.
+    auto target = dir.write("t.txt", "current");
+    dir.write("t.bak", "older");
+    write_merged_file(target);
+    EXPECT_EQ(read_file(dir.file("t.bak")), "current");
+    EXPECT_EQ(read_file(target), "a\r\n");
+
+    // A target that is already a backup keeps its content under a second ".bak".
+    auto bak = dir.write("x.bak", "precious");
+    write_merged_file(bak);
+    EXPECT_EQ(read_file(dir.file("x.bak.bak")), "precious");
+    EXPECT_EQ(read_file(bak), "a\r\n");
+    EXPECT_TRUE(alerts.alerts().empty());
+}
+
+TEST(BackupPath, ReplacesOrAddsTheExtension)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "/d/file.txt", "/d/file.bak" },
+        { "/d/file", "/d/file.bak" },
+        { "/d/a.b.c", "/d/a.b.bak" },
+        { "/d.dir/file", "/d.dir/file.bak" },
+        { "/d/.profile", "/d/.profile.bak" },
+        { "/d/x.bak", "/d/x.bak.bak" },
+        { "plain.txt", "plain.bak" },
+        { "/d/trailing.", "/d/trailing.bak" },
+    };
+    for (auto& [target, backup] : cases)
+        EXPECT_EQ(backup_path_for(target), backup) << target;
+}
+
+TEST_F(Writer, WritingOverFileOneKeepsItAsTheBackup)
+{
+    load("a\nb\n", "a\nc\n");
+    set_tables_from_output("2c2\n< b\n---\n> c\n");
+    pick_all(Pane::Right);
+    write_merged_file(path1);
+    EXPECT_EQ(read_file(dir.file("one.bak")), "a\nb\n");
+    EXPECT_EQ(read_file(path1), "a\r\nc\r\n");
+}
+
+TEST_F(Writer, FailedBackupRenameLeavesTheTarget)
+{
+    load("a\n", "b\n");
+    set_tables_from_output("1c1\n< a\n---\n> b\n");
+    pick_all(Pane::Left);
+    auto target = dir.write("t.txt", "current");
+    ::mkdir(dir.file("t.bak").c_str(), 0755); // a file cannot replace a directory
+    dir.write("t.bak/inside", "x");
+    write_merged_file(target);
+    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Unable to create a backup" });
+    EXPECT_EQ(read_file(target), "current");
+    EXPECT_EQ(read_file(dir.file("t.bak/inside")), "x");
+}
+
+TEST_F(Writer, TargetThatCannotBeOpened)
+{
+    load("a\n", "b\n");
+    set_tables_from_output("1c1\n< a\n---\n> b\n");
+    pick_all(Pane::Left);
+    for (auto& target : { dir.file("missing/out.txt"), dir.path() }) {
+        SCOPED_TRACE(target);
+        alerts.clear();
+        write_merged_file(target);
+        EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file" });
+    }
+    EXPECT_FALSE(file_exists(dir.path() + ".bak"));
+}
+
+TEST_F(Writer, TargetInReadOnlyDirectoryKeepsBackupOrNothing)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    load("a\n", "b\n");
+    set_tables_from_output("1c1\n< a\n---\n> b\n");
+    pick_all(Pane::Left);
+    ::mkdir(dir.file("ro").c_str(), 0755);
+    auto target = dir.write("ro/out.txt", "current");
+    ::chmod(dir.file("ro").c_str(), 0555);
+    write_merged_file(target);
+    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Unable to create a backup" });
+    EXPECT_EQ(read_file(target), "current");
+}
+
+TEST_F(Writer, FailedWriteIsReportedTwice)
+{
+    // Large enough that the buffer fills during the writing, and small enough that
+    // only the final flush fails.
+    for (int lines : { 3, 100000 }) {
+        SCOPED_TRACE(lines);
+        reset_view();
+        std::string text;
+        for (int i = 0; i < lines; ++i)
+            text += "line " + std::to_string(i) + "\n";
+        load(text, text + "extra\n");
+        set_tables_from_output(std::to_string(lines) + "a" + std::to_string(lines + 1) + "\n> extra\n");
+        alerts.clear();
+        write_merged_file("/dev/full");
+        EXPECT_EQ(alerts.texts(), (std::vector<std::string> { "Error writing file", "Unable to merge files" }));
+    }
+}
+
+TEST_F(Writer, RangePastTheFileIsReportedOnceAndClamped)
+{
+    // Given tables that name lines File 1 no longer has (it changed after the run).
+    load("a\nb\n", "a\nb\nc\nd\n");
+    set_tables_from_output("5c5\n< x\n---\n> y\n7,9c7,9\n< x\n---\n> y\n");
+    pick_all(Pane::Left);
+    auto target = dir.file("out");
+    write_merged_file(target);
+    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "There was an error in file differences.\nPlease check the output file" });
+    EXPECT_EQ(read_file(target), "a\r\nb\r\n");
+}
+
+TEST_F(Writer, PickedVersionsOnRandomComparisons)
+{
+    // Pick Right everywhere gives File 2's lines, Pick Left File 1's.
+    std::mt19937 random(7);
+    auto target = dir.file("merged");
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        reset_view();
+        auto comparison = random_comparison(random);
+        set_lines(file1, comparison.lines1, "one");
+        set_lines(file2, comparison.lines2, "two");
+        set_tables_from_output(comparison.script);
+        for (auto pane : { Pane::Right, Pane::Left }) {
+            unselect_all();
+            pick_all(pane);
+            write_merged_file(target);
+            auto& expected_lines = pane == Pane::Right ? comparison.lines2 : comparison.lines1;
+            std::string expected;
+            for (auto& line : expected_lines)
+                expected += line + "\r\n";
+            ASSERT_EQ(read_file(target), expected);
+        }
+    }
+    EXPECT_TRUE(alerts.alerts().empty());
+}

@@ -1,0 +1,115 @@
+// Difference tables and the comparison run: the engine is run in-process on the two
+// loaded files, its normal-format output is read back into four tables (own lines
+// and filler rows of each file), and record k of every table describes difference k.
+#pragma once
+
+#include "view/window_hooks.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace view {
+
+/// Index of a difference, 0-based; the same index in all four tables.
+using DiffIndex = std::int32_t;
+
+/// Marker in first and last: the terminator; a table ends at its first such record.
+inline constexpr std::int32_t DIFF_END = -1;
+/// Marker in first and last: this file has no part of this kind in this difference.
+inline constexpr std::int32_t DIFF_NONE = -2;
+
+struct DiffRecord {
+    std::int32_t first = DIFF_END; // first line of the range, 1-based in this file, or a marker
+    std::int32_t last = DIFF_END; // last line of the range (inclusive), 1-based, or a marker
+    std::uint16_t picked = 0; // 0 or 1: whether the user picked this part of the difference
+
+    bool is_end() const { return first == DIFF_END; }
+    bool is_none() const { return first == DIFF_NONE; }
+    bool operator==(const DiffRecord&) const = default;
+};
+
+/// A table of difference records ended by a terminator. Records past the terminator
+/// read as terminators. The table caches the cumulative filler-row sums the row
+/// mapping needs and rebuilds them lazily after a range changes.
+class DiffTable {
+public:
+    DiffTable() = default;
+    /// A table holding records (up to the first terminator among them).
+    explicit DiffTable(std::vector<DiffRecord> records);
+
+    /// Index of the terminator: the number of records before it.
+    DiffIndex size() const;
+    /// Record k; any k >= 0 past the stored records reads as a terminator.
+    const DiffRecord& operator[](DiffIndex k) const;
+    /// Sets first and last of record k (keeping its picked flag), growing the table
+    /// with terminators as needed.
+    void set(DiffIndex k, std::int32_t first, std::int32_t last);
+    /// Sets or clears the picked flag of record k; k must be a stored record.
+    void set_picked(DiffIndex k, bool picked);
+    /// All stored records, terminator included.
+    const std::vector<DiffRecord>& records() const { return m_records; }
+
+    /// S(k): the number of rows of the real (not DIFF_NONE) records before k, for k up
+    /// to size(); rows of a record are last - first + 1.
+    std::int64_t rows_before(DiffIndex k) const;
+
+    /// Row-mapping search (see row_mapping.h): the index of the first real record
+    /// before the terminator for which S + last >= position (S summed as rows_before
+    /// when with_row_sums, else 0), or size() when none; walking records from 0 gives
+    /// the same answer.
+    DiffIndex first_reaching(std::int64_t position, bool with_row_sums) const;
+
+private:
+    void rebuild_cache() const;
+
+    std::vector<DiffRecord> m_records = std::vector<DiffRecord>(1); // always ends with a terminator
+
+    // Lazily rebuilt view of the records before the terminator.
+    mutable bool m_cache_valid = false;
+    mutable DiffIndex m_size = 0;
+    mutable std::vector<std::int64_t> m_rows_before; // S(k) for k = 0 .. m_size
+    mutable std::vector<DiffIndex> m_real; // indexes of the real records, ascending
+    mutable bool m_last_ascending = true; // last of real records never decreases
+    mutable bool m_sum_ascending = true; // S + last of real records never decreases
+};
+
+/// The four tables of one comparison; own1/fill1 belong to file1, own2/fill2 to file2.
+struct DiffTableSet {
+    DiffTable own1;
+    DiffTable fill1;
+    DiffTable own2;
+    DiffTable fill2;
+};
+
+/// Runs the engine on path1 and path2 through a private temporary file and installs
+/// the resulting tables in file1 and file2 (none when the files are identical),
+/// repainting both panes. On a failure that leaves no output ("tempnam: can't create
+/// file name ", "Could not open temporary file") the previous tables stay.
+void run_comparison(const std::string& path1, const std::string& path2);
+
+/// Reads the engine's normal-format output from stream to its end, as written (no
+/// text-mode translation). Returns the four tables, or nothing when the output holds
+/// the identical-files verdict.
+std::optional<DiffTableSet> read_engine_output(std::FILE* stream);
+
+/// Fill record k of all four tables from one command line ("5a6,8", "10d9",
+/// "3,5c3,6"); picked flags are left as they are.
+void parse_add_command(std::string_view line, DiffIndex k, DiffTableSet& tables);
+void parse_delete_command(std::string_view line, DiffIndex k, DiffTableSet& tables);
+void parse_change_command(std::string_view line, DiffIndex k, DiffTableSet& tables);
+
+/// Stores the two tables (either may be absent) in the pane's record and has the
+/// whole pane repainted, background included.
+void set_difference_tables(std::optional<DiffTable> own_lines, std::optional<DiffTable> fillers, Pane pane);
+
+/// The engine entry run_comparison calls; engine::engine_main unless replaced.
+using EngineEntry = int (*)(int argc, char** argv);
+/// Test seam: replaces the engine entry and returns the previous one; nullptr
+/// restores engine::engine_main.
+EngineEntry set_engine_entry(EngineEntry entry);
+
+} // namespace view

@@ -1,0 +1,162 @@
+// Loaded files: text-mode loading into line stores, installing a file into file1 or
+// file2, and the release of the difference tables.
+//
+// Invariants:
+//  (1) file1.line_count and file2.line_count equal the line_count() of their stores
+//      once loaded, and are -1 with no store before.
+//  (2) Either all four difference tables exist or none does.
+//  (3) Loading either file leaves both records without tables and both panes at
+//      row 0; a failed load changes nothing.
+#include "view/file_record.h"
+
+#include "engine/alert.h"
+#include "view/view_state.h"
+
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace view {
+
+FileRecord file1;
+FileRecord file2;
+
+FileRecord& record_of(Pane pane)
+{
+    switch (pane) {
+    case Pane::Left:
+        return file1;
+    case Pane::Right:
+        return file2;
+    }
+    return file1;
+}
+
+LineStore LineStore::from_file_bytes(std::string_view bytes)
+{
+    constexpr char carriage_return = 13;
+    constexpr char ctrl_z = 26;
+
+    LineStore store;
+    store.m_text.reserve(bytes.size());
+    ByteCount line_start = 0;
+    for (char c : bytes) {
+        if (c == ctrl_z)
+            break;
+        if (c == carriage_return)
+            continue;
+        if (c == '\n') {
+            auto end = static_cast<ByteCount>(store.m_text.size());
+            store.m_lines.push_back({ line_start, end - line_start });
+            line_start = end;
+            continue;
+        }
+        store.m_text.push_back(c);
+    }
+    auto end = static_cast<ByteCount>(store.m_text.size());
+    if (end > line_start)
+        store.m_lines.push_back({ line_start, end - line_start });
+    return store;
+}
+
+LineStore LineStore::from_lines(const std::vector<std::string>& lines)
+{
+    LineStore store;
+    for (auto& line : lines) {
+        auto start = static_cast<ByteCount>(store.m_text.size());
+        store.m_text += line;
+        store.m_lines.push_back({ start, static_cast<ByteCount>(line.size()) });
+    }
+    return store;
+}
+
+std::string_view LineStore::line(LineNumber index) const
+{
+    assert(index >= 0 && index < line_count() && "line index outside the store");
+    auto& span = m_lines[static_cast<std::size_t>(index)];
+    return std::string_view(m_text).substr(static_cast<std::size_t>(span.offset), static_cast<std::size_t>(span.length));
+}
+
+std::string_view LineStore::shown_text(LineNumber index) const
+{
+    auto text = line(index);
+    return text.substr(0, std::min(text.size(), text.find('\0')));
+}
+
+// Reads the whole file behind descriptor into bytes; false on a read error.
+static bool read_all(int descriptor, std::string& bytes)
+{
+    char buffer[65536];
+    for (;;) {
+        auto count = ::read(descriptor, buffer, sizeof buffer);
+        if (count == 0)
+            return true;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+std::optional<LineStore> load_text_file(const std::string& path)
+{
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        show_alert("Error opening file", ALERT_ERROR);
+        return std::nullopt;
+    }
+    struct stat status {};
+    std::string bytes;
+    bool ok = ::fstat(descriptor, &status) == 0 && !S_ISDIR(status.st_mode);
+    try {
+        if (ok && S_ISREG(status.st_mode))
+            bytes.reserve(static_cast<std::size_t>(status.st_size));
+        ok = ok && read_all(descriptor, bytes);
+    } catch (const std::bad_alloc&) {
+        ::close(descriptor);
+        show_alert("Not enough memory to load the file", ALERT_ERROR);
+        return std::nullopt;
+    }
+    ::close(descriptor);
+    if (!ok) {
+        show_alert("Error opening file", ALERT_ERROR);
+        return std::nullopt;
+    }
+    try {
+        return LineStore::from_file_bytes(bytes);
+    } catch (const std::bad_alloc&) {
+        show_alert("Not enough memory to load the file", ALERT_ERROR);
+        return std::nullopt;
+    }
+}
+
+int install_file(FileRecord& record, const std::string& path)
+{
+    auto store = load_text_file(path);
+    if (!store)
+        return 1;
+    record.path = path;
+    record.line_count = store->line_count();
+    record.lines = std::move(store);
+    release_difference_tables();
+    shared_top_row = 0;
+    file2.top_row = 0;
+    file1.top_row = 0;
+    return 0;
+}
+
+void release_difference_tables()
+{
+    file1.own_lines.reset();
+    file1.fillers.reset();
+    file2.own_lines.reset();
+    file2.fillers.reset();
+}
+
+} // namespace view

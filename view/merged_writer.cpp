@@ -1,0 +1,214 @@
+// The merged-output writer: the unresolved check, the backup of a non-empty target,
+// and the merged text itself, written line by line with CR LF line ends.
+//
+// Invariants:
+//  (1) Writing never changes the view's state: tables, picks and line stores.
+//  (2) A user's file is never truncated before its content is safe: the target is
+//      renamed to its backup before it is opened for writing, a copy onto File 1's
+//      own file is refused, and a failure to open a source leaves the target as it was.
+//  (3) Common lines always come from File 1; a difference contributes File 1's lines
+//      when own1 is picked, else File 2's when own2 is picked, else nothing.
+#include "view/merged_writer.h"
+
+#include "engine/alert.h"
+#include "view/row_mapping.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace view {
+
+static constexpr char line_end[] = "\r\n";
+
+int write_line_range(std::FILE* stream, const LineStore& lines, LineNumber from, LineNumber to)
+{
+    from = std::max<LineNumber>(from, 0);
+    to = std::min<LineNumber>(to, lines.line_count() - 1);
+    for (LineNumber i = from; i <= to; ++i) {
+        auto text = lines.line(i);
+        if (std::fwrite(text.data(), 1, text.size(), stream) != text.size()
+            || std::fwrite(line_end, 1, 2, stream) != 2) {
+            show_alert("Error writing file", ALERT_ERROR);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+// Lowers an end index past the end of its file to the file's last line, with the
+// warning shown at most once per merged text.
+class RangeCheck {
+public:
+    LineNumber clamp(LineNumber end, LineNumber line_count)
+    {
+        if (end < line_count)
+            return end;
+        if (!m_warned)
+            show_alert("There was an error in file differences.\nPlease check the output file", ALERT_ERROR);
+        m_warned = true;
+        return line_count - 1;
+    }
+
+private:
+    bool m_warned = false;
+};
+
+bool has_tables()
+{
+    return file1.own_lines && file1.fillers && file2.own_lines && file2.fillers;
+}
+
+// The number of differences: up to the first terminator of own1 or own2.
+DiffIndex difference_count()
+{
+    if (!has_tables())
+        return 0;
+    return std::min(file1.own_lines->size(), file2.own_lines->size());
+}
+
+} // namespace
+
+int write_merged_text(std::FILE* stream)
+{
+    static const LineStore no_lines;
+    const LineStore& lines1 = file1.lines ? *file1.lines : no_lines;
+    const LineStore& lines2 = file2.lines ? *file2.lines : no_lines;
+    LineNumber count1 = std::max<LineNumber>(file1.line_count, 0);
+    LineNumber count2 = std::max<LineNumber>(file2.line_count, 0);
+
+    RangeCheck range_check;
+    LineNumber next = 0;
+    DiffIndex differences = difference_count();
+    for (DiffIndex k = 0; k < differences; ++k) {
+        LineNumber end = range_check.clamp(difference_first_line(file1, k) - 2, count1);
+        if (write_line_range(stream, lines1, next, end))
+            return 1;
+        next = difference_last_line(file1, k);
+        auto& own1 = (*file1.own_lines)[k];
+        auto& own2 = (*file2.own_lines)[k];
+        int failed = 0;
+        if (own1.picked && !own1.is_none())
+            failed = write_line_range(stream, lines1, own1.first - 1, range_check.clamp(own1.last - 1, count1));
+        else if (own2.picked && !own2.is_none())
+            failed = write_line_range(stream, lines2, own2.first - 1, range_check.clamp(own2.last - 1, count2));
+        if (failed)
+            return 1;
+    }
+    if (write_line_range(stream, lines1, next, count1 - 1))
+        return 1;
+    // A full device shows up when the buffer goes out, not at the write that filled it.
+    if (std::fflush(stream) != 0 || std::ferror(stream)) {
+        show_alert("Error writing file", ALERT_ERROR);
+        return 1;
+    }
+    return 0;
+}
+
+std::string backup_path_for(const std::string& target)
+{
+    auto slash = target.rfind('/');
+    std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+    auto dot = target.rfind('.');
+    bool has_extension = dot != std::string::npos && dot > base;
+    if (has_extension && target.compare(dot + 1, std::string::npos, "bak") == 0)
+        return target + ".bak";
+    return (has_extension ? target.substr(0, dot) : target) + ".bak";
+}
+
+static bool first_unresolved_difference()
+{
+    DiffIndex differences = difference_count();
+    for (DiffIndex k = 0; k < differences; ++k) {
+        auto& own1 = (*file1.own_lines)[k];
+        auto& own2 = (*file2.own_lines)[k];
+        if (!own1.is_none() && !own2.is_none() && !own1.picked && !own2.picked)
+            return true;
+    }
+    return false;
+}
+
+// Whether a and b name the same existing file.
+static bool same_file(const std::string& a, const std::string& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0
+        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Before any Diff: File 1's file, byte for byte, replaces the target.
+static void copy_file1_to(const std::string& target)
+{
+    if (target == file1.path || target == file2.path)
+        return;
+    // Another name for File 1's own file: it already holds the copy, and opening it
+    // for writing would empty it.
+    if (same_file(target, file1.path))
+        return;
+    std::FILE* source = std::fopen(file1.path.c_str(), "rb");
+    if (!source) {
+        show_alert("Error opening file", ALERT_ERROR);
+        return;
+    }
+    std::FILE* output = std::fopen(target.c_str(), "wb");
+    if (!output) {
+        std::fclose(source);
+        show_alert("Error opening file", ALERT_ERROR);
+        return;
+    }
+    bool failed = false;
+    char buffer[65536];
+    while (!failed) {
+        auto count = std::fread(buffer, 1, sizeof buffer, source);
+        if (count > 0 && std::fwrite(buffer, 1, count, output) != count)
+            failed = true;
+        if (count < sizeof buffer)
+            break;
+    }
+    failed = failed || std::ferror(source);
+    std::fclose(source);
+    failed = (std::fclose(output) != 0) || failed;
+    if (failed)
+        show_alert("Error writing file", ALERT_ERROR);
+}
+
+void write_merged_file(const std::string& target)
+{
+    if (!has_tables()) {
+        copy_file1_to(target);
+        return;
+    }
+    if (first_unresolved_difference()) {
+        show_alert("You have unresolved difference(s) !", ALERT_ERROR);
+        return;
+    }
+    struct stat status {};
+    if (::stat(target.c_str(), &status) == 0) {
+        // A directory is no file to write over, and renaming it away would be wrong.
+        if (S_ISDIR(status.st_mode)) {
+            show_alert("Error opening file", ALERT_ERROR);
+            return;
+        }
+        // rename replaces an older backup in the same step, so it survives a failure.
+        if (status.st_size > 0 && std::rename(target.c_str(), backup_path_for(target).c_str()) != 0) {
+            show_alert("Unable to create a backup", ALERT_ERROR);
+            return;
+        }
+    }
+    std::FILE* output = std::fopen(target.c_str(), "wb");
+    if (!output) {
+        show_alert("Error opening file", ALERT_ERROR);
+        return;
+    }
+    int failed = write_merged_text(output);
+    if (std::fclose(output) != 0 && !failed) {
+        show_alert("Error writing file", ALERT_ERROR);
+        failed = 1;
+    }
+    if (failed)
+        show_alert("Unable to merge files", ALERT_ERROR);
+}
+
+} // namespace view

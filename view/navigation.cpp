@@ -1,0 +1,147 @@
+// Next and Prev, and the picks.
+//
+// Invariants:
+//  (1) After Next or Prev, shared_top_row and the top_row of both records are equal.
+//  (2) R(k), the 1-based first row of difference k in the left pane, grows with k:
+//      differences are in line order.
+//  (3) Every change of picks or of the top row repaints both panes, erased.
+#include "view/navigation.h"
+
+#include "view/view_state.h"
+#include "view/window_hooks_internal.h"
+
+namespace view {
+
+void go_to_difference(Direction direction)
+{
+    if (!file1.own_lines)
+        return;
+    LineNumber row = find_difference_row(file1.top_row, direction);
+    if (row == -1)
+        return;
+    file1.top_row = row - 1;
+    file2.top_row = row - 1;
+    shared_top_row = row - 1;
+    request_scroll_position(row - 1);
+    request_repaint_both();
+}
+
+LineNumber find_difference_row(LineNumber top_row, Direction direction)
+{
+    if (!file1.own_lines || !file1.fillers)
+        return -1;
+    auto& own1 = *file1.own_lines;
+    auto& fill1 = *file1.fillers;
+    std::int64_t top = std::int64_t { top_row } + 1;
+    std::int64_t rows_above = 0; // S(k)
+    std::int64_t previous = -1; // R(k - 1)
+    for (DiffIndex k = 0; !own1[k].is_end() && !fill1[k].is_end(); ++k) {
+        std::int64_t first = own1[k].is_none() ? fill1[k].first : own1[k].first;
+        std::int64_t row = first + rows_above;
+        switch (direction) {
+        case Direction::Next:
+            if (top < row)
+                return static_cast<LineNumber>(row);
+            break;
+        case Direction::Prev:
+            if (top <= row)
+                return static_cast<LineNumber>(previous);
+            break;
+        }
+        if (!fill1[k].is_none())
+            rows_above += std::int64_t { fill1[k].last } - fill1[k].first + 1;
+        previous = row;
+    }
+    // Every difference starts above the top row: Prev goes to the last one.
+    return direction == Direction::Prev ? static_cast<LineNumber>(previous) : -1;
+}
+
+static Pane other_pane(Pane pane)
+{
+    return pane == Pane::Left ? Pane::Right : Pane::Left;
+}
+
+void pick_at_row(Pane pane, int y)
+{
+    auto& record = record_of(pane);
+    if (record.row_height <= 0)
+        return;
+    LineNumber row = y / record.row_height + record.top_row;
+    auto info = classify_row(record, row);
+    switch (info.row_class) {
+    case RowClass::CommonLine:
+    case RowClass::PastEnd:
+        return;
+    case RowClass::Filler:
+        if (info.difference < 0)
+            return;
+        pick_part(pane, info.difference, PartKind::Fillers);
+        break;
+    case RowClass::DifferenceLine:
+        pick_part(pane, info.difference, PartKind::OwnLines);
+        break;
+    }
+    request_repaint_both();
+}
+
+void pick_part(Pane pane, DiffIndex k, PartKind kind)
+{
+    auto& self = record_of(pane);
+    auto& other = record_of(other_pane(pane));
+    if (!self.own_lines || !self.fillers || !other.own_lines || !other.fillers)
+        return;
+    auto& self_table = kind == PartKind::Fillers ? *self.fillers : *self.own_lines;
+    auto& other_same = kind == PartKind::Fillers ? *other.fillers : *other.own_lines;
+    auto& other_opposite = kind == PartKind::Fillers ? *other.own_lines : *other.fillers;
+    if (k < 0 || k >= self_table.size() || k >= other_same.size())
+        return;
+    self_table.set_picked(k, true);
+    other_same.set_picked(k, false);
+    if (!other_opposite[k].is_none() && k < other_opposite.size())
+        other_opposite.set_picked(k, false);
+}
+
+// Whether the other side already decided difference k: its part of the same kind is
+// picked, or it has no such part and its part of the opposite kind is picked.
+static bool decided_on_other_side(const DiffTable& same, const DiffTable& opposite, DiffIndex k)
+{
+    if (same[k].picked)
+        return true;
+    return same[k].is_none() && opposite[k].picked;
+}
+
+void pick_all(Pane pane)
+{
+    auto& self = record_of(pane);
+    auto& other = record_of(other_pane(pane));
+    if (!self.own_lines || !other.own_lines || !self.fillers || !other.fillers)
+        return;
+    for (DiffIndex k = 0; k < self.own_lines->size(); ++k) {
+        if (!decided_on_other_side(*other.own_lines, *other.fillers, k))
+            self.own_lines->set_picked(k, true);
+    }
+    for (DiffIndex k = 0; k < self.fillers->size(); ++k) {
+        if (!decided_on_other_side(*other.fillers, *other.own_lines, k))
+            self.fillers->set_picked(k, true);
+    }
+    request_repaint_both();
+}
+
+void unselect_all()
+{
+    if (!file2.own_lines || !file1.own_lines || !file1.fillers || !file2.fillers)
+        return;
+    for (DiffIndex k = 0; k < file2.own_lines->size(); ++k) {
+        file2.own_lines->set_picked(k, false);
+        if (k < file1.own_lines->size())
+            file1.own_lines->set_picked(k, false);
+    }
+    for (DiffIndex k = 0; k < file2.fillers->size(); ++k) {
+        file2.fillers->set_picked(k, false);
+        if (k < file1.fillers->size())
+            file1.fillers->set_picked(k, false);
+    }
+    request_repaint_both();
+}
+
+} // namespace view

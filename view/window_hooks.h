@@ -1,0 +1,24 @@
+// What the comparison view asks of the window: repainting a pane and driving the
+// shared vertical scroll bar. The shell implements these hooks; tests record them.
+// With no hooks installed there is no window and every request does nothing.
+#pragma once
+
+namespace view {
+
+/// The two panes: Left shows file1, Right shows file2.
+enum class Pane { Left, Right };
+
+struct WindowHooks {
+    virtual ~WindowHooks() = default;
+    /// Marks a whole pane for repainting, with its background erased when erase is set.
+    virtual void repaint_pane(Pane pane, bool erase) = 0;
+    /// Sets the range of the shared vertical bar and redraws it.
+    virtual void set_scroll_range(int minimum, int maximum) = 0;
+    /// Sets the position of the shared vertical bar and redraws it.
+    virtual void set_scroll_position(int position) = 0;
+};
+
+/// Installs the hooks the view calls from now on (borrowed, not owned); nullptr: no window.
+void set_window_hooks(WindowHooks* hooks);
+
+} // namespace view
