@@ -5,6 +5,7 @@
 // most 64). The run happens inside a sandbox directory holding the files a, b, bin
 // (binary), x (an exclusion list) and the directory d; every "/" in an element becomes
 // "_" and every ".." becomes "._", so that no element can name anything outside it.
+// An element keeps at most six of the repetition operators * + ? (see confined).
 //
 // Properties:
 //  1. The entry returns -1, 0, 1 or 2 and never crashes, whatever the vector.
@@ -84,9 +85,16 @@ std::string restore_sandbox()
 
 std::string confined(std::string element)
 {
+    // The C library's pattern compiler copies the tree of a group for every
+    // repetition operator after it, so a few dozen of them exhaust any memory
+    // ("a+++++++++++++++++++++++++" alone takes 12 GB). That is the library's, not the
+    // engine's; past six operators an element gets letters instead.
+    int repetitions = 0;
     for (char& c : element) {
         if (c == '/')
             c = '_';
+        if ((c == '*' || c == '+' || c == '?') && ++repetitions > 6)
+            c = 'r';
     }
     for (std::size_t at; (at = element.find("..")) != std::string::npos;)
         element[at + 1] = '_';
@@ -131,10 +139,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::run_state.output_path.clear();
     alerts().clear();
 
-    int home = open(".", O_RDONLY | O_DIRECTORY);
+    // A run that reads standard input ("-", or -X -) closes it when done, as the
+    // engine closes every input; give each run a fresh one.
+    if (fcntl(0, F_GETFD) == -1 && open("/dev/null", O_RDONLY) != 0)
+        std::abort();
+    int home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (home < 0 || chdir(sandbox().path().c_str()) != 0)
         std::abort();
-    int result = engine::engine_main(static_cast<int>(elements.size()), argv.data());
+    int result;
+    {
+        fuzz::QuietStandardError quiet;
+        result = engine::engine_main(static_cast<int>(elements.size()), argv.data());
+    }
     if (fchdir(home) != 0)
         std::abort();
     close(home);

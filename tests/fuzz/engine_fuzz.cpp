@@ -8,8 +8,8 @@
 // Properties (each broken one aborts with a description):
 //  1. The run returns 0 or 1 and shows nothing, except the message of an -I pattern
 //     that does not compile.
-//  2. A result of 0 leaves no output file, or with -s exactly the identical-files
-//     verdict; without -b -w -i -B -I the two files are then byte-for-byte equal.
+//  2. A result of 0 leaves an empty output file, or with -s one holding exactly the
+//     identical-files verdict; without -b -w -i -B -I the two files are then byte-for-byte equal.
 //  3. A binary verdict is exactly "Binary files P0 and P1 differ\n", comes only
 //     without -a from files holding a zero byte, and only when the files differ.
 //  4. Otherwise a result of 1 comes with hunks that describe the two files: ranges in
@@ -25,6 +25,7 @@
 #include "engine/engine.h"
 #include "engine/run_state.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -56,7 +57,9 @@ Options parse_header(std::string_view header)
         case 's': options.report_identical = true; break;
         case 'I':
             options.has_pattern = true;
+            // The engine sees the pattern as a C string: up to its first zero byte.
             options.pattern = std::string(header.substr(i + 1, 8));
+            options.pattern.resize(std::min(options.pattern.size(), options.pattern.find('\0')));
             return options;
         default: break;
         }
@@ -121,7 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // compared the same way whatever ran before it.
     engine::run_state.text_mode = false;
     alerts().clear();
-    int result = engine::engine_main(static_cast<int>(arguments.size()), argv.data());
+    int result;
+    {
+        fuzz::QuietStandardError quiet;
+        result = engine::engine_main(static_cast<int>(arguments.size()), argv.data());
+    }
 
     // 1. Result and messages.
     if (result != 0 && result != 1)
@@ -139,9 +146,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // 2. No differences.
     if (result == 0) {
-        std::string verdict = "Files " + path0 + " and " + path1 + " are identical\n";
-        if (options.report_identical ? output != verdict : have_output)
-            fuzz::property_broken("result 0 with output [%s]", fuzz::printable(output).c_str());
+        std::string verdict = options.report_identical ? "Files " + path0 + " and " + path1 + " are identical\n" : "";
+        if (!have_output || output != verdict)
+            fuzz::property_broken("result 0 with output %s[%s]", have_output ? "" : "(none) ",
+                fuzz::printable(output).c_str());
         if (!ignores_changes && differ)
             fuzz::property_broken("result 0 for files that differ");
         return 0;

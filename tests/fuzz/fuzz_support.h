@@ -6,6 +6,7 @@
 #include "engine/alert.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sanitizer/common_interface_defs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,6 +146,35 @@ inline bool file_exists(const std::string& path)
     struct stat status {};
     return lstat(path.c_str(), &status) == 0;
 }
+
+/// While it lives, standard error goes to /dev/null: the engine reports every failed
+/// system call there, which would flood the fuzzer's log. Sanitizer reports keep
+/// going to the real standard error.
+class QuietStandardError {
+public:
+    QuietStandardError()
+    {
+        static int real_error = [] {
+            int saved = dup(2);
+            __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(saved)));
+            return saved;
+        }();
+        static int null_device = open("/dev/null", O_WRONLY);
+        m_real = real_error;
+        std::fflush(stderr);
+        dup2(null_device, 2);
+    }
+    ~QuietStandardError()
+    {
+        std::fflush(stderr);
+        dup2(m_real, 2);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int m_real;
+};
 
 /// Records the error box's texts instead of showing them; installed for the whole
 /// process by the targets (the default sink would flood standard error).

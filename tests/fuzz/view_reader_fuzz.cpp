@@ -88,7 +88,7 @@ void check_rows(const view::FileRecord& record, const char* pane)
 {
     const view::LineNumber rows = view::display_row_count(record);
     std::vector<std::int64_t> asked;
-    for (std::int64_t d = 0; d < std::min<std::int64_t>(rows + 2, 3000); ++d)
+    for (std::int64_t d = 0; d < std::min<std::int64_t>(std::int64_t(rows) + 2, 3000); ++d)
         asked.push_back(d);
     for (std::int64_t d = std::max<std::int64_t>(3000, std::int64_t(rows) - 3); d < std::int64_t(rows) + 2; ++d)
         asked.push_back(d);
@@ -101,7 +101,10 @@ void check_rows(const view::FileRecord& record, const char* pane)
         case view::RowClass::PastEnd:
             break;
         case view::RowClass::Filler:
-            if (info.line != -1 || info.difference < 0 || info.difference >= differences)
+            // A filler block that stands before line 1 of a malformed table covers no
+            // display row of its own; its rows then belong to no difference (-1),
+            // which every user of the class checks.
+            if (info.line != -1 || info.difference < -1 || info.difference >= differences)
                 fuzz::property_broken("%s row %lld: filler row of difference %d (of %d), line %d", pane,
                     static_cast<long long>(d), info.difference, differences, info.line);
             break;
