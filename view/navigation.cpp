@@ -10,6 +10,10 @@
 #include "view/view_state.h"
 #include "view/window_hooks_internal.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 namespace view {
 
 void go_to_difference(Direction direction)
@@ -26,6 +30,15 @@ void go_to_difference(Direction direction)
     request_repaint_both();
 }
 
+// A difference's first row as a position to go to. Tables read from malformed
+// output can put it before row 1 or past the 32-bit rows; it is then brought to the
+// nearest row that exists, so that the top row stays a display row and R - 1 never
+// overflows.
+static LineNumber as_position(std::int64_t row)
+{
+    return static_cast<LineNumber>(std::clamp<std::int64_t>(row, 1, INT32_MAX));
+}
+
 LineNumber find_difference_row(LineNumber top_row, Direction direction)
 {
     if (!file1.own_lines || !file1.fillers)
@@ -34,18 +47,18 @@ LineNumber find_difference_row(LineNumber top_row, Direction direction)
     auto& fill1 = *file1.fillers;
     std::int64_t top = std::int64_t { top_row } + 1;
     std::int64_t rows_above = 0; // S(k)
-    std::int64_t previous = -1; // R(k - 1)
+    std::int64_t previous = 0; // R(k - 1)
     for (DiffIndex k = 0; !own1[k].is_end() && !fill1[k].is_end(); ++k) {
         std::int64_t first = own1[k].is_none() ? fill1[k].first : own1[k].first;
         std::int64_t row = first + rows_above;
         switch (direction) {
         case Direction::Next:
             if (top < row)
-                return static_cast<LineNumber>(row);
+                return as_position(row);
             break;
         case Direction::Prev:
             if (top <= row)
-                return static_cast<LineNumber>(previous);
+                return k == 0 ? -1 : as_position(previous);
             break;
         }
         if (!fill1[k].is_none())
@@ -53,7 +66,8 @@ LineNumber find_difference_row(LineNumber top_row, Direction direction)
         previous = row;
     }
     // Every difference starts above the top row: Prev goes to the last one.
-    return direction == Direction::Prev ? static_cast<LineNumber>(previous) : -1;
+    bool any = !own1[0].is_end() && !fill1[0].is_end();
+    return direction == Direction::Prev && any ? as_position(previous) : -1;
 }
 
 static Pane other_pane(Pane pane)

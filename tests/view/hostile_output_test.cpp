@@ -1,0 +1,55 @@
+// The view on engine output that no correct engine run writes (huge, negative or
+// reversed ranges): every such table must still be walked, navigated, picked and
+// written without an out-of-range row or an overflow. Each case here was first
+// found by the view_reader_fuzz target.
+#include "view/navigation.h"
+
+#include "view/row_mapping.h"
+#include "view/view_state.h"
+#include "view_fixture.h"
+
+#include <climits>
+
+using namespace view;
+
+namespace {
+
+class HostileOutput : public ViewTest {
+protected:
+    int top() const
+    {
+        EXPECT_EQ(file1.top_row, shared_top_row);
+        EXPECT_EQ(file2.top_row, shared_top_row);
+        return shared_top_row;
+    }
+};
+
+} // namespace
+
+TEST_F(HostileOutput, NextAndPrevKeepTheTopRowInsideTheDisplayRows)
+{
+    // Given differences whose first rows lie beyond the 32-bit rows or before row 1,
+    // we should move to a top row that exists (at least 0), never wrap around.
+    struct Case {
+        const char* id;
+        const char* output;
+        Direction direction;
+        int top_before;
+        int expected_top;
+    };
+    const Case cases[] = {
+        { "1.1", "2147483647a1\n", Direction::Next, 0, INT32_MAX - 1 },
+        { "1.2", "1a1\n2147483647a2\n3a4\n", Direction::Next, 5, INT32_MAX - 1 },
+        { "1.3", "0c1\n", Direction::Prev, 3, 0 },
+        { "1.4", "0c1\n", Direction::Next, -9, 0 },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.id);
+        set_lines(file1, { "a", "b", "c" });
+        set_lines(file2, { "a", "b", "c" });
+        set_tables_from_output(row.output);
+        file1.top_row = file2.top_row = shared_top_row = row.top_before;
+        go_to_difference(row.direction);
+        EXPECT_EQ(top(), row.expected_top);
+    }
+}
