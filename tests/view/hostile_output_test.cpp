@@ -4,6 +4,7 @@
 // found by the view_reader_fuzz target.
 #include "view/navigation.h"
 
+#include "view/realign.h"
 #include "view/row_mapping.h"
 #include "view/view_state.h"
 #include "view_fixture.h"
@@ -51,5 +52,34 @@ TEST_F(HostileOutput, NextAndPrevKeepTheTopRowInsideTheDisplayRows)
         file1.top_row = file2.top_row = shared_top_row = row.top_before;
         go_to_difference(row.direction);
         EXPECT_EQ(top(), row.expected_top);
+    }
+}
+
+TEST_F(HostileOutput, RealignmentKeepsTheFourTablesEqualInLength)
+{
+    // Given ranges that run backwards into negative lines, we should never let a
+    // realigned record carry a marker value (-1 ends a table, -2 means no part):
+    // all four tables must still end at the same index.
+    const char* outputs[] = {
+        "3a-4\n5a6\n",
+        "1a2\n3a-4\n5a6\n7a8\n",
+        "2c-3\n6a7\n",
+        "0a1\n1a2\n2a3\n3a-4x>\n5a6\n6a7\n",
+    };
+    for (const char* output : outputs) {
+        SCOPED_TRACE(output);
+        std::vector<std::string> left, right;
+        for (int i = 0; i < 12; ++i) {
+            left.push_back(i % 4 == 1 ? "" : "l" + std::to_string(i));
+            right.push_back(i % 3 == 2 ? "" : "r" + std::to_string(i));
+        }
+        set_lines(file1, left);
+        set_lines(file2, right);
+        set_tables_from_output(output);
+        realign_blank_lines();
+        DiffIndex size = file1.own_lines->size();
+        EXPECT_EQ(file1.fillers->size(), size);
+        EXPECT_EQ(file2.own_lines->size(), size);
+        EXPECT_EQ(file2.fillers->size(), size);
     }
 }
