@@ -172,9 +172,13 @@ std::int32_t narrow(std::int64_t value)
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
+// A range read from a command line. Line numbers below 0 name no line (0 is what the
+// engine writes for "before the first line"); kept as they are, -1 and -2 would read
+// as a terminator or as DIFF_NONE and end one table before the other three. They are
+// taken as 0.
 void set_range(DiffTable& table, DiffIndex k, std::int64_t first, std::int64_t last)
 {
-    table.set(k, narrow(first), narrow(last));
+    table.set(k, narrow(std::max<std::int64_t>(first, 0)), narrow(std::max<std::int64_t>(last, 0)));
 }
 
 void set_none(DiffTable& table, DiffIndex k)

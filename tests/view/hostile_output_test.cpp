@@ -83,3 +83,20 @@ TEST_F(HostileOutput, RealignmentKeepsTheFourTablesEqualInLength)
         EXPECT_EQ(file2.fillers->size(), size);
     }
 }
+
+TEST_F(HostileOutput, ReadingKeepsTheFourTablesEqualInLength)
+{
+    // Given command lines whose numbers are -1 or -2 (the markers' values) or that
+    // compute them, we should still get four tables with one record per command.
+    const char* outputs[] = { "5a-1\n", "3d-2\n", "2c-2,-1\n", "1,2c-3\n", "4a5,3\n" };
+    for (const char* output : outputs) {
+        SCOPED_TRACE(output);
+        set_lines(file1, { "a", "b", "c" });
+        set_lines(file2, { "a", "b", "c" });
+        set_tables_from_output(output);
+        EXPECT_EQ(file1.own_lines->size(), 1);
+        EXPECT_EQ(file1.fillers->size(), 1);
+        EXPECT_EQ(file2.own_lines->size(), 1);
+        EXPECT_EQ(file2.fillers->size(), 1);
+    }
+}
