@@ -10,7 +10,8 @@
 //   k / f pick_part of the left pane's own lines / the right pane's filler rows of
 //   difference n, w Write to a target that already holds a file.
 //
-// Properties: nothing crashes or reads out of range (sanitizers); every row a pane
+// Properties: nothing crashes or reads out of range (sanitizers); the four tables
+// always end at the same index; every row a pane
 // classifies shows a line inside its file or is a filler row of a difference inside
 // the tables; the merged text shows the range-check message exactly once when a
 // written range ends past its file's end, and not when none does; a refused Write
@@ -152,6 +153,23 @@ bool range_check_due()
     return false;
 }
 
+/// The four tables exist together and end at the same index (every later step
+/// relies on record k meaning difference k in all four).
+void check_tables(const char* after)
+{
+    using view::file1;
+    using view::file2;
+    bool any = file1.own_lines || file1.fillers || file2.own_lines || file2.fillers;
+    if (!any)
+        return;
+    if (!file1.own_lines || !file1.fillers || !file2.own_lines || !file2.fillers)
+        fuzz::property_broken("after %s: only some of the four tables exist", after);
+    if (file1.fillers->size() != file1.own_lines->size() || file2.own_lines->size() != file1.own_lines->size()
+        || file2.fillers->size() != file1.own_lines->size())
+        fuzz::property_broken("after %s: tables of %d, %d, %d and %d records", after, file1.own_lines->size(),
+            file1.fillers->size(), file2.own_lines->size(), file2.fillers->size());
+}
+
 void run_ops(std::string_view ops)
 {
     using view::file1;
@@ -194,6 +212,8 @@ void run_ops(std::string_view ops)
         }
         default: break;
         }
+        const char name[] = { op, '\0' };
+        check_tables(name);
     }
 }
 
@@ -234,6 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file2.fillers = std::move(tables->fill2);
     }
 
+    check_tables("reading");
     run_ops(ops);
     check_rows(file1, "left");
     check_rows(file2, "right");
