@@ -80,8 +80,12 @@ void pick_at_row(Pane pane, int y)
     auto& record = record_of(pane);
     if (record.row_height <= 0)
         return;
-    LineNumber row = y / record.row_height + record.top_row;
-    auto info = classify_row(record, row);
+    // With a top row near the end of the 32-bit rows (malformed tables can put a
+    // difference there), the clicked row may lie past every row: nothing is there.
+    std::int64_t clicked = std::int64_t { y / record.row_height } + record.top_row;
+    if (clicked < 0 || clicked > INT32_MAX)
+        return;
+    auto info = classify_row(record, static_cast<LineNumber>(clicked));
     switch (info.row_class) {
     case RowClass::CommonLine:
     case RowClass::PastEnd:

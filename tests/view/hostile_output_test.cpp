@@ -100,3 +100,20 @@ TEST_F(HostileOutput, ReadingKeepsTheFourTablesEqualInLength)
         EXPECT_EQ(file2.fillers->size(), 1);
     }
 }
+
+TEST_F(HostileOutput, ClickBelowTheLastRowOfTheLargestTopRowPicksNothing)
+{
+    // Given a difference whose first row is the last 32-bit row and the panes moved
+    // there, a click a few rows further down lies past every row: no pick, no repaint.
+    set_lines(file1, { "a", "b", "c" });
+    set_lines(file2, { "a", "b", "c" });
+    set_tables_from_output("2147483647a1\n");
+    go_to_difference(Direction::Next);
+    ASSERT_EQ(top(), INT32_MAX - 1);
+    file1.row_height = file2.row_height = 1;
+    hooks.calls.clear();
+    pick_at_row(Pane::Left, 5);
+    pick_at_row(Pane::Right, 5);
+    EXPECT_TRUE(hooks.calls.empty());
+    EXPECT_EQ(picks(), "0 0 0 0");
+}
