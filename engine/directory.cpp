@@ -33,12 +33,28 @@ bool is_excluded(const char* name)
     return false;
 }
 
+namespace {
+
+/// Closes a directory stream when its listing is abandoned; the normal path closes
+/// it itself, to see the failure.
+struct DirectoryCloser {
+    DIR* directory;
+    ~DirectoryCloser()
+    {
+        if (directory)
+            closedir(directory);
+    }
+};
+
+} // namespace
+
 int list_directory(const InputFile& record, DirectoryListing& listing)
 {
     listing.names.clear();
     DIR* directory = opendir(record.name.c_str());
     if (!directory)
         return -1;
+    DirectoryCloser closer { directory };
 
     for (;;) {
         // readdir answers null both at the end and on failure; only a failure
@@ -48,9 +64,10 @@ int list_directory(const InputFile& record, DirectoryListing& listing)
         if (!entry) {
             int saved = errno;
             if (saved != 0) {
+                closer.directory = nullptr;
                 closedir(directory);
                 listing.names.clear();
-                errno = saved;
+                errno = saved; // the read's failure is the one reported
                 return -1;
             }
             break;
@@ -60,8 +77,10 @@ int list_directory(const InputFile& record, DirectoryListing& listing)
             continue;
         if (is_excluded(name))
             continue;
+        charge_allocation(std::strlen(name) + 1);
         listing.names.emplace_back(name);
     }
+    closer.directory = nullptr;
     if (closedir(directory) != 0) {
         int saved = errno;
         listing.names.clear();

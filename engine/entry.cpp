@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include <fcntl.h>
@@ -60,6 +61,7 @@ static bool read_whole_descriptor(int descriptor, std::string& text)
                 continue;
             return false;
         }
+        charge_allocation(static_cast<std::size_t>(count));
         text.append(block, static_cast<std::size_t>(count));
     }
 }
@@ -77,6 +79,16 @@ static void add_exclusion_file(const char* path)
         return;
     }
 
+    // Closes the file when the run is abandoned while reading it.
+    struct Closer {
+        int descriptor;
+        ~Closer()
+        {
+            if (descriptor >= 0)
+                ::close(descriptor);
+        }
+    } closer { descriptor };
+
     struct stat status {};
     std::string text;
     bool usable = true;
@@ -87,6 +99,7 @@ static void add_exclusion_file(const char* path)
         report_system_error(path, errno);
         usable = false;
     }
+    closer.descriptor = -1;
     if (::close(descriptor) != 0)
         report_system_error(path, errno);
     if (!usable)
@@ -99,6 +112,7 @@ static void add_exclusion_file(const char* path)
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
+        charge_allocation(end - start + 1);
         run_state.exclusions.emplace_back(text, start, end - start);
         start = end + 1;
     }
@@ -166,6 +180,7 @@ static bool apply_option(int code, const char* argument, int previous_option, in
             report_serious_error("column width must be a positive integer");
         return true;
     case 'x':
+        charge_allocation(std::strlen(argument) + 1);
         run_state.exclusions.emplace_back(argument);
         return true;
     case 'X':
@@ -195,7 +210,6 @@ static int scan_and_compare(int argc, char** argv)
         }
         previous_option = code;
     }
-    (void)column_width;
 
     if (scanner.next_index != argc - 2) {
         report_message("Wrong usage");

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include <unistd.h>
 
@@ -28,6 +29,9 @@ namespace engine {
 // A regular file is read in pieces of at most this size; a bound keeps each
 // read call short without costing anything measurable.
 static constexpr ByteCount READ_CHUNK = ByteCount(8) << 20;
+
+// More lines than this in one file cannot be numbered with 32-bit line numbers.
+static constexpr ByteCount MAX_LINES = INT32_MAX - 2;
 
 bool is_regular(const InputFile& record)
 {
@@ -191,6 +195,12 @@ bool trim_common_ends(InputPair& pair)
     if (!ok)
         return false;
     terminate_text(f0);
+    if (f1.descriptor == f0.descriptor) {
+        // Still one buffer: file 1 keeps its own size, so that its termination
+        // stores the same newline again and notes it alike.
+        f1.text = f0.text;
+        f1.text_capacity = f0.text_capacity;
+    }
     terminate_text(f1);
 
     char* t0 = f0.text;
@@ -253,13 +263,19 @@ bool trim_common_ends(InputPair& pair)
     f0.tail_start = p0;
     f1.tail_start = p1;
 
-    LineIndex head_lines = 0;
+    ByteCount head_lines = 0;
     if (f0.head_limit != f0.tail_start || f1.head_limit != f1.tail_start)
-        head_lines = LineIndex(count_newlines(t0, f0.head_limit));
+        head_lines = count_newlines(t0, f0.head_limit);
     for (InputFile* f : { &f0, &f1 }) {
-        f->head_lines = head_lines;
+        ByteCount middle_lines = count_newlines(f->head_limit, f->tail_start) + 1;
+        // Line numbers are 32-bit; a file of more than about two thousand million
+        // lines would need far more memory for its line tables than any machine
+        // gives, so it is refused as such.
+        if (head_lines + middle_lines >= MAX_LINES)
+            memory_exhausted();
+        f->head_lines = LineIndex(head_lines);
         f->line_origin = 0;
-        f->line_capacity = LineIndex(count_newlines(f->head_limit, f->tail_start) + 1);
+        f->line_capacity = LineIndex(middle_lines);
         charge_allocation(sizeof(const char*) * std::size_t(f->line_capacity + 1));
         f->line_starts.clear();
         f->line_starts.reserve(std::size_t(f->line_capacity) + 1);
@@ -288,6 +304,12 @@ static inline std::uint16_t rotate_hash(std::uint16_t h, unsigned char x)
 static inline std::uint32_t rotate_wide(std::uint32_t w, unsigned char x)
 {
     return ((w << 5) | (w >> 27)) + x;
+}
+
+static inline std::uint64_t mix_word(std::uint64_t hash, std::uint64_t word)
+{
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    return hash ^ (hash >> 29);
 }
 
 static inline unsigned char fold(unsigned char c)
@@ -344,12 +366,41 @@ static const char* hash_line(const char* p, const char* end, LineKey& key)
             w = rotate_wide(w, c);
         }
     } else {
-        const char* newline = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
-        for (; p < newline; ++p) {
-            unsigned char c = *p;
-            h = rotate_hash(h, c);
-            w = rotate_wide(w, c);
+        // No filter: the wide part comes from whole words, which may run up to 7
+        // bytes past the newline into the next line or the zero padding (1).
+        // The newline is found in the same words (its lowest matching byte is exact;
+        // false matches of the zero-byte test lie only above a true one).
+        constexpr std::uint64_t ONES = 0x0101010101010101ull;
+        constexpr std::uint64_t HIGHS = 0x8080808080808080ull;
+        std::uint64_t mixed = 0x9E3779B97F4A7C15ull;
+        const char* q = p;
+        const char* newline;
+        for (;; q += 8) {
+            if (q >= end) {
+                newline = end;
+                break;
+            }
+            std::uint64_t word = load_word(q);
+            std::uint64_t x = word ^ (ONES * '\n');
+            std::uint64_t found = (x - ONES) & ~x & HIGHS;
+            if (found == 0) {
+                mixed = mix_word(mixed, word);
+                continue;
+            }
+            int offset = __builtin_ctzll(found) / 8;
+            if (q + offset > end)
+                offset = int(end - q);
+            if (offset > 0)
+                mixed = mix_word(mixed, word & (~std::uint64_t(0) >> (64 - 8 * offset)));
+            newline = q + offset;
+            break;
         }
+        mixed = mix_word(mixed, std::uint64_t(newline - p));
+        for (; p < newline; ++p)
+            h = rotate_hash(h, static_cast<unsigned char>(*p));
+        key.hash = h;
+        key.wide = (mixed & ~std::uint64_t(0xFFFF)) | h;
+        return p;
     }
     key.hash = h;
     key.wide = (std::uint64_t(w) << 16) | h;
@@ -358,8 +409,11 @@ static const char* hash_line(const char* p, const char* end, LineKey& key)
 
 std::uint16_t line_hash(std::string_view line)
 {
+    // The hash reads whole words; give it the zero padding a text buffer has.
+    std::string padded(line);
+    padded.append(std::size_t(TEXT_PADDING), '\0');
     LineKey key;
-    hash_line(line.data(), line.data() + line.size(), key);
+    hash_line(padded.data(), padded.data() + line.size(), key);
     return key.hash;
 }
 
@@ -416,9 +470,12 @@ void ClassTable::prepare(std::int64_t capacity)
     entries.clear();
     entries.reserve(std::size_t(capacity));
     entries.push_back({}); // entry 0 is never a class
+    // Inputs beyond the old limits get about one bucket per line, so that chains
+    // stay short without touching the buckets of smaller inputs.
+    std::int64_t wanted = capacity <= 3 * 32749 ? capacity / 3 : capacity;
     bucket_count = BUCKET_COUNTS[std::size(BUCKET_COUNTS) - 1];
     for (std::int64_t count : BUCKET_COUNTS) {
-        if (count >= capacity / 3) {
+        if (count >= wanted) {
             bucket_count = count;
             break;
         }
@@ -427,28 +484,72 @@ void ClassTable::prepare(std::int64_t capacity)
     buckets.assign(std::size_t(bucket_count), 0);
 }
 
+__extension__ typedef unsigned __int128 WideProduct;
+
+// The bucket of a key: its bits mixed, then scaled onto the bucket count.
+static inline std::size_t bucket_of(std::uint64_t key, std::uint64_t bucket_count)
+{
+    key ^= key >> 33;
+    key *= 0xFF51AFD7ED558CCDull;
+    key ^= key >> 33;
+    return std::size_t((WideProduct(key) * bucket_count) >> 64);
+}
+
 void classify_lines(InputFile& record, ClassTable& table)
 {
-    charge_allocation(sizeof(ClassNumber) * std::size_t(record.line_capacity));
-    record.line_classes.clear();
-    record.line_classes.reserve(std::size_t(record.line_capacity));
-    record.line_starts.clear();
-    const char* p = record.head_limit;
     const char* tail = record.tail_start;
     const char* text_end = record.text + record.text_size;
     const bool check_length = !run_state.ignore_space_change && !run_state.ignore_all_space;
-    while (p < tail) {
-        const char* start = p;
+    const std::uint64_t bucket_count = std::uint64_t(table.bucket_count);
+
+    // First pass: split and hash every line. The second pass then knows the buckets
+    // of the lines ahead and can fetch them before it needs them.
+    std::size_t capacity = std::size_t(record.line_capacity);
+    charge_allocation((sizeof(ClassNumber) + sizeof(std::uint64_t)) * capacity);
+    std::vector<std::uint64_t> keys;
+    keys.reserve(capacity);
+    record.line_starts.clear();
+    for (const char* p = record.head_limit; p < tail;) {
+        record.line_starts.push_back(p);
         LineKey key;
         p = hash_line(p, text_end, key) + 1;
-        ByteCount length = p - start;
-        if (p == text_end && record.appended_newline)
-            --length;
-        std::size_t bucket = std::size_t(key.wide % std::uint64_t(table.bucket_count));
+        keys.push_back(key.wide);
+    }
+    const std::size_t n = keys.size();
+    const char* guard = tail;
+    if (guard == text_end && record.appended_newline)
+        --guard;
+    record.line_starts.push_back(guard);
+
+    record.line_classes.assign(n, 0);
+    ClassNumber* classes = record.line_classes.data();
+    ClassNumber* buckets = table.buckets.data();
+    // How far ahead the buckets, and then the first entries of their chains, are fetched.
+    constexpr std::size_t BUCKET_AHEAD = 16;
+    constexpr std::size_t ENTRY_AHEAD = 8;
+    std::vector<std::uint32_t> bucket_index;
+    charge_allocation(sizeof(std::uint32_t) * n);
+    bucket_index.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        bucket_index[i] = std::uint32_t(bucket_of(keys[i], bucket_count));
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + BUCKET_AHEAD < n)
+            __builtin_prefetch(&buckets[bucket_index[i + BUCKET_AHEAD]]);
+        if (i + ENTRY_AHEAD < n) {
+            ClassNumber ahead = buckets[bucket_index[i + ENTRY_AHEAD]];
+            if (ahead != 0)
+                __builtin_prefetch(&table.entries[std::size_t(ahead)]);
+        }
+        // A line's length includes its newline, except an appended one, which the
+        // guard entry leaves out (invariant 5).
+        const char* start = record.line_starts[i];
+        ByteCount length = record.line_starts[i + 1] - start;
+        std::uint64_t key = keys[i];
+        std::size_t bucket = bucket_index[i];
         ClassNumber found = 0;
-        for (ClassNumber c = table.buckets[bucket]; c != 0; c = table.entries[std::size_t(c)].chain_next) {
+        for (ClassNumber c = buckets[bucket]; c != 0; c = table.entries[std::size_t(c)].chain_next) {
             const ClassEntry& entry = table.entries[std::size_t(c)];
-            if (entry.hash_value != key.wide)
+            if (entry.hash_value != key)
                 continue;
             if (check_length && entry.sample_length != length)
                 continue;
@@ -461,18 +562,13 @@ void classify_lines(InputFile& record, ClassTable& table)
             if (table.entries.size() == table.entries.capacity())
                 charge_allocation(sizeof(ClassEntry) * table.entries.size());
             found = ClassNumber(table.entries.size());
-            table.entries.push_back({ table.buckets[bucket], key.wide, start, length });
-            table.buckets[bucket] = found;
+            table.entries.push_back({ buckets[bucket], key, start, length });
+            buckets[bucket] = found;
         }
-        record.line_starts.push_back(start);
-        record.line_classes.push_back(found);
+        classes[i] = found;
     }
-    record.hashed_lines = LineIndex(record.line_classes.size());
+    record.hashed_lines = LineIndex(n);
     record.recorded_lines = record.hashed_lines;
-    const char* guard = p;
-    if (p == text_end && record.appended_newline)
-        --guard;
-    record.line_starts.push_back(guard);
     record.line_capacity = LineIndex(record.line_classes.capacity());
 }
 

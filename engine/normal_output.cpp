@@ -38,7 +38,7 @@ bool line_is_ignorable(const InputFile& file, LineIndex index)
     return matches_ignore_pattern(line.begin, length);
 }
 
-void write_number(LineIndex number)
+void write_number(std::int64_t number)
 {
     char digits[16];
     auto result = std::to_chars(digits, digits + sizeof digits, number);
@@ -47,8 +47,8 @@ void write_number(LineIndex number)
 
 void print_range(char separator, const InputFile& file, LineIndex first, LineIndex last)
 {
-    LineIndex first_number = first + file.head_lines + 1;
-    LineIndex last_number = last + file.head_lines + 1;
+    std::int64_t first_number = std::int64_t(first) + file.head_lines + 1;
+    std::int64_t last_number = std::int64_t(last) + file.head_lines + 1;
     if (last_number > first_number) {
         write_number(first_number);
         write_output(&separator, 1);

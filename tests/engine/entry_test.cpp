@@ -35,6 +35,13 @@ protected:
     }
 };
 
+/// Descriptors open in this process.
+long open_descriptors()
+{
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+        std::filesystem::directory_iterator());
+}
+
 const std::string WRONG_USAGE = "Wrong usage";
 const std::string AMBIGUOUS = "option  is ambiguous\n";
 
@@ -265,4 +272,168 @@ TEST_F(Entry, UnreadableExclusionFileContributesNothing)
     RunRecord record = run(vector_with({ "-X", at("dir") }, { at("missing-1"), at("missing-2") }));
     EXPECT_EQ(record.error_stream.substr(0, at("dir").size() + 2), at("dir") + ": ");
     EXPECT_TRUE(engine::run_state.exclusions.empty());
+}
+
+TEST_F(Entry, ViewVectorIsAcceptedAndCompared)
+{
+    write("spaced.txt", "one \n t w o\n");
+    struct Row {
+        const char* id;
+        std::vector<std::string> elements;
+        int result;
+        std::string output;
+    };
+    const std::vector<Row> rows = {
+        { "5.1 without -w", { "diff", "-s", "-a", "-o", at("out"), at("a.txt"), at("b.txt") }, 0,
+            "Files " + at("a.txt") + " and " + at("b.txt") + " are identical\n" },
+        { "5.2 with -w", { "diff", "-s", "-a", "-w", "-o", at("out"), at("a.txt"), at("spaced.txt") }, 0,
+            "Files " + at("a.txt") + " and " + at("spaced.txt") + " are identical\n" },
+        { "5.3 different", { "diff", "-s", "-a", "-o", at("out"), at("a.txt"), at("spaced.txt") }, 1,
+            "1,2c1,2\n< one\n< two\n---\n> one \n>  t w o\n" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        RunRecord record = run(row.elements);
+        EXPECT_EQ(record.result, row.result);
+        EXPECT_TRUE(record.alerts.empty());
+        EXPECT_EQ(read("out"), row.output);
+        EXPECT_EQ(record.vector_after, row.elements);
+    }
+}
+
+TEST_F(Entry, TextFlagFromLongNamesAndLaterRuns)
+{
+    write("bin1", std::string("one\0\n", 5));
+    write("bin2", std::string("two\0\n", 5));
+    const std::string binary = "Binary files " + at("bin1") + " and " + at("bin2") + " differ\n";
+    const std::string as_text = std::string("1c1\n< one\0\n---\n> two\0\n", 22);
+
+    EXPECT_EQ(run({ "diff", "-o", at("out"), at("bin1"), at("bin2") }).result, 1);
+    EXPECT_EQ(read("out"), binary);
+    EXPECT_EQ(run({ "diff", "-o", at("out"), "--te", at("bin1"), at("bin2") }).result, 1);
+    EXPECT_EQ(read("out"), as_text);
+    // Once a run had -a, later runs treat files as text as well.
+    EXPECT_EQ(run({ "diff", "-o", at("out"), at("bin1"), at("bin2") }).result, 1);
+    EXPECT_EQ(read("out"), as_text);
+}
+
+TEST_F(Entry, OutputPathCarriesOverAndIsEmptyBeforeTheFirstO)
+{
+    RunRecord first = run({ "diff", "-s", at("a.txt"), at("b.txt") });
+    EXPECT_EQ(first.result, 0);
+    EXPECT_EQ(first.alerts, std::vector<std::string> { "Can't open output file" });
+
+    run({ "diff", "-o", at("out"), at("missing-1"), at("missing-2") });
+    RunRecord later = run({ "diff", "-s", at("a.txt"), at("b.txt") });
+    EXPECT_TRUE(later.alerts.empty());
+    EXPECT_EQ(read("out"), "Files " + at("a.txt") + " and " + at("b.txt") + " are identical\n");
+}
+
+TEST_F(Entry, OutputThatCannotBeWrittenIsReported)
+{
+    write("c.txt", "one\nthree\n");
+    struct Row {
+        const char* id;
+        std::string path;
+        std::string second;
+        int result;
+        std::vector<std::string> alerts;
+    };
+    const std::vector<Row> rows = {
+        { "6.1 no such directory, hunks", at("nowhere/out"), "c.txt", 1, { "Can't open output file" } },
+        { "6.2 no such directory, verdict", at("nowhere/out"), "b.txt", 0, { "Can't open output file" } },
+        { "6.3 path is a directory", m_dir.path().string(), "c.txt", 1, { "Can't open output file" } },
+        { "6.4 device full, hunks", "/dev/full", "c.txt", 1, { "write error" } },
+        { "6.5 device full, verdict", "/dev/full", "b.txt", 0, { "write error" } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        RunRecord record = run({ "diff", "-s", "-o", row.path, at("a.txt"), at(row.second) });
+        EXPECT_EQ(record.result, row.result);
+        EXPECT_EQ(record.alerts, row.alerts);
+    }
+    EXPECT_FALSE(std::filesystem::exists(at("nowhere")));
+}
+
+TEST_F(Entry, ThousandsOfRunsInOneProcess)
+{
+    // Given runs of every kind one after the other, each gives its own result; the
+    // sanitizer build shows any block or descriptor that a run leaves behind.
+    write("c.txt", "one\nthree\nfour\n");
+    write("bin", std::string("a\0b\n", 4));
+    write("patterns", "*.obj\n*.tmp\n");
+    write("d1/x", "1\n");
+    write("d1/y.obj", "2\n");
+    write("d2/x", "1\n");
+    write("d2/z", "3\n");
+    struct Kind {
+        std::vector<std::string> elements;
+        int result;
+    };
+    const std::vector<Kind> kinds = {
+        { { "diff", "-s", "-a", "-o", at("out"), at("a.txt"), at("b.txt") }, 0 },
+        { { "diff", "-s", "-a", "-w", "-o", at("out"), at("a.txt"), at("c.txt") }, 1 },
+        { { "diff", "-biBtT", "-I", "^f", "-I", "[", "-o", at("out"), at("a.txt"), at("c.txt") }, 1 },
+        { { "diff", "-o", at("out"), at("bin"), at("a.txt") }, 1 },
+        { { "diff", "-X", at("patterns"), "-x", "q*", at("d1"), at("d2") }, 1 },
+        { { "diff", "-o", at("out"), "-X", at("no-list"), at("a.txt"), at("missing") }, 2 },
+        { { "diff", "-1", "-a", "-2", "-W", "0", at("a.txt"), "--output-file=" + at("out"), at("b.txt") }, 0 },
+        { { "diff", "--p", at("a.txt"), at("b.txt") }, -1 },
+        { { "diff", "-s", at("a.txt") }, -1 },
+        { { "diff", "-o", "/dev/full", at("a.txt"), at("c.txt") }, 1 },
+        { { "diff", "-o", at("out"), at("c.txt"), at("d1") }, 2 },
+    };
+    auto descriptors_before = open_descriptors();
+    for (int i = 0; i < 3000; ++i) {
+        const Kind& kind = kinds[static_cast<std::size_t>(i) % kinds.size()];
+        ArgumentVector args(kind.elements);
+        AlertRecorder recorder;
+        DescriptorRedirect quiet(2, "/dev/null", O_WRONLY);
+        int result = engine::engine_main(args.argc(), args.argv());
+        if (result != kind.result) {
+            ADD_FAILURE() << "run " << i << " gave " << result;
+            break;
+        }
+    }
+    EXPECT_EQ(open_descriptors(), descriptors_before);
+}
+
+TEST_F(Entry, ExhaustedMemoryAbandonsTheRunWithTrouble)
+{
+    // Given every budget from nothing up to enough, a run either completes (1) or is
+    // abandoned with one "virtual memory exhausted" and 2; the sanitizer build shows
+    // that an abandoned run releases what it had.
+    write("c.txt", "one\nthree\nfour\n");
+    write("patterns", "*.obj\n*.tmp\n");
+    write("d1/a.txt", "one\ntwo\n");
+    write("d1/b.obj", "x\n");
+    write("d2/a.txt", "one\nthree\nfour\n");
+    write("d2/c.tmp", "x\n");
+    const std::string hunk = "2c2,3\n< two\n---\n> three\n> four\n";
+    const std::vector<std::vector<std::string>> vectors = {
+        { "diff", "-o", at("out"), "-I", "^z", "-x", "*.o", "-X", at("patterns"), at("a.txt"), at("c.txt") },
+        { "diff", "-o", at("out"), "-X", at("patterns"), at("d1"), at("d2") },
+    };
+    auto descriptors_before = open_descriptors();
+    for (const auto& elements : vectors) {
+        SCOPED_TRACE(elements[elements.size() - 1]);
+        bool completed = false;
+        for (std::int64_t budget = 0; budget < (1 << 22) && !completed; budget += 16) {
+            engine::run_state.exclusions.clear();
+            engine::allocation_budget = budget;
+            RunRecord record = run(elements);
+            engine::allocation_budget = -1;
+            if (record.result == 1) {
+                EXPECT_TRUE(record.alerts.empty());
+                EXPECT_EQ(read("out"), hunk);
+                completed = true;
+                break;
+            }
+            SCOPED_TRACE(budget);
+            ASSERT_EQ(record.result, 2);
+            ASSERT_EQ(record.alerts, std::vector<std::string> { "virtual memory exhausted" });
+        }
+        EXPECT_TRUE(completed);
+    }
+    EXPECT_EQ(open_descriptors(), descriptors_before);
 }

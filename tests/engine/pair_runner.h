@@ -61,11 +61,14 @@ inline void open_input(engine::InputFile& record, const std::string& path)
 }
 
 /// Compares the files at path0 and path1 with the current run state; the output
-/// goes to run_state.output_path, which is removed first.
+/// goes to run_state.output_path, which is removed first when it is a regular file.
 inline PairOutcome compare_paths(const std::string& path0, const std::string& path1)
 {
     PairOutcome outcome;
-    std::filesystem::remove(engine::run_state.output_path);
+    // Only a regular file is removed or read back: a test may write to a device.
+    const std::string& output = engine::run_state.output_path;
+    if (std::filesystem::is_regular_file(output))
+        std::filesystem::remove(output);
     AlertRecorder recorder;
     engine::InputPair pair;
     open_input(pair.file[0], path0);
@@ -75,8 +78,8 @@ inline PairOutcome compare_paths(const std::string& path0, const std::string& pa
         if (file.descriptor >= 0)
             ::close(file.descriptor);
     }
-    if (std::filesystem::exists(engine::run_state.output_path))
-        outcome.output = read_whole_file(engine::run_state.output_path);
+    if (std::filesystem::is_regular_file(output))
+        outcome.output = read_whole_file(output);
     outcome.alerts = recorder.texts();
     return outcome;
 }

@@ -1,4 +1,4 @@
-// Test helpers for whole engine runs: a per-test temporary directory, a capture of
+// Test helpers for whole engine runs: a capture of
 // standard error (where system error reports go), and a fixture that runs the
 // engine entry on a vector and records everything a run shows.
 #pragma once
@@ -8,6 +8,7 @@
 
 #include "alert_recorder.h"
 #include "argument_vector.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -22,55 +23,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-
-/// A fresh directory under the system's temporary directory, removed with its contents.
-class ScopedTempDir {
-public:
-    ScopedTempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "duoscan-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        m_path = pattern;
-    }
-    ~ScopedTempDir()
-    {
-        std::error_code ignored;
-        // Give back permissions a test took away, so that everything can be removed.
-        for (auto it = std::filesystem::recursive_directory_iterator(m_path, ignored);
-             it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
-            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    ScopedTempDir(const ScopedTempDir&) = delete;
-    ScopedTempDir& operator=(const ScopedTempDir&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    /// The path of name inside the directory, as a string.
-    std::string at(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
-
-inline void write_file(const std::string& path, const std::string& content)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
-/// The whole content of path, or nullopt when it does not exist.
-inline std::optional<std::string> read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 /// Sends file descriptor target (2 for standard error, 0 for standard input) to or
 /// from a file while it lives.
@@ -149,18 +101,6 @@ public:
 
 #include <sys/stat.h>
 #include <sys/wait.h>
-
-/// User and group that tests take on for permission checks when they run as root,
-/// who may read everything.
-inline constexpr uid_t UNPRIVILEGED_ID = 65534;
-
-/// Makes path and everything above it up to the temporary directory reachable for
-/// the unprivileged user, so that a dropped-privilege run sees the test's files.
-inline void open_up_for_unprivileged(const std::filesystem::path& root)
-{
-    std::error_code ignored;
-    std::filesystem::permissions(root, std::filesystem::perms::all, ignored);
-}
 
 /// Runs the engine in a child process that gave up root (when the tests run as
 /// root), so that a directory or file without read permission cannot be read.

@@ -1,0 +1,75 @@
+// Times the two-file run on a pair of files and reports its peak memory.
+//
+//   compare_bench FILE0 FILE1 [REPEATS] [OUTPUT]
+//
+// Each repeat is one whole comparison as the engine entry makes it: read both
+// files, classify, compute the differences, write the script to OUTPUT (default
+// /tmp/compare_bench.out) and release everything. The first run warms the page
+// cache and is not counted.
+#include "engine/run_state.h"
+#include "engine/two_file_run.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static int compare_once(const char* path0, const char* path1)
+{
+    engine::InputPair pair;
+    const char* paths[2] = { path0, path1 };
+    for (int f = 0; f < 2; ++f) {
+        pair.file[f].name = paths[f];
+        pair.file[f].descriptor = ::open(paths[f], O_RDONLY);
+        if (pair.file[f].descriptor < 0 || ::fstat(pair.file[f].descriptor, &pair.file[f].status) != 0) {
+            std::perror(paths[f]);
+            std::exit(2);
+        }
+    }
+    int result = engine::compare_two_files(pair);
+    ::close(pair.file[0].descriptor);
+    ::close(pair.file[1].descriptor);
+    return result;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: compare_bench FILE0 FILE1 [REPEATS] [OUTPUT]\n");
+        return 2;
+    }
+    int repeats = argc > 3 ? std::atoi(argv[3]) : 10;
+    engine::reset_run_state();
+    engine::run_state.output_path = argc > 4 ? argv[4] : "/tmp/compare_bench.out";
+
+    int result = compare_once(argv[1], argv[2]); // warm-up
+    std::vector<double> times;
+    for (int i = 0; i < repeats; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        compare_once(argv[1], argv[2]);
+        auto stop = std::chrono::steady_clock::now();
+        times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+    }
+    double sum = 0;
+    for (double t : times)
+        sum += t;
+    struct stat s0 {}, s1 {};
+    ::stat(argv[1], &s0);
+    ::stat(argv[2], &s1);
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    double input_mb = double(s0.st_size + s1.st_size) / 1e6;
+    double peak_mb = double(usage.ru_maxrss) * 1024 / 1e6;
+    std::printf("result %d, inputs %.1f MB, %d runs: min %.1f ms, avg %.1f ms, max %.1f ms; "
+                "peak RSS %.1f MB (%.2fx the inputs)\n",
+        result, input_mb, repeats, *std::min_element(times.begin(), times.end()), sum / repeats,
+        *std::max_element(times.begin(), times.end()), peak_mb, peak_mb / input_mb);
+    return 0;
+}

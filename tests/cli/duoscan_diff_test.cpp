@@ -1,0 +1,216 @@
+// duoscan-diff end to end: the built program run as a user would run it, with its
+// standard streams in files, its exit status, and patch as a consumer of its output.
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+struct Launch {
+    std::string standard_input = "/dev/null";
+    std::string standard_output; // empty: a fresh file in the test's directory
+    int output_flags = O_WRONLY | O_CREAT | O_TRUNC;
+    std::vector<std::string> environment; // NAME=VALUE added for the child
+    bool unprivileged = false;            // give up root before starting
+};
+
+class DuoscanDiff : public ::testing::Test {
+public:
+    std::string at(const std::string& name) const { return m_dir.at(name); }
+    void write(const std::string& name, const std::string& content) { write_file(at(name), content); }
+    std::optional<std::string> read(const std::string& name) const { return read_file(at(name)); }
+
+    /// Runs duoscan-diff with arguments and returns its exit status and streams.
+    Outcome run(std::vector<std::string> arguments, const Launch& launch = {})
+    {
+        std::string out_path = launch.standard_output.empty() ? at(".stdout") : launch.standard_output;
+        std::string err_path = at(".stderr");
+        std::vector<std::string> elements { DUOSCAN_DIFF };
+        elements.insert(elements.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (auto& element : elements)
+            argv.push_back(element.data());
+        argv.push_back(nullptr);
+
+        int input = ::open(launch.standard_input.c_str(), O_RDONLY);
+        int output = ::open(out_path.c_str(), launch.output_flags, 0644);
+        int error = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (input < 0 || output < 0 || error < 0) {
+            ADD_FAILURE() << "cannot set up the streams";
+            return { -1, "", "" };
+        }
+        std::fflush(nullptr);
+        pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(input, 0);
+            ::dup2(output, 1);
+            ::dup2(error, 2);
+            for (const std::string& setting : launch.environment)
+                ::putenv(const_cast<char*>(setting.c_str()));
+            if (launch.unprivileged && ::geteuid() == 0
+                && (::setgid(UNPRIVILEGED_ID) != 0 || ::setuid(UNPRIVILEGED_ID) != 0))
+                ::_exit(127);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(input);
+        ::close(output);
+        ::close(error);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        Outcome outcome { WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            launch.standard_output.empty() ? read_file(out_path).value_or("") : "",
+            read_file(err_path).value_or("") };
+        return outcome;
+    }
+
+    ScopedTempDir m_dir;
+};
+
+} // namespace
+
+TEST_F(DuoscanDiff, ExitStatusAndStreamsAsTable)
+{
+    write("a", "one\ntwo\nthree\n");
+    write("same", "one\ntwo\nthree\n");
+    write("b", "one\n2\nthree\nfour\n");
+    struct Row {
+        const char* id;
+        std::vector<std::string> arguments;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const std::vector<Row> rows = {
+        { "1.1 identical", { at("a"), at("same") }, 0, "", "" },
+        { "1.2 identical with -s", { "-s", at("a"), at("same") }, 0,
+            "Files " + at("a") + " and " + at("same") + " are identical\n", "" },
+        { "1.3 different", { at("a"), at("b") }, 1, "2c2\n< two\n---\n> 2\n3a4\n> four\n", "" },
+        { "1.4 options after operands", { at("a"), at("same"), "-s" }, 0,
+            "Files " + at("a") + " and " + at("same") + " are identical\n", "" },
+        { "1.5 missing file", { at("a"), at("missing") }, 2, "", at("missing") + ": No such file or directory\n" },
+        { "1.6 refused option", { "-u", at("a"), at("b") }, 2, "", "duoscan-diff: Wrong usage\n" },
+        { "1.7 one operand", { at("a") }, 2, "", "duoscan-diff: Wrong usage\n" },
+        { "1.8 ambiguous option", { "--p", at("a"), at("b") }, 2, "",
+            "duoscan-diff: option  is ambiguous\nduoscan-diff: Wrong usage\n" },
+        { "1.9 message and the run goes on", { "-W", "0", at("a"), at("b") }, 1,
+            "2c2\n< two\n---\n> 2\n3a4\n> four\n",
+            "duoscan-diff: column width must be a positive integer\n" },
+        { "1.10 missing -X file", { "-X", at("no-list"), "-s", at("a"), at("same") }, 0,
+            "Files " + at("a") + " and " + at("same") + " are identical\n",
+            at("no-list") + ": No such file or directory\n" },
+        { "1.11 file against directory entry", { "-s", at("a"), m_dir.path().string() }, 0,
+            "Files " + at("a") + " and " + at("a") + " are identical\n", "" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        Outcome outcome = run(row.arguments);
+        EXPECT_EQ(outcome.status, row.status);
+        EXPECT_EQ(outcome.out, row.out);
+        EXPECT_EQ(outcome.err, row.err);
+    }
+}
+
+TEST_F(DuoscanDiff, PosixlyCorrectStopsAtTheFirstOperand)
+{
+    write("a", "x\n");
+    Launch launch;
+    launch.environment = { "POSIXLY_CORRECT=1" };
+    Outcome outcome = run({ at("a"), at("a"), "-s" }, launch);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "duoscan-diff: Wrong usage\n");
+}
+
+TEST_F(DuoscanDiff, OutputFileInsteadOfStandardOutput)
+{
+    write("a", "one\n");
+    write("b", "two\n");
+    Outcome outcome = run({ "-o", at("result"), at("a"), at("b") });
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(read("result"), "1c1\n< one\n---\n> two\n");
+}
+
+TEST_F(DuoscanDiff, StandardOutputIsAppendedToNotTruncated)
+{
+    write("a", "one\n");
+    write("b", "two\n");
+    write("log", "kept\n");
+    Launch launch;
+    launch.standard_output = at("log");
+    launch.output_flags = O_WRONLY | O_APPEND;
+    EXPECT_EQ(run({ at("a"), at("b") }, launch).status, 1);
+    EXPECT_EQ(read("log"), "kept\n1c1\n< one\n---\n> two\n");
+}
+
+TEST_F(DuoscanDiff, StandardInputAsAnOperand)
+{
+    write("a", "one\ntwo\n");
+    write("b", "one\n");
+    Launch launch;
+    launch.standard_input = at("a");
+    Outcome outcome = run({ "-", at("b") }, launch);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "2d1\n< two\n");
+    Outcome to_directory = run({ "-", m_dir.path().string() }, launch);
+    EXPECT_EQ(to_directory.status, 2);
+    EXPECT_EQ(to_directory.err, "duoscan-diff: can't compare - to a directory\n");
+}
+
+TEST_F(DuoscanDiff, LostOutputExitsWithTrouble)
+{
+    write("a", "one\n");
+    write("b", "two\n");
+    Outcome unwritable = run({ "-o", at("nowhere/out"), at("a"), at("b") });
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_EQ(unwritable.err, "duoscan-diff: Can't open output file\n");
+
+    Launch full;
+    full.standard_output = "/dev/full";
+    full.output_flags = O_WRONLY;
+    Outcome outcome = run({ at("a"), at("b") }, full);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "duoscan-diff: write error\n");
+}
+
+TEST_F(DuoscanDiff, UnreadableDirectory)
+{
+    write("d1/x", "1\n");
+    write("d2/x", "1\n");
+    open_up_for_unprivileged(m_dir.path());
+    std::filesystem::permissions(at("d1"), std::filesystem::perms::none);
+    Launch launch;
+    launch.unprivileged = true;
+    Outcome outcome = run({ at("d1"), at("d2") }, launch);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, at("d1") + ": Permission denied\n");
+}
+
+TEST_F(DuoscanDiff, PatchTurnsTheFirstFileIntoTheSecond)
+{
+    // patch reads normal-format commands; applying ours must rebuild the second file.
+    if (::access("/usr/bin/patch", X_OK) != 0)
+        GTEST_SKIP() << "patch is not installed";
+    write("old", "a\nb\nc\nd\ne\nf\n");
+    write("new", "a\nB\nc\ne\nf\ng\nh\n");
+    Outcome outcome = run({ "-o", at("changes"), at("old"), at("new") });
+    ASSERT_EQ(outcome.status, 1);
+    std::string command = "/usr/bin/patch --quiet --normal " + at("old") + " " + at("changes")
+        + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(read("old"), read("new"));
+}

@@ -1,0 +1,229 @@
+// Line reading and classes: the hash, the common head and tail, binary detection,
+// line equality under -i, -b and -w, and class numbering.
+#include "engine/line_reading.h"
+
+#include "pair_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+namespace {
+
+using engine::run_state;
+using engine_test::EngineFixture;
+
+TEST(LineHash, OfAbcIs29051)
+{
+    engine::reset_run_state();
+    EXPECT_EQ(engine::line_hash("abc\n"), 29051);
+    EXPECT_EQ(engine::line_hash("\n"), 0);
+    // Under -i and -w the filtered bytes are hashed.
+    run_state.ignore_case = true;
+    EXPECT_EQ(engine::line_hash("ABC\n"), 29051);
+    run_state.ignore_all_space = true;
+    EXPECT_EQ(engine::line_hash(" a B\tc\r\n"), 29051);
+    engine::reset_run_state();
+}
+
+// The lines of a hashed range of one file, as text.
+std::vector<std::string> hashed_lines(const engine::InputFile& file)
+{
+    std::vector<std::string> lines;
+    for (engine::LineIndex k = 0; k < file.hashed_lines; ++k)
+        lines.emplace_back(file.line_starts[std::size_t(k)], file.line_starts[std::size_t(k) + 1]);
+    return lines;
+}
+
+class LineReading : public EngineFixture {
+protected:
+    // Loads a and b into pair (kept open until the fixture ends).
+    int load(const std::string& text0, const std::string& text1)
+    {
+        engine_test::open_input(m_pair.file[0], file("a", text0));
+        engine_test::open_input(m_pair.file[1], file("b", text1));
+        return engine::run_guarded([&] { return engine::load_pair(m_pair); });
+    }
+    void TearDown() override
+    {
+        for (auto& f : m_pair.file) {
+            if (f.descriptor >= 0)
+                ::close(f.descriptor);
+        }
+        EngineFixture::TearDown();
+    }
+    engine::InputPair m_pair;
+};
+
+struct TrimCase {
+    const char* id;
+    std::string text0, text1;
+    int head_lines;
+    std::vector<std::string> middle0, middle1;
+    std::string tail0; // the common tail of file 0
+};
+
+TEST_F(LineReading, TrimsTheCommonHeadAndTail)
+{
+    const TrimCase cases[] = {
+        { "1 one changed line in the middle", "one\ntwo\nthree\nfour\n", "one\nTWO\nthree\nfour\n", 1,
+            { "two\n", "three\n" }, { "TWO\n", "three\n" }, "four\n" },
+        { "2 a changed first line gives no tail", "x\nsame\n", "y\nsame\n", 0, { "x\n", "same\n" },
+            { "y\n", "same\n" }, "" },
+        { "3 identical files: everything is head", "a\nb\n", "a\nb\n", 0, {}, {}, "" },
+        { "4 unterminated against terminated", "abc", "abc\n", 0, { "abc" }, { "abc\n" }, "" },
+        { "5 empty against lines", "", "a\nb\n", 0, {}, { "a\n", "b\n" }, "" },
+        { "6 a line appended", "a\nb\n", "a\nb\nc\n", 2, {}, { "c\n" }, "" },
+        { "7 both empty", "", "", 0, {}, {}, "" },
+    };
+    for (const TrimCase& row : cases) {
+        SCOPED_TRACE(row.id);
+        m_pair = engine::InputPair {};
+        ASSERT_EQ(load(row.text0, row.text1), 0);
+        EXPECT_EQ(m_pair.file[0].head_lines, row.head_lines);
+        EXPECT_EQ(m_pair.file[1].head_lines, row.head_lines);
+        EXPECT_EQ(hashed_lines(m_pair.file[0]), row.middle0);
+        EXPECT_EQ(hashed_lines(m_pair.file[1]), row.middle1);
+        const engine::InputFile& f0 = m_pair.file[0];
+        EXPECT_EQ(std::string(f0.tail_start, static_cast<const char*>(f0.text + f0.text_size)), row.tail0);
+        for (auto& f : m_pair.file)
+            ::close(f.descriptor);
+    }
+}
+
+TEST_F(LineReading, EmptyTextStaysEmpty)
+{
+    ASSERT_EQ(load("", "x"), 0);
+    EXPECT_EQ(m_pair.file[0].text_size, 0);
+    EXPECT_FALSE(m_pair.file[0].appended_newline);
+    EXPECT_EQ(m_pair.file[1].text_size, 2);
+    EXPECT_TRUE(m_pair.file[1].appended_newline);
+}
+
+TEST_F(LineReading, ClassesFollowFirstAppearanceAcrossBothFiles)
+{
+    ASSERT_EQ(load("q\nb\na\nb\nz\n", "r\na\nc\nb\nz\n"), 0);
+    // Middles: q b a b | r a c b (the tail z is common).
+    EXPECT_EQ(m_pair.file[0].line_classes, (std::vector<engine::ClassNumber> { 1, 2, 3, 2 }));
+    EXPECT_EQ(m_pair.file[1].line_classes, (std::vector<engine::ClassNumber> { 4, 3, 5, 2 }));
+    EXPECT_EQ(m_pair.file[0].class_limit, 6);
+    EXPECT_EQ(m_pair.file[1].class_limit, 6);
+}
+
+TEST_F(LineReading, OnlyTheFirstBlockDecidesBinary)
+{
+    struct BinaryCase {
+        const char* id;
+        std::size_t nul_offset;
+        int expected;
+    };
+    const BinaryCase cases[] = {
+        { "NUL at 0", 0, 1 },
+        { "NUL at 8191, the last byte of the first block", 8191, 1 },
+        { "NUL at 8192, past the first block", 8192, 0 },
+    };
+    for (const BinaryCase& row : cases) {
+        SCOPED_TRACE(row.id);
+        m_pair = engine::InputPair {};
+        std::string text(9000, 'x');
+        text[row.nul_offset] = '\0';
+        EXPECT_EQ(load(text, "x\n"), row.expected);
+        for (auto& f : m_pair.file)
+            ::close(f.descriptor);
+    }
+}
+
+TEST_F(LineReading, TextModeReadsBinaryLookingFilesAsText)
+{
+    run_state.text_mode = true;
+    ASSERT_EQ(load(std::string("a\0b\nc\n", 6), std::string("a\0b\nd\n", 6)), 0);
+    EXPECT_EQ(hashed_lines(m_pair.file[0]), std::vector<std::string> { "c\n" });
+}
+
+TEST_F(LineReading, PipeIsReadToItsEnd)
+{
+    // A pipe's status gives size 0; its whole content must still be read.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::string big(100000, 'p');
+    big += "\nend\n";
+    std::thread writer([&] {
+        std::size_t done = 0;
+        while (done < big.size()) {
+            ssize_t n = ::write(fds[1], big.data() + done, big.size() - done);
+            if (n <= 0)
+                break;
+            done += std::size_t(n);
+        }
+        ::close(fds[1]);
+    });
+    m_pair.file[0].descriptor = fds[0];
+    m_pair.file[0].name = "pipe";
+    ASSERT_EQ(::fstat(fds[0], &m_pair.file[0].status), 0);
+    engine_test::open_input(m_pair.file[1], file("b", "x\n"));
+    int loaded = engine::run_guarded([&] { return engine::load_pair(m_pair); });
+    writer.join();
+    ASSERT_EQ(loaded, 0);
+    EXPECT_EQ(m_pair.file[0].text_size, engine::ByteCount(big.size()));
+}
+
+struct EqualityCase {
+    const char* id;
+    std::string a, b; // both end with their newline
+    std::function<void()> options;
+    int differ;
+};
+
+TEST(LinesDiffer, UnderIgnoreOptions)
+{
+    auto b_flag = [] { run_state.ignore_space_change = run_state.ignore_some_changes = true; };
+    auto w_flag = [] { run_state.ignore_all_space = run_state.ignore_some_changes = true; };
+    auto i_flag = [] { run_state.ignore_case = true; };
+    const EqualityCase cases[] = {
+        { "1.1 same bytes", "abc\n", "abc\n", {}, 0 },
+        { "1.2 different bytes", "abc\n", "abd\n", {}, 1 },
+        { "2.1 -b: two spaces equal one", "a  b\n", "a b\n", b_flag, 0 },
+        { "2.2 -b: trailing blanks are ignored", "a b \t\n", "a b\n", b_flag, 0 },
+        { "2.3 -b: one leading space equals two", " x\n", "  x\n", b_flag, 0 },
+        { "2.4 -b: a leading space is not nothing", " x\n", "x\n", b_flag, 1 },
+        { "2.5 -b: ab is not a b", "ab\n", "a b\n", b_flag, 1 },
+        { "2.6 -b: a carriage return is not a blank", "a\r\n", "a\n", b_flag, 1 },
+        { "3.1 -w: a b equals ab", "a b\n", "ab\n", w_flag, 0 },
+        { "3.2 -w: CRLF equals LF", "ab\r\n", "ab\n", w_flag, 0 },
+        { "3.3 -w: no-break space is ignored", "a\xA0" "b\n", "ab\n", w_flag, 0 },
+        { "3.4 -w: other bytes still count", "a b\n", "a c\n", w_flag, 1 },
+        { "4.1 -i: ABC equals abc", "ABC\n", "abc\n", i_flag, 0 },
+        { "4.2 -i: bytes from 0x80 up do not fold", "\xC4\n", "\xE4\n", i_flag, 1 },
+        { "4.3 -i with -w", "A B\n", "ab\n", [&] { i_flag(); w_flag(); }, 0 },
+    };
+    for (const EqualityCase& row : cases) {
+        SCOPED_TRACE(row.id);
+        engine::reset_run_state();
+        if (row.options)
+            row.options();
+        EXPECT_EQ(engine::lines_differ(row.a.data(), engine::ByteCount(row.a.size()), row.b.data(),
+                      engine::ByteCount(row.b.size())),
+            row.differ);
+        // Lines that count as equal must hash alike, or they could never share a class.
+        if (row.differ == 0) {
+            EXPECT_EQ(engine::line_hash(row.a), engine::line_hash(row.b));
+        }
+    }
+    engine::reset_run_state();
+}
+
+TEST(CharacterClass, TableMatchesTheThreeClasses)
+{
+    for (int c = 0; c < 256; ++c) {
+        SCOPED_TRACE(c);
+        int expected = 0;
+        if (c == 8 || c == 9 || c == 11 || c == 12 || c == 13 || c == 32 || c == 0xA0)
+            expected = 2;
+        else if (c == 10 || (c >= 0x21 && c <= 0x7E) || c >= 0xA1)
+            expected = 1;
+        EXPECT_EQ(engine::character_class[std::size_t(c)], expected);
+    }
+}
+
+} // namespace

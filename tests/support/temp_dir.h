@@ -1,0 +1,74 @@
+// Test helpers for tests that touch the disk: a per-test temporary directory that
+// removes itself, and whole-file writes and reads.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include <stdlib.h>
+#include <sys/types.h>
+
+/// A fresh directory under the system's temporary directory, removed with its contents.
+class ScopedTempDir {
+public:
+    ScopedTempDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "duoscan-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        m_path = pattern;
+    }
+    ~ScopedTempDir()
+    {
+        std::error_code ignored;
+        // Give back permissions a test took away, so that everything can be removed.
+        for (auto it = std::filesystem::recursive_directory_iterator(m_path, ignored);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    ScopedTempDir(const ScopedTempDir&) = delete;
+    ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    /// The path of name inside the directory, as a string.
+    std::string at(const std::string& name) const { return (m_path / name).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+inline void write_file(const std::string& path, const std::string& content)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+/// The whole content of path, or nullopt when it does not exist.
+inline std::optional<std::string> read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+/// User and group that tests take on for permission checks when they run as root,
+/// who may read everything.
+inline constexpr uid_t UNPRIVILEGED_ID = 65534;
+
+/// Opens the test's directory root to every user, so that a run without privileges
+/// can reach the files in it.
+inline void open_up_for_unprivileged(const std::filesystem::path& root)
+{
+    std::error_code ignored;
+    std::filesystem::permissions(root, std::filesystem::perms::all, ignored);
+}
