@@ -143,9 +143,10 @@ static void copy_file1_to(const std::string& target)
 {
     if (target == file1.path || target == file2.path)
         return;
-    // Another name for File 1's own file: it already holds the copy, and opening it
-    // for writing would empty it.
-    if (same_file(target, file1.path))
+    // Another name for a loaded file is that file: File 1's already holds the copy
+    // (and opening it for writing would empty it), File 2's is left alone as its
+    // exact path is.
+    if (same_file(target, file1.path) || same_file(target, file2.path))
         return;
     std::FILE* source = std::fopen(file1.path.c_str(), "rb");
     if (!source) {

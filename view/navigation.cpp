@@ -43,12 +43,15 @@ LineNumber find_difference_row(LineNumber top_row, Direction direction)
 {
     if (!file1.own_lines || !file1.fillers)
         return -1;
-    auto& own1 = *file1.own_lines;
-    auto& fill1 = *file1.fillers;
+    // The stored records, each ending with a terminator: walked directly, since this
+    // walk visits every difference above the target.
+    auto& own1 = file1.own_lines->records();
+    auto& fill1 = file1.fillers->records();
+    std::size_t count = std::min(own1.size(), fill1.size()) - 1;
     std::int64_t top = std::int64_t { top_row } + 1;
     std::int64_t rows_above = 0; // S(k)
     std::int64_t previous = 0; // R(k - 1)
-    for (DiffIndex k = 0; !own1[k].is_end() && !fill1[k].is_end(); ++k) {
+    for (std::size_t k = 0; k < count && !own1[k].is_end() && !fill1[k].is_end(); ++k) {
         std::int64_t first = own1[k].is_none() ? fill1[k].first : own1[k].first;
         std::int64_t row = first + rows_above;
         switch (direction) {

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace view;
 
@@ -88,6 +90,23 @@ TEST_F(ComparisonRun, PassesExactArgumentsAndRemovesTheTemporaryFile)
     EXPECT_TRUE(alerts.alerts().empty());
 }
 
+TEST_F(ComparisonRun, TemporaryDirectoryFallsBackToTmpdir)
+{
+    fake_output = "1d0\n< a\n";
+    ::unsetenv("TMP");
+    const char* old_tmpdir = std::getenv("TMPDIR");
+    std::optional<std::string> saved = old_tmpdir ? std::optional<std::string>(old_tmpdir) : std::nullopt;
+    ::setenv("TMPDIR", tmp_dir.path().c_str(), 1);
+    run_comparison("a", "b");
+    if (saved)
+        ::setenv("TMPDIR", saved->c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    ASSERT_EQ(seen_arguments.size(), 7u);
+    EXPECT_EQ(std::filesystem::path(seen_arguments[4]).parent_path().parent_path(), std::filesystem::path(tmp_dir.path()));
+    EXPECT_TRUE(tmp_is_empty());
+}
+
 TEST_F(ComparisonRun, RepaintsBothPanesAndKeepsTheTopRow)
 {
     fake_output = "1d0\n< a\n";
@@ -140,6 +159,14 @@ TEST_F(ComparisonRun, UnusableTemporaryDirectoryIsReported)
         EXPECT_EQ(alerts.texts(), std::vector<std::string> { "tempnam: can't create file name " });
         EXPECT_TRUE(seen_arguments.empty());
         EXPECT_EQ((*file1.own_lines)[0], (DiffRecord { 1, 1, 0 }));
+    }
+    if (::geteuid() != 0) { // permissions do not bind the superuser
+        alerts.clear();
+        auto read_only = tmp_dir.file("read_only");
+        ::mkdir(read_only.c_str(), 0555);
+        ::setenv("TMP", read_only.c_str(), 1);
+        run_comparison("a", "b");
+        EXPECT_EQ(alerts.texts(), std::vector<std::string> { "tempnam: can't create file name " });
     }
 }
 

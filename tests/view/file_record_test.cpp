@@ -5,6 +5,7 @@
 #include "view_fixture.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace view;
 
@@ -117,4 +118,15 @@ TEST_F(ViewTest, FailedLoadChangesNothing)
         EXPECT_EQ(shared_top_row, 1);
         EXPECT_EQ(file2.top_row, 1);
     }
+}
+
+TEST_F(ViewTest, UnreadableFileIsReported)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    auto path = dir.write("secret", "a\n");
+    ::chmod(path.c_str(), 0);
+    EXPECT_EQ(install_file(file1, path), 1);
+    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file" });
+    EXPECT_EQ(file1.line_count, -1);
 }

@@ -42,7 +42,7 @@ TEST_F(Writer, BeforeAnyDiffCopiesFileOneByteForByte)
 TEST_F(Writer, BeforeAnyDiffLeavesTheLoadedFilesAlone)
 {
     load("one\n", "two\n");
-    for (auto& target : { path1, path2, dir.path() + "/./one.txt" }) {
+    for (auto& target : { path1, path2, dir.path() + "/./one.txt", dir.path() + "//two.txt" }) {
         SCOPED_TRACE(target);
         write_merged_file(target);
     }

@@ -1,0 +1,37 @@
+// Loading both files, running the engine and reading its output back, for a pair of
+// 200,000 lines with 1% of them changed: the size of a large source file or log that
+// a user would still compare by eye, with the scattered edits of a revision.
+#include "bench_timer.h"
+#include "view/diff_table.h"
+#include "view/file_record.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+int main()
+{
+    constexpr int lines = 200000;
+    auto dir = std::filesystem::temp_directory_path() / "view_bench_run";
+    std::filesystem::create_directories(dir);
+    std::mt19937 random(1);
+    {
+        std::ofstream one(dir / "one"), two(dir / "two");
+        for (int i = 0; i < lines; ++i) {
+            std::string line = "line " + std::to_string(i) + " of the benchmark text, with some words";
+            one << line << '\n';
+            two << (random() % 100 == 0 ? line + " changed" : line) << '\n';
+        }
+    }
+    auto one = (dir / "one").string();
+    auto two = (dir / "two").string();
+    time_step("load, compare and read back 200,000 lines", 5, 400, [&] {
+        view::install_file(view::file1, one);
+        view::install_file(view::file2, two);
+        view::run_comparison(view::file1.path, view::file2.path);
+    });
+    std::printf("differences: %d\n", view::file1.own_lines ? view::file1.own_lines->size() : 0);
+    std::filesystem::remove_all(dir);
+}

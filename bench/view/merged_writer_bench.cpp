@@ -1,0 +1,20 @@
+// Writing the merge of a 200,000-line pair with every difference picked on the right.
+#include "bench_timer.h"
+#include "tables.h"
+#include "view/merged_writer.h"
+#include "view/navigation.h"
+
+#include <filesystem>
+
+int main()
+{
+    make_tables(66667); // 200,000 lines in File 1 with 66,667 differences
+    view::pick_all(view::Pane::Right);
+    auto target = (std::filesystem::temp_directory_path() / "view_bench_merged").string();
+    std::printf("lines: %d\n", view::file1.line_count);
+    time_step("write a 200,000-line merge", 10, 100, [&] {
+        std::filesystem::remove(target);
+        view::write_merged_file(target);
+    });
+    std::filesystem::remove(target);
+}

@@ -1,0 +1,51 @@
+// Difference tables for the benchmarks: generated engine output read back as a run
+// would read it.
+#pragma once
+
+#include "view/diff_table.h"
+#include "view/file_record.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+/// Tables of `differences` alternating changes, additions and deletions with two
+/// common lines between them, stored in file1 and file2 with matching line stores.
+inline void make_tables(int differences)
+{
+    std::string output;
+    std::vector<std::string> lines1, lines2;
+    for (int k = 0; k < differences; ++k) {
+        lines1.push_back("common");
+        lines2.push_back("common");
+        lines1.push_back("common");
+        lines2.push_back("common");
+        long at1 = static_cast<long>(lines1.size()), at2 = static_cast<long>(lines2.size());
+        switch (k % 3) {
+        case 0:
+            output += std::to_string(at1 + 1) + "," + std::to_string(at1 + 2) + "c" + std::to_string(at2 + 1) + "\n";
+            lines1.insert(lines1.end(), { "left", "left" });
+            lines2.push_back("right");
+            break;
+        case 1:
+            output += std::to_string(at1) + "a" + std::to_string(at2 + 1) + "," + std::to_string(at2 + 3) + "\n";
+            lines2.insert(lines2.end(), { "right", "right", "right" });
+            break;
+        case 2:
+            output += std::to_string(at1 + 1) + "d" + std::to_string(at2) + "\n";
+            lines1.push_back("left");
+            break;
+        }
+    }
+    std::FILE* stream = ::fmemopen(output.data(), output.size(), "r");
+    auto tables = view::read_engine_output(stream);
+    std::fclose(stream);
+    view::file1.lines = view::LineStore::from_lines(lines1);
+    view::file1.line_count = view::file1.lines->line_count();
+    view::file2.lines = view::LineStore::from_lines(lines2);
+    view::file2.line_count = view::file2.lines->line_count();
+    view::file1.own_lines = tables->own1;
+    view::file1.fillers = tables->fill1;
+    view::file2.own_lines = tables->own2;
+    view::file2.fillers = tables->fill2;
+}

@@ -1,0 +1,157 @@
+// The view on top of the real engine: files on disk, a Diff, the panes' rows, picks
+// and the merged file.
+#include "view/diff_table.h"
+
+#include "view/merged_writer.h"
+#include "view/navigation.h"
+#include "view/realign.h"
+#include "view/row_mapping.h"
+#include "view/view_state.h"
+#include "view_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace view;
+
+namespace {
+
+class EndToEnd : public ViewTest {
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        const char* old_tmp = std::getenv("TMP");
+        m_old_tmp = old_tmp ? std::optional<std::string>(old_tmp) : std::nullopt;
+        ::setenv("TMP", tmp_dir.path().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (m_old_tmp)
+            ::setenv("TMP", m_old_tmp->c_str(), 1);
+        else
+            ::unsetenv("TMP");
+        ViewTest::TearDown();
+    }
+    // Loads both texts from files and runs a Diff as the shell's command does.
+    void diff(std::string_view text1, std::string_view text2)
+    {
+        ASSERT_EQ(install_file(file1, dir.write("one", text1)), 0);
+        ASSERT_EQ(install_file(file2, dir.write("two", text2)), 0);
+        run_comparison(file1.path, file2.path);
+        if (compress_spaces_on)
+            realign_blank_lines();
+        update_scroll_range();
+    }
+    bool tmp_is_empty() const { return std::filesystem::is_empty(tmp_dir.path()); }
+
+    TempDir tmp_dir;
+
+private:
+    std::optional<std::string> m_old_tmp;
+};
+
+std::string with_crlf(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (auto& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+std::string without_white_space(std::string_view text)
+{
+    std::string result;
+    for (char c : text) {
+        if (c == '\n' || !is_blank_line(std::string_view(&c, 1)))
+            result += c;
+    }
+    return result;
+}
+
+} // namespace
+
+TEST_F(EndToEnd, IdenticalFilesGiveNoTables)
+{
+    diff("a\nb\n", "a\nb\n");
+    EXPECT_FALSE(file1.own_lines || file2.fillers);
+    EXPECT_TRUE(alerts.alerts().empty());
+    EXPECT_TRUE(tmp_is_empty());
+    EXPECT_EQ(find_difference_row(0, Direction::Next), -1);
+}
+
+TEST_F(EndToEnd, ChangeGivesTablesAndScrollRange)
+{
+    diff("a\nb\nc\nd\n", "a\nB\nC\nD\nE\nd\n");
+    ASSERT_TRUE(file1.own_lines);
+    EXPECT_EQ((*file1.own_lines)[0], (DiffRecord { 2, 3, 0 }));
+    EXPECT_EQ((*file1.fillers)[0], (DiffRecord { 3, 4, 0 }));
+    EXPECT_EQ((*file2.own_lines)[0], (DiffRecord { 2, 5, 0 }));
+    EXPECT_EQ(hooks.calls.back(), "range 1 6");
+    EXPECT_TRUE(tmp_is_empty());
+}
+
+TEST_F(EndToEnd, CtrlZAndZeroBytesInHunkTextKeepLaterDifferences)
+{
+    diff(std::string("a\nx\x1a y\nb\nq\0r\nc\n", 16), "a\nb\nc\nz\n");
+    ASSERT_TRUE(file1.own_lines);
+    // The loaded File 1 ends at its Ctrl-Z; the engine reads every byte.
+    EXPECT_EQ(file1.line_count, 2);
+    EXPECT_EQ(file1.own_lines->size(), 3);
+}
+
+TEST_F(EndToEnd, MissingInputKeepsPreviousTables)
+{
+    diff("a\n", "b\n");
+    ASSERT_TRUE(file1.own_lines);
+    run_comparison(file1.path, dir.file("gone"));
+    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Could not open temporary file" });
+    ASSERT_TRUE(file1.own_lines);
+    EXPECT_EQ(file1.own_lines->size(), 1);
+    EXPECT_TRUE(tmp_is_empty());
+}
+
+TEST_F(EndToEnd, RandomPairsAlignAndMergeBack)
+{
+    std::mt19937 random(31);
+    auto target = dir.file("merged");
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        reset_view();
+        bool compress = round % 2 == 1;
+        compress_spaces_on = compress;
+        auto comparison = random_comparison(random, compress);
+        diff(join_lines(comparison.lines1), join_lines(comparison.lines2));
+        ASSERT_TRUE(alerts.alerts().empty());
+
+        auto rows = display_row_count(file1);
+        ASSERT_EQ(rows, display_row_count(file2));
+        for (LineNumber row = 0; row < rows; ++row) {
+            auto left = classify_row(file1, row);
+            auto right = classify_row(file2, row);
+            ASSERT_EQ(left.row_class == RowClass::CommonLine, right.row_class == RowClass::CommonLine) << row;
+            if (left.row_class != RowClass::CommonLine)
+                continue;
+            auto line1 = file1.lines->line(left.line);
+            auto line2 = file2.lines->line(right.line);
+            if (compress)
+                EXPECT_EQ(without_white_space(line1), without_white_space(line2)) << row;
+            else
+                EXPECT_EQ(line1, line2) << row;
+        }
+
+        for (auto pane : { Pane::Right, Pane::Left }) {
+            unselect_all();
+            pick_all(pane);
+            write_merged_file(target);
+            auto& lines = pane == Pane::Right ? comparison.lines2 : comparison.lines1;
+            if (!file1.own_lines) // identical files: Write copies File 1 as it is
+                ASSERT_EQ(read_file(target), join_lines(comparison.lines1));
+            else if (compress)
+                ASSERT_EQ(without_white_space(read_file(target)), without_white_space(with_crlf(lines)));
+            else
+                ASSERT_EQ(read_file(target), with_crlf(lines));
+        }
+    }
+    EXPECT_TRUE(tmp_is_empty());
+}
