@@ -16,7 +16,7 @@
 //     order and inside the files, "<" lines from file 0 and ">" lines from file 1
 //     (tabs as written unless -t), the missing-newline marker exactly after a last
 //     line without newline (not under -B), equal common stretches unless -B or -I
-//     left hunks out.
+//     left hunks out, whose lines are equal, or equivalent under -b -w -i.
 //  5. Without -b -w -i -B -I -t, applying the hunks to file 0 gives file 1 exactly,
 //     and a result of 1 means the files differ.
 #include "fuzz_support.h"
@@ -65,6 +65,37 @@ Options parse_header(std::string_view header)
         }
     }
     return options;
+}
+
+/// The form in which two lines are equal exactly when the engine counts them equal
+/// under -b, -w and -i: the final newline is dropped (kept under -i alone, where
+/// lengths must match), -w drops the blank-like bytes, -b turns a run of spaces and
+/// tabs into one space or, at the end of the line, into nothing, and -i folds A-Z.
+std::string equivalent_form(std::string_view line, const Options& options)
+{
+    bool newline = !line.empty() && line.back() == '\n';
+    if (newline)
+        line.remove_suffix(1);
+    std::string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(line[i]);
+        if (options.all_space) {
+            if (c == 0x08 || c == 0x09 || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x20 || c == 0xA0)
+                continue;
+        } else if (options.space_change && (c == ' ' || c == '\t')) {
+            while (i + 1 < line.size() && (line[i + 1] == ' ' || line[i + 1] == '\t'))
+                ++i;
+            if (i + 1 < line.size())
+                out += ' ';
+            continue;
+        }
+        if (options.ignore_case && c >= 'A' && c <= 'Z')
+            c = static_cast<unsigned char>(c + 32);
+        out += static_cast<char>(c);
+    }
+    if (newline && !options.all_space && !options.space_change)
+        out += '\n';
+    return out;
 }
 
 fuzz::ScratchDirectory& scratch()
@@ -176,6 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expect.exact_texts = !options.expand_tabs;
     expect.all_hunks = !options.blank_lines && !options.has_pattern;
     expect.exact_common = !ignores_changes;
+    if (options.space_change || options.all_space || options.ignore_case)
+        expect.equivalent = [&options](std::string_view line) { return equivalent_form(line, options); };
     std::string applied;
     if (auto error = fuzz::check_normal_output(output, file0, file1, expect, &applied))
         fuzz::property_broken("%s; output [%s]", error->c_str(), fuzz::printable(output, 400).c_str());

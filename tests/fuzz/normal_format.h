@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ struct OutputExpectations {
     bool exact_texts = true;      // "<" and ">" lines are the files' bytes (not under -t)
     bool all_hunks = true;        // no hunk was left out as ignorable (no -B, no -I)
     bool exact_common = true;     // lines outside the hunks are equal (no -b -w -i -B -I)
+    /// When lines outside the hunks are only equivalent (under -b -w -i), the form in
+    /// which equivalent lines are equal; empty: not checked.
+    std::function<std::string(std::string_view)> equivalent;
 };
 
 /// Checks output against file0 and file1 and, when everything holds, returns file 0
@@ -56,6 +60,14 @@ inline std::optional<std::string> check_normal_output(std::string_view output, s
     std::int64_t pos1 = 0; // lines of file 1 accounted for
     std::size_t at = 0;    // read position in output
     const bool compare_common = expect.exact_common && expect.all_hunks;
+    const bool compare_equivalent = !expect.exact_common && expect.all_hunks && expect.equivalent;
+    auto common_lines_match = [&](std::string_view line0, std::string_view line1) {
+        if (compare_common)
+            return line0 == line1;
+        if (compare_equivalent)
+            return expect.equivalent(line0) == expect.equivalent(line1);
+        return true;
+    };
 
     auto fail = [&](const std::string& what) -> std::optional<std::string> {
         return what + " at output byte " + std::to_string(at);
@@ -152,7 +164,7 @@ inline std::optional<std::string> check_normal_output(std::string_view output, s
             return fail("unequal common stretches before a hunk");
         for (std::int64_t i = 0; i < start0 - pos0; ++i) {
             std::string_view line = lines0[pos0 + i];
-            if (compare_common && line != lines1[pos1 + i])
+            if (expect.all_hunks && !common_lines_match(line, lines1[pos1 + i]))
                 return fail("common line differs between the files");
             result += line;
         }
@@ -176,7 +188,7 @@ inline std::optional<std::string> check_normal_output(std::string_view output, s
     if (expect.all_hunks && n0 - pos0 != n1 - pos1)
         return fail("unequal common stretches after the last hunk");
     for (std::int64_t i = pos0; i < n0; ++i) {
-        if (compare_common && lines0[i] != lines1[pos1 + (i - pos0)])
+        if (expect.all_hunks && !common_lines_match(lines0[i], lines1[pos1 + (i - pos0)]))
             return fail("common line differs between the files");
         result += lines0[i];
     }
