@@ -19,6 +19,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// Whether a sanitizer runtime is linked in (gcc and clang say it differently).
+#if defined(__SANITIZE_ADDRESS__)
+#define FUZZ_WITH_SANITIZERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FUZZ_WITH_SANITIZERS 1
+#endif
+#endif
+#ifndef FUZZ_WITH_SANITIZERS
+#define FUZZ_WITH_SANITIZERS 0
+#endif
+
 namespace fuzz {
 
 /// Prints "property broken: ..." with the formatted details and aborts, so that
@@ -156,7 +168,9 @@ public:
     {
         static int real_error = [] {
             int saved = dup(2);
+#if FUZZ_WITH_SANITIZERS
             __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(saved)));
+#endif
             return saved;
         }();
         static int null_device = open("/dev/null", O_WRONLY);
