@@ -61,7 +61,7 @@ TEST_F(EngineFaults, InputThatChangesAfterItsStatusIsReadAsItIsThen)
         SCOPED_TRACE(row.id);
         write("a.txt", FILE_A);
         write("out", EARLIER_OUTPUT);
-        after_next_status(at("a.txt"), [&] { write_file(at("a.txt"), row.changed_to); });
+        after_next_status(at("a.txt"), [&](struct stat&) { write_file(at("a.txt"), row.changed_to); });
         RunRecord record = diff(at("out"), at("a.txt"), at("b.txt"));
         EXPECT_TRUE(disarm_status_hook());
         EXPECT_EQ(record.result, 1);
@@ -81,7 +81,7 @@ TEST_F(EngineFaults, GrowthPastTheFirstBlockNeverReadsPastTheBuffer)
     // Given a file that grows by far more than a block after its status, we should
     // read into the buffer we sized, whatever the file holds by then (sanitizers
     // watch the buffer); the run still compares and reports a difference.
-    after_next_status(at("a.txt"), [&] { write_file(at("a.txt"), FILE_A + std::string(50000, 'x') + "\n"); });
+    after_next_status(at("a.txt"), [&](struct stat&) { write_file(at("a.txt"), FILE_A + std::string(50000, 'x') + "\n"); });
     RunRecord record = diff(at("out"), at("a.txt"), at("b.txt"));
     EXPECT_TRUE(disarm_status_hook());
     EXPECT_EQ(record.result, 1);
@@ -112,7 +112,7 @@ TEST_F(EngineFaults, UnreadableInputEndsThePairInTroubleAndKeepsTheOutput)
         if (first.empty()) {
             first = at("a-turns-dir");
             write_file(first, FILE_A);
-            after_next_status(first, [&] {
+            after_next_status(first, [&](struct stat&) {
                 ::unlink(first.c_str());
                 ::mkdir(first.c_str(), 0700);
             });
@@ -154,4 +154,41 @@ TEST_F(EngineFaults, OutputThatCannotBeWrittenIsReportedWithTheResultKept)
         EXPECT_TRUE(std::filesystem::is_empty(at("dir")));
         EXPECT_FALSE(std::filesystem::exists(at("missing")));
     }
+}
+
+TEST_F(EngineFaults, FileWhoseStatusUnderstatesItsSizeIsReadWhole)
+{
+    // Given a regular file whose status gives fewer bytes than it holds, as every
+    // file under /proc gives 0, we should still compare all of it: against a copy
+    // of itself the run finds no difference and writes an empty output.
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    write("big.txt", text);
+    write("copy.txt", text);
+    for (off_t understated : { off_t(0), off_t(100) }) {
+        SCOPED_TRACE(understated);
+        after_next_status(at("big.txt"), [&](struct stat& status) { status.st_size = understated; });
+        RunRecord record = diff(at("out"), at("big.txt"), at("copy.txt"));
+        EXPECT_TRUE(disarm_status_hook());
+        EXPECT_EQ(record.result, 0);
+        EXPECT_TRUE(record.alerts.empty());
+        std::string output = read("out").value_or("<none>");
+        EXPECT_TRUE(output.empty()) << output.substr(0, 60);
+    }
+}
+
+TEST_F(EngineFaults, ProcFileIsComparedWhole)
+{
+    // The same on a real file under /proc, when the machine's is long enough to
+    // need more than one read: every line of it is reported as deleted.
+    std::string cpuinfo = read_file("/proc/cpuinfo").value_or("");
+    if (cpuinfo.size() <= 8192)
+        GTEST_SKIP() << "/proc/cpuinfo fits one read here";
+    write("empty.txt", "");
+    RunRecord record = diff(at("out"), "/proc/cpuinfo", at("empty.txt"));
+    EXPECT_EQ(record.result, 1);
+    std::string output = read("out").value_or("");
+    long lines = std::count(cpuinfo.begin(), cpuinfo.end(), '\n');
+    EXPECT_TRUE(output.starts_with("1," + std::to_string(lines) + "d0\n")) << output.substr(0, 40);
 }

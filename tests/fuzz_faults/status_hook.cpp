@@ -16,7 +16,7 @@ struct Hook {
     std::string path;
     dev_t device = 0;
     ino_t inode = 0;
-    std::function<void()> action;
+    std::function<void(struct stat&)> action;
 };
 
 Hook& hook()
@@ -25,7 +25,7 @@ Hook& hook()
     return instance;
 }
 
-void fire_if_victim(const struct stat& status)
+void fire_if_victim(struct stat& status)
 {
     Hook& h = hook();
     if (!h.armed || status.st_dev != h.device || status.st_ino != h.inode)
@@ -33,12 +33,12 @@ void fire_if_victim(const struct stat& status)
     h.armed = false;
     h.fired = true;
     auto action = std::move(h.action);
-    action();
+    action(status);
 }
 
 } // namespace
 
-void after_next_status(const std::string& path, std::function<void()> action)
+void after_next_status(const std::string& path, std::function<void(struct stat&)> action)
 {
     struct stat status {};
     Hook& h = hook();

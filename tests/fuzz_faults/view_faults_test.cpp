@@ -136,7 +136,7 @@ TEST_F(ViewFaults, LoadingReadsAFileThatGrowsAfterItsStatusToItsEnd)
 {
     // Given a file that grows right after its status was taken, we should load all
     // of it: the status size is only a hint for the view.
-    after_next_status(dir.at("left.txt"), [&] { write_file(dir.at("left.txt"), LEFT + "d\ne\n"); });
+    after_next_status(dir.at("left.txt"), [&](struct stat&) { write_file(dir.at("left.txt"), LEFT + "d\ne\n"); });
     ASSERT_EQ(install_file(file1, dir.at("left.txt")), 0);
     EXPECT_TRUE(disarm_status_hook());
     EXPECT_EQ(lines_of(file1), (std::vector<std::string> { "a", "b", "c", "d", "e" }));
