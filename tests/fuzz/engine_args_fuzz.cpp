@@ -11,11 +11,14 @@
 //  1. The entry returns -1, 0, 1 or 2 and never crashes, whatever the vector.
 //  2. A wrong usage (-1) creates no file and changes none: the sandbox holds exactly
 //     what it held before, byte for byte.
+//  3. The vector afterwards holds the same elements, reordered at most, with the
+//     program name still first.
 #include "fuzz_support.h"
 
 #include "engine/engine.h"
 #include "engine/run_state.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -127,6 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (auto& element : elements)
         argv.push_back(element.data());
     argv.push_back(nullptr);
+    std::vector<char*> given(argv.begin(), argv.end() - 1);
 
     if (control.find('P') != std::string_view::npos)
         setenv("POSIXLY_CORRECT", "1", 1);
@@ -154,6 +158,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fchdir(home) != 0)
         std::abort();
     close(home);
+
+    // 3. The entry may only reorder the vector: the same elements, the program name
+    //    first, the end marker kept.
+    std::vector<char*> after(argv.begin(), argv.end() - 1);
+    std::sort(given.begin(), given.end());
+    std::sort(after.begin(), after.end());
+    if (after != given || argv.front() != elements.front().data() || argv.back() != nullptr)
+        fuzz::property_broken("the entry changed the argument vector, not only its order");
 
     std::string changes = restore_sandbox();
     if (result < -1 || result > 2)
