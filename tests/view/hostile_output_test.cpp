@@ -117,3 +117,25 @@ TEST_F(HostileOutput, ClickBelowTheLastRowOfTheLargestTopRowPicksNothing)
     EXPECT_TRUE(hooks.calls.empty());
     EXPECT_EQ(picks(), "0 0 0 0");
 }
+
+TEST_F(HostileOutput, EveryFillerRowBelongsToADifference)
+{
+    // Given command lines whose numbers are missing or 0 where a line must be named,
+    // we should still never classify a row as a filler row of no difference: the
+    // pane looks up the filler record of that difference to paint it.
+    const char* outputs[] = { "1,2c\xff\n", "0c0\n", "2d\n", "0,0c1\n", "a\n1a0\n" };
+    for (const char* output : outputs) {
+        SCOPED_TRACE(output);
+        set_lines(file1, { "a", "b", "c" });
+        set_lines(file2, { "a", "b", "c" });
+        set_tables_from_output(output);
+        for (const FileRecord* record : { &file1, &file2 }) {
+            for (LineNumber row = 0; row < display_row_count(*record); ++row) {
+                RowInfo info = classify_row(*record, row);
+                if (info.row_class == RowClass::Filler) {
+                    EXPECT_GE(info.difference, 0) << "row " << row;
+                }
+            }
+        }
+    }
+}
