@@ -102,10 +102,7 @@ void check_rows(const view::FileRecord& record, const char* pane)
         case view::RowClass::PastEnd:
             break;
         case view::RowClass::Filler:
-            // A filler block that stands before line 1 of a malformed table covers no
-            // display row of its own; its rows then belong to no difference (-1),
-            // which every user of the class checks.
-            if (info.line != -1 || info.difference < -1 || info.difference >= differences)
+            if (info.line != -1 || info.difference < 0 || info.difference >= differences)
                 fuzz::property_broken("%s row %lld: filler row of difference %d (of %d), line %d", pane,
                     static_cast<long long>(d), info.difference, differences, info.line);
             break;
