@@ -110,8 +110,10 @@ bool read_remaining(InputFile& record)
     if (record.read_failed)
         return false;
     int saved_errno = 0;
-    if (is_regular(record)) {
-        // A regular file is read up to the size its status gave.
+    // A regular file is read up to the size its status gave, unless the first block
+    // already held more: then the status does not measure the file (files under
+    // /proc give 0) and stopping there would silently compare a truncated text.
+    if (is_regular(record) && record.text_size <= record.status.st_size) {
         if (record.text_capacity < record.status.st_size + 1 + TEXT_PADDING)
             resize_text(record, record.status.st_size + 1 + TEXT_PADDING);
         while (record.status.st_size - record.text_size > 0) {
@@ -130,6 +132,7 @@ bool read_remaining(InputFile& record)
         return true;
     }
     // Pipes, terminals and the like have no useful size: read them to their end.
+    // So are regular files whose status understated their size.
     for (;;) {
         ByteCount room = record.text_capacity - record.text_size - 1 - TEXT_PADDING;
         if (room < 4096) {

@@ -172,9 +172,15 @@ std::int32_t narrow(std::int64_t value)
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
+// A range of a table. Lines are numbered from 1, and every range a correct engine
+// run gives (own lines, and filler rows standing before a line) starts at 1 or more.
+// A malformed command line can give less: kept as they are, -1 and -2 would read as
+// a terminator or as DIFF_NONE and end one table before the other three, and a
+// filler block "before line 0" would stand above the first row, where its rows
+// belong to no difference. Such numbers are taken as 1.
 void set_range(DiffTable& table, DiffIndex k, std::int64_t first, std::int64_t last)
 {
-    table.set(k, narrow(first), narrow(last));
+    table.set(k, narrow(std::max<std::int64_t>(first, 1)), narrow(std::max<std::int64_t>(last, 1)));
 }
 
 void set_none(DiffTable& table, DiffIndex k)

@@ -11,6 +11,8 @@
 #include "view/window_hooks_internal.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace view {
 
@@ -28,6 +30,15 @@ void go_to_difference(Direction direction)
     request_repaint_both();
 }
 
+// A difference's first row as a position to go to. Tables read from malformed
+// output can put it before row 1 or past the 32-bit rows; it is then brought to the
+// nearest row that exists, so that the top row stays a display row and R - 1 never
+// overflows.
+static LineNumber as_position(std::int64_t row)
+{
+    return static_cast<LineNumber>(std::clamp<std::int64_t>(row, 1, INT32_MAX));
+}
+
 LineNumber find_difference_row(LineNumber top_row, Direction direction)
 {
     if (!file1.own_lines || !file1.fillers)
@@ -39,18 +50,18 @@ LineNumber find_difference_row(LineNumber top_row, Direction direction)
     std::size_t count = std::min(own1.size(), fill1.size()) - 1;
     std::int64_t top = std::int64_t { top_row } + 1;
     std::int64_t rows_above = 0; // S(k)
-    std::int64_t previous = -1; // R(k - 1)
+    std::int64_t previous = 0; // R(k - 1)
     for (std::size_t k = 0; k < count && !own1[k].is_end() && !fill1[k].is_end(); ++k) {
         std::int64_t first = own1[k].is_none() ? fill1[k].first : own1[k].first;
         std::int64_t row = first + rows_above;
         switch (direction) {
         case Direction::Next:
             if (top < row)
-                return static_cast<LineNumber>(row);
+                return as_position(row);
             break;
         case Direction::Prev:
             if (top <= row)
-                return static_cast<LineNumber>(previous);
+                return k == 0 ? -1 : as_position(previous);
             break;
         }
         if (!fill1[k].is_none())
@@ -58,7 +69,8 @@ LineNumber find_difference_row(LineNumber top_row, Direction direction)
         previous = row;
     }
     // Every difference starts above the top row: Prev goes to the last one.
-    return direction == Direction::Prev ? static_cast<LineNumber>(previous) : -1;
+    bool any = !own1[0].is_end() && !fill1[0].is_end();
+    return direction == Direction::Prev && any ? as_position(previous) : -1;
 }
 
 static Pane other_pane(Pane pane)
@@ -71,8 +83,12 @@ void pick_at_row(Pane pane, int y)
     auto& record = record_of(pane);
     if (record.row_height <= 0)
         return;
-    LineNumber row = y / record.row_height + record.top_row;
-    auto info = classify_row(record, row);
+    // With a top row near the end of the 32-bit rows (malformed tables can put a
+    // difference there), the clicked row may lie past every row: nothing is there.
+    std::int64_t clicked = std::int64_t { y / record.row_height } + record.top_row;
+    if (clicked < 0 || clicked > INT32_MAX)
+        return;
+    auto info = classify_row(record, static_cast<LineNumber>(clicked));
     switch (info.row_class) {
     case RowClass::CommonLine:
     case RowClass::PastEnd:

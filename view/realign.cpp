@@ -15,6 +15,8 @@
 #include "view/row_mapping.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <new>
 
 namespace view {
@@ -54,9 +56,15 @@ struct TableBuilder {
     }
 };
 
+// A realigned range. From a correct comparison every line here is 1 or more; tables
+// read from malformed output can put stretches before line 1, and a plain narrowing
+// would then write -1 or -2 into a record, ending one table early (a terminator) or
+// hiding a part (DIFF_NONE). Clamping to 0 .. INT32_MAX keeps every new record a
+// range, so the four tables stay equal in length.
 DiffRecord range(std::int64_t first, std::int64_t last)
 {
-    return { static_cast<std::int32_t>(first), static_cast<std::int32_t>(last), 0 };
+    auto line = [](std::int64_t value) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, INT32_MAX)); };
+    return { line(first), line(last), 0 };
 }
 
 bool blank_at(const FileRecord& record, std::int64_t index)
