@@ -59,10 +59,10 @@ void wake_pump()
     QCoreApplication::postEvent(g.pump, new QEvent(pump_event_type));
 }
 
-bool PostMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+void post_input(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, unsigned key_state, char32_t text)
 {
     if (!live(hwnd))
-        return false;
+        return;
     auto& g = global();
     Message msg;
     msg.hwnd = hwnd;
@@ -71,8 +71,17 @@ bool PostMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     msg.lparam = lparam;
     msg.time = message_time();
     msg.pt = g.cursor_pos;
+    msg.key_state = key_state;
+    msg.key_text = text;
     g.queue.push_back(msg);
     wake_pump();
+}
+
+bool PostMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (!live(hwnd))
+        return false;
+    post_input(hwnd, message, wparam, lparam, 0, 0);
     return true;
 }
 

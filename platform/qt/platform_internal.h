@@ -248,6 +248,7 @@ void notify_size(HWND hwnd);
 void erase_region(HWND hwnd, QPainter& painter, const QRegion& region);
 void flush_pending_deletes();
 std::uint32_t message_time();
+// Queues an input message with the modifier state and the typed character it carries.
 void post_input(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, unsigned key_state, char32_t text);
 QWidget* widget_of(HWND hwnd);
 

@@ -117,24 +117,6 @@ LRESULT send_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     return result;
 }
 
-void post_input(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, unsigned key_state, char32_t text)
-{
-    if (!live(hwnd))
-        return;
-    auto& g = global();
-    Message msg;
-    msg.hwnd = hwnd;
-    msg.message = message;
-    msg.wparam = wparam;
-    msg.lparam = lparam;
-    msg.time = message_time();
-    msg.pt = g.cursor_pos;
-    msg.key_state = key_state;
-    msg.key_text = text;
-    g.queue.push_back(msg);
-    wake_pump();
-}
-
 // ---------------------------------------------------------------------------
 // Painting and sizes.
 
