@@ -49,12 +49,6 @@ fuzz::ScratchDirectory& sandbox()
     return directory;
 }
 
-fuzz::AlertLog& alerts()
-{
-    static fuzz::AlertLog log;
-    return log;
-}
-
 void fill_sandbox()
 {
     for (auto& [name, bytes] : sandbox_files())
@@ -141,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::run_state.text_mode = false;
     engine::run_state.exclusions.clear();
     engine::run_state.output_path.clear();
-    alerts().clear();
+    fuzz::alerts().clear();
 
     // A run that reads standard input ("-", or -X -) closes it when done, as the
     // engine closes every input; give each run a fresh one.
@@ -171,6 +165,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result < -1 || result > 2)
         fuzz::property_broken("result %d", result);
     if (result == -1 && !changes.empty())
-        fuzz::property_broken("wrong usage, yet the run %s; messages %s", changes.c_str(), alerts().joined().c_str());
+        fuzz::property_broken("wrong usage, yet the run %s; messages %s", changes.c_str(), fuzz::alerts().joined().c_str());
     return 0;
 }

@@ -98,18 +98,6 @@ std::string equivalent_form(std::string_view line, const Options& options)
     return out;
 }
 
-fuzz::ScratchDirectory& scratch()
-{
-    static fuzz::ScratchDirectory directory;
-    return directory;
-}
-
-fuzz::AlertLog& alerts()
-{
-    static fuzz::AlertLog log;
-    return log;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -123,9 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view file1 = split == std::string_view::npos ? std::string_view {} : body.substr(split + 1);
     Options options = parse_header(header);
 
-    const std::string path0 = scratch().file("file0");
-    const std::string path1 = scratch().file("file1");
-    const std::string out = scratch().file("out");
+    const std::string path0 = fuzz::scratch().file("file0");
+    const std::string path1 = fuzz::scratch().file("file1");
+    const std::string out = fuzz::scratch().file("out");
     fuzz::write_file(path0, file0);
     fuzz::write_file(path1, file1);
     unlink(out.c_str());
@@ -154,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The text flag outlives a run by design; clear it so that every input is
     // compared the same way whatever ran before it.
     engine::run_state.text_mode = false;
-    alerts().clear();
+    fuzz::alerts().clear();
     int result;
     {
         fuzz::QuietStandardError quiet;
@@ -163,8 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // 1. Result and messages.
     if (result != 0 && result != 1)
-        fuzz::property_broken("result %d, messages %s", result, alerts().joined().c_str());
-    for (auto& text : alerts().texts()) {
+        fuzz::property_broken("result %d, messages %s", result, fuzz::alerts().joined().c_str());
+    for (auto& text : fuzz::alerts().texts()) {
         if (!(options.has_pattern && text.starts_with(options.pattern + ": ")))
             fuzz::property_broken("unexpected message [%s]", fuzz::printable(text).c_str());
     }

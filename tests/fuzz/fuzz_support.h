@@ -219,4 +219,18 @@ private:
     std::vector<std::string> m_texts;
 };
 
+/// The target's scratch directory, made at first use and removed at exit.
+inline ScratchDirectory& scratch()
+{
+    static ScratchDirectory directory;
+    return directory;
+}
+
+/// The target's record of error-box texts, installed at first use.
+inline AlertLog& alerts()
+{
+    static AlertLog log;
+    return log;
+}
+
 } // namespace fuzz

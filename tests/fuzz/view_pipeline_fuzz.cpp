@@ -35,18 +35,6 @@
 
 namespace {
 
-fuzz::ScratchDirectory& scratch()
-{
-    static fuzz::ScratchDirectory directory;
-    return directory;
-}
-
-fuzz::AlertLog& alerts()
-{
-    static fuzz::AlertLog log;
-    return log;
-}
-
 std::string merged_text()
 {
     char* written = nullptr;
@@ -97,17 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool plain = bytes1.find_first_of("\r\x1a") == std::string_view::npos
         && bytes2.find_first_of("\r\x1a") == std::string_view::npos;
 
-    const std::string path1 = scratch().file("one");
-    const std::string path2 = scratch().file("two");
+    const std::string path1 = fuzz::scratch().file("one");
+    const std::string path2 = fuzz::scratch().file("two");
     fuzz::write_file(path1, bytes1);
     fuzz::write_file(path2, bytes2);
     file1 = view::FileRecord {};
     file2 = view::FileRecord {};
     view::shared_top_row = 0;
     view::compress_spaces_on = compress ? 1 : 0;
-    alerts().clear();
+    fuzz::alerts().clear();
     if (view::install_file(file1, path1) != 0 || view::install_file(file2, path2) != 0)
-        fuzz::property_broken("loading failed: %s", alerts().joined().c_str());
+        fuzz::property_broken("loading failed: %s", fuzz::alerts().joined().c_str());
     // The Diff command runs only when both files hold a line.
     if (file1.line_count < 1 || file2.line_count < 1)
         return 0;
@@ -120,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         view::realign_blank_lines();
 
     // 1. Messages and tables.
-    if (!alerts().texts().empty())
-        fuzz::property_broken("Diff showed %s", alerts().joined().c_str());
+    if (!fuzz::alerts().texts().empty())
+        fuzz::property_broken("Diff showed %s", fuzz::alerts().joined().c_str());
     const bool tables = file1.own_lines.has_value();
     if (tables != file1.fillers.has_value() || tables != file2.own_lines.has_value() || tables != file2.fillers.has_value())
         fuzz::property_broken("only some of the four tables exist");
@@ -170,18 +158,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // 4. Picks and the writer.
-    alerts().clear();
+    fuzz::alerts().clear();
     view::unselect_all();
     view::pick_all(view::Pane::Left);
     if (merged_text() != lines_with_crlf(file1))
-        fuzz::property_broken("Pick Left does not write File 1; messages %s", alerts().joined().c_str());
+        fuzz::property_broken("Pick Left does not write File 1; messages %s", fuzz::alerts().joined().c_str());
     if (!compress) {
         view::unselect_all();
         view::pick_all(view::Pane::Right);
         if (merged_text() != lines_with_crlf(file2))
-            fuzz::property_broken("Pick Right does not write File 2; messages %s", alerts().joined().c_str());
+            fuzz::property_broken("Pick Right does not write File 2; messages %s", fuzz::alerts().joined().c_str());
     }
-    if (!alerts().texts().empty())
-        fuzz::property_broken("writing showed %s", alerts().joined().c_str());
+    if (!fuzz::alerts().texts().empty())
+        fuzz::property_broken("writing showed %s", fuzz::alerts().joined().c_str());
     return 0;
 }

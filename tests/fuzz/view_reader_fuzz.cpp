@@ -38,18 +38,6 @@ namespace {
 
 constexpr std::string_view RANGE_MESSAGE = "There was an error in file differences.\nPlease check the output file";
 
-fuzz::ScratchDirectory& scratch()
-{
-    static fuzz::ScratchDirectory directory;
-    return directory;
-}
-
-fuzz::AlertLog& alerts()
-{
-    static fuzz::AlertLog log;
-    return log;
-}
-
 /// Reads a decimal number (at most 9 digits) at text[at], advancing at; 0 when none.
 std::int64_t read_number(std::string_view text, std::size_t& at)
 {
@@ -197,12 +185,12 @@ void run_ops(std::string_view ops)
                 view::pick_part(view::Pane::Right, static_cast<view::DiffIndex>(n), view::PartKind::Fillers);
             break;
         case 'w': {
-            const std::string target = scratch().file("merged.txt");
+            const std::string target = fuzz::scratch().file("merged.txt");
             fuzz::write_file(target, "old\n");
-            alerts().clear();
+            fuzz::alerts().clear();
             view::write_merged_file(target);
             std::string now;
-            if (alerts().count("You have unresolved difference(s) !")
+            if (fuzz::alerts().count("You have unresolved difference(s) !")
                 && !(fuzz::read_file(target, now) && now == "old\n"))
                 fuzz::property_broken("a refused Write changed its target");
             break;
@@ -232,10 +220,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int64_t count2 = std::min<std::int64_t>(read_number(header, at), 5000);
     std::string_view ops = header.substr(at);
 
-    load(file1, count1, 4, "left ", scratch().file("one"));
-    load(file2, count2, 3, "right ", scratch().file("two"));
+    load(file1, count1, 4, "left ", fuzz::scratch().file("one"));
+    load(file2, count2, 3, "right ", fuzz::scratch().file("two"));
     view::shared_top_row = 0;
-    alerts().clear();
+    fuzz::alerts().clear();
 
     // fmemopen refuses an empty buffer on some libraries; one byte read as nothing.
     std::string buffer(text);
@@ -260,7 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)view::find_difference_row(top, view::Direction::Prev);
     }
 
-    alerts().clear();
+    fuzz::alerts().clear();
     const bool due = range_check_due();
     char* written = nullptr;
     std::size_t written_size = 0;
@@ -271,10 +259,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(merged);
     std::free(written);
     if (status != 0)
-        fuzz::property_broken("writing to memory failed; messages %s", alerts().joined().c_str());
-    std::size_t shown = alerts().count(RANGE_MESSAGE);
+        fuzz::property_broken("writing to memory failed; messages %s", fuzz::alerts().joined().c_str());
+    std::size_t shown = fuzz::alerts().count(RANGE_MESSAGE);
     if (shown != (due ? 1u : 0u))
         fuzz::property_broken("range-check message shown %zu times, due %d; messages %s", shown, due,
-            alerts().joined().c_str());
+            fuzz::alerts().joined().c_str());
     return 0;
 }
