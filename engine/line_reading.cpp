@@ -110,8 +110,10 @@ bool read_remaining(InputFile& record)
     if (record.read_failed)
         return false;
     int saved_errno = 0;
-    if (is_regular(record)) {
-        // A regular file is read up to the size its status gave.
+    // A regular file is read up to the size its status gave, unless its first block
+    // already held more: then the size is out of date or meaningless (files under
+    // /proc report 0) and stopping there would compare a cut-off text.
+    if (is_regular(record) && record.text_size <= record.status.st_size) {
         if (record.text_capacity < record.status.st_size + 1 + TEXT_PADDING)
             resize_text(record, record.status.st_size + 1 + TEXT_PADDING);
         while (record.status.st_size - record.text_size > 0) {
