@@ -67,6 +67,9 @@ struct RunState {
     /// Set when a write to, or a close of, the output file failed during this run;
     /// the entry turns it into "write error" at the end of the run.
     bool output_failed = false;
+    /// Set when memory ran out (or an internal error struck) anywhere in this run:
+    /// the run is over, so a directory walk compares no further entry.
+    bool abandoned = false;
 };
 
 /// The one process-wide run state.
@@ -157,23 +160,22 @@ void charge_allocation(std::size_t bytes);
 
 /// Runs body (returning a result code) and returns its result. When the run is
 /// abandoned (RunAbandoned, or std::bad_alloc, reported here as "virtual memory
-/// exhausted") everything it allocated has been released by unwinding and 2 is
-/// returned. Nothing escapes.
+/// exhausted") everything it allocated has been released by unwinding,
+/// run_state.abandoned is set and 2 is returned. Nothing escapes.
 template<typename Body>
 int run_guarded(Body&& body) noexcept
 {
     try {
         return body();
     } catch (const RunAbandoned&) {
-        return 2;
     } catch (const std::bad_alloc&) {
         report_serious_error("virtual memory exhausted");
-        return 2;
     } catch (const std::length_error&) {
         // A table larger than the library can allocate at all.
         report_serious_error("virtual memory exhausted");
-        return 2;
     }
+    run_state.abandoned = true;
+    return 2;
 }
 
 } // namespace engine
