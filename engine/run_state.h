@@ -38,7 +38,8 @@ struct IgnorePattern {
 };
 
 /// The settings of one engine run. Every member except text_mode, exclusions and
-/// output_path is put back to its value below by reset_run_state() at each entry.
+/// output_path (with output_path_given) is put back to its value below by
+/// reset_run_state() at each entry.
 struct RunState {
     bool ignore_blank_lines = false;   // -B: empty lines never make a difference
     bool ignore_space_change = false;  // -b: runs of blanks count as one blank
@@ -58,6 +59,7 @@ struct RunState {
     bool text_mode = false;                // -a: treat binary-looking files as text
     std::vector<std::string> exclusions;   // -x/-X: owned copies of the name patterns
     std::string output_path;               // -o: any length; empty before the first -o
+    bool output_path_given = false;        // some run had -o (even with an empty path)
 
     /// The pair under comparison, borrowed; read by the normal-format printer. Valid
     /// only during compare_two_files.
@@ -76,7 +78,8 @@ struct RunState {
 extern RunState run_state;
 
 /// Puts every member of run_state back to its value at entry, except text_mode,
-/// exclusions and output_path. An output file still open is closed first.
+/// exclusions and output_path (with output_path_given). An output file still open
+/// is closed first.
 void reset_run_state();
 
 /// Compiles pattern in the regex library's default syntax with a fastmap and
@@ -115,9 +118,10 @@ void write_verdict(std::string_view format, std::string_view first, std::string_
 /// opens the file afresh.
 void begin_pair_output();
 
-/// When set, a run with an empty output path writes to this stream instead (so the
-/// command-line tool writes to its standard output): opening it never truncates, and
-/// closing it flushes it without closing it. Not part of the run state, never reset.
+/// When set, a run for which no -o was ever given writes to this stream instead (so
+/// the command-line tool writes to its standard output; an empty -o still names no
+/// file): opening it never truncates, and closing it flushes it without closing it.
+/// Not part of the run state, never reset.
 extern std::FILE* output_stream_override;
 
 /// Opens run_state.output_path for writing ("w": created or truncated) unless a file
