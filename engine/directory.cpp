@@ -134,6 +134,8 @@ int compare_directories(const InputPair& pair, CompareEntry compare_entry, int d
             ++i1;
         }
         result = std::max(result, entry_result);
+        if (run_state.abandoned)
+            break; // memory ran out in that entry: the whole run is over
     }
     return result;
 }

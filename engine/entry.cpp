@@ -161,6 +161,7 @@ static bool apply_option(int code, const char* argument, int previous_option, in
         return true;
     case 'o':
         run_state.output_path = argument;
+        run_state.output_path_given = true;
         return true;
     case 's':
         run_state.report_identical = true;

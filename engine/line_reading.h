@@ -18,8 +18,9 @@ namespace engine {
 /// Throws RunAbandoned when memory runs out (call inside run_guarded).
 int read_first_block(InputFile& record, bool skip);
 
-/// Reads the rest of the file: a regular file up to its status size, any other
-/// input to its end. Returns false (reported, record.read_failed set) on a failed read.
+/// Reads the rest of the file: a regular file up to its status size (to its end when
+/// the first block already held more), any other input to its end. Returns false
+/// (reported, record.read_failed set) on a failed read.
 bool read_remaining(InputFile& record);
 
 /// Appends a missing final newline (appended_newline = 1 unless -B) and zeroes the

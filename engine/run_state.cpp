@@ -37,6 +37,7 @@ void reset_run_state()
     fresh.text_mode = run_state.text_mode;
     fresh.exclusions = std::move(run_state.exclusions);
     fresh.output_path = std::move(run_state.output_path);
+    fresh.output_path_given = run_state.output_path_given;
     run_state = std::move(fresh);
 }
 
@@ -142,7 +143,7 @@ bool open_output_file()
 {
     if (run_state.output_file)
         return true;
-    if (run_state.output_path.empty() && output_stream_override) {
+    if (!run_state.output_path_given && output_stream_override) {
         run_state.output_file = output_stream_override;
         return true;
     }

@@ -38,7 +38,8 @@ struct IgnorePattern {
 };
 
 /// The settings of one engine run. Every member except text_mode, exclusions and
-/// output_path is put back to its value below by reset_run_state() at each entry.
+/// output_path (with output_path_given) is put back to its value below by
+/// reset_run_state() at each entry.
 struct RunState {
     bool ignore_blank_lines = false;   // -B: empty lines never make a difference
     bool ignore_space_change = false;  // -b: runs of blanks count as one blank
@@ -58,6 +59,7 @@ struct RunState {
     bool text_mode = false;                // -a: treat binary-looking files as text
     std::vector<std::string> exclusions;   // -x/-X: owned copies of the name patterns
     std::string output_path;               // -o: any length; empty before the first -o
+    bool output_path_given = false;        // some run had -o (even with an empty path)
 
     /// The pair under comparison, borrowed; read by the normal-format printer. Valid
     /// only during compare_two_files.
@@ -67,13 +69,17 @@ struct RunState {
     /// Set when a write to, or a close of, the output file failed during this run;
     /// the entry turns it into "write error" at the end of the run.
     bool output_failed = false;
+    /// Set when memory ran out (or an internal error struck) anywhere in this run:
+    /// the run is over, so a directory walk compares no further entry.
+    bool abandoned = false;
 };
 
 /// The one process-wide run state.
 extern RunState run_state;
 
 /// Puts every member of run_state back to its value at entry, except text_mode,
-/// exclusions and output_path. An output file still open is closed first.
+/// exclusions and output_path (with output_path_given). An output file still open
+/// is closed first.
 void reset_run_state();
 
 /// Compiles pattern in the regex library's default syntax with a fastmap and
@@ -112,9 +118,10 @@ void write_verdict(std::string_view format, std::string_view first, std::string_
 /// opens the file afresh.
 void begin_pair_output();
 
-/// When set, a run with an empty output path writes to this stream instead (so the
-/// command-line tool writes to its standard output): opening it never truncates, and
-/// closing it flushes it without closing it. Not part of the run state, never reset.
+/// When set, a run for which no -o was ever given writes to this stream instead (so
+/// the command-line tool writes to its standard output; an empty -o still names no
+/// file): opening it never truncates, and closing it flushes it without closing it.
+/// Not part of the run state, never reset.
 extern std::FILE* output_stream_override;
 
 /// Opens run_state.output_path for writing ("w": created or truncated) unless a file
@@ -157,23 +164,22 @@ void charge_allocation(std::size_t bytes);
 
 /// Runs body (returning a result code) and returns its result. When the run is
 /// abandoned (RunAbandoned, or std::bad_alloc, reported here as "virtual memory
-/// exhausted") everything it allocated has been released by unwinding and 2 is
-/// returned. Nothing escapes.
+/// exhausted") everything it allocated has been released by unwinding,
+/// run_state.abandoned is set and 2 is returned. Nothing escapes.
 template<typename Body>
 int run_guarded(Body&& body) noexcept
 {
     try {
         return body();
     } catch (const RunAbandoned&) {
-        return 2;
     } catch (const std::bad_alloc&) {
         report_serious_error("virtual memory exhausted");
-        return 2;
     } catch (const std::length_error&) {
         // A table larger than the library can allocate at all.
         report_serious_error("virtual memory exhausted");
-        return 2;
     }
+    run_state.abandoned = true;
+    return 2;
 }
 
 } // namespace engine

@@ -17,9 +17,14 @@
 
 namespace engine {
 
+// Whether the status size tells the file's size. Not for other inputs, nor for a
+// regular file that reports 0 (files under /proc do, whatever they hold) or whose
+// first block already held more than its size.
 static bool sized_by_status(const InputFile& file)
 {
-    return file.descriptor < 0 || is_regular(file);
+    if (file.descriptor < 0)
+        return true;
+    return is_regular(file) && file.status.st_size > 0 && file.text_size <= file.status.st_size;
 }
 
 // Compares the two binary-looking files; returns 0, 1, or 2 after a failed read.

@@ -236,6 +236,19 @@ TEST_F(DuoscanDiff, LostOutputExitsWithTrouble)
     EXPECT_EQ(unwritable.status, 2);
     EXPECT_EQ(unwritable.err, "duoscan-diff: Can't open output file\n");
 
+    // An empty -o (an unset variable in a script) names no file; it is not the
+    // absence of -o, so the changes must not turn up on standard output instead.
+    for (const std::vector<std::string>& empty : { std::vector<std::string> { "-o", "" },
+             std::vector<std::string> { "--output-file=" } }) {
+        SCOPED_TRACE(empty[0]);
+        std::vector<std::string> arguments = empty;
+        arguments.insert(arguments.end(), { at("a"), at("b") });
+        Outcome nameless = run(arguments);
+        EXPECT_EQ(nameless.status, 2);
+        EXPECT_EQ(nameless.out, "");
+        EXPECT_EQ(nameless.err, "duoscan-diff: Can't open output file\n");
+    }
+
     Launch full;
     full.standard_output = "/dev/full";
     full.output_flags = O_WRONLY;

@@ -221,3 +221,29 @@ TEST_F(Directory, UnreadableDirectoriesAreReportedAndNothingIsCompared)
     EXPECT_EQ(both_sides.error_stream, at("d1") + ": Permission denied\n" + at("d2") + ": Permission denied\n");
     EXPECT_TRUE(both_sides.alerts.empty());
 }
+
+TEST_F(Directory, ExhaustedMemoryAbandonsTheWholeWalk)
+{
+    // Given every budget up to enough, a run either completes, or is abandoned at
+    // the first exhaustion: one "virtual memory exhausted", result 2, and no later
+    // entry compared (which would show the message again for every pair).
+    for (const char* name : { "a", "b", "c" }) {
+        write(std::string("d1/") + name, "one\ntwo\n");
+        write(std::string("d2/") + name, "one\nthree\n");
+    }
+    bool completed = false;
+    for (std::int64_t budget = 0; budget < (1 << 22) && !completed; budget += 64) {
+        SCOPED_TRACE(budget);
+        engine::allocation_budget = budget;
+        RunRecord record = compare();
+        engine::allocation_budget = -1;
+        if (record.result == RESULT_DIFFERENT) {
+            EXPECT_TRUE(record.alerts.empty());
+            completed = true;
+            break;
+        }
+        ASSERT_EQ(record.result, RESULT_TROUBLE);
+        ASSERT_EQ(record.alerts, std::vector<std::string> { "virtual memory exhausted" });
+    }
+    EXPECT_TRUE(completed);
+}

@@ -168,6 +168,39 @@ TEST_F(LineReading, PipeIsReadToItsEnd)
     EXPECT_EQ(m_pair.file[0].text_size, engine::ByteCount(big.size()));
 }
 
+TEST_F(LineReading, RegularFileLargerThanItsStatusInTheFirstBlockIsReadToItsEnd)
+{
+    // Files such as those under /proc are regular but report a size of 0 (or a
+    // size that is already out of date): when the first block shows more bytes than
+    // the status gave, the size cannot be trusted and the file is read to its end.
+    // A file whose first block stays within its status size is read up to it.
+    struct SizeCase {
+        const char* id;
+        engine::ByteCount status_size;
+        std::size_t content_size;
+        std::size_t expected_size;
+    };
+    const SizeCase cases[] = {
+        { "status 0, as under /proc", 0, 20000, 20000 },
+        { "status smaller than the first block", 100, 20000, 20000 },
+        { "status larger than the first block", 10000, 20000, 10000 },
+    };
+    for (const SizeCase& row : cases) {
+        SCOPED_TRACE(row.id);
+        m_pair = engine::InputPair {};
+        std::string text(row.content_size, 'x');
+        for (std::size_t k = 99; k < text.size(); k += 100)
+            text[k] = '\n';
+        engine_test::open_input(m_pair.file[0], file("a", text));
+        engine_test::open_input(m_pair.file[1], file("b", "x\n"));
+        m_pair.file[0].status.st_size = row.status_size;
+        ASSERT_EQ(engine::run_guarded([&] { return engine::load_pair(m_pair); }), 0);
+        EXPECT_EQ(m_pair.file[0].text_size, engine::ByteCount(row.expected_size));
+        for (auto& f : m_pair.file)
+            ::close(f.descriptor);
+    }
+}
+
 struct EqualityCase {
     const char* id;
     std::string a, b; // both end with their newline

@@ -68,6 +68,36 @@ TEST_F(TwoFileRun, SizeShortcutReadsNothingOfFileOne)
     ::close(pair.file[1].descriptor);
 }
 
+TEST_F(TwoFileRun, SizeShortcutTrustsNoStatusSizeThatCannotBeRight)
+{
+    // Regular files under /proc report a size of 0 whatever they hold; a first block
+    // that held more than the status size shows the same. Such a size must not
+    // decide the pair: the contents are compared instead.
+    struct StatusCase {
+        const char* id;
+        int side;             // the file whose status size is replaced
+        off_t status_size;
+        char last1;           // last byte of file 1 (file 0 ends in 'x')
+        int result;
+    };
+    const StatusCase cases[] = {
+        { "file 0 reports 0, same content", 0, 0, 'x', 0 },
+        { "file 1 reports 0, same content", 1, 0, 'x', 0 },
+        { "file 0 reports less than its first block", 0, 100, 'x', 0 },
+        { "file 0 reports 0, last byte differs", 0, 0, 'y', 1 },
+    };
+    for (const StatusCase& row : cases) {
+        SCOPED_TRACE(row.id);
+        engine::InputPair pair;
+        engine_test::open_input(pair.file[0], file("a", binary_text(3 * 8192 + 5, 'x')));
+        engine_test::open_input(pair.file[1], file("b", binary_text(3 * 8192 + 5, row.last1)));
+        pair.file[row.side].status.st_size = row.status_size;
+        EXPECT_EQ(engine::compare_two_files(pair), row.result);
+        ::close(pair.file[0].descriptor);
+        ::close(pair.file[1].descriptor);
+    }
+}
+
 TEST_F(TwoFileRun, TextModeComparesBinaryLookingFilesLineByLine)
 {
     run_state.text_mode = true;

@@ -74,6 +74,7 @@ public:
         engine::run_state.text_mode = false;
         engine::run_state.exclusions.clear();
         engine::run_state.output_path.clear();
+        engine::run_state.output_path_given = false;
     }
 
     /// Runs the engine entry on elements (element 0 included).
