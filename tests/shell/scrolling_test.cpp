@@ -268,6 +268,14 @@ TEST_F(Scrolling, EveryNewOffsetIsShownAlsoWhereTheThumbStays)
     key(VK_RIGHT);
     key(VK_LEFT);
     expect_shown(79);
+
+    // A step that moves nothing still repaints nothing.
+    key(VK_HOME);
+    auto paints = shell::pane_paint_counts(view::Pane::Left).paints;
+    key(VK_HOME);
+    key(VK_LEFT);
+    EXPECT_EQ(shell::pane_paint_counts(view::Pane::Left).paints, paints);
+    expect_shown(0);
 }
 
 TEST_F(Scrolling, OneLineScrollRepaintsOnlyTheUncoveredBand)
