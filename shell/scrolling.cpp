@@ -77,9 +77,12 @@ void scroll_vertical(int request, std::int32_t thumb)
 
 void scroll_horizontal(HWND pane, HWND bar, view::FileRecord& record, int request, std::int32_t thumb)
 {
+    std::int32_t previous = record.first_column;
     if (auto target = horizontal_target(request, record.first_column, thumb))
         record.first_column = *target;
-    if (GetScrollPos(bar, SB_CTL) == record.first_column)
+    // Past column 79 the thumb stays at its end while the offset goes on, so a bar
+    // already at the new offset does not mean the text is already there.
+    if (GetScrollPos(bar, SB_CTL) == record.first_column && record.first_column == previous)
         return;
     SetScrollPos(bar, SB_CTL, record.first_column, true);
     invalidate_rows(pane, true);

@@ -19,7 +19,8 @@ void scroll_vertical(int request, std::int32_t thumb);
 
 /// A horizontal request on pane (with its bar and record): a bar code (0-8) with its
 /// thumb position, or a horizontal key (Left, Right, Home, End). Sets the record's
-/// first_column; when the bar stood elsewhere, moves it and repaints the whole pane.
+/// first_column; when it changed or the bar stood elsewhere, moves the bar and
+/// repaints the whole pane.
 void scroll_horizontal(platform::HWND pane, platform::HWND bar, view::FileRecord& record, int request, std::int32_t thumb);
 
 /// A pane with its own bar and record.

@@ -223,13 +223,20 @@ TEST_F(MainWindow, FailedLoadShowsErrorAndChangesNothing)
 {
     load(1, write_file("one.txt", "alpha\nbeta\n"));
     ModalRecorder recorder;
-    load(1, path_in_directory("missing.txt"));
+    std::filesystem::create_directory(m_directory / "other");
+    load(1, path_in_directory("other/missing.txt"));
     EXPECT_EQ(message_boxes(recorder), (std::vector<std::string> { "Error: Error opening file" }));
     ASSERT_EQ(recorder.calls().size(), 1u);
     EXPECT_EQ(recorder.calls()[0].style, MB_OK | MB_ICONSTOP);
     EXPECT_EQ(recorder.calls()[0].owner, nullptr);
     EXPECT_EQ(view::file1.line_count, 2);
     EXPECT_EQ(view::file1.path, path_in_directory("one.txt"));
+    int minimum = 0, maximum = 0;
+    GetScrollRange(shell::windows.shared_bar, SB_CTL, &minimum, &maximum);
+    EXPECT_EQ(maximum, 2);
+    // The dialog had already answered: its next use opens where the user looked.
+    EXPECT_EQ(shell::file1_dialog.initial_dir, path_in_directory("other"));
+    EXPECT_TRUE(shell::file2_dialog.initial_dir.empty());
 }
 
 TEST_F(MainWindow, CommandLineFilesLoadAsIfChosen)
@@ -298,8 +305,17 @@ TEST_F(MainWindow, DiffFillsDifferencesAndFillers)
     GetScrollRange(shell::windows.shared_bar, SB_CTL, &minimum, &maximum);
     EXPECT_EQ(maximum, 5);
 
-    // Loading File 2 again drops every fill and returns both panes to the top.
+    // Loading File 2 again drops every fill and returns both panes to the top,
+    // leaving each pane's horizontal offset where it was.
+    view::file1.first_column = 3;
+    view::file2.first_column = 5;
     load(2, path_in_directory("right.txt"));
+    EXPECT_EQ(view::file1.first_column, 3);
+    EXPECT_EQ(view::file2.first_column, 5);
+    view::file1.first_column = view::file2.first_column = 0;
+    InvalidateRect(left, nullptr, true);
+    InvalidateRect(right, nullptr, true);
+    pump();
     for (int r = 0; r < 5; ++r) {
         EXPECT_NE(row_fill(left, r), GREEN) << r;
         EXPECT_NE(row_fill(left, r), YELLOW) << r;

@@ -243,6 +243,41 @@ TEST_F(Scrolling, HorizontalOffsetShiftsTheText)
     EXPECT_EQ(ptest::grab_window(shell::windows.pane1).pixels, before.pixels);
 }
 
+TEST_F(Scrolling, EveryNewOffsetIsShownAlsoWhereTheThumbStays)
+{
+    // Past column 79 the thumb stays at its right end, so a step back to 79 leaves
+    // it where it was; the text must move all the same.
+    std::string line;
+    for (int i = 0; i < 200; ++i)
+        line += static_cast<char>('A' + i % 26);
+    load(1, write_file("left.txt", line + "\n"));
+    ptest::mouse_move(shell::windows.pane1, { 10, 10 });
+    auto expect_shown = [&](int column) {
+        EXPECT_EQ(view::file1.first_column, column);
+        auto shown = ptest::grab_window(shell::windows.pane1);
+        InvalidateRect(shell::windows.pane1, nullptr, true);
+        pump();
+        EXPECT_EQ(ptest::grab_window(shell::windows.pane1).pixels, shown.pixels) << "column " << column;
+    };
+    key(VK_END);
+    for (int i = 0; i < 6; ++i)
+        key(VK_RIGHT);
+    expect_shown(85);
+    key(VK_END);
+    expect_shown(79);
+    key(VK_RIGHT);
+    key(VK_LEFT);
+    expect_shown(79);
+
+    // A step that moves nothing still repaints nothing.
+    key(VK_HOME);
+    auto paints = shell::pane_paint_counts(view::Pane::Left).paints;
+    key(VK_HOME);
+    key(VK_LEFT);
+    EXPECT_EQ(shell::pane_paint_counts(view::Pane::Left).paints, paints);
+    expect_shown(0);
+}
+
 TEST_F(Scrolling, OneLineScrollRepaintsOnlyTheUncoveredBand)
 {
     load_lines(300);
