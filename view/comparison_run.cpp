@@ -14,7 +14,9 @@
 #include "view/view_state.h"
 #include "view/window_hooks_internal.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <unistd.h>
 #include <vector>
@@ -108,14 +110,15 @@ void run_comparison(const std::string& path1, const std::string& path2)
             return;
         }
         run_engine(output.file(), path1, path2);
-        std::FILE* stream = std::fopen(output.file().c_str(), "rb");
+        // Owned, so that running out of memory while reading still closes it (2).
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(output.file().c_str(), "rb"), &std::fclose);
         if (!stream) {
             show_alert("Could not open temporary file", ALERT_ERROR);
             return;
         }
-        auto tables = read_engine_output(stream);
-        bool read_failed = std::ferror(stream) != 0;
-        std::fclose(stream);
+        auto tables = read_engine_output(stream.get());
+        bool read_failed = std::ferror(stream.get()) != 0;
+        stream.reset();
         if (read_failed) {
             // A partly read output would silently drop differences.
             show_alert("Could not read temporary file", ALERT_ERROR);

@@ -16,6 +16,7 @@
 #include <cassert>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 
 namespace view {
 
@@ -247,6 +248,8 @@ std::optional<DiffTableSet> read_engine_output(std::FILE* stream)
     DiffIndex k = 0;
     char* buffer = nullptr;
     std::size_t capacity = 0;
+    // getline's buffer is released on every way out, a failed table growth included.
+    std::unique_ptr<char*, void (*)(char**)> release(&buffer, [](char** owned) { std::free(*owned); });
     for (;;) {
         // Whole lines of any length, zero bytes and Ctrl-Z included: a hunk's text
         // must never be cut into pieces that could pass for command lines.
@@ -257,10 +260,8 @@ std::optional<DiffTableSet> read_engine_output(std::FILE* stream)
         if (line.ends_with('\n'))
             line.remove_suffix(1);
         if (line.empty() || line[0] < '0' || line[0] > '9') {
-            if (is_identical_verdict(line)) {
-                std::free(buffer);
+            if (is_identical_verdict(line))
                 return std::nullopt;
-            }
             continue;
         }
         if (line.find('a') != std::string_view::npos)
@@ -273,7 +274,6 @@ std::optional<DiffTableSet> read_engine_output(std::FILE* stream)
             continue; // not a command: counting it would leave a terminator mid-table
         ++k;
     }
-    std::free(buffer);
     return tables;
 }
 
