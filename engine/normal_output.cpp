@@ -113,13 +113,15 @@ void print_line(char prefix, const InputFile& file, LineIndex index)
         write_output(NO_NEWLINE_MARKER, sizeof NO_NEWLINE_MARKER - 1);
 }
 
-void print_hunk(const ChangeRecord& change)
+// Prints the hunk of change unless it is ignorable. Returns whether it counts as a
+// difference, whether or not the output file could be opened for it.
+bool print_hunk(const ChangeRecord& change)
 {
     HunkSpan span = analyse_hunk(change);
     if (span.deletes == 0 && span.inserts == 0)
-        return;
+        return false;
     if (!open_output_file())
-        return;
+        return true;
     const InputPair& pair = *run_state.current_pair;
     print_range(',', pair.file[0], span.first0, span.last0);
     char letter = span.inserts == 0 ? 'd' : span.deletes == 0 ? 'a' : 'c';
@@ -136,6 +138,7 @@ void print_hunk(const ChangeRecord& change)
         for (LineIndex k = span.first1; k <= span.last1; ++k)
             print_line('>', pair.file[1], k);
     }
+    return true;
 }
 
 } // namespace
@@ -172,14 +175,16 @@ HunkSpan analyse_hunk(const ChangeRecord& change)
     return span;
 }
 
-void print_normal_script(const ChangeRecord* first)
+bool print_normal_script(const ChangeRecord* first)
 {
+    bool differs = false;
     for (const ChangeRecord* c = first; c; c = c->next_change) {
         // A hunk is one change: adjacent changes are never merged.
         ChangeRecord alone = *c;
         alone.next_change = nullptr;
-        print_hunk(alone);
+        differs = print_hunk(alone) || differs;
     }
+    return differs;
 }
 
 } // namespace engine

@@ -22,7 +22,8 @@ struct HunkSpan {
 HunkSpan analyse_hunk(const ChangeRecord& change);
 
 /// Prints every non-ignorable change of the list as one hunk, opening the output
-/// file at the first hunk. Reads the current pair of run_state.
-void print_normal_script(const ChangeRecord* first);
+/// file at the first hunk. Reads the current pair of run_state. Returns whether some
+/// change is not ignorable, even when the output file could not be opened for it.
+bool print_normal_script(const ChangeRecord* first);
 
 } // namespace engine

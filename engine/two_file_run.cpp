@@ -67,21 +67,6 @@ static int compare_binary(InputPair& pair)
     }
 }
 
-// Whether the change list holds a change that is not ignorable under -B and -I.
-static int text_result(const ChangeList& list)
-{
-    if (!run_state.ignore_blank_lines && run_state.ignore_patterns.empty())
-        return list.empty() ? 0 : 1;
-    for (const ChangeRecord* c = list.first; c; c = c->next_change) {
-        ChangeRecord alone = *c;
-        alone.next_change = nullptr;
-        HunkSpan span = analyse_hunk(alone);
-        if (span.deletes != 0 || span.inserts != 0)
-            return 1;
-    }
-    return 0;
-}
-
 static int run_pair(InputPair& pair)
 {
     int loaded = load_pair(pair);
@@ -97,12 +82,14 @@ static int run_pair(InputPair& pair)
         return result;
     }
     ChangeList list = compute_differences(pair);
-    if (!list.empty()) {
-        begin_pair_output();
-        print_normal_script(list.first);
-        close_output_file();
-    }
-    return text_result(list);
+    if (list.empty())
+        return 0;
+    // The hunk analysis that leaves ignorable changes unprinted under -B and -I also
+    // decides the result, so that lines are matched against the patterns once.
+    begin_pair_output();
+    bool differs = print_normal_script(list.first);
+    close_output_file();
+    return differs ? 1 : 0;
 }
 
 int compare_two_files(InputPair& pair)
