@@ -52,6 +52,27 @@ void allocate(std::vector<T>& v, std::size_t count)
     v.assign(count, T {});
 }
 
+// Walks the length codes of a run from its end at from, in direction step (1 from
+// the start, -1 from the end), and keeps provisional lines (code 2 becomes 0) until
+// three discarded lines in a row, or a discarded line 8 or more lines in, stop it.
+void keep_provisional_near_end(unsigned char* code, LineIndex from, LineIndex step, LineIndex length)
+{
+    LineIndex consecutive = 0;
+    for (LineIndex k = 0; k < length; ++k) {
+        unsigned char& c = code[from + step * k];
+        if (k >= 8 && c == 1)
+            break;
+        if (c == 2) {
+            c = 0;
+            consecutive = 0;
+        } else if (c == 0) {
+            consecutive = 0;
+        } else if (++consecutive == 3) {
+            break;
+        }
+    }
+}
+
 } // namespace
 
 void discard_unmatchable(InputPair& pair)
@@ -125,37 +146,11 @@ void discard_unmatchable(InputPair& pair)
                 }
                 consecutive = 0;
             }
-            // Near each end of the run, provisional lines stay too, up to three
-            // discarded lines in a row or a discarded line 8 or more lines in.
-            consecutive = 0;
-            for (LineIndex k = 0; k < length; ++k) {
-                unsigned char& c = code[i + k];
-                if (k >= 8 && c == 1)
-                    break;
-                if (c == 2) {
-                    c = 0;
-                    consecutive = 0;
-                } else if (c == 0) {
-                    consecutive = 0;
-                } else if (++consecutive == 3) {
-                    break;
-                }
-            }
+            // Near each end of the run, provisional lines stay too; the start is
+            // settled first, and the walk from the end sees its result.
             LineIndex last = i + length - 1;
-            consecutive = 0;
-            for (LineIndex k = 0; k < length; ++k) {
-                unsigned char& c = code[last - k];
-                if (k >= 8 && c == 1)
-                    break;
-                if (c == 2) {
-                    c = 0;
-                    consecutive = 0;
-                } else if (c == 0) {
-                    consecutive = 0;
-                } else if (++consecutive == 3) {
-                    break;
-                }
-            }
+            keep_provisional_near_end(code, i, 1, length);
+            keep_provisional_near_end(code, last, -1, length);
             i = last; // on with the line after the run
         }
     }
