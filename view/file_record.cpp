@@ -151,6 +151,11 @@ int install_file(FileRecord& record, const std::string& path)
     return 0;
 }
 
+bool has_difference_tables()
+{
+    return file1.own_lines && file1.fillers && file2.own_lines && file2.fillers;
+}
+
 void release_difference_tables()
 {
     file1.own_lines.reset();

@@ -83,4 +83,8 @@ int install_file(FileRecord& record, const std::string& path);
 /// Drops the four difference tables of file1 and file2.
 void release_difference_tables();
 
+/// True when file1 and file2 both hold their two difference tables: a comparison has
+/// been read and not dropped since.
+bool has_difference_tables();
+
 } // namespace view

@@ -55,15 +55,10 @@ private:
     bool m_warned = false;
 };
 
-bool has_tables()
-{
-    return file1.own_lines && file1.fillers && file2.own_lines && file2.fillers;
-}
-
 // The number of differences: up to the first terminator of own1 or own2.
 DiffIndex difference_count()
 {
-    if (!has_tables())
+    if (!has_difference_tables())
         return 0;
     return std::min(file1.own_lines->size(), file2.own_lines->size());
 }
@@ -182,7 +177,7 @@ static bool copy_file1_to(const std::string& target)
 
 bool write_merged_file(const std::string& target, Backup backup)
 {
-    if (!has_tables())
+    if (!has_difference_tables())
         return copy_file1_to(target);
     if (first_unresolved_difference()) {
         show_alert("You have unresolved difference(s) !", ALERT_ERROR);

@@ -109,7 +109,7 @@ void pick_part(Pane pane, DiffIndex k, PartKind kind)
 {
     auto& self = record_of(pane);
     auto& other = record_of(other_pane(pane));
-    if (!self.own_lines || !self.fillers || !other.own_lines || !other.fillers)
+    if (!has_difference_tables())
         return;
     auto& self_table = kind == PartKind::Fillers ? *self.fillers : *self.own_lines;
     auto& other_same = kind == PartKind::Fillers ? *other.fillers : *other.own_lines;
@@ -135,7 +135,7 @@ void pick_all(Pane pane)
 {
     auto& self = record_of(pane);
     auto& other = record_of(other_pane(pane));
-    if (!self.own_lines || !other.own_lines || !self.fillers || !other.fillers)
+    if (!has_difference_tables())
         return;
     for (DiffIndex k = 0; k < self.own_lines->size(); ++k) {
         if (!decided_on_other_side(*other.own_lines, *other.fillers, k))
@@ -150,7 +150,7 @@ void pick_all(Pane pane)
 
 void unselect_all()
 {
-    if (!file2.own_lines || !file1.own_lines || !file1.fillers || !file2.fillers)
+    if (!has_difference_tables())
         return;
     for (DiffIndex k = 0; k < file2.own_lines->size(); ++k) {
         file2.own_lines->set_picked(k, false);

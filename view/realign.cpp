@@ -76,7 +76,7 @@ bool blank_at(const FileRecord& record, std::int64_t index)
 
 void realign_blank_lines()
 {
-    if (!file1.own_lines || !file2.own_lines || !file1.fillers || !file2.fillers)
+    if (!has_difference_tables())
         return;
     if (!file1.lines || !file2.lines)
         return;
