@@ -189,28 +189,29 @@ void set_none(DiffTable& table, DiffIndex k)
     table.set(k, DIFF_NONE, DIFF_NONE);
 }
 
+// An add or delete: one file has the lines, the other as many filler rows standing
+// before its line after + 1; neither has a part of the other kind.
+void set_one_sided(DiffTable& own, DiffTable& filler_side, DiffTable& own_none, DiffTable& filler_none,
+    DiffIndex k, Range lines, std::int64_t after)
+{
+    set_none(own_none, k);
+    set_none(filler_none, k);
+    set_range(own, k, lines.first, lines.last);
+    set_range(filler_side, k, after + 1, after + 1 + (lines.last - lines.first));
+}
+
 } // namespace
 
 void parse_add_command(std::string_view line, DiffIndex k, DiffTableSet& tables)
 {
     auto [left, right] = cut_at(line, 'a');
-    auto after = leading_number(left);
-    auto added = read_range(right);
-    set_none(tables.own1, k);
-    set_none(tables.fill2, k);
-    set_range(tables.own2, k, added.first, added.last);
-    set_range(tables.fill1, k, after + 1, after + 1 + (added.last - added.first));
+    set_one_sided(tables.own2, tables.fill1, tables.own1, tables.fill2, k, read_range(right), leading_number(left));
 }
 
 void parse_delete_command(std::string_view line, DiffIndex k, DiffTableSet& tables)
 {
     auto [left, right] = cut_at(line, 'd');
-    auto deleted = read_range(left);
-    auto after = leading_number(right);
-    set_none(tables.own2, k);
-    set_none(tables.fill1, k);
-    set_range(tables.own1, k, deleted.first, deleted.last);
-    set_range(tables.fill2, k, after + 1, after + 1 + (deleted.last - deleted.first));
+    set_one_sided(tables.own1, tables.fill2, tables.own2, tables.fill1, k, read_range(left), leading_number(right));
 }
 
 void parse_change_command(std::string_view line, DiffIndex k, DiffTableSet& tables)
