@@ -71,7 +71,7 @@ ByteCount read_some(int descriptor, char* buf, ByteCount size, int& saved_errno)
     }
 }
 
-static void report_read_failure(InputFile& record, int saved_errno)
+void report_read_failure(InputFile& record, int saved_errno)
 {
     report_system_error(record.name, saved_errno);
     record.read_failed = true;

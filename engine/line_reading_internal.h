@@ -55,6 +55,10 @@ void resize_text(InputFile& record, ByteCount capacity);
 /// or -1 with the errno of the failure in saved_errno.
 ByteCount read_some(int descriptor, char* buf, ByteCount size, int& saved_errno);
 
+/// Reports a failed read of record on standard error with its name and the errno of
+/// the failure, and sets record.read_failed.
+void report_read_failure(InputFile& record, int saved_errno);
+
 /// Number of newline bytes in [begin, end).
 ByteCount count_newlines(const char* begin, const char* end);
 

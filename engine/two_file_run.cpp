@@ -49,8 +49,7 @@ static int compare_binary(InputPair& pair)
                 int saved_errno = 0;
                 ByteCount count = read_some(f->descriptor, f->text + f->text_size, block - f->text_size, saved_errno);
                 if (count < 0) {
-                    report_system_error(f->name, saved_errno);
-                    f->read_failed = true;
+                    report_read_failure(*f, saved_errno);
                     return 2;
                 }
                 if (count == 0)
