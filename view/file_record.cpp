@@ -111,24 +111,21 @@ std::optional<LineStore> load_text_file(const std::string& path)
         show_alert("Error opening file", ALERT_ERROR);
         return std::nullopt;
     }
-    struct stat status {};
-    std::string bytes;
-    bool ok = ::fstat(descriptor, &status) == 0 && !S_ISDIR(status.st_mode);
+    // Closes the file on every way out, running out of memory included.
+    struct Closer {
+        int descriptor;
+        ~Closer() { ::close(descriptor); }
+    } closer { descriptor };
     try {
+        struct stat status {};
+        std::string bytes;
+        bool ok = ::fstat(descriptor, &status) == 0 && !S_ISDIR(status.st_mode);
         if (ok && S_ISREG(status.st_mode))
             bytes.reserve(static_cast<std::size_t>(status.st_size));
-        ok = ok && read_all(descriptor, bytes);
-    } catch (const std::bad_alloc&) {
-        ::close(descriptor);
-        show_alert("Not enough memory to load the file", ALERT_ERROR);
-        return std::nullopt;
-    }
-    ::close(descriptor);
-    if (!ok) {
-        show_alert("Error opening file", ALERT_ERROR);
-        return std::nullopt;
-    }
-    try {
+        if (!ok || !read_all(descriptor, bytes)) {
+            show_alert("Error opening file", ALERT_ERROR);
+            return std::nullopt;
+        }
         return LineStore::from_file_bytes(bytes);
     } catch (const std::bad_alloc&) {
         show_alert("Not enough memory to load the file", ALERT_ERROR);
