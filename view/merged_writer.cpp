@@ -112,7 +112,8 @@ std::string backup_path_for(const std::string& target)
     return (has_extension ? target.substr(0, dot) : target) + ".bak";
 }
 
-static bool first_unresolved_difference()
+// Whether some difference has lines on both sides and neither of them picked.
+static bool has_unresolved_difference()
 {
     DiffIndex differences = difference_count();
     for (DiffIndex k = 0; k < differences; ++k) {
@@ -179,7 +180,7 @@ bool write_merged_file(const std::string& target, Backup backup)
 {
     if (!has_difference_tables())
         return copy_file1_to(target);
-    if (first_unresolved_difference()) {
+    if (has_unresolved_difference()) {
         show_alert("You have unresolved difference(s) !", ALERT_ERROR);
         return false;
     }
