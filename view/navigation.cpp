@@ -18,8 +18,6 @@ namespace view {
 
 void go_to_difference(Direction direction)
 {
-    if (!file1.own_lines)
-        return;
     LineNumber row = find_difference_row(file1.top_row, direction);
     if (row == -1)
         return;

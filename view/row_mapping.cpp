@@ -76,11 +76,9 @@ RowInfo classify_row(const FileRecord& record, LineNumber row)
         auto located = locate_difference(row, record, PartKind::Fillers);
         return { RowClass::Filler, located.difference, -1 };
     }
-    if (record.own_lines) {
-        auto located = locate_difference(line, record, PartKind::OwnLines);
-        if (located.found)
-            return { RowClass::DifferenceLine, located.difference, line };
-    }
+    auto located = locate_difference(line, record, PartKind::OwnLines);
+    if (located.found)
+        return { RowClass::DifferenceLine, located.difference, line };
     return { RowClass::CommonLine, -1, line };
 }
 
