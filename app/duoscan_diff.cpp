@@ -95,7 +95,7 @@ static std::string describe_refused(const engine::OptionScanner& scanner, std::s
                 return "unknown option " + shown;
             return "option " + shown + " is ambiguous: " + candidates;
         }
-        if (element.find('=') != std::string_view::npos)
+        if (equals != std::string_view::npos)
             return "option " + shown + " takes no argument";
         return "option " + shown + " needs an argument";
     }
