@@ -56,8 +56,6 @@ void resize_text(InputFile& record, ByteCount capacity)
     record.text_capacity = capacity;
 }
 
-// One read into buf, retried when a signal interrupts it. Returns the count, or -1
-// with errno saved in saved_errno.
 ByteCount read_some(int descriptor, char* buf, ByteCount size, int& saved_errno)
 {
     for (;;) {
@@ -459,8 +457,9 @@ int lines_differ(const char* a, ByteCount length_a, const char* b, ByteCount len
     }
 }
 
-// The bucket counts: the first seven as the line tables of old inputs used them,
-// then primes near the following powers of two for inputs with many more lines.
+// The bucket counts: the first seven give pairs of up to 3 * 32749 lines about one
+// bucket per three lines; the primes near the following powers of two serve larger
+// pairs.
 static constexpr std::int64_t BUCKET_COUNTS[] = {
     509, 1021, 2039, 4093, 8191, 16381, 32749, 65521, 131071, 262139, 524287,
     1048573, 2097143, 4194301, 8388593, 16777213, 33554393, 67108859, 134217689,
@@ -473,8 +472,8 @@ void ClassTable::prepare(std::int64_t capacity)
     entries.clear();
     entries.reserve(std::size_t(capacity));
     entries.push_back({}); // entry 0 is never a class
-    // Inputs beyond the old limits get about one bucket per line, so that chains
-    // stay short without touching the buckets of smaller inputs.
+    // Pairs of more than 3 * 32749 lines get about one bucket per line, so that
+    // chains stay short without touching the buckets of smaller pairs.
     std::int64_t wanted = capacity <= 3 * 32749 ? capacity / 3 : capacity;
     bucket_count = BUCKET_COUNTS[std::size(BUCKET_COUNTS) - 1];
     for (std::int64_t count : BUCKET_COUNTS) {

@@ -12,9 +12,10 @@
 namespace engine {
 
 /// Allocates record.text with room for one block plus padding and, unless skip is
-/// set, reads one block (8192 bytes for a regular file, 4096 otherwise). Returns 1 when the block read holds a NUL byte, else 0.
-/// A negative descriptor gets an empty text. A failed read is reported on standard
-/// error with the record's name and sets record.read_failed (text_size stays 0).
+/// set, reads one block (8192 bytes for a regular file, 4096 otherwise). Returns 1
+/// when the block read holds a NUL byte, else 0. A negative descriptor gets an empty
+/// text. A failed read is reported on standard error with the record's name and sets
+/// record.read_failed (text_size stays 0).
 /// Throws RunAbandoned when memory runs out (call inside run_guarded).
 int read_first_block(InputFile& record, bool skip);
 
