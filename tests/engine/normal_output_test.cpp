@@ -152,6 +152,33 @@ TEST_F(NormalOutput, UnopenableOutputFileSkipsEveryHunk)
     EXPECT_FALSE(std::filesystem::exists(dir() + "/missing"));
 }
 
+TEST_F(NormalOutput, IgnorableChangesDecideTheResultWithoutAnOutputFile)
+{
+    // Given -B and an output file that cannot be opened, we should still answer 1
+    // when some change counts and 0 when every change is blank lines only, trying to
+    // open the file once for every hunk that counts.
+    struct Row {
+        const char* id;
+        const char* text0;
+        const char* text1;
+        int result;
+        std::size_t open_attempts;
+    };
+    const Row rows[] = {
+        { "1 only a blank line deleted", "a\n\nb\n", "a\nb\n", 0, 0 },
+        { "2 a blank line deleted, a line changed", "a\n\nb\nc\n", "a\nb\nd\n", 1, 1 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        engine::reset_run_state();
+        run_state.ignore_blank_lines = true;
+        run_state.output_path = dir() + "/missing/out";
+        engine_test::PairOutcome outcome = compare(row.text0, row.text1);
+        EXPECT_EQ(outcome.result, row.result);
+        EXPECT_EQ(outcome.alerts, std::vector<std::string>(row.open_attempts, "Can't open output file"));
+    }
+}
+
 TEST_F(NormalOutput, ExistingOutputFileIsTruncated)
 {
     file("out", "old text that must go\n");
