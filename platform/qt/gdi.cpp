@@ -22,6 +22,11 @@ QColor colour_of(COLORREF c)
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
+QRect qrect_of(const Rect& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
 // ---------------------------------------------------------------------------
 // Text of byte strings.
 
@@ -244,7 +249,7 @@ int FillRect(HDC hdc, const Rect* rect, HBRUSH brush)
     COLORREF colour = resolve_brush(brush, &paints);
     if (!paints)
         return 0;
-    hdc->painter->fillRect(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top), colour_of(colour));
+    hdc->painter->fillRect(qrect_of(*rect), colour_of(colour));
     return 1;
 }
 
@@ -466,7 +471,7 @@ bool draw_text_fast(HDC hdc, const char* text, int count, const Rect& rect, UINT
     font.measure_glyphs();
     bool single = format & DT_SINGLELINE;
     int line_height = font.height + ((format & DT_EXTERNALLEADING) ? font.leading : 0);
-    QRect box(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    QRect box = qrect_of(rect);
     if (clip)
         painter.setClipRect(box, Qt::ReplaceClip);
     if (!hdc->painter_has_font) {
@@ -582,7 +587,7 @@ int DrawText(HDC hdc, const char* text, int count, Rect* rect, UINT format)
     if (!hdc->painter)
         return total_height;
     QPainter& painter = *hdc->painter;
-    QRect box(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    QRect box = qrect_of(*rect);
     painter.save();
     if (!(format & DT_NOCLIP))
         painter.setClipRect(box, Qt::IntersectClip);

@@ -23,6 +23,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRawFont>
+#include <QRect>
 #include <QRegion>
 #include <QSize>
 #include <QString>
@@ -261,6 +262,8 @@ int qt_key_from_virtual(int virtual_key);
 
 // Painting (gdi.cpp).
 QColor colour_of(COLORREF colour);
+/// The same rectangle as Qt's: left and top inclusive, right and bottom exclusive.
+QRect qrect_of(const Rect& rect);
 COLORREF resolve_brush(HBRUSH brush, bool* paints);
 
 // Menus (menu.cpp).

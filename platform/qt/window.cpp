@@ -667,16 +667,11 @@ static QRect client_rect(HWND hwnd)
     return hwnd->client ? hwnd->client->rect() : QRect();
 }
 
-static QRect to_qrect(const Rect& r)
-{
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
 bool InvalidateRect(HWND hwnd, const Rect* rect, bool erase)
 {
     if (!live(hwnd) || !hwnd->client)
         return false;
-    QRect r = rect ? to_qrect(*rect).intersected(client_rect(hwnd)) : client_rect(hwnd);
+    QRect r = rect ? qrect_of(*rect).intersected(client_rect(hwnd)) : client_rect(hwnd);
     if (r.isEmpty())
         return true;
     if (erase)
@@ -707,9 +702,9 @@ bool ScrollWindow(HWND hwnd, int dx, int dy, const Rect* scroll_rect, const Rect
 {
     if (!live(hwnd) || !hwnd->client)
         return false;
-    QRect area = scroll_rect ? to_qrect(*scroll_rect).intersected(client_rect(hwnd)) : client_rect(hwnd);
+    QRect area = scroll_rect ? qrect_of(*scroll_rect).intersected(client_rect(hwnd)) : client_rect(hwnd);
     if (clip_rect)
-        area = area.intersected(to_qrect(*clip_rect));
+        area = area.intersected(qrect_of(*clip_rect));
     if (area.isEmpty() || (dx == 0 && dy == 0))
         return true;
     hwnd->erase_region = scrolled(hwnd->erase_region, area, dx, dy);
