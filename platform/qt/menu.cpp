@@ -267,14 +267,10 @@ bool TrackPopupMenu(HMENU popup, UINT flags, int x, int y, int, HWND owner, cons
         ModalScope scope(owner);
         g.tracking_popup = true;
         g.popup_choice = 0;
-        HWND box = new_handle(WindowKind::Box);
-        box->frame = popup->popup;
-        box->client = popup->popup;
-        schedule_modal_hook(testing::ModalKind::PopupMenu, box);
-        popup->popup->exec(QPoint(x, y));
-        box->alive = false;
-        box->frame = nullptr;
-        box->client = nullptr;
+        {
+            BoxScope box(popup->popup, testing::ModalKind::PopupMenu);
+            popup->popup->exec(QPoint(x, y));
+        }
         choice = g.popup_choice;
         g.tracking_popup = false;
     }

@@ -288,5 +288,18 @@ private:
 };
 /// Calls the modal hook once the running box is up.
 void schedule_modal_hook(testing::ModalKind kind, HWND box);
+/// The handle of a Qt box (message box, file dialog, popup menu) while its own loop
+/// runs: the modal hook reaches the box through it, and it is a tombstone with null
+/// widgets once the scope ends (1), before the box itself goes.
+class BoxScope {
+public:
+    BoxScope(QWidget* box, testing::ModalKind kind, const std::string& name = {});
+    ~BoxScope();
+    BoxScope(const BoxScope&) = delete;
+    BoxScope& operator=(const BoxScope&) = delete;
+
+private:
+    HWND m_handle;
+};
 
 } // namespace platform
