@@ -329,19 +329,6 @@ static QWidget* first_tab_stop(HWND dialog)
     return qobject_cast<QWidget*>(dialog->client->property("duoscan_first_tab_stop").value<QObject*>());
 }
 
-static void close_dialog(HWND dialog)
-{
-    if (dialog->alive) {
-        dialog->alive = false;
-        for (HWND child : dialog->children)
-            child->alive = false;
-    }
-    if (dialog->client) {
-        dialog->client->hide();
-        global().pending_deletes.push_back(dialog->client);
-    }
-}
-
 static LRESULT recorded_dialog(const std::string& name, const DialogTemplate& tpl, HWND owner, DLGPROC procedure, LPARAM param)
 {
     auto& g = global();
@@ -383,7 +370,7 @@ static LRESULT recorded_dialog(const std::string& name, const DialogTemplate& tp
     call.ended = h->dialog_ended;
     call.steps_used = used;
     call.result = h->dialog_ended ? h->dialog_result : -1;
-    close_dialog(h);
+    retire_handle(h);
     g.recorder->calls.push_back(call);
     return call.result;
 }
@@ -419,7 +406,7 @@ LRESULT DialogBoxParam(HINSTANCE, const char* template_name, HWND owner, DLGPROC
         h->dialog_loop = nullptr;
     }
     LRESULT result = h->dialog_ended ? h->dialog_result : -1;
-    close_dialog(h);
+    retire_handle(h);
     return result;
 }
 
