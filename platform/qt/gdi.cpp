@@ -396,6 +396,19 @@ void TextFont::measure_glyphs()
 
 namespace {
 
+/// The top of DrawText's first line in box: DT_VCENTER and DT_BOTTOM place a single
+/// line; text of several lines always starts at the top.
+int first_line_top(const QRect& box, UINT format, int line_height)
+{
+    if (!(format & DT_SINGLELINE))
+        return box.top();
+    if (format & DT_VCENTER)
+        return box.top() + (box.height() - line_height) / 2;
+    if (format & DT_BOTTOM)
+        return box.bottom() + 1 - line_height;
+    return box.top();
+}
+
 /// True when the prefix rule underlines a character of the text: a single '&' with
 /// a character after it. Pairs are read from the left as DrawText reads them.
 bool marks_underline(const unsigned char* s, int n)
@@ -489,11 +502,7 @@ bool draw_text_fast(HDC hdc, const char* text, int count, const Rect& rect, UINT
         hdc->painter_has_pen = true;
         hdc->painter_pen = hdc->text_colour;
     }
-    int y = box.top();
-    if (single && (format & DT_VCENTER))
-        y = box.top() + (box.height() - line_height) / 2;
-    else if (single && (format & DT_BOTTOM))
-        y = box.bottom() + 1 - line_height;
+    int y = first_line_top(box, format, line_height);
     // Characters that can reach into the box, plus one for the edges of hinting and
     // smoothing; none is cut without a clip.
     qsizetype reach = -1;
@@ -593,13 +602,7 @@ int DrawText(HDC hdc, const char* text, int count, Rect* rect, UINT format)
         painter.setClipRect(box, Qt::IntersectClip);
     painter.setFont(font);
     painter.setPen(colour_of(hdc->text_colour));
-    int y = box.top();
-    if (format & DT_SINGLELINE) {
-        if (format & DT_VCENTER)
-            y = box.top() + (box.height() - line_height) / 2;
-        else if (format & DT_BOTTOM)
-            y = box.bottom() + 1 - line_height;
-    }
+    int y = first_line_top(box, format, line_height);
     for (auto& line : lines) {
         int width = metrics.horizontalAdvance(line.text);
         int x = box.left();
