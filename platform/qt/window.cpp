@@ -399,14 +399,14 @@ HWND CreateWindow(const char* class_name, const char* window_name, std::uint32_t
     if (!child)
         parent = nullptr;
     auto& g = global();
+    HWND h = new_handle(wclass->system ? WindowKind::ScrollBar : WindowKind::Normal);
+    h->window_class = wclass;
+    h->parent = parent;
+    h->child_id = child_id;
+    h->style = style;
+    h->name = window_name ? window_name : "";
 
     if (wclass->system) {
-        HWND h = new_handle(WindowKind::ScrollBar);
-        h->window_class = wclass;
-        h->parent = parent;
-        h->child_id = child_id;
-        h->style = style;
-        h->name = window_name ? window_name : "";
         auto* bar = new ScrollBarWidget(h, (style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent ? parent->client.data() : nullptr);
         h->frame = bar;
         h->client = bar;
@@ -419,12 +419,6 @@ HWND CreateWindow(const char* class_name, const char* window_name, std::uint32_t
         return h;
     }
 
-    HWND h = new_handle(WindowKind::Normal);
-    h->window_class = wclass;
-    h->parent = parent;
-    h->child_id = child_id;
-    h->style = style;
-    h->name = window_name ? window_name : "";
     QWidget* frame = nullptr;
     ClientWidget* client = nullptr;
     if (child) {
