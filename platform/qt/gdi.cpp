@@ -580,8 +580,9 @@ int DrawText(HDC hdc, const char* text, int count, Rect* rect, UINT format)
     int fast_height = 0;
     if (draw_text_fast(hdc, text, count, *rect, format, &fast_height))
         return fast_height;
-    const QFont& font = *global().font;
-    QFontMetrics metrics(font);
+    const TextFont& text_font = *global().text_font;
+    const QFont& font = text_font.font;
+    const QFontMetrics& metrics = text_font.metrics;
     auto lines = split_lines(text_from_bytes(text, count), format);
     int line_height = metrics.height() + ((format & DT_EXTERNALLEADING) ? metrics.leading() : 0);
     int total_height = line_height * static_cast<int>(lines.size());
@@ -630,7 +631,7 @@ bool GetTextMetrics(HDC hdc, TextMetrics* tm)
 {
     if (!hdc || !tm)
         return false;
-    const QFont& font = *global().font;
+    const QFont& font = global().text_font->font;
     const QFontMetrics& metrics = global().text_font->metrics;
     tm->height = metrics.height();
     tm->ascent = metrics.ascent();

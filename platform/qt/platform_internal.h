@@ -203,8 +203,7 @@ struct Global {
     Point cursor_pos;
     HCURSOR cursor = nullptr;
     bool wait_cursor_shown = false;
-    std::unique_ptr<QFont> font;         // the fixed-pitch font of every device context
-    std::unique_ptr<TextFont> text_font; // the same font, measured for DrawText
+    std::unique_ptr<TextFont> text_font; // the fixed-pitch font of every device context, measured
     QString text_buffer;                 // DrawText's fast path decodes its lines here
     std::vector<std::uint32_t> glyph_buffer; // and a line of single-width characters here
     std::vector<QPointF> glyph_positions;    // i * advance, as long as the longest line yet
