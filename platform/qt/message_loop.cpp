@@ -93,7 +93,7 @@ void PostQuitMessage(int exit_code)
     wake_pump();
 }
 
-static void run_deferred_deletes()
+void run_deferred_deletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     flush_pending_deletes();
@@ -213,15 +213,19 @@ bool TranslateAccelerator(HWND hwnd, HACCEL table, const Message* msg)
     return false;
 }
 
+void translate_and_dispatch(HWND accel_window, HACCEL accel, const Message& msg)
+{
+    if (accel_window && accel && TranslateAccelerator(accel_window, accel, &msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+}
+
 int run_message_loop(HWND accel_window, HACCEL accel)
 {
     Message msg;
-    while (GetMessage(&msg, nullptr, 0, 0)) {
-        if (accel_window && accel && TranslateAccelerator(accel_window, accel, &msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
+    while (GetMessage(&msg, nullptr, 0, 0))
+        translate_and_dispatch(accel_window, accel, msg);
     return static_cast<int>(static_cast<std::int64_t>(msg.wparam));
 }
 

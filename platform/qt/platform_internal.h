@@ -258,6 +258,11 @@ void wake_pump();
 QObject* make_pump();
 int virtual_key_from_qt(int qt_key);
 int qt_key_from_virtual(int virtual_key);
+/// Runs Qt's deferred deletes, then the layer's own when no procedure runs (2).
+void run_deferred_deletes();
+/// One message as the program's loop takes it: the accelerators first (when both
+/// accel_window and accel are given), else translated and dispatched.
+void translate_and_dispatch(HWND accel_window, HACCEL accel, const Message& msg);
 
 // Painting (gdi.cpp).
 QColor colour_of(COLORREF colour);
