@@ -235,12 +235,6 @@ COLORREF resolve_brush(HBRUSH brush, bool* paints)
     return 0;
 }
 
-COLORREF brush_colour(HBRUSH brush)
-{
-    bool paints = false;
-    return resolve_brush(brush, &paints);
-}
-
 int FillRect(HDC hdc, const Rect* rect, HBRUSH brush)
 {
     if (!hdc || !hdc->painter || !rect)
