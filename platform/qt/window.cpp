@@ -250,17 +250,24 @@ void ClientWidget::keyReleaseEvent(QKeyEvent* event)
     event->accept();
 }
 
+// The MK_ flags of the Shift and Control keys, which mouse and wheel messages carry.
+static WPARAM modifier_keys(Qt::KeyboardModifiers modifiers)
+{
+    WPARAM keys = 0;
+    if (modifiers & Qt::ShiftModifier)
+        keys |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        keys |= MK_CONTROL;
+    return keys;
+}
+
 static WPARAM mouse_wparam(QMouseEvent* event)
 {
-    WPARAM wp = 0;
+    WPARAM wp = modifier_keys(event->modifiers());
     if (event->buttons() & Qt::LeftButton)
         wp |= MK_LBUTTON;
     if (event->buttons() & Qt::RightButton)
         wp |= MK_RBUTTON;
-    if (event->modifiers() & Qt::ShiftModifier)
-        wp |= MK_SHIFT;
-    if (event->modifiers() & Qt::ControlModifier)
-        wp |= MK_CONTROL;
     return wp;
 }
 
@@ -297,11 +304,7 @@ void ClientWidget::wheelEvent(QWheelEvent* event)
         event->ignore();
         return;
     }
-    WPARAM keys = 0;
-    if (event->modifiers() & Qt::ShiftModifier)
-        keys |= MK_SHIFT;
-    if (event->modifiers() & Qt::ControlModifier)
-        keys |= MK_CONTROL;
+    WPARAM keys = modifier_keys(event->modifiers());
     QPoint global = event->globalPosition().toPoint();
     post_input(m_handle, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(keys), delta), MAKELPARAM(global.x(), global.y()),
         key_state_of(event->modifiers()), 0);
