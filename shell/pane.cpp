@@ -200,11 +200,17 @@ void draw_row(HDC hdc, const view::FileRecord& record, int r, view::LineNumber l
         DrawText(hdc, text.data(), static_cast<int>(text.size()), &row, DT_EXTERNALLEADING);
 }
 
+Rect text_area(HWND pane)
+{
+    Rect area;
+    GetClientRect(pane, &area);
+    area.bottom = std::max(area.top, area.bottom - GetSystemMetrics(SM_CYHSCROLL));
+    return area;
+}
+
 void invalidate_rows(HWND pane, bool erase)
 {
-    Rect rows;
-    GetClientRect(pane, &rows);
-    rows.bottom = std::max(rows.top, rows.bottom - GetSystemMetrics(SM_CYHSCROLL));
+    Rect rows = text_area(pane);
     InvalidateRect(pane, &rows, erase);
 }
 

@@ -54,12 +54,9 @@ void scroll_vertical(int request, std::int32_t thumb)
     if (delta == 0)
         return;
 
-    // The text area is the pane without its horizontal bar; both panes have the
-    // size of pane 2.
-    Rect area;
-    GetClientRect(windows.pane2, &area);
-    area.bottom -= GetSystemMetrics(SM_CYHSCROLL);
-    int limit = std::max(area.height(), 0) + 1;
+    // Both panes have the size of pane 2.
+    Rect area = text_area(windows.pane2);
+    int limit = area.height() + 1;
 
     ScrollWindow(windows.pane1, 0, row_offset(delta, view::file1.row_height, limit), &area, nullptr);
     UpdateWindow(windows.pane1);
