@@ -132,19 +132,9 @@ LRESULT paint_rows(HWND hwnd, const view::FileRecord& record)
         if (info.row_class == view::RowClass::PastEnd)
             break;
         ++counts.rows;
-        switch (info.row_class) {
-        case view::RowClass::Filler:
-            draw_row(hdc, record, r, -1, info.difference);
-            break;
-        case view::RowClass::DifferenceLine:
-            draw_row(hdc, record, r, info.line, info.difference);
-            break;
-        case view::RowClass::CommonLine:
-            draw_row(hdc, record, r, info.line, -1);
-            break;
-        case view::RowClass::PastEnd:
-            break;
-        }
+        // A filler row comes with line -1 and a common line with difference -1,
+        // which is how draw_row tells the three kinds of row apart.
+        draw_row(hdc, record, r, info.line, info.difference);
     }
     EndPaint(hwnd, &paint);
     return 0;
@@ -175,7 +165,6 @@ LRESULT show_context_menu(HWND hwnd, LPARAM lparam)
     TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_LEFTBUTTON, at.x, at.y, 0, hwnd, nullptr);
     return 0;
 }
-
 
 } // namespace
 
