@@ -56,8 +56,6 @@ HBRUSH GetStockObject(int id);
 HBRUSH CreateSolidBrush(COLORREF colour);
 /// Frees a brush made by CreateSolidBrush; stock and system brushes are kept.
 bool DeleteObject(HBRUSH brush);
-/// The colour a brush paints; 0 for the null brush.
-COLORREF brush_colour(HBRUSH brush);
 
 /// Fills rect (client coordinates) with brush; nothing on a metrics-only context.
 int FillRect(HDC hdc, const Rect* rect, HBRUSH brush);

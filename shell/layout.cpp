@@ -1,4 +1,5 @@
-// Child geometry of the main window.
+// Child geometry of the main window: the start-up and the resize formulas, which
+// compute the widths each in its own way and then place the five children alike.
 #include "shell/layout.h"
 
 namespace shell {
@@ -10,6 +11,20 @@ constexpr float HALF = 0.5f;
 
 int truncated(float value) { return static_cast<int>(value); }
 
+// The two formulas differ only in the panes' width, pane 2's left edge and the
+// strips' width (half). From those the children stand alike: the two strips along
+// the top, bar_width high, and the bar and the panes under them, below high.
+ChildLayout arranged(int pane_width, int pane2_x, int half, int below, int bar_width)
+{
+    return {
+        .shared_bar = { pane_width, bar_width, bar_width, below },
+        .pane1 = { 0, bar_width, pane_width, below },
+        .pane2 = { pane2_x, bar_width, pane_width, below },
+        .title1 = { 0, 0, half, bar_width },
+        .title2 = { half, 0, half, bar_width },
+    };
+}
+
 } // namespace
 
 ChildLayout startup_layout(int width, int height, int bar_width)
@@ -18,13 +33,7 @@ ChildLayout startup_layout(int width, int height, int bar_width)
     int pane_width = truncated(static_cast<float>(half) - static_cast<float>(bar_width) * HALF);
     int pane2_x = truncated(static_cast<float>(half) + static_cast<float>(bar_width) * HALF);
     int below = height - bar_width;
-    return {
-        .shared_bar = { pane_width, bar_width, bar_width, below },
-        .pane1 = { 0, bar_width, pane_width, below },
-        .pane2 = { pane2_x, bar_width, pane_width, below },
-        .title1 = { 0, 0, half, bar_width },
-        .title2 = { half, 0, half, bar_width },
-    };
+    return arranged(pane_width, pane2_x, half, below, bar_width);
 }
 
 ChildLayout resize_layout(std::uint16_t cx, std::uint16_t cy, int bar_width)
@@ -35,13 +44,7 @@ ChildLayout resize_layout(std::uint16_t cx, std::uint16_t cy, int bar_width)
     int pane2_x = truncated(static_cast<float>(wide) * HALF);
     int half = truncated(static_cast<float>(cx) * HALF);
     int below = static_cast<int>(cy) - bar_width;
-    return {
-        .shared_bar = { pane_width, bar_width, bar_width, below },
-        .pane1 = { 0, bar_width, pane_width, below },
-        .pane2 = { pane2_x, bar_width, pane_width, below },
-        .title1 = { 0, 0, half, bar_width },
-        .title2 = { half, 0, half, bar_width },
-    };
+    return arranged(pane_width, pane2_x, half, below, bar_width);
 }
 
 } // namespace shell

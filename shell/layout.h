@@ -4,7 +4,6 @@
 // start-up geometry holds until the first resize.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 namespace shell {

@@ -132,19 +132,9 @@ LRESULT paint_rows(HWND hwnd, const view::FileRecord& record)
         if (info.row_class == view::RowClass::PastEnd)
             break;
         ++counts.rows;
-        switch (info.row_class) {
-        case view::RowClass::Filler:
-            draw_row(hdc, record, r, -1, info.difference);
-            break;
-        case view::RowClass::DifferenceLine:
-            draw_row(hdc, record, r, info.line, info.difference);
-            break;
-        case view::RowClass::CommonLine:
-            draw_row(hdc, record, r, info.line, -1);
-            break;
-        case view::RowClass::PastEnd:
-            break;
-        }
+        // A filler row comes with line -1 and a common line with difference -1,
+        // which is how draw_row tells the three kinds of row apart.
+        draw_row(hdc, record, r, info.line, info.difference);
     }
     EndPaint(hwnd, &paint);
     return 0;
@@ -176,7 +166,6 @@ LRESULT show_context_menu(HWND hwnd, LPARAM lparam)
     return 0;
 }
 
-
 } // namespace
 
 void draw_row(HDC hdc, const view::FileRecord& record, int r, view::LineNumber line, view::DiffIndex k)
@@ -200,11 +189,17 @@ void draw_row(HDC hdc, const view::FileRecord& record, int r, view::LineNumber l
         DrawText(hdc, text.data(), static_cast<int>(text.size()), &row, DT_EXTERNALLEADING);
 }
 
+Rect text_area(HWND pane)
+{
+    Rect area;
+    GetClientRect(pane, &area);
+    area.bottom = std::max(area.top, area.bottom - GetSystemMetrics(SM_CYHSCROLL));
+    return area;
+}
+
 void invalidate_rows(HWND pane, bool erase)
 {
-    Rect rows;
-    GetClientRect(pane, &rows);
-    rows.bottom = std::max(rows.top, rows.bottom - GetSystemMetrics(SM_CYHSCROLL));
+    Rect rows = text_area(pane);
     InvalidateRect(pane, &rows, erase);
 }
 

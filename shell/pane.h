@@ -18,9 +18,14 @@ namespace shell {
 /// again over itself changes nothing.
 void draw_row(platform::HDC hdc, const view::FileRecord& record, int r, view::LineNumber line, view::DiffIndex k);
 
-/// Invalidates the rows of a pane: all of its client area but its own horizontal
-/// bar, which repaints itself when it changes (a repaint of the pane would repaint
-/// it as well, unchanged).
+/// The text area of a pane, where its rows are drawn: its client area without its
+/// own horizontal bar along the bottom; empty, never of negative height, in a pane
+/// lower than the bar.
+platform::Rect text_area(platform::HWND pane);
+
+/// Invalidates the text area of a pane, and not its own horizontal bar, which
+/// repaints itself when it changes (a repaint of the pane would repaint it as well,
+/// unchanged).
 void invalidate_rows(platform::HWND pane, bool erase);
 
 /// What the panes have painted since the program started: a test seam for checking

@@ -1,4 +1,5 @@
-// Row text of the difference panes.
+// Row text of the difference panes: both steps hold the text to ROW_TEXT_LIMIT
+// bytes, the most a row ever draws, however long the file line is.
 #include "shell/row_text.h"
 
 #include <algorithm>

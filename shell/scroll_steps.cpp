@@ -1,4 +1,5 @@
-// Scrolling arithmetic.
+// Scrolling arithmetic: pure functions from a request and the current offsets to
+// the new offset, clamped to the offsets' ranges; no window is touched here.
 #include "shell/scroll_steps.h"
 
 #include <algorithm>

@@ -49,13 +49,14 @@ void scroll_vertical(int request, std::int32_t thumb)
     view::file2.top_row = view::shared_top_row;
     view::file1.top_row = view::shared_top_row;
     SetScrollPos(windows.shared_bar, SB_CTL, view::shared_top_row, true);
+    // The bar stood apart from a top row the panes already show (row 0 against a
+    // range from 1, or a row past the range's end): no row moves, none repaints.
+    if (delta == 0)
+        return;
 
-    // The text area is the pane without its horizontal bar; both panes have the
-    // size of pane 2.
-    Rect area;
-    GetClientRect(windows.pane2, &area);
-    area.bottom -= GetSystemMetrics(SM_CYHSCROLL);
-    int limit = std::max(area.height(), 0) + 1;
+    // Both panes have the size of pane 2.
+    Rect area = text_area(windows.pane2);
+    int limit = area.height() + 1;
 
     ScrollWindow(windows.pane1, 0, row_offset(delta, view::file1.row_height, limit), &area, nullptr);
     UpdateWindow(windows.pane1);

@@ -14,7 +14,7 @@ namespace shell {
 /// A vertical request: a bar code (0-8) with its thumb position, or a vertical key
 /// (Up, Down, Page Up, Page Down; thumb unused). Sets shared_top_row and, unless the
 /// shared bar already stands there, both records' top_row, the bar, and scrolls both
-/// panes' text areas.
+/// panes' text areas by the rows they moved (nothing repaints when none moved).
 void scroll_vertical(int request, std::int32_t thumb);
 
 /// A horizontal request on pane (with its bar and record): a bar code (0-8) with its

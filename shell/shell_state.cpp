@@ -1,4 +1,5 @@
-// The shell's process-wide state.
+// The shell's process-wide state, defined here once; shell_state.h says what each
+// field means and who changes it.
 #include "shell/shell_state.h"
 
 namespace shell {

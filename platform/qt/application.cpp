@@ -123,8 +123,7 @@ Application::Application(int& argc, char** argv)
     auto& g = *the_global;
     g.start_ms = static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
-    g.font = std::make_unique<QFont>(pane_font());
-    g.text_font = std::make_unique<TextFont>(*g.font);
+    g.text_font = std::make_unique<TextFont>(pane_font());
     g.pump = make_pump();
     auto* tracker = new CursorTracker;
     g.cursor_tracker = tracker;

@@ -57,6 +57,22 @@ void schedule_modal_hook(testing::ModalKind kind, HWND box)
     });
 }
 
+BoxScope::BoxScope(QWidget* box, testing::ModalKind kind, const std::string& name)
+    : m_handle(new_handle(WindowKind::Box))
+{
+    m_handle->frame = box;
+    m_handle->client = box;
+    m_handle->name = name;
+    schedule_modal_hook(kind, m_handle);
+}
+
+BoxScope::~BoxScope()
+{
+    m_handle->alive = false;
+    m_handle->frame = nullptr;
+    m_handle->client = nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // Message box.
 
@@ -136,15 +152,8 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT style)
     box.setDefaultButton(static_cast<QPushButton*>(ids.front().first));
 
     ModalScope scope(owner);
-    HWND handle = new_handle(WindowKind::Box);
-    handle->frame = &box;
-    handle->client = &box;
-    handle->name = caption_text;
-    schedule_modal_hook(testing::ModalKind::MessageBox, handle);
+    BoxScope handle(&box, testing::ModalKind::MessageBox, caption_text);
     box.exec();
-    handle->alive = false;
-    handle->frame = nullptr;
-    handle->client = nullptr;
     QAbstractButton* clicked = box.clickedButton();
     for (auto& [button, id] : ids) {
         if (button == clicked)
@@ -320,19 +329,6 @@ static QWidget* first_tab_stop(HWND dialog)
     return qobject_cast<QWidget*>(dialog->client->property("duoscan_first_tab_stop").value<QObject*>());
 }
 
-static void close_dialog(HWND dialog)
-{
-    if (dialog->alive) {
-        dialog->alive = false;
-        for (HWND child : dialog->children)
-            child->alive = false;
-    }
-    if (dialog->client) {
-        dialog->client->hide();
-        global().pending_deletes.push_back(dialog->client);
-    }
-}
-
 static LRESULT recorded_dialog(const std::string& name, const DialogTemplate& tpl, HWND owner, DLGPROC procedure, LPARAM param)
 {
     auto& g = global();
@@ -374,7 +370,7 @@ static LRESULT recorded_dialog(const std::string& name, const DialogTemplate& tp
     call.ended = h->dialog_ended;
     call.steps_used = used;
     call.result = h->dialog_ended ? h->dialog_result : -1;
-    close_dialog(h);
+    retire_handle(h);
     g.recorder->calls.push_back(call);
     return call.result;
 }
@@ -410,7 +406,7 @@ LRESULT DialogBoxParam(HINSTANCE, const char* template_name, HWND owner, DLGPROC
         h->dialog_loop = nullptr;
     }
     LRESULT result = h->dialog_ended ? h->dialog_result : -1;
-    close_dialog(h);
+    retire_handle(h);
     return result;
 }
 
@@ -523,14 +519,8 @@ static bool file_dialog(OpenFileName* ofn, bool save)
     int accepted = 0;
     {
         ModalScope scope(ofn->owner);
-        HWND handle = new_handle(WindowKind::Box);
-        handle->frame = &dialog;
-        handle->client = &dialog;
-        schedule_modal_hook(save ? testing::ModalKind::SaveFile : testing::ModalKind::OpenFile, handle);
+        BoxScope handle(&dialog, save ? testing::ModalKind::SaveFile : testing::ModalKind::OpenFile);
         accepted = dialog.exec();
-        handle->alive = false;
-        handle->frame = nullptr;
-        handle->client = nullptr;
     }
     if (accepted != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;

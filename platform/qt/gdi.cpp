@@ -22,6 +22,11 @@ QColor colour_of(COLORREF c)
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
+QRect qrect_of(const Rect& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
 // ---------------------------------------------------------------------------
 // Text of byte strings.
 
@@ -230,12 +235,6 @@ COLORREF resolve_brush(HBRUSH brush, bool* paints)
     return 0;
 }
 
-COLORREF brush_colour(HBRUSH brush)
-{
-    bool paints = false;
-    return resolve_brush(brush, &paints);
-}
-
 int FillRect(HDC hdc, const Rect* rect, HBRUSH brush)
 {
     if (!hdc || !hdc->painter || !rect)
@@ -244,7 +243,7 @@ int FillRect(HDC hdc, const Rect* rect, HBRUSH brush)
     COLORREF colour = resolve_brush(brush, &paints);
     if (!paints)
         return 0;
-    hdc->painter->fillRect(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top), colour_of(colour));
+    hdc->painter->fillRect(qrect_of(*rect), colour_of(colour));
     return 1;
 }
 
@@ -391,6 +390,19 @@ void TextFont::measure_glyphs()
 
 namespace {
 
+/// The top of DrawText's first line in box: DT_VCENTER and DT_BOTTOM place a single
+/// line; text of several lines always starts at the top.
+int first_line_top(const QRect& box, UINT format, int line_height)
+{
+    if (!(format & DT_SINGLELINE))
+        return box.top();
+    if (format & DT_VCENTER)
+        return box.top() + (box.height() - line_height) / 2;
+    if (format & DT_BOTTOM)
+        return box.bottom() + 1 - line_height;
+    return box.top();
+}
+
 /// True when the prefix rule underlines a character of the text: a single '&' with
 /// a character after it. Pairs are read from the left as DrawText reads them.
 bool marks_underline(const unsigned char* s, int n)
@@ -466,7 +478,7 @@ bool draw_text_fast(HDC hdc, const char* text, int count, const Rect& rect, UINT
     font.measure_glyphs();
     bool single = format & DT_SINGLELINE;
     int line_height = font.height + ((format & DT_EXTERNALLEADING) ? font.leading : 0);
-    QRect box(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    QRect box = qrect_of(rect);
     if (clip)
         painter.setClipRect(box, Qt::ReplaceClip);
     if (!hdc->painter_has_font) {
@@ -484,11 +496,7 @@ bool draw_text_fast(HDC hdc, const char* text, int count, const Rect& rect, UINT
         hdc->painter_has_pen = true;
         hdc->painter_pen = hdc->text_colour;
     }
-    int y = box.top();
-    if (single && (format & DT_VCENTER))
-        y = box.top() + (box.height() - line_height) / 2;
-    else if (single && (format & DT_BOTTOM))
-        y = box.bottom() + 1 - line_height;
+    int y = first_line_top(box, format, line_height);
     // Characters that can reach into the box, plus one for the edges of hinting and
     // smoothing; none is cut without a clip.
     qsizetype reach = -1;
@@ -566,8 +574,9 @@ int DrawText(HDC hdc, const char* text, int count, Rect* rect, UINT format)
     int fast_height = 0;
     if (draw_text_fast(hdc, text, count, *rect, format, &fast_height))
         return fast_height;
-    const QFont& font = *global().font;
-    QFontMetrics metrics(font);
+    const TextFont& text_font = *global().text_font;
+    const QFont& font = text_font.font;
+    const QFontMetrics& metrics = text_font.metrics;
     auto lines = split_lines(text_from_bytes(text, count), format);
     int line_height = metrics.height() + ((format & DT_EXTERNALLEADING) ? metrics.leading() : 0);
     int total_height = line_height * static_cast<int>(lines.size());
@@ -582,19 +591,13 @@ int DrawText(HDC hdc, const char* text, int count, Rect* rect, UINT format)
     if (!hdc->painter)
         return total_height;
     QPainter& painter = *hdc->painter;
-    QRect box(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    QRect box = qrect_of(*rect);
     painter.save();
     if (!(format & DT_NOCLIP))
         painter.setClipRect(box, Qt::IntersectClip);
     painter.setFont(font);
     painter.setPen(colour_of(hdc->text_colour));
-    int y = box.top();
-    if (format & DT_SINGLELINE) {
-        if (format & DT_VCENTER)
-            y = box.top() + (box.height() - line_height) / 2;
-        else if (format & DT_BOTTOM)
-            y = box.bottom() + 1 - line_height;
-    }
+    int y = first_line_top(box, format, line_height);
     for (auto& line : lines) {
         int width = metrics.horizontalAdvance(line.text);
         int x = box.left();
@@ -622,7 +625,7 @@ bool GetTextMetrics(HDC hdc, TextMetrics* tm)
 {
     if (!hdc || !tm)
         return false;
-    const QFont& font = *global().font;
+    const QFont& font = global().text_font->font;
     const QFontMetrics& metrics = global().text_font->metrics;
     tm->height = metrics.height();
     tm->ascent = metrics.ascent();

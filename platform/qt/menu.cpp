@@ -8,8 +8,6 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include <functional>
-
 namespace platform {
 
 static HMENU root_of(HMENU menu)
@@ -78,21 +76,23 @@ static HMENU new_menu()
     return g.menus.back().get();
 }
 
-/// Creates the Qt actions of a popup's items.
-static void realise_popup(HMENU menu)
+/// Creates the Qt actions of a menu's items in qt_menu, the QMenu of a popup or the
+/// QMenuBar of a bar; choosing a command item reaches item_chosen.
+template <typename QtMenu>
+static void realise_items(HMENU menu, QtMenu* qt_menu)
 {
     for (std::size_t i = 0; i < menu->items.size(); ++i) {
         auto& item = menu->items[i];
         if (item.flags & MF_SEPARATOR) {
-            menu->popup->addSeparator();
+            qt_menu->addSeparator();
             continue;
         }
         if (item.submenu) {
-            item.action = menu->popup->addMenu(item.submenu->popup);
+            item.action = qt_menu->addMenu(item.submenu->popup);
             apply_state(item);
             continue;
         }
-        item.action = menu->popup->addAction(label_of(item.label));
+        item.action = qt_menu->addAction(label_of(item.label));
         QObject::connect(item.action, &QAction::triggered, item.action, [menu, i] { item_chosen(menu, i); });
         apply_state(item);
     }
@@ -104,7 +104,7 @@ static HMENU build_popup(const std::vector<MenuItemTemplate>& entries, HMENU par
     menu->parent = parent;
     menu->popup = new QMenu;
     add_items(menu, entries);
-    realise_popup(menu);
+    realise_items(menu, menu->popup);
     return menu;
 }
 
@@ -128,21 +128,7 @@ QMenuBar* build_menu_bar(HMENU menu, HWND owner)
     auto* bar = new QMenuBar;
     // The bar belongs to this window on every platform, never to a global menu.
     bar->setNativeMenuBar(false);
-    for (std::size_t i = 0; i < menu->items.size(); ++i) {
-        auto& item = menu->items[i];
-        if (item.flags & MF_SEPARATOR) {
-            bar->addSeparator();
-            continue;
-        }
-        if (item.submenu) {
-            item.action = bar->addMenu(item.submenu->popup);
-            apply_state(item);
-            continue;
-        }
-        item.action = bar->addAction(label_of(item.label));
-        QObject::connect(item.action, &QAction::triggered, item.action, [menu, i] { item_chosen(menu, i); });
-        apply_state(item);
-    }
+    realise_items(menu, bar);
     return bar;
 }
 
@@ -267,14 +253,10 @@ bool TrackPopupMenu(HMENU popup, UINT flags, int x, int y, int, HWND owner, cons
         ModalScope scope(owner);
         g.tracking_popup = true;
         g.popup_choice = 0;
-        HWND box = new_handle(WindowKind::Box);
-        box->frame = popup->popup;
-        box->client = popup->popup;
-        schedule_modal_hook(testing::ModalKind::PopupMenu, box);
-        popup->popup->exec(QPoint(x, y));
-        box->alive = false;
-        box->frame = nullptr;
-        box->client = nullptr;
+        {
+            BoxScope box(popup->popup, testing::ModalKind::PopupMenu);
+            popup->popup->exec(QPoint(x, y));
+        }
         choice = g.popup_choice;
         g.tracking_popup = false;
     }

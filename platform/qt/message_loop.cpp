@@ -93,7 +93,7 @@ void PostQuitMessage(int exit_code)
     wake_pump();
 }
 
-static void run_deferred_deletes()
+void run_deferred_deletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     flush_pending_deletes();
@@ -213,20 +213,58 @@ bool TranslateAccelerator(HWND hwnd, HACCEL table, const Message* msg)
     return false;
 }
 
+void translate_and_dispatch(HWND accel_window, HACCEL accel, const Message& msg)
+{
+    if (accel_window && accel && TranslateAccelerator(accel_window, accel, &msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+}
+
 int run_message_loop(HWND accel_window, HACCEL accel)
 {
     Message msg;
-    while (GetMessage(&msg, nullptr, 0, 0)) {
-        if (accel_window && accel && TranslateAccelerator(accel_window, accel, &msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
+    while (GetMessage(&msg, nullptr, 0, 0))
+        translate_and_dispatch(accel_window, accel, msg);
     return static_cast<int>(static_cast<std::int64_t>(msg.wparam));
 }
 
 // ---------------------------------------------------------------------------
 // Key codes.
+
+namespace {
+
+/// A key both sides name; A-Z, 0-9 and F1-F24 map by their codes instead.
+struct NamedKey {
+    int qt;
+    int vk;
+};
+
+// Where two Qt keys give one virtual key, the first listed is the one sent back.
+constexpr NamedKey named_keys[] = {
+    { Qt::Key_PageUp, VK_PRIOR },
+    { Qt::Key_PageDown, VK_NEXT },
+    { Qt::Key_End, VK_END },
+    { Qt::Key_Home, VK_HOME },
+    { Qt::Key_Left, VK_LEFT },
+    { Qt::Key_Up, VK_UP },
+    { Qt::Key_Right, VK_RIGHT },
+    { Qt::Key_Down, VK_DOWN },
+    { Qt::Key_Insert, VK_INSERT },
+    { Qt::Key_Delete, VK_DELETE },
+    { Qt::Key_Return, VK_RETURN },
+    { Qt::Key_Enter, VK_RETURN },
+    { Qt::Key_Escape, VK_ESCAPE },
+    { Qt::Key_Tab, VK_TAB },
+    { Qt::Key_Backtab, VK_TAB },
+    { Qt::Key_Backspace, VK_BACK },
+    { Qt::Key_Space, VK_SPACE },
+    { Qt::Key_Shift, VK_SHIFT },
+    { Qt::Key_Control, VK_CONTROL },
+    { Qt::Key_Alt, VK_MENU },
+};
+
+} // namespace
 
 int virtual_key_from_qt(int key)
 {
@@ -234,48 +272,11 @@ int virtual_key_from_qt(int key)
         return key;
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return VK_F1 + (key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_PageUp:
-        return VK_PRIOR;
-    case Qt::Key_PageDown:
-        return VK_NEXT;
-    case Qt::Key_End:
-        return VK_END;
-    case Qt::Key_Home:
-        return VK_HOME;
-    case Qt::Key_Left:
-        return VK_LEFT;
-    case Qt::Key_Up:
-        return VK_UP;
-    case Qt::Key_Right:
-        return VK_RIGHT;
-    case Qt::Key_Down:
-        return VK_DOWN;
-    case Qt::Key_Insert:
-        return VK_INSERT;
-    case Qt::Key_Delete:
-        return VK_DELETE;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return VK_RETURN;
-    case Qt::Key_Escape:
-        return VK_ESCAPE;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return VK_TAB;
-    case Qt::Key_Backspace:
-        return VK_BACK;
-    case Qt::Key_Space:
-        return VK_SPACE;
-    case Qt::Key_Shift:
-        return VK_SHIFT;
-    case Qt::Key_Control:
-        return VK_CONTROL;
-    case Qt::Key_Alt:
-        return VK_MENU;
-    default:
-        return 0;
+    for (const NamedKey& named : named_keys) {
+        if (named.qt == key)
+            return named.vk;
     }
+    return 0;
 }
 
 int qt_key_from_virtual(int vk)
@@ -284,46 +285,11 @@ int qt_key_from_virtual(int vk)
         return vk;
     if (vk >= VK_F1 && vk < VK_F1 + 24)
         return Qt::Key_F1 + (vk - VK_F1);
-    switch (vk) {
-    case VK_PRIOR:
-        return Qt::Key_PageUp;
-    case VK_NEXT:
-        return Qt::Key_PageDown;
-    case VK_END:
-        return Qt::Key_End;
-    case VK_HOME:
-        return Qt::Key_Home;
-    case VK_LEFT:
-        return Qt::Key_Left;
-    case VK_UP:
-        return Qt::Key_Up;
-    case VK_RIGHT:
-        return Qt::Key_Right;
-    case VK_DOWN:
-        return Qt::Key_Down;
-    case VK_INSERT:
-        return Qt::Key_Insert;
-    case VK_DELETE:
-        return Qt::Key_Delete;
-    case VK_RETURN:
-        return Qt::Key_Return;
-    case VK_ESCAPE:
-        return Qt::Key_Escape;
-    case VK_TAB:
-        return Qt::Key_Tab;
-    case VK_BACK:
-        return Qt::Key_Backspace;
-    case VK_SPACE:
-        return Qt::Key_Space;
-    case VK_SHIFT:
-        return Qt::Key_Shift;
-    case VK_CONTROL:
-        return Qt::Key_Control;
-    case VK_MENU:
-        return Qt::Key_Alt;
-    default:
-        return 0;
+    for (const NamedKey& named : named_keys) {
+        if (named.vk == vk)
+            return named.qt;
     }
+    return 0;
 }
 
 } // namespace platform

@@ -23,6 +23,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRawFont>
+#include <QRect>
 #include <QRegion>
 #include <QSize>
 #include <QString>
@@ -202,8 +203,7 @@ struct Global {
     Point cursor_pos;
     HCURSOR cursor = nullptr;
     bool wait_cursor_shown = false;
-    std::unique_ptr<QFont> font;         // the fixed-pitch font of every device context
-    std::unique_ptr<TextFont> text_font; // the same font, measured for DrawText
+    std::unique_ptr<TextFont> text_font; // the fixed-pitch font of every device context, measured
     QString text_buffer;                 // DrawText's fast path decodes its lines here
     std::vector<std::uint32_t> glyph_buffer; // and a line of single-width characters here
     std::vector<QPointF> glyph_positions;    // i * advance, as long as the longest line yet
@@ -258,9 +258,16 @@ void wake_pump();
 QObject* make_pump();
 int virtual_key_from_qt(int qt_key);
 int qt_key_from_virtual(int virtual_key);
+/// Runs Qt's deferred deletes, then the layer's own when no procedure runs (2).
+void run_deferred_deletes();
+/// One message as the program's loop takes it: the accelerators first (when both
+/// accel_window and accel are given), else translated and dispatched.
+void translate_and_dispatch(HWND accel_window, HACCEL accel, const Message& msg);
 
 // Painting (gdi.cpp).
 QColor colour_of(COLORREF colour);
+/// The same rectangle as Qt's: left and top inclusive, right and bottom exclusive.
+QRect qrect_of(const Rect& rect);
 COLORREF resolve_brush(HBRUSH brush, bool* paints);
 
 // Menus (menu.cpp).
@@ -285,5 +292,18 @@ private:
 };
 /// Calls the modal hook once the running box is up.
 void schedule_modal_hook(testing::ModalKind kind, HWND box);
+/// The handle of a Qt box (message box, file dialog, popup menu) while its own loop
+/// runs: the modal hook reaches the box through it, and it is a tombstone with null
+/// widgets once the scope ends (1), before the box itself goes.
+class BoxScope {
+public:
+    BoxScope(QWidget* box, testing::ModalKind kind, const std::string& name = {});
+    ~BoxScope();
+    BoxScope(const BoxScope&) = delete;
+    BoxScope& operator=(const BoxScope&) = delete;
+
+private:
+    HWND m_handle;
+};
 
 } // namespace platform

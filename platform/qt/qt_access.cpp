@@ -1,4 +1,5 @@
-// The widgets behind handles, for Qt-aware tests.
+// The widgets behind handles, for Qt-aware tests: thin reads of the handle records
+// in platform_internal.h, so that tests need no view of the layer's internals.
 #include "platform/qt/qt_access.h"
 
 #include "platform/qt/platform_internal.h"

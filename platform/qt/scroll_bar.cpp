@@ -12,6 +12,13 @@
 
 namespace platform {
 
+// A position clamped into the bar's range; a range set with its maximum below its
+// minimum holds the minimum alone (apply_range shows it so as well).
+static int clamped_position(HWND bar, int pos)
+{
+    return std::clamp(pos, bar->scroll_min, std::max(bar->scroll_min, bar->scroll_max));
+}
+
 ScrollBarWidget::ScrollBarWidget(HWND handle, Qt::Orientation orientation, QWidget* parent)
     : QScrollBar(orientation, parent)
     , m_handle(handle)
@@ -141,7 +148,7 @@ bool SetScrollRange(HWND bar, int which, int min, int max, bool redraw)
         return false;
     bar->scroll_min = min;
     bar->scroll_max = max;
-    bar->scroll_pos = std::clamp(bar->scroll_pos, min, std::max(min, max));
+    bar->scroll_pos = clamped_position(bar, bar->scroll_pos);
     widget->apply_range();
     if (redraw)
         widget->update();
@@ -165,7 +172,7 @@ int SetScrollPos(HWND bar, int which, int pos, bool redraw)
     if (!widget)
         return 0;
     int previous = bar->scroll_pos;
-    bar->scroll_pos = std::clamp(pos, bar->scroll_min, std::max(bar->scroll_min, bar->scroll_max));
+    bar->scroll_pos = clamped_position(bar, pos);
     widget->apply_range();
     if (redraw)
         widget->update();

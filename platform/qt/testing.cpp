@@ -134,8 +134,7 @@ std::optional<int> run_pending(HWND accel_window, HACCEL accel)
     auto& g = global();
     // A procedure that posts to itself forever would never let this return.
     for (int round = 0; round < 100000; ++round) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        flush_pending_deletes();
+        run_deferred_deletes();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (g.queue.empty()) {
             QCoreApplication::sendPostedEvents();
@@ -150,10 +149,7 @@ std::optional<int> run_pending(HWND accel_window, HACCEL accel)
         }
         Message msg = g.queue.front();
         g.queue.pop_front();
-        if (accel_window && accel && TranslateAccelerator(accel_window, accel, &msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
+        translate_and_dispatch(accel_window, accel, msg);
     }
     return std::nullopt;
 }

@@ -250,17 +250,24 @@ void ClientWidget::keyReleaseEvent(QKeyEvent* event)
     event->accept();
 }
 
+// The MK_ flags of the Shift and Control keys, which mouse and wheel messages carry.
+static WPARAM modifier_keys(Qt::KeyboardModifiers modifiers)
+{
+    WPARAM keys = 0;
+    if (modifiers & Qt::ShiftModifier)
+        keys |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        keys |= MK_CONTROL;
+    return keys;
+}
+
 static WPARAM mouse_wparam(QMouseEvent* event)
 {
-    WPARAM wp = 0;
+    WPARAM wp = modifier_keys(event->modifiers());
     if (event->buttons() & Qt::LeftButton)
         wp |= MK_LBUTTON;
     if (event->buttons() & Qt::RightButton)
         wp |= MK_RBUTTON;
-    if (event->modifiers() & Qt::ShiftModifier)
-        wp |= MK_SHIFT;
-    if (event->modifiers() & Qt::ControlModifier)
-        wp |= MK_CONTROL;
     return wp;
 }
 
@@ -297,11 +304,7 @@ void ClientWidget::wheelEvent(QWheelEvent* event)
         event->ignore();
         return;
     }
-    WPARAM keys = 0;
-    if (event->modifiers() & Qt::ShiftModifier)
-        keys |= MK_SHIFT;
-    if (event->modifiers() & Qt::ControlModifier)
-        keys |= MK_CONTROL;
+    WPARAM keys = modifier_keys(event->modifiers());
     QPoint global = event->globalPosition().toPoint();
     post_input(m_handle, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(keys), delta), MAKELPARAM(global.x(), global.y()),
         key_state_of(event->modifiers()), 0);
@@ -399,14 +402,14 @@ HWND CreateWindow(const char* class_name, const char* window_name, std::uint32_t
     if (!child)
         parent = nullptr;
     auto& g = global();
+    HWND h = new_handle(wclass->system ? WindowKind::ScrollBar : WindowKind::Normal);
+    h->window_class = wclass;
+    h->parent = parent;
+    h->child_id = child_id;
+    h->style = style;
+    h->name = window_name ? window_name : "";
 
     if (wclass->system) {
-        HWND h = new_handle(WindowKind::ScrollBar);
-        h->window_class = wclass;
-        h->parent = parent;
-        h->child_id = child_id;
-        h->style = style;
-        h->name = window_name ? window_name : "";
         auto* bar = new ScrollBarWidget(h, (style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent ? parent->client.data() : nullptr);
         h->frame = bar;
         h->client = bar;
@@ -419,12 +422,6 @@ HWND CreateWindow(const char* class_name, const char* window_name, std::uint32_t
         return h;
     }
 
-    HWND h = new_handle(WindowKind::Normal);
-    h->window_class = wclass;
-    h->parent = parent;
-    h->child_id = child_id;
-    h->style = style;
-    h->name = window_name ? window_name : "";
     QWidget* frame = nullptr;
     ClientWidget* client = nullptr;
     if (child) {
@@ -667,16 +664,11 @@ static QRect client_rect(HWND hwnd)
     return hwnd->client ? hwnd->client->rect() : QRect();
 }
 
-static QRect to_qrect(const Rect& r)
-{
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
 bool InvalidateRect(HWND hwnd, const Rect* rect, bool erase)
 {
     if (!live(hwnd) || !hwnd->client)
         return false;
-    QRect r = rect ? to_qrect(*rect).intersected(client_rect(hwnd)) : client_rect(hwnd);
+    QRect r = rect ? qrect_of(*rect).intersected(client_rect(hwnd)) : client_rect(hwnd);
     if (r.isEmpty())
         return true;
     if (erase)
@@ -707,9 +699,9 @@ bool ScrollWindow(HWND hwnd, int dx, int dy, const Rect* scroll_rect, const Rect
 {
     if (!live(hwnd) || !hwnd->client)
         return false;
-    QRect area = scroll_rect ? to_qrect(*scroll_rect).intersected(client_rect(hwnd)) : client_rect(hwnd);
+    QRect area = scroll_rect ? qrect_of(*scroll_rect).intersected(client_rect(hwnd)) : client_rect(hwnd);
     if (clip_rect)
-        area = area.intersected(to_qrect(*clip_rect));
+        area = area.intersected(qrect_of(*clip_rect));
     if (area.isEmpty() || (dx == 0 && dy == 0))
         return true;
     hwnd->erase_region = scrolled(hwnd->erase_region, area, dx, dy);

@@ -278,6 +278,23 @@ TEST_F(Scrolling, EveryNewOffsetIsShownAlsoWhereTheThumbStays)
     expect_shown(0);
 }
 
+TEST_F(Scrolling, VerticalStepThatMovesNothingRepaintsNothing)
+{
+    // Given the range 1 .. n, row 0 shows with the thumb at 1: Up there, and the end
+    // of a scroll, leave every row where it is, so neither pane repaints.
+    load_lines(100);
+    pump();
+    auto left = shell::pane_paint_counts(view::Pane::Left).paints;
+    auto right = shell::pane_paint_counts(view::Pane::Right).paints;
+    key(VK_UP);
+    SendMessage(main(), WM_VSCROLL, make_scroll_wparam(SB_ENDSCROLL, 0), lparam_from_handle(shell::windows.shared_bar));
+    pump();
+    EXPECT_EQ(shell::pane_paint_counts(view::Pane::Left).paints, left);
+    EXPECT_EQ(shell::pane_paint_counts(view::Pane::Right).paints, right);
+    expect_top_row(0);
+    EXPECT_EQ(bar_position(), 1);
+}
+
 TEST_F(Scrolling, OneLineScrollRepaintsOnlyTheUncoveredBand)
 {
     load_lines(300);

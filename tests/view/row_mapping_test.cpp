@@ -17,15 +17,17 @@ std::vector<std::string> numbered_lines(int count)
 }
 
 // "F<k>" filler of k, "D<k>:<line>" line of difference k, "C<line>", "E" past the end.
+// The panes draw a row from its line and difference alone, so a filler row must come
+// with line -1 and a common line with difference -1; "?" marks a row that does not.
 std::string describe(const RowInfo& info)
 {
     switch (info.row_class) {
     case RowClass::Filler:
-        return "F" + std::to_string(info.difference);
+        return (info.line == -1 ? "F" : "?F") + std::to_string(info.difference);
     case RowClass::DifferenceLine:
         return "D" + std::to_string(info.difference) + ":" + std::to_string(info.line);
     case RowClass::CommonLine:
-        return "C" + std::to_string(info.line);
+        return (info.difference == -1 ? "C" : "?C") + std::to_string(info.line);
     case RowClass::PastEnd:
         return "E";
     }
