@@ -103,12 +103,10 @@ std::string equivalent_form(std::string_view line, const Options& options)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::string_view input(reinterpret_cast<const char*>(data), size);
-    std::size_t header_end = input.find('\n');
-    std::string_view header = input.substr(0, header_end);
-    std::string_view body = header_end == std::string_view::npos ? std::string_view {} : input.substr(header_end + 1);
-    std::size_t split = body.find('\x1e');
-    std::string_view file0 = body.substr(0, split);
-    std::string_view file1 = split == std::string_view::npos ? std::string_view {} : body.substr(split + 1);
+    auto parts = fuzz::split_input(input);
+    std::string_view header = parts.header;
+    std::string_view file0 = parts.first;
+    std::string_view file1 = parts.second;
     Options options = parse_header(header);
 
     const std::string path0 = fuzz::scratch().file("file0");

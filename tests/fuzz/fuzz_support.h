@@ -233,4 +233,26 @@ inline AlertLog& alerts()
     return log;
 }
 
+/// Splits input at its first newline (header, rest) and the rest at its first
+/// 0x1E byte into two parts: the layout the targets read their cases from. A missing
+/// separator leaves the parts after it empty.
+struct SplitInput {
+    std::string_view header;
+    std::string_view body;   // everything after the header line
+    std::string_view first;  // body before the first 0x1E
+    std::string_view second; // body after it
+};
+
+inline SplitInput split_input(std::string_view input)
+{
+    SplitInput parts;
+    std::size_t header_end = input.find('\n');
+    parts.header = input.substr(0, header_end);
+    parts.body = header_end == std::string_view::npos ? std::string_view {} : input.substr(header_end + 1);
+    std::size_t split = parts.body.find('\x1e');
+    parts.first = parts.body.substr(0, split);
+    parts.second = split == std::string_view::npos ? std::string_view {} : parts.body.substr(split + 1);
+    return parts;
+}
+
 } // namespace fuzz

@@ -75,12 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using view::file1;
     using view::file2;
     std::string_view input(reinterpret_cast<const char*>(data), size);
-    std::size_t header_end = input.find('\n');
-    std::string_view header = input.substr(0, header_end);
-    std::string_view body = header_end == std::string_view::npos ? std::string_view {} : input.substr(header_end + 1);
-    std::size_t split = body.find('\x1e');
-    std::string_view bytes1 = body.substr(0, split);
-    std::string_view bytes2 = split == std::string_view::npos ? std::string_view {} : body.substr(split + 1);
+    auto parts = fuzz::split_input(input);
+    std::string_view header = parts.header;
+    std::string_view bytes1 = parts.first;
+    std::string_view bytes2 = parts.second;
     const bool compress = header.find('w') != std::string_view::npos;
     const bool plain = bytes1.find_first_of("\r\x1a") == std::string_view::npos
         && bytes2.find_first_of("\r\x1a") == std::string_view::npos;

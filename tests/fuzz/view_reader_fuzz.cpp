@@ -209,9 +209,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using view::file1;
     using view::file2;
     std::string_view input(reinterpret_cast<const char*>(data), size);
-    std::size_t header_end = input.find('\n');
-    std::string_view header = input.substr(0, header_end);
-    std::string_view text = header_end == std::string_view::npos ? std::string_view {} : input.substr(header_end + 1);
+    auto split = fuzz::split_input(input);
+    std::string_view header = split.header;
+    std::string_view text = split.body;
 
     std::size_t at = 0;
     std::int64_t count1 = std::min<std::int64_t>(read_number(header, at), 5000);
