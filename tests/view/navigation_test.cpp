@@ -98,10 +98,7 @@ TEST_F(Navigation, PrevLandsWhereNextWouldOnRandomTables)
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE(round);
         reset_view();
-        auto comparison = random_comparison(random);
-        set_lines(file1, comparison.lines1);
-        set_lines(file2, comparison.lines2);
-        set_tables_from_output(comparison.script);
+        install_comparison(random_comparison(random));
         std::vector<int> forward { -1 };
         for (int row; (row = find_difference_row(forward.back() < 0 ? -1 : forward.back() - 1, Direction::Next)) != -1;)
             forward.push_back(row);

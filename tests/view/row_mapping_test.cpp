@@ -145,10 +145,7 @@ TEST_F(ViewTest, ClassifyRowMatchesNaiveExpansion)
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
         reset_view();
-        auto comparison = random_comparison(random);
-        set_lines(file1, comparison.lines1);
-        set_lines(file2, comparison.lines2);
-        set_tables_from_output(comparison.script);
+        install_comparison(random_comparison(random));
         EXPECT_EQ(display_row_count(file1), display_row_count(file2));
         for (auto* record : { &file1, &file2 }) {
             auto expected = expanded_rows(*record);

@@ -110,6 +110,13 @@ static std::string range_text(long first, long last)
     return std::to_string(last);
 }
 
+void install_comparison(const RandomComparison& comparison)
+{
+    set_lines(view::file1, comparison.lines1);
+    set_lines(view::file2, comparison.lines2);
+    set_tables_from_output(comparison.script);
+}
+
 RandomComparison random_comparison(std::mt19937& random, bool blanks)
 {
     auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };

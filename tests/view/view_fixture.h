@@ -92,5 +92,9 @@ struct RandomComparison {
 /// lines are blank or differ only in white space.
 RandomComparison random_comparison(std::mt19937& random, bool blanks = false);
 
+/// Puts comparison's lines into file1 and file2 and its script into their tables,
+/// as a run on those two files would.
+void install_comparison(const RandomComparison& comparison);
+
 /// The lines joined with "\n" after each.
 std::string join_lines(const std::vector<std::string>& lines);
