@@ -7,6 +7,8 @@
 #include "view/view_state.h"
 #include "view_fixture.h"
 
+#include "argument_vector.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
@@ -43,16 +45,11 @@ protected:
         seen_arguments.clear();
         fake_output.reset();
         set_engine_entry(recording_entry);
-        const char* old_tmp = std::getenv("TMP");
-        m_old_tmp = old_tmp ? std::optional<std::string>(old_tmp) : std::nullopt;
-        ::setenv("TMP", tmp_dir.path().c_str(), 1);
+        m_tmp.emplace("TMP", tmp_dir.path());
     }
     void TearDown() override
     {
-        if (m_old_tmp)
-            ::setenv("TMP", m_old_tmp->c_str(), 1);
-        else
-            ::unsetenv("TMP");
+        m_tmp.reset();
         set_engine_entry(nullptr);
         ViewTest::TearDown();
     }
@@ -61,7 +58,7 @@ protected:
     TempDir tmp_dir;
 
 private:
-    std::optional<std::string> m_old_tmp;
+    std::optional<ScopedEnvironment> m_tmp; // TMP names the test's directory
 };
 
 } // namespace
@@ -94,14 +91,10 @@ TEST_F(ComparisonRun, TemporaryDirectoryFallsBackToTmpdir)
 {
     fake_output = "1d0\n< a\n";
     ::unsetenv("TMP");
-    const char* old_tmpdir = std::getenv("TMPDIR");
-    std::optional<std::string> saved = old_tmpdir ? std::optional<std::string>(old_tmpdir) : std::nullopt;
-    ::setenv("TMPDIR", tmp_dir.path().c_str(), 1);
-    run_comparison("a", "b");
-    if (saved)
-        ::setenv("TMPDIR", saved->c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
+    {
+        ScopedEnvironment tmpdir("TMPDIR", tmp_dir.path());
+        run_comparison("a", "b");
+    }
     ASSERT_EQ(seen_arguments.size(), 7u);
     EXPECT_EQ(std::filesystem::path(seen_arguments[4]).parent_path().parent_path(), std::filesystem::path(tmp_dir.path()));
     EXPECT_TRUE(tmp_is_empty());

@@ -9,6 +9,8 @@
 #include "view/view_state.h"
 #include "view_fixture.h"
 
+#include "argument_vector.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -21,16 +23,11 @@ protected:
     void SetUp() override
     {
         ViewTest::SetUp();
-        const char* old_tmp = std::getenv("TMP");
-        m_old_tmp = old_tmp ? std::optional<std::string>(old_tmp) : std::nullopt;
-        ::setenv("TMP", tmp_dir.path().c_str(), 1);
+        m_tmp.emplace("TMP", tmp_dir.path());
     }
     void TearDown() override
     {
-        if (m_old_tmp)
-            ::setenv("TMP", m_old_tmp->c_str(), 1);
-        else
-            ::unsetenv("TMP");
+        m_tmp.reset();
         ViewTest::TearDown();
     }
     // Loads both texts from files and runs a Diff as the shell's command does.
@@ -48,7 +45,7 @@ protected:
     TempDir tmp_dir;
 
 private:
-    std::optional<std::string> m_old_tmp;
+    std::optional<ScopedEnvironment> m_tmp; // TMP names the test's directory
 };
 
 std::string with_crlf(const std::vector<std::string>& lines)
