@@ -11,6 +11,7 @@
 #include "view/merged_writer.h"
 
 #include "engine/alert.h"
+#include "view/comparison.h"
 #include "view/row_mapping.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ namespace view {
 
 static constexpr char line_end[] = "\r\n";
 
-int write_line_range(std::FILE* stream, const LineStore& lines, LineNumber from, LineNumber to)
+WriteResult write_line_range(std::FILE* stream, const LineStore& lines, LineNumber from, LineNumber to)
 {
     from = std::max<LineNumber>(from, 0);
     to = std::min<LineNumber>(to, lines.line_count() - 1);
@@ -29,10 +30,10 @@ int write_line_range(std::FILE* stream, const LineStore& lines, LineNumber from,
         if (std::fwrite(text.data(), 1, text.size(), stream) != text.size()
             || std::fwrite(line_end, 1, 2, stream) != 2) {
             show_alert("Error writing file", ALERT_ERROR);
-            return 1;
+            return WriteResult::NotWritten;
         }
     }
-    return 0;
+    return WriteResult::Written;
 }
 
 namespace {
@@ -56,17 +57,19 @@ private:
 };
 
 // The number of differences: up to the first terminator of own1 or own2.
-DiffIndex difference_count()
+DiffIndex difference_count(const Comparison& comparison)
 {
-    if (!has_difference_tables())
+    if (!comparison.has_difference_tables())
         return 0;
-    return std::min(file1.own_lines->size(), file2.own_lines->size());
+    return std::min(comparison.file1.own_lines->size(), comparison.file2.own_lines->size());
 }
 
 } // namespace
 
-int write_merged_text(std::FILE* stream)
+WriteResult write_merged_text(const Comparison& comparison, std::FILE* stream)
 {
+    auto& file1 = comparison.file1;
+    auto& file2 = comparison.file2;
     static const LineStore no_lines;
     const LineStore& lines1 = file1.lines ? *file1.lines : no_lines;
     const LineStore& lines2 = file2.lines ? *file2.lines : no_lines;
@@ -75,30 +78,30 @@ int write_merged_text(std::FILE* stream)
 
     RangeCheck range_check;
     LineNumber next = 0;
-    DiffIndex differences = difference_count();
+    DiffIndex differences = difference_count(comparison);
     for (DiffIndex k = 0; k < differences; ++k) {
         LineNumber end = range_check.clamp(difference_first_line(file1, k) - 2, count1);
-        if (write_line_range(stream, lines1, next, end))
-            return 1;
+        if (write_line_range(stream, lines1, next, end) == WriteResult::NotWritten)
+            return WriteResult::NotWritten;
         next = difference_last_line(file1, k);
         auto& own1 = (*file1.own_lines)[k];
         auto& own2 = (*file2.own_lines)[k];
-        int failed = 0;
+        auto result = WriteResult::Written;
         if (own1.picked && !own1.is_none())
-            failed = write_line_range(stream, lines1, own1.first - 1, range_check.clamp(own1.last - 1, count1));
+            result = write_line_range(stream, lines1, own1.first - 1, range_check.clamp(own1.last - 1, count1));
         else if (own2.picked && !own2.is_none())
-            failed = write_line_range(stream, lines2, own2.first - 1, range_check.clamp(own2.last - 1, count2));
-        if (failed)
-            return 1;
+            result = write_line_range(stream, lines2, own2.first - 1, range_check.clamp(own2.last - 1, count2));
+        if (result == WriteResult::NotWritten)
+            return WriteResult::NotWritten;
     }
-    if (write_line_range(stream, lines1, next, count1 - 1))
-        return 1;
+    if (write_line_range(stream, lines1, next, count1 - 1) == WriteResult::NotWritten)
+        return WriteResult::NotWritten;
     // A full device shows up when the buffer goes out, not at the write that filled it.
     if (std::fflush(stream) != 0 || std::ferror(stream)) {
         show_alert("Error writing file", ALERT_ERROR);
-        return 1;
+        return WriteResult::NotWritten;
     }
-    return 0;
+    return WriteResult::Written;
 }
 
 std::string backup_path_for(const std::string& target)
@@ -113,12 +116,12 @@ std::string backup_path_for(const std::string& target)
 }
 
 // Whether some difference has lines on both sides and neither of them picked.
-static bool has_unresolved_difference()
+static bool has_unresolved_difference(const Comparison& comparison)
 {
-    DiffIndex differences = difference_count();
+    DiffIndex differences = difference_count(comparison);
     for (DiffIndex k = 0; k < differences; ++k) {
-        auto& own1 = (*file1.own_lines)[k];
-        auto& own2 = (*file2.own_lines)[k];
+        auto& own1 = (*comparison.file1.own_lines)[k];
+        auto& own2 = (*comparison.file2.own_lines)[k];
         if (!own1.is_none() && !own2.is_none() && !own1.picked && !own2.picked)
             return true;
     }
@@ -135,29 +138,31 @@ static bool same_file(const std::string& a, const std::string& b)
 }
 
 // Before any Diff: File 1's file, byte for byte, replaces the target.
-static bool copy_file1_to(const std::string& target)
+static WriteResult copy_file1_to(const Comparison& comparison, const std::string& target)
 {
+    auto& file1 = comparison.file1;
+    auto& file2 = comparison.file2;
     if (target == file1.path)
-        return true;
+        return WriteResult::Written;
     if (target == file2.path)
-        return false;
+        return WriteResult::NotWritten;
     // Another name for a loaded file is that file: File 1's already holds the copy
     // (and opening it for writing would empty it), File 2's is left alone as its
     // exact path is.
     if (same_file(target, file1.path))
-        return true;
+        return WriteResult::Written;
     if (same_file(target, file2.path))
-        return false;
+        return WriteResult::NotWritten;
     std::FILE* source = std::fopen(file1.path.c_str(), "rb");
     if (!source) {
         show_alert("Error opening file", ALERT_ERROR);
-        return false;
+        return WriteResult::NotWritten;
     }
     std::FILE* output = std::fopen(target.c_str(), "wb");
     if (!output) {
         std::fclose(source);
         show_alert("Error opening file", ALERT_ERROR);
-        return false;
+        return WriteResult::NotWritten;
     }
     bool failed = false;
     char buffer[65536];
@@ -173,44 +178,44 @@ static bool copy_file1_to(const std::string& target)
     failed = (std::fclose(output) != 0) || failed;
     if (failed)
         show_alert("Error writing file", ALERT_ERROR);
-    return !failed;
+    return failed ? WriteResult::NotWritten : WriteResult::Written;
 }
 
-bool write_merged_file(const std::string& target, Backup backup)
+WriteResult write_merged_file(const Comparison& comparison, const std::string& target, Backup backup)
 {
-    if (!has_difference_tables())
-        return copy_file1_to(target);
-    if (has_unresolved_difference()) {
+    if (!comparison.has_difference_tables())
+        return copy_file1_to(comparison, target);
+    if (has_unresolved_difference(comparison)) {
         show_alert("You have unresolved difference(s) !", ALERT_ERROR);
-        return false;
+        return WriteResult::NotWritten;
     }
     struct stat status {};
     if (::stat(target.c_str(), &status) == 0) {
         // A directory is no file to write over, and renaming it away would be wrong.
         if (S_ISDIR(status.st_mode)) {
             show_alert("Error opening file", ALERT_ERROR);
-            return false;
+            return WriteResult::NotWritten;
         }
         // rename replaces an older backup in the same step, so it survives a failure.
         if (backup == Backup::Keep && status.st_size > 0
             && std::rename(target.c_str(), backup_path_for(target).c_str()) != 0) {
             show_alert("Unable to create a backup", ALERT_ERROR);
-            return false;
+            return WriteResult::NotWritten;
         }
     }
     std::FILE* output = std::fopen(target.c_str(), "wb");
     if (!output) {
         show_alert("Error opening file", ALERT_ERROR);
-        return false;
+        return WriteResult::NotWritten;
     }
-    int failed = write_merged_text(output);
-    if (std::fclose(output) != 0 && !failed) {
+    WriteResult result = write_merged_text(comparison, output);
+    if (std::fclose(output) != 0 && result == WriteResult::Written) {
         show_alert("Error writing file", ALERT_ERROR);
-        failed = 1;
+        result = WriteResult::NotWritten;
     }
-    if (failed)
+    if (result == WriteResult::NotWritten)
         show_alert("Unable to merge files", ALERT_ERROR);
-    return !failed;
+    return result;
 }
 
 } // namespace view

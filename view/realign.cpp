@@ -11,10 +11,11 @@
 //  (3) After realignment both panes still have the same display row count.
 #include "view/realign.h"
 
-#include "view/file_record.h"
+#include "view/comparison.h"
 #include "view/row_mapping.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cstdint>
 #include <new>
@@ -74,10 +75,12 @@ bool blank_at(const FileRecord& record, std::int64_t index)
 
 } // namespace
 
-void realign_blank_lines()
+void realign_blank_lines(Comparison& comparison)
 {
-    if (!has_difference_tables())
+    if (!comparison.has_difference_tables())
         return;
+    auto& file1 = comparison.file1;
+    auto& file2 = comparison.file2;
     if (!file1.lines || !file2.lines)
         return;
     auto& own1 = *file1.own_lines;
@@ -87,6 +90,7 @@ void realign_blank_lines()
     DiffIndex differences = std::min(own1.size(), own2.size());
     std::int64_t count1 = file1.lines->line_count();
     std::int64_t count2 = file2.lines->line_count();
+    [[maybe_unused]] bool rows_were_equal = display_row_count(file1) == display_row_count(file2);
 
     try {
         TableBuilder out;
@@ -145,6 +149,8 @@ void realign_blank_lines()
         file1.fillers = std::move(new_fill1);
         file2.own_lines = std::move(new_own2);
         file2.fillers = std::move(new_fill2);
+        assert(comparison.tables_consistent() && "realignment keeps the four tables equal in length");
+        assert((!rows_were_equal || display_row_count(file1) == display_row_count(file2)) && "(3)");
     } catch (const std::bad_alloc&) {
         // The tables stay as the run left them: still consistent, only not realigned.
     }
