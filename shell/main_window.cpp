@@ -1,7 +1,7 @@
 // The main window: start-up, the window classes, the child layout, the command
-// table of the menu and the accelerators, the file commands and the view's window
-// hooks. Every command runs to completion inside MAINWNDPROC; the view and the
-// engine return before the next message is taken.
+// table of the menu and the accelerators, and the file commands. Every command
+// works on the main window's state (shell_state.h) and runs to completion inside
+// MAINWNDPROC; the view and the engine return before the next message is taken.
 #include "shell/shell.h"
 
 #include "shell/layout.h"

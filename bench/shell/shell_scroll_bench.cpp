@@ -11,8 +11,8 @@
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "platform/window.h"
-#include "view/file_record.h"
 #include "view/comparison.h"
+#include "view/file_record.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,9 +2,9 @@
 // worst case); the repaint is the shell's and not timed here.
 #include "bench_timer.h"
 #include "tables.h"
+#include "view/comparison.h"
 #include "view/navigation.h"
 #include "view/row_mapping.h"
-#include "view/comparison.h"
 
 static void put_top(view::Comparison& comparison, view::LineNumber row)
 {

@@ -19,13 +19,13 @@
 // For every other input only the absence of crashes and out-of-range reads is checked.
 #include "fuzz_support.h"
 
+#include "view/comparison.h"
 #include "view/diff_table.h"
 #include "view/file_record.h"
 #include "view/merged_writer.h"
 #include "view/navigation.h"
 #include "view/realign.h"
 #include "view/row_mapping.h"
-#include "view/comparison.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -18,13 +18,13 @@
 // leaves its target untouched.
 #include "fuzz_support.h"
 
+#include "view/comparison.h"
 #include "view/diff_table.h"
 #include "view/file_record.h"
 #include "view/merged_writer.h"
 #include "view/navigation.h"
 #include "view/realign.h"
 #include "view/row_mapping.h"
-#include "view/comparison.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -14,8 +14,8 @@
 #include "platform/test_input.h"
 #include "platform/testing.h"
 #include "platform/window.h"
-#include "view/file_record.h"
 #include "view/comparison.h"
+#include "view/file_record.h"
 
 #include <gtest/gtest.h>
 

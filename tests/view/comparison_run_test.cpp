@@ -2,9 +2,9 @@
 // failures, with a recording engine entry in place of the engine.
 #include "view/diff_table.h"
 
+#include "view/comparison.h"
 #include "view/navigation.h"
 #include "view/row_mapping.h"
-#include "view/comparison.h"
 #include "view_fixture.h"
 
 #include "argument_vector.h"

@@ -2,11 +2,11 @@
 // and the merged file.
 #include "view/diff_table.h"
 
+#include "view/comparison.h"
 #include "view/merged_writer.h"
 #include "view/navigation.h"
 #include "view/realign.h"
 #include "view/row_mapping.h"
-#include "view/comparison.h"
 #include "view_fixture.h"
 
 #include "argument_vector.h"

@@ -4,9 +4,9 @@
 // found by the view_reader_fuzz target.
 #include "view/navigation.h"
 
+#include "view/comparison.h"
 #include "view/realign.h"
 #include "view/row_mapping.h"
-#include "view/comparison.h"
 #include "view_fixture.h"
 
 #include <climits>
