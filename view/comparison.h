@@ -28,8 +28,10 @@ using EngineEntry = int (*)(int argc, char** argv);
 ///  (4) Both panes show the same display rows: one top_row serves both.
 ///  (5) top_row == shared_top_row, except as said at shared_top_row.
 ///
-/// The fields are public because every view step reads and changes them; only the
-/// view's operations (and tests building a state) write them.
+/// The fields are public because every view step reads and changes them. Writers:
+/// the view's operations (loading, the comparison run, realignment, Next and Prev,
+/// picks), the shell's vertical scrolling (the two top rows) and its Compress spaces
+/// toggle, and tests building a state.
 class Comparison {
 public:
     Comparison() = default;
