@@ -208,6 +208,19 @@ LRESULT on_mouse_wheel(MainWindowState& state, WPARAM wparam)
     return 0;
 }
 
+// The main window goes, and its children with it: the brushes its panes and title
+// strips made are freed (a brush freed while a child still paints draws nothing).
+LRESULT on_destroy(MainWindowState& state)
+{
+    ShellBrushes& brushes = state.brushes;
+    for (HBRUSH* brush : { &brushes.difference, &brushes.filler, &brushes.picked, &brushes.title }) {
+        DeleteObject(*brush);
+        *brush = nullptr;
+    }
+    PostQuitMessage(0);
+    return 0;
+}
+
 } // namespace
 
 // A class of the shell: style 3, the arrow cursor, no extra bytes.
@@ -323,7 +336,7 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     MainWindowState& state = main_window_state();
     switch (message) {
     case WM_CREATE: prepare_dialogs(state); return 0;
-    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_DESTROY: return on_destroy(state);
     case WM_SIZE: return on_size(lparam);
     case WM_KEYDOWN: return on_key_down(state, wparam, lparam);
     case WM_COMMAND: return on_command(state, wparam);

@@ -57,7 +57,8 @@ struct WriteTarget {
     bool written = false; // whether the last Write wrote path whole; false before any Write
 };
 
-/// Brushes made by the first pane and title strip created, kept as long as the state.
+/// Brushes made by the first pane and title strip created, freed when the main window
+/// is destroyed.
 struct ShellBrushes {
     platform::HBRUSH difference = nullptr; // RGB(0, 255, 0): an unpicked line of a difference
     platform::HBRUSH filler = nullptr; // RGB(255, 255, 0): an unpicked filler row
@@ -109,7 +110,7 @@ struct MainWindowState {
     platform::OpenFileName file2_dialog;
     platform::OpenFileName output_dialog;
     WriteTarget write_target; // set by the program's caller before the loop runs
-    ShellBrushes brushes; // made by the first pane and title strip created
+    ShellBrushes brushes; // made by the first pane and title strip, freed with the main window
     // Mouse-wheel delta not yet turned into rows, in 1/120 notches.
     int pending_wheel_delta = 0;
     ShellWindowHooks hooks { windows }; // attached to comparison
