@@ -8,7 +8,8 @@
 //  (2) A realigned blank line of one file faces one filler row in the other pane, just
 //      before the other side's non-blank line; a stretch's surplus rows become one
 //      difference at its end with filler rows on the shorter side.
-//  (3) After realignment both panes still have the same display row count.
+//  (3) After realignment both panes still have the same display row count, when the
+//      tables align the loaded lines (a comparison of these very files).
 #include "view/realign.h"
 
 #include "view/comparison.h"
@@ -73,6 +74,30 @@ bool blank_at(const FileRecord& record, std::int64_t index)
     return is_blank_line(record.lines->line(static_cast<LineNumber>(index)));
 }
 
+// Whether the tables describe an alignment of the loaded lines, as a comparison of
+// these files gives them: every common stretch, before, between and after the
+// differences, lies inside both files and has as many lines in each. Tables read
+// from malformed output or from files changed since loading need not.
+bool stretches_pair_up(const Comparison& comparison, DiffIndex differences)
+{
+    auto& file1 = comparison.file1;
+    auto& file2 = comparison.file2;
+    std::int64_t s1 = 0;
+    std::int64_t s2 = 0;
+    for (DiffIndex k = 0; k <= differences; ++k) {
+        bool trailing = k == differences;
+        std::int64_t e1 = trailing ? file1.line_count - 1 : std::int64_t { difference_first_line(file1, k) } - 2;
+        std::int64_t e2 = trailing ? file2.line_count - 1 : std::int64_t { difference_first_line(file2, k) } - 2;
+        if (s1 > e1 + 1 || s2 > e2 + 1 || e1 >= file1.line_count || e2 >= file2.line_count || e1 - s1 != e2 - s2)
+            return false;
+        if (trailing)
+            break;
+        s1 = difference_last_line(file1, k);
+        s2 = difference_last_line(file2, k);
+    }
+    return true;
+}
+
 } // namespace
 
 void realign_blank_lines(Comparison& comparison)
@@ -90,7 +115,9 @@ void realign_blank_lines(Comparison& comparison)
     DiffIndex differences = std::min(own1.size(), own2.size());
     std::int64_t count1 = file1.lines->line_count();
     std::int64_t count2 = file2.lines->line_count();
-    [[maybe_unused]] bool rows_were_equal = display_row_count(file1) == display_row_count(file2);
+    // (3) holds for tables that align the loaded lines.
+    [[maybe_unused]] bool keeps_row_counts = display_row_count(file1) == display_row_count(file2)
+        && stretches_pair_up(comparison, differences);
 
     try {
         TableBuilder out;
@@ -150,7 +177,7 @@ void realign_blank_lines(Comparison& comparison)
         file2.own_lines = std::move(new_own2);
         file2.fillers = std::move(new_fill2);
         assert(comparison.tables_consistent() && "realignment keeps the four tables equal in length");
-        assert((!rows_were_equal || display_row_count(file1) == display_row_count(file2)) && "(3)");
+        assert((!keeps_row_counts || display_row_count(file1) == display_row_count(file2)) && "(3)");
     } catch (const std::bad_alloc&) {
         // The tables stay as the run left them: still consistent, only not realigned.
     }
