@@ -26,24 +26,12 @@ root=$work/root
 DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log"
 usr=$root/usr
 
-# 1. The tree: these files and nothing else.
-expected="bin/duoscan
-bin/duoscan-diff
-share/applications/duoscan.desktop
-share/icons/hicolor/128x128/apps/duoscan.png
-share/icons/hicolor/16x16/apps/duoscan.png
-share/icons/hicolor/24x24/apps/duoscan.png
-share/icons/hicolor/256x256/apps/duoscan.png
-share/icons/hicolor/32x32/apps/duoscan.png
-share/icons/hicolor/48x48/apps/duoscan.png
-share/icons/hicolor/64x64/apps/duoscan.png
-share/icons/hicolor/scalable/apps/duoscan.svg
-share/man/man1/duoscan-diff.1.gz
-share/man/man1/duoscan.1.gz"
+# 1. The tree: the files of installed_files.txt and nothing else.
+expected=$(LC_ALL=C sort "$(dirname "$0")/installed_files.txt")
 actual=$(cd "$root" && find . -type f -o -type l | sed 's|^\./usr/||; s|^\./|OUTSIDE /usr: |' | LC_ALL=C sort)
-if [ "$actual" != "$(LC_ALL=C sort <<<"$expected")" ]; then
+if [ "$actual" != "$expected" ]; then
   fail "installed tree differs:"
-  diff_lines=$(comm -3 <(LC_ALL=C sort <<<"$expected") <(echo "$actual") | sed 's/^/    /')
+  diff_lines=$(comm -3 <(echo "$expected") <(echo "$actual") | sed 's/^/    /')
   echo "  (left: missing, right: unexpected)"
   echo "$diff_lines"
 fi
