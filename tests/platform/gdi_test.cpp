@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace platform;
 namespace pt = platform::testing;
 
@@ -86,6 +88,29 @@ TEST_F(Painting, AmpersandPrefixRule)
     EXPECT_FALSE(same_columns(marked, plain, 0, cw));
     EXPECT_TRUE(same_columns(marked, plain, cw, 120));
     EXPECT_FALSE(has_ink(marked, 2 * cw, 120)) << "the ampersand itself is not shown";
+}
+
+// Given the CJK font that the fixed-pitch font falls back to, CJK text shows its
+// glyphs: every character draws ink, no two draw alike, and none draws what a
+// character that no font has (U+0378, unassigned) draws, the missing-glyph box.
+TEST_F(Painting, CjkCharactersShowGlyphsNotBoxes)
+{
+    const char* characters[] = {
+        "\xE6\xBC\xA2", "\xE5\xAD\x97", "\xE6\x97\xA5", "\xE6\x9C\xAC", // Chinese and Japanese ideographs
+        "\xE3\x81\x8B", "\xE3\x81\xAA", // hiragana
+        "\xED\x95\x9C", "\xEA\xB8\x80", // hangul
+    };
+    Image missing = render("\xCD\xB8", DT_NOPREFIX);
+    std::vector<Image> drawn;
+    for (const char* character : characters) {
+        SCOPED_TRACE(character);
+        Image image = render(character, DT_NOPREFIX);
+        EXPECT_TRUE(has_ink(image, 0, 120));
+        EXPECT_FALSE(same_columns(image, missing, 0, 120)) << "drawn as the missing-glyph box";
+        for (const Image& other : drawn)
+            EXPECT_FALSE(same_columns(image, other, 0, 120)) << "drawn like another character";
+        drawn.push_back(image);
+    }
 }
 
 TEST_F(Painting, TextIsClippedToItsRectangleAndFillsAreExact)
