@@ -1,9 +1,8 @@
 // The installed icon against the window's: every PNG of the hicolor theme, read
 // by Qt's own decoder, and the scalable SVG, drawn square by square, show the
 // picture that the main window carries as its icon.
-#include "shell/shell.h"
+#include "shell_fixture.h"
 
-#include "platform/application.h"
 #include "platform/qt/qt_access.h"
 #include "platform/testing.h"
 #include "platform/window.h"
@@ -19,19 +18,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
 
 namespace {
 
-platform::Application* running_application = nullptr;
-
 /// The main window's icon at 32 x 32 as Qt shows it, non-premultiplied ARGB.
 QImage window_icon()
 {
-    shell::StartedProgram program = shell::start_program(running_application->instance(), nullptr);
+    shell::StartedProgram program = shell::start_program(test_instance(), nullptr);
     EXPECT_NE(program.main, nullptr);
     if (!program.main)
         return {};
@@ -140,16 +136,3 @@ TEST(InstalledIcon, SvgDrawsTheWindowIconSquareBySquare)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    auto application = std::make_unique<platform::Application>(argc, argv);
-    running_application = application.get();
-    int result = RUN_ALL_TESTS();
-    running_application = nullptr;
-    return result;
-}
