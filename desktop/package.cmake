@@ -22,6 +22,4 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-mono, fonts-wqy-microhei")
 # The package holds the programs without their debugging sections.
 set(CPACK_STRIP_FILES ON)
-# Only what the installed tree holds: no folder of the build machine's own.
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -68,6 +68,7 @@ else
   apt=(apt-get -o DPkg::Lock::Timeout=300 -y -qq --no-install-recommends)
   export DEBIAN_FRONTEND=noninteractive
   trap 'rm -rf "$unpacked"; dpkg --purge duoscan >/dev/null 2>&1 || true' EXIT
+  trap 'exit 1' INT TERM HUP
   if ! "${apt[@]}" install "$(realpath "$deb")" >"$unpacked/apt-install.log" 2>&1; then
     fail "apt-get install failed:"
     sed 's/^/    /' "$unpacked/apt-install.log"
