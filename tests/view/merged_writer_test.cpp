@@ -315,3 +315,17 @@ TEST_F(Writer, PickedVersionsOnRandomComparisons)
     }
     EXPECT_TRUE(alerts.alerts().empty());
 }
+
+TEST_F(Writer, NewTargetGetsTheModeOfAPlainCreate)
+{
+    load("a\n", "b\n");
+    set_tables_from_output("1c1\n< a\n---\n> b\n");
+    pick_all(Pane::Left);
+    mode_t saved = ::umask(027);
+    bool written = write_merged_file(dir.file("new.txt"));
+    ::umask(saved);
+    EXPECT_TRUE(written);
+    struct stat status {};
+    ASSERT_EQ(::stat(dir.file("new.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
