@@ -269,8 +269,9 @@ ReplaceResult replace_file(const std::string& target, BackupNamer backup_name, c
     auto file = follow_links(target);
     struct stat status {};
     bool exists = file && ::stat(file->c_str(), &status) == 0;
-    // A directory is no file to write over, and renaming it away would be wrong.
-    if (!file || (exists && S_ISDIR(status.st_mode))) {
+    // A directory is no file to write over, and renaming it away would be wrong; a
+    // name ending in a slash names no file either.
+    if (!file || file->empty() || file->back() == '/' || (exists && S_ISDIR(status.st_mode))) {
         show_alert("Error opening file", ALERT_ERROR);
         return ReplaceResult::OpenFailed;
     }

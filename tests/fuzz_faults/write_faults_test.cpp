@@ -245,15 +245,21 @@ TEST_F(WriteFaults, ALinkedTargetReplacesTheFileItPointsTo)
     }
 }
 
-TEST_F(WriteFaults, ALinkLoopIsATargetThatCannotBeOpened)
+TEST_F(WriteFaults, TargetsThatNameNoFileAreNotOpened)
 {
+    // Given a chain of links that never ends, a name ending in a slash, or no name,
+    // we should say the target cannot be opened and make no file anywhere.
     std::filesystem::create_symlink("loop-b", dir.at("loop-a"));
     std::filesystem::create_symlink("loop-a", dir.at("loop-b"));
     const auto names_before = top_names();
-    EXPECT_FALSE(write_merged_file(dir.at("loop-a")));
-    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file" });
-    expect_nothing_changed();
-    EXPECT_EQ(top_names(), names_before);
+    for (const std::string& target : { dir.at("loop-a"), dir.at("merged.txt") + "/", dir.at("new/"), std::string() }) {
+        SCOPED_TRACE(target);
+        alerts.clear();
+        EXPECT_FALSE(write_merged_file(target));
+        EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file" });
+        expect_nothing_changed();
+        EXPECT_EQ(top_names(), names_before);
+    }
 }
 
 TEST_F(WriteFaults, ReadOnlyDirectoryKeepsEverything)
