@@ -1,33 +1,32 @@
-// The installable sink behind show_alert.
+// The installable sink behind show_alert; the sink itself is kept with the engine's
+// other process-wide hooks (between_runs.h).
 #include "engine/alert.h"
+
+#include "engine/between_runs.h"
 
 #include <cstdio>
 #include <utility>
 
-namespace {
-
-void write_to_standard_error(std::string_view text, int)
+static void write_to_standard_error(std::string_view text, int)
 {
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);
 }
 
-AlertSink& installed_sink()
-{
-    static AlertSink sink = write_to_standard_error;
-    return sink;
-}
-
-} // namespace
-
 void show_alert(std::string_view text, int kind)
 {
-    installed_sink()(text, kind);
+    const AlertSink& sink = engine::installed_alert_sink();
+    if (!sink) {
+        write_to_standard_error(text, kind);
+        return;
+    }
+    sink(text, kind);
 }
 
 AlertSink set_alert_sink(AlertSink sink)
 {
-    if (!sink)
-        sink = write_to_standard_error;
-    return std::exchange(installed_sink(), std::move(sink));
+    AlertSink previous = std::exchange(engine::installed_alert_sink(), std::move(sink));
+    if (!previous)
+        previous = write_to_standard_error;
+    return previous;
 }

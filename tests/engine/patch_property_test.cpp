@@ -183,7 +183,7 @@ TEST_F(PatchProperty, SpeedLargeFilesStillGivesAWorkingScript)
     }
     PairOutcome minimal = compare(text0, text1);
     ASSERT_EQ(minimal.result, 1);
-    engine::run_state.speed_large_files = true;
+    run().speed_large_files = true;
     PairOutcome fast = compare(text0, text1);
     ASSERT_EQ(fast.result, 1);
     ASSERT_TRUE(fast.output);
@@ -279,11 +279,11 @@ TEST_F(PatchProperty, IgnoreOptionsMatchANormalizedComparison)
         std::string text0 = join(lines0, percent(rng) < 70);
         std::string text1 = join(lines1, percent(rng) < 70);
 
-        engine::reset_run_state();
-        engine::run_state.ignore_case = o.fold;
-        engine::run_state.ignore_space_change = o.space_change;
-        engine::run_state.ignore_all_space = o.all_space;
-        engine::run_state.ignore_some_changes = o.space_change || o.all_space;
+        engine::RunState& run_state = fresh_run();
+        run_state.ignore_case = o.fold;
+        run_state.ignore_space_change = o.space_change;
+        run_state.ignore_all_space = o.all_space;
+        run_state.ignore_some_changes = o.space_change || o.all_space;
         PairOutcome outcome = compare(text0, text1);
         auto expected = normalized_tokens(text1, o.fold, o.space_change, o.all_space);
         auto tokens0 = normalized_tokens(text0, o.fold, o.space_change, o.all_space);

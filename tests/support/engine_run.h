@@ -3,8 +3,8 @@
 // engine entry on a vector and records everything a run shows.
 #pragma once
 
+#include "engine/between_runs.h"
 #include "engine/engine.h"
-#include "engine/run_state.h"
 
 #include "alert_recorder.h"
 #include "argument_vector.h"
@@ -62,22 +62,12 @@ struct RunRecord {
     std::vector<std::string> vector_after; // the argument vector after the run
 };
 
-/// Fixture: a temporary directory, and a clean slate for the members of the run
-/// state that carry over from run to run.
+/// Fixture: a temporary directory, and a carry-over of its own, so that what one
+/// test's runs carry to each other never reaches another test.
 class EngineRun : public ::testing::Test {
 public:
-    void SetUp() override { forget_carried_state(); }
-    void TearDown() override { forget_carried_state(); }
-
-    static void forget_carried_state()
-    {
-        engine::run_state.text_mode = false;
-        engine::run_state.exclusions.clear();
-        engine::run_state.output_path.clear();
-        engine::run_state.output_path_given = false;
-    }
-
-    /// Runs the engine entry on elements (element 0 included).
+    /// Runs the engine entry on elements (element 0 included), with the fixture's
+    /// carry-over.
     RunRecord run(std::vector<std::string> elements)
     {
         ArgumentVector args(std::move(elements));
@@ -86,7 +76,7 @@ public:
         int result;
         {
             DescriptorRedirect redirect(2, error_path, O_WRONLY | O_CREAT | O_TRUNC);
-            result = engine::engine_main(args.argc(), args.argv());
+            result = engine::run_engine(args.argc(), args.argv(), m_carried).result;
         }
         RunRecord record { result, recorder.texts(), read_file(error_path).value_or(""), args.current() };
         std::filesystem::remove(error_path);
@@ -97,7 +87,11 @@ public:
     void write(const std::string& name, const std::string& content) { write_file(at(name), content); }
     std::optional<std::string> read(const std::string& name) const { return read_file(at(name)); }
 
+    /// What the fixture's runs carry from one to the next (and the test's hooks).
+    engine::BetweenRuns& carried() { return m_carried; }
+
     ScopedTempDir m_dir;
+    engine::BetweenRuns m_carried;
 };
 
 #include <sys/stat.h>
