@@ -15,17 +15,20 @@
 
 namespace engine {
 
-/// The carry-over between runs. A run takes the settings at its start and gives them
-/// back, changed by its options, at its end (RunState::give_back); the hooks are only
-/// read by a run. The entry uses the process's one instance (between_runs()); a
-/// caller that wants runs of its own passes another to run_engine.
-struct BetweenRuns {
-    // ---- Settings carried from run to run (changed by options) ----
+/// The settings a run takes over from the runs before it; later runs see what its
+/// options changed.
+struct CarriedSettings {
     bool text_mode = false;              // -a: treat binary-looking files as text
     std::vector<std::string> exclusions; // -x/-X: owned copies of the name patterns
     std::string output_path;             // -o: any length; empty before the first -o
     bool output_path_given = false;      // some run had -o (even with an empty path)
+};
 
+/// The carry-over between runs. A run takes the settings at its start and gives them
+/// back, changed by its options, at its end (RunState::give_back); the hooks are only
+/// read by a run. The entry uses the process's one instance (between_runs()); a
+/// caller that wants runs of its own passes another to run_engine.
+struct BetweenRuns : CarriedSettings {
     // ---- Hooks, set by the program or a test, never changed by a run ----
     /// When set, a run for which no -o was ever given writes to this stream instead
     /// (the command-line tool's standard output): opening it never truncates, and

@@ -27,10 +27,7 @@ IgnorePattern::~IgnorePattern()
 }
 
 RunState::RunState(BetweenRuns& carried)
-    : text_mode(carried.text_mode)
-    , exclusions(std::move(carried.exclusions))
-    , output_path(std::move(carried.output_path))
-    , output_path_given(carried.output_path_given)
+    : CarriedSettings(std::move(static_cast<CarriedSettings&>(carried)))
     , output_stream_override(carried.output_stream_override)
     , allocation_budget(carried.allocation_budget)
 {
@@ -48,10 +45,7 @@ RunState::~RunState()
 
 void RunState::give_back(BetweenRuns& carried)
 {
-    carried.text_mode = text_mode;
-    carried.exclusions = std::move(exclusions);
-    carried.output_path = std::move(output_path);
-    carried.output_path_given = output_path_given;
+    static_cast<CarriedSettings&>(carried) = std::move(static_cast<CarriedSettings&>(*this));
     exclusions.clear();
     output_path.clear();
 }

@@ -46,7 +46,7 @@ struct IgnorePattern {
 /// of it outlives the call except what give_back() returns to the carry-over.
 /// Members marked "reset" start at the value shown in every run; the carried ones
 /// come from BetweenRuns.
-struct RunState {
+struct RunState : CarriedSettings {
     // ---- Settings, reset at every run; changed only by the entry's options ----
     bool ignore_blank_lines = false;   // -B: empty lines never make a difference
     bool ignore_space_change = false;  // -b: runs of blanks count as one blank
@@ -62,11 +62,9 @@ struct RunState {
     std::int32_t context_length = -1;  // digit options; -1 while scanning, 0 after
     char line_terminator = '\n';       // never changed
 
-    // ---- Settings carried from run to run (taken from and given back to BetweenRuns) ----
-    bool text_mode = false;                // -a: treat binary-looking files as text
-    std::vector<std::string> exclusions;   // -x/-X: owned copies of the name patterns
-    std::string output_path;               // -o: any length; empty before the first -o
-    bool output_path_given = false;        // some run had -o (even with an empty path)
+    // The settings carried from run to run (text_mode, exclusions, output_path,
+    // output_path_given) come from CarriedSettings: taken from BetweenRuns at the
+    // start and given back at the end.
 
     // ---- Hooks, copied from BetweenRuns at the start ----
     /// Stands in for the output file when no -o was ever given (see BetweenRuns).
