@@ -1,12 +1,10 @@
 // What the engine keeps from one run to the next: the three settings that later
 // runs read (the text flag, the exclusion list and the output path) and the hooks
 // a caller sets for its runs (the stream that stands in for a missing -o, the
-// allocation budget); and the error box's sink. The process's instances of these
-// two, here, are the engine's only process-wide state; every other piece of a run
-// lives in its RunState.
+// allocation budget). The process's instance, here, is the engine's only
+// process-wide state besides the error box's sink (alert.h, shared with the view);
+// every other piece of a run lives in its RunState.
 #pragma once
-
-#include "engine/alert.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -41,9 +39,5 @@ struct BetweenRuns : CarriedSettings {
 
 /// The process's one carry-over, used by engine_main.
 BetweenRuns& between_runs();
-
-/// The process's sink behind show_alert and set_alert_sink (alert.h); empty means
-/// standard error.
-AlertSink& installed_alert_sink();
 
 } // namespace engine

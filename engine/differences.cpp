@@ -56,20 +56,28 @@ void allocate(RunState& run, std::vector<T>& v, std::size_t count)
     v.assign(count, T {});
 }
 
-// Walks the length codes of a run from its end at from, in direction step (1 from
-// the start, -1 from the end), and keeps provisional lines (code 2 becomes 0) until
+// What the discard pass decides for a line, first from its class's count in the
+// other file, then from the run of unmatched lines it lies in.
+enum DiscardCode : unsigned char {
+    KEEP = 0,        // takes part in the search
+    DISCARD = 1,     // no line of the other file matches it: marked changed at once
+    PROVISIONAL = 2, // matches too often to be trusted; kept or discarded with its run
+};
+
+// Walks the codes of a run from its end at from, in direction step (1 from the
+// start, -1 from the end), and keeps provisional lines (PROVISIONAL becomes KEEP) until
 // three discarded lines in a row, or a discarded line 8 or more lines in, stop it.
 void keep_provisional_near_end(unsigned char* code, LineIndex from, LineIndex step, LineIndex length)
 {
     LineIndex consecutive = 0;
     for (LineIndex k = 0; k < length; ++k) {
         unsigned char& c = code[from + step * k];
-        if (k >= 8 && c == 1)
+        if (k >= 8 && c == DISCARD)
             break;
-        if (c == 2) {
-            c = 0;
+        if (c == PROVISIONAL) {
+            c = KEEP;
             consecutive = 0;
-        } else if (c == 0) {
+        } else if (c == KEEP) {
             consecutive = 0;
         } else if (++consecutive == 3) {
             break;
@@ -101,7 +109,7 @@ void discard_unmatchable(RunState& run, InputPair& pair)
         allocate(run, codes[f], std::size_t(n));
         for (LineIndex i = 0; i < n; ++i) {
             LineIndex m = other_counts[std::size_t(file.line_classes[std::size_t(i)])];
-            codes[f][std::size_t(i)] = m == 0 ? 1 : m > many ? 2 : 0;
+            codes[f][std::size_t(i)] = m == 0 ? DISCARD : m > many ? PROVISIONAL : KEEP;
         }
     }
 
@@ -109,27 +117,27 @@ void discard_unmatchable(RunState& run, InputPair& pair)
         unsigned char* code = codes[f].data();
         LineIndex n = pair.file[f].hashed_lines;
         for (LineIndex i = 0; i < n; ++i) {
-            if (code[i] == 2) {
-                code[i] = 0;
+            if (code[i] == PROVISIONAL) {
+                code[i] = KEEP;
                 continue;
             }
-            if (code[i] == 0)
+            if (code[i] == KEEP)
                 continue;
             LineIndex j = i;
             LineIndex provisional = 0;
-            for (; j < n && code[j] != 0; ++j) {
-                if (code[j] == 2)
+            for (; j < n && code[j] != KEEP; ++j) {
+                if (code[j] == PROVISIONAL)
                     ++provisional;
             }
-            while (j > i && code[j - 1] == 2) {
-                code[--j] = 0;
+            while (j > i && code[j - 1] == PROVISIONAL) {
+                code[--j] = KEEP;
                 --provisional;
             }
             LineIndex length = j - i;
             if (provisional * 4 > length) {
                 for (LineIndex k = i; k < j; ++k) {
-                    if (code[k] == 2)
-                        code[k] = 0;
+                    if (code[k] == PROVISIONAL)
+                        code[k] = KEEP;
                 }
                 continue; // on with the line after i, inside the former run
             }
@@ -140,13 +148,13 @@ void discard_unmatchable(RunState& run, InputPair& pair)
             // Long stretches of provisional lines stay in the comparison.
             LineIndex consecutive = 0;
             for (LineIndex k = i; k <= j; ++k) {
-                if (k < j && code[k] == 2) {
+                if (k < j && code[k] == PROVISIONAL) {
                     ++consecutive;
                     continue;
                 }
                 if (consecutive >= minimum) {
                     for (LineIndex r = k - consecutive; r < k; ++r)
-                        code[r] = 0;
+                        code[r] = KEEP;
                 }
                 consecutive = 0;
             }
@@ -167,7 +175,7 @@ void discard_unmatchable(RunState& run, InputPair& pair)
         LineIndex k = 0;
         const unsigned char* code = codes[f].data();
         for (LineIndex i = 0; i < n; ++i) {
-            if (code[i] == 0) {
+            if (code[i] == KEEP) {
                 file.kept_classes[std::size_t(k)] = file.line_classes[std::size_t(i)];
                 file.kept_lines[std::size_t(k)] = i;
                 ++k;

@@ -115,7 +115,7 @@ static int compare_files(RunState& run, InputPair& pair)
     DescriptorGuard guard { pair };
     bool trouble = false;
     for (InputFile& record : pair.file) {
-        if (record.descriptor != -2)
+        if (record.descriptor != DESCRIPTOR_NOT_OPENED)
             continue;
         int descriptor = ::open(record.name.c_str(), O_RDONLY);
         if (descriptor < 0) {
@@ -129,8 +129,8 @@ static int compare_files(RunState& run, InputPair& pair)
     int result = trouble ? RESULT_TROUBLE : compare_two_files(run, pair);
 
     // (1): no same-file shortcut was taken, but one descriptor is never closed twice.
-    int first = std::exchange(pair.file[0].descriptor, -1);
-    int second = std::exchange(pair.file[1].descriptor, -1);
+    int first = std::exchange(pair.file[0].descriptor, DESCRIPTOR_ABSENT);
+    int second = std::exchange(pair.file[1].descriptor, DESCRIPTOR_ABSENT);
     if (first >= 0 && ::close(first) != 0) {
         report_system_error(pair.file[0].name, errno);
         result = RESULT_TROUBLE;
@@ -158,7 +158,7 @@ int compare_operands(RunState& run, const char* parent0, const char* name0, cons
     bool trouble = false;
     for (int side = 0; side < 2; ++side) {
         InputFile& record = pair.file[side];
-        record.descriptor = -2;
+        record.descriptor = DESCRIPTOR_NOT_OPENED;
         record.name = parents[side] ? join_path(parents[side], names[side]) : std::string(names[side]);
     }
     for (InputFile& record : pair.file) {

@@ -13,6 +13,7 @@
 #include "engine/normal_output.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace engine {
@@ -102,6 +103,9 @@ int compare_two_files(RunState& run, InputPair& pair)
     pair.change_mark_block = {};
     pair.file[1].release_analysis();
     pair.file[0].release_analysis();
+    // (1)
+    assert(!pair.file[0].text && !pair.file[1].text && pair.file[0].line_starts.empty()
+        && pair.file[1].line_starts.empty() && "pair left holding its tables");
     return result;
 }
 
