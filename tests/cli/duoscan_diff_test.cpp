@@ -246,8 +246,8 @@ TEST_F(DuoscanDiff, PatchTurnsTheFirstFileIntoTheSecond)
     write("new", "a\nB\nc\ne\nf\ng\nh\n");
     Outcome outcome = run({ "-o", at("changes"), at("old"), at("new") });
     ASSERT_EQ(outcome.status, 1);
-    std::string command = "/usr/bin/patch --quiet --normal " + at("old") + " " + at("changes")
-        + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ProcessLaunch patch;
+    patch.arguments = { "/usr/bin/patch", "--quiet", "--normal", at("old"), at("changes") };
+    ASSERT_EQ(run_process(patch, m_dir.path().string()).status, 0);
     EXPECT_EQ(read("old"), read("new"));
 }

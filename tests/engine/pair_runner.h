@@ -8,6 +8,7 @@
 #include "engine/two_file_run.h"
 
 #include "alert_recorder.h"
+#include "child_process.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,16 +33,10 @@ struct PairOutcome {
     std::vector<std::string> alerts;   // texts shown through show_alert
 };
 
+/// The content of path, or empty when it cannot be read.
 inline std::string read_whole_file(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void write_whole_file(const std::string& path, const std::string& content)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), std::streamsize(content.size()));
+    return read_file(path).value_or("");
 }
 
 /// Opens path read-only and fills the identity fields of record as the driver would;
@@ -107,8 +100,17 @@ protected:
     std::string file(const std::string& name, const std::string& content)
     {
         std::string path = at(name);
-        write_whole_file(path, content);
+        write_file(path, content);
         return path;
+    }
+
+    /// Runs patch on the file "a" with script, the normal-format text, writing the
+    /// result to the file "rebuilt"; patch's messages are in the result's streams.
+    ProcessResult patch_a(const std::string& script)
+    {
+        ProcessLaunch launch;
+        launch.arguments = { "patch", "-s", "--normal", "-o", at("rebuilt"), at("a"), "-i", file("script", script) };
+        return run_process(launch, dir());
     }
 
     /// Compares two texts written to the files "a" and "b".

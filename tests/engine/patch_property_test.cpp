@@ -145,13 +145,9 @@ TEST_F(PatchProperty, PatchRebuildsFileOneFromOurScript)
         }
         ASSERT_EQ(outcome.result, 1) << text0 << "|" << text1;
         ASSERT_TRUE(outcome.output);
-        std::string script = file("script", *outcome.output);
-        std::string rebuilt = dir() + "/rebuilt";
-        std::string command = "patch -s --normal -o " + rebuilt + " " + dir() + "/a -i " + script
-            + " > " + dir() + "/patch.log 2>&1";
-        int status = std::system(command.c_str());
-        ASSERT_EQ(status, 0) << engine_test::read_whole_file(dir() + "/patch.log") << "script:\n" << *outcome.output;
-        ASSERT_EQ(engine_test::read_whole_file(rebuilt), text1) << "script:\n" << *outcome.output;
+        ProcessResult patch = patch_a(*outcome.output);
+        ASSERT_EQ(patch.status, 0) << patch.out << patch.err << "script:\n" << *outcome.output;
+        ASSERT_EQ(engine_test::read_whole_file(at("rebuilt")), text1) << "script:\n" << *outcome.output;
 
         std::vector<std::string> tokens0 = tokens(text0), tokens1 = tokens(text1);
         if (!has_common_lines(tokens0, tokens1)) {
@@ -188,11 +184,8 @@ TEST_F(PatchProperty, SpeedLargeFilesStillGivesAWorkingScript)
     ASSERT_EQ(fast.result, 1);
     ASSERT_TRUE(fast.output);
     EXPECT_GE(changed_lines(*fast.output), changed_lines(*minimal.output));
-    std::string script = file("script", *fast.output);
-    std::string rebuilt = dir() + "/rebuilt";
-    std::string command = "patch -s --normal -o " + rebuilt + " " + dir() + "/a -i " + script + " > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(engine_test::read_whole_file(rebuilt), text1);
+    ASSERT_EQ(patch_a(*fast.output).status, 0);
+    EXPECT_EQ(engine_test::read_whole_file(at("rebuilt")), text1);
 }
 
 } // namespace
@@ -293,11 +286,8 @@ TEST_F(PatchProperty, IgnoreOptionsMatchANormalizedComparison)
         }
         ASSERT_EQ(outcome.result, 1);
         ASSERT_TRUE(outcome.output);
-        std::string script = file("script", *outcome.output);
-        std::string rebuilt = dir() + "/rebuilt";
-        std::string command = "patch -s --normal -o " + rebuilt + " " + dir() + "/a -i " + script + " > /dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << *outcome.output;
-        EXPECT_EQ(normalized_tokens(engine_test::read_whole_file(rebuilt), o.fold, o.space_change, o.all_space), expected)
+        ASSERT_EQ(patch_a(*outcome.output).status, 0) << *outcome.output;
+        EXPECT_EQ(normalized_tokens(engine_test::read_whole_file(at("rebuilt")), o.fold, o.space_change, o.all_space), expected)
             << "script:\n" << *outcome.output;
         if (!has_common_lines(tokens0, expected)) {
             EXPECT_EQ(changed_lines(*outcome.output), tokens0.size() + expected.size() - 2 * lcs_length(tokens0, expected))

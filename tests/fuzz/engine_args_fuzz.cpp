@@ -14,9 +14,10 @@
 //  3. The vector afterwards holds the same elements, reordered at most, with the
 //     program name still first.
 #include "fuzz_support.h"
+#include "scoped_environment.h"
 
-#include "engine/engine.h"
 #include "engine/between_runs.h"
+#include "engine/engine.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -126,10 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     argv.push_back(nullptr);
     std::vector<char*> given(argv.begin(), argv.end() - 1);
 
-    if (control.find('P') != std::string_view::npos)
-        setenv("POSIXLY_CORRECT", "1", 1);
-    else
-        unsetenv("POSIXLY_CORRECT");
+    ScopedEnvironment posixly_correct("POSIXLY_CORRECT",
+        control.find('P') != std::string_view::npos ? std::optional<std::string>("1") : std::nullopt);
     // Every input starts with a carry-over of its own (no text flag, exclusions or
     // output path), so that it runs the same way whatever ran before it.
     engine::BetweenRuns carried;
