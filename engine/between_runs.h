@@ -29,8 +29,8 @@ struct CarriedSettings {
 struct BetweenRuns : CarriedSettings {
     // ---- Hooks, set by the program or a test, never changed by a run ----
     /// When set, a run for which no -o was ever given writes to this stream instead
-    /// (the command-line tool's standard output): opening it never truncates, and
-    /// closing it flushes it without closing it.
+    /// (the command-line tool's standard output; an empty -o still names no file):
+    /// opening it never truncates, and closing it flushes it without closing it.
     std::FILE* output_stream_override = nullptr;
     /// Bytes that each run may charge before an allocation fails; negative means no
     /// limit. A test hook: every run starts from this figure afresh.

@@ -205,7 +205,8 @@ static Midpoint find_midpoint(const Search& s, LineIndex x_start, LineIndex x_li
     // inside the reach arrays.
     assert(x_start < x_limit && y_start < y_limit && "empty side given to the search");
     assert(xv[x_start] != yv[y_start] && xv[x_limit - 1] != yv[y_limit - 1] && "range with a common end");
-    assert(dmin - 1 >= s.lowest_diagonal && dmax + 1 <= s.highest_diagonal && "diagonal past the reach arrays");
+    assert(dmin - 1 >= s.lowest_diagonal && dmax + 1 <= s.highest_diagonal
+        && "diagonal past the reach arrays");
     fd[fmid] = x_start;
     bd[bmid] = x_limit;
 

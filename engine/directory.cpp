@@ -123,7 +123,8 @@ int compare_directories(RunState& run, const InputPair& pair, CompareEntry compa
 
         int entry_result;
         if (order == 0) {
-            entry_result = compare_entry(run, parent0, names0[i0].c_str(), parent1, names1[i1].c_str(), depth + 1);
+            entry_result = compare_entry(run, parent0, names0[i0].c_str(), parent1, names1[i1].c_str(),
+                depth + 1);
             ++i0;
             ++i1;
         } else if (order < 0) {

@@ -132,7 +132,8 @@ static void add_context_digit(RunState& run, int digit, int previous_option)
 }
 
 /// Acts on one option code. Returns false for an option the engine does not accept.
-static bool apply_option(RunState& run, int code, const char* argument, int previous_option, int& column_width)
+static bool apply_option(RunState& run, int code, const char* argument, int previous_option,
+    int& column_width)
 {
     if (is_digit(code)) {
         add_context_digit(run, code - '0', previous_option);

@@ -44,7 +44,7 @@ struct IgnorePattern {
 /// working state its stages share (the current pair, the output file, the memory
 /// budget). The entry makes one per call and passes it down to every stage; nothing
 /// of it outlives the call except what give_back() returns to the carry-over.
-/// Members marked "reset" start at the value shown in every run; the carried ones
+/// The settings under "reset" start at the value shown in every run; the carried ones
 /// come from BetweenRuns.
 struct RunState : CarriedSettings {
     // ---- Settings, reset at every run; changed only by the entry's options ----
@@ -89,7 +89,8 @@ struct RunState : CarriedSettings {
     /// the run is over, so a directory walk compares no further entry.
     bool abandoned = false;
 
-    /// A run with every member at its value at entry and no carried settings.
+    /// A run with every member at its value at entry, the carried settings and the
+    /// hooks at their values at program start.
     RunState() = default;
     /// A run at its value at entry that takes the carried settings out of carried
     /// (they come back with give_back) and copies its hooks.

@@ -354,8 +354,36 @@ TEST_F(Entry, OutputThatCannotBeWrittenIsReported)
         RunRecord record = run({ "diff", "-s", "-o", row.path, at("a.txt"), at(row.second) });
         EXPECT_EQ(record.result, row.result);
         EXPECT_EQ(record.alerts, row.alerts);
+        // The caller learns it from the run itself, not from the messages' wording.
+        EXPECT_TRUE(record.output_lost);
     }
     EXPECT_FALSE(std::filesystem::exists(at("nowhere")));
+    EXPECT_FALSE(run({ "diff", "-s", "-o", at("out"), at("a.txt"), at("c.txt") }).output_lost);
+}
+
+TEST_F(Entry, RunsWithAnotherCarryOverShareNothingWithThese)
+{
+    // Given runs that carried -a and an output path, a run with a carry-over of its
+    // own still compares binary-looking files as binary and leaves these settings.
+    write("bin1", std::string("a\0b\n", 4));
+    write("bin2", std::string("a\0c\n", 4));
+    run({ "diff", "-a", "-x", "*.o", "-o", at("out"), at("a.txt"), at("b.txt") });
+
+    engine::BetweenRuns other;
+    AlertRecorder recorder;
+    ArgumentVector args({ "diff", "-o", at("other"), at("bin1"), at("bin2") });
+    EXPECT_EQ(engine::run_engine(args.argc(), args.argv(), other).result, engine::RESULT_DIFFERENT);
+    EXPECT_EQ(read("other"), "Binary files " + at("bin1") + " and " + at("bin2") + " differ\n");
+    EXPECT_FALSE(other.text_mode);
+    EXPECT_TRUE(other.exclusions.empty());
+    EXPECT_EQ(other.output_path, at("other"));
+
+    EXPECT_TRUE(carried().text_mode);
+    EXPECT_EQ(carried().exclusions, std::vector<std::string> { "*.o" });
+    EXPECT_EQ(carried().output_path, at("out"));
+    EXPECT_EQ(run({ "diff", at("bin1"), at("bin2") }).result, engine::RESULT_DIFFERENT);
+    EXPECT_EQ(read("out"), std::string("1c1\n< a\0b\n---\n> a\0c\n", 20)); // as text
+    EXPECT_TRUE(recorder.texts().empty());
 }
 
 TEST_F(Entry, ThousandsOfRunsInOneProcess)

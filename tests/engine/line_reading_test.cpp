@@ -11,6 +11,7 @@
 
 namespace {
 
+using engine::RunState;
 using engine_test::EngineFixture;
 
 TEST(LineHash, OfAbcIs29051)
@@ -202,15 +203,15 @@ TEST_F(LineReading, RegularFileLargerThanItsStatusInTheFirstBlockIsReadToItsEnd)
 struct EqualityCase {
     const char* id;
     std::string a, b; // both end with their newline
-    std::function<void(engine::RunState&)> options;
+    std::function<void(RunState&)> options;
     int differ;
 };
 
 TEST(LinesDiffer, UnderIgnoreOptions)
 {
-    auto b_flag = [](engine::RunState& run) { run.ignore_space_change = run.ignore_some_changes = true; };
-    auto w_flag = [](engine::RunState& run) { run.ignore_all_space = run.ignore_some_changes = true; };
-    auto i_flag = [](engine::RunState& run) { run.ignore_case = true; };
+    auto b_flag = [](RunState& s) { s.ignore_space_change = s.ignore_some_changes = true; };
+    auto w_flag = [](RunState& s) { s.ignore_all_space = s.ignore_some_changes = true; };
+    auto i_flag = [](RunState& s) { s.ignore_case = true; };
     const EqualityCase cases[] = {
         { "1.1 same bytes", "abc\n", "abc\n", {}, 0 },
         { "1.2 different bytes", "abc\n", "abd\n", {}, 1 },
@@ -226,7 +227,7 @@ TEST(LinesDiffer, UnderIgnoreOptions)
         { "3.4 -w: other bytes still count", "a b\n", "a c\n", w_flag, 1 },
         { "4.1 -i: ABC equals abc", "ABC\n", "abc\n", i_flag, 0 },
         { "4.2 -i: bytes from 0x80 up do not fold", "\xC4\n", "\xE4\n", i_flag, 1 },
-        { "4.3 -i with -w", "A B\n", "ab\n", [&](engine::RunState& run) { i_flag(run); w_flag(run); }, 0 },
+        { "4.3 -i with -w", "A B\n", "ab\n", [&](RunState& s) { i_flag(s); w_flag(s); }, 0 },
     };
     for (const EqualityCase& row : cases) {
         SCOPED_TRACE(row.id);

@@ -109,7 +109,8 @@ protected:
     ProcessResult patch_a(const std::string& script)
     {
         ProcessLaunch launch;
-        launch.arguments = { "patch", "-s", "--normal", "-o", at("rebuilt"), at("a"), "-i", file("script", script) };
+        std::string script_path = file("script", script);
+        launch.arguments = { "patch", "-s", "--normal", "-o", at("rebuilt"), at("a"), "-i", script_path };
         return run_process(launch, dir());
     }
 

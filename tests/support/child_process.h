@@ -13,7 +13,8 @@
 
 /// How to start a program.
 struct ProcessLaunch {
-    std::vector<std::string> arguments;   // arguments[0] is looked up in PATH (the child's) unless it holds a '/'
+    /// arguments[0] is looked up in PATH (the child's) unless it holds a '/'.
+    std::vector<std::string> arguments;
     std::vector<std::string> environment; // NAME=VALUE, replacing inherited settings
     /// Inherited settings (NAME=VALUE) to leave out; empty keeps them all.
     std::function<bool(std::string_view setting)> drop_setting;

@@ -61,6 +61,7 @@ struct RunRecord {
     std::vector<std::string> alerts; // message-box reports, oldest first
     std::string error_stream;        // what reached standard error
     std::vector<std::string> vector_after; // the argument vector after the run
+    bool output_lost = false;        // the run said its output did not reach its file
 };
 
 /// Fixture: a temporary directory, and a carry-over of its own, so that what one
@@ -74,12 +75,13 @@ public:
         ArgumentVector args(std::move(elements));
         AlertRecorder recorder;
         std::string error_path = m_dir.at(".stderr");
-        int result;
+        engine::RunReport report;
         {
             DescriptorRedirect redirect(2, error_path, O_WRONLY | O_CREAT | O_TRUNC);
-            result = engine::run_engine(args.argc(), args.argv(), m_carried).result;
+            report = engine::run_engine(args.argc(), args.argv(), m_carried);
         }
-        RunRecord record { result, recorder.texts(), read_file(error_path).value_or(""), args.current() };
+        RunRecord record { report.result, recorder.texts(), read_file(error_path).value_or(""), args.current(),
+            report.output_lost };
         std::filesystem::remove(error_path);
         return record;
     }
