@@ -526,6 +526,7 @@ void classify_lines(RunState& run, InputFile& record, ClassTable& table)
 
     record.line_classes.assign(n, 0);
     ClassNumber* classes = record.line_classes.data();
+    const char* const* starts = record.line_starts.data(); // fixed from here on
     ClassNumber* buckets = table.buckets.data();
     // How far ahead the buckets, and then the first entries of their chains, are fetched.
     constexpr std::size_t BUCKET_AHEAD = 16;
@@ -545,8 +546,8 @@ void classify_lines(RunState& run, InputFile& record, ClassTable& table)
         }
         // A line's length includes its newline, except an appended one, which the
         // guard entry leaves out (invariant 5).
-        const char* start = record.line_starts[i];
-        ByteCount length = record.line_starts[i + 1] - start;
+        const char* start = starts[i];
+        ByteCount length = starts[i + 1] - start;
         std::uint64_t key = keys[i];
         std::size_t bucket = bucket_index[i];
         ClassNumber found = 0;
