@@ -29,7 +29,9 @@ struct RunReport {
 };
 
 /// Runs one comparison as engine_main does, with carried as the carry-over from and
-/// to other runs (engine_main passes the process's one, between_runs()).
+/// to other runs (engine_main passes the process's one, between_runs()). Runs with
+/// different carry-overs share nothing but the error box's sink; calls must still not
+/// overlap.
 RunReport run_engine(int argc, char** argv, BetweenRuns& carried);
 
 } // namespace engine

@@ -80,8 +80,8 @@ public:
             DescriptorRedirect redirect(2, error_path, O_WRONLY | O_CREAT | O_TRUNC);
             report = engine::run_engine(args.argc(), args.argv(), m_carried);
         }
-        RunRecord record { report.result, recorder.texts(), read_file(error_path).value_or(""), args.current(),
-            report.output_lost };
+        RunRecord record { report.result, recorder.texts(), read_file(error_path).value_or(""),
+            args.current(), report.output_lost };
         std::filesystem::remove(error_path);
         return record;
     }
