@@ -1,17 +1,20 @@
 // The merged-output writer: the unresolved check, the backup of a non-empty target,
-// and the merged text itself, written line by line with CR LF line ends.
+// and the merged text itself, written line by line with CR LF (or LF) line ends.
 //
 // Invariants:
 //  (1) Writing never changes the view's state: tables, picks and line stores.
-//  (2) A user's file is never truncated before its content is safe: the target is
-//      renamed to its backup before it is opened for writing, a copy onto File 1's
-//      own file is refused, and a failure to open a source leaves the target as it was.
+//  (2) A user's file is never truncated before its content is safe: the merged text
+//      (or File 1's copy) is written beside the target and renamed over it only when
+//      complete, the old target then becoming the backup (file_replace.cpp); a copy
+//      onto File 1's own file is refused, and a source that cannot be opened leaves
+//      the target as it was.
 //  (3) Common lines always come from File 1; a difference contributes File 1's lines
 //      when own1 is picked, else File 2's when own2 is picked, else nothing.
 #include "view/merged_writer.h"
 
 #include "engine/alert.h"
 #include "view/comparison.h"
+#include "view/file_replace.h"
 #include "view/row_mapping.h"
 
 #include <algorithm>
@@ -19,16 +22,15 @@
 
 namespace view {
 
-static constexpr char line_end[] = "\r\n";
-
-WriteResult write_line_range(std::FILE* stream, const LineStore& lines, LineNumber from, LineNumber to)
+WriteResult write_line_range(std::FILE* stream, const LineStore& lines, LineNumber from, LineNumber to, LineEnd end)
 {
     from = std::max<LineNumber>(from, 0);
     to = std::min<LineNumber>(to, lines.line_count() - 1);
+    std::string_view line_end = line_end_text(end);
     for (LineNumber i = from; i <= to; ++i) {
         auto text = lines.line(i);
         if (std::fwrite(text.data(), 1, text.size(), stream) != text.size()
-            || std::fwrite(line_end, 1, 2, stream) != 2) {
+            || std::fwrite(line_end.data(), 1, line_end.size(), stream) != line_end.size()) {
             show_alert("Error writing file", ALERT_ERROR);
             return WriteResult::NotWritten;
         }
@@ -66,7 +68,7 @@ DiffIndex difference_count(const Comparison& comparison)
 
 } // namespace
 
-WriteResult write_merged_text(const Comparison& comparison, std::FILE* stream)
+WriteResult write_merged_text(const Comparison& comparison, std::FILE* stream, LineEnd line_end)
 {
     auto& file1 = comparison.file1;
     auto& file2 = comparison.file2;
@@ -81,20 +83,20 @@ WriteResult write_merged_text(const Comparison& comparison, std::FILE* stream)
     DiffIndex differences = difference_count(comparison);
     for (DiffIndex k = 0; k < differences; ++k) {
         LineNumber end = range_check.clamp(difference_first_line(file1, k) - 2, count1);
-        if (write_line_range(stream, lines1, next, end) == WriteResult::NotWritten)
+        if (write_line_range(stream, lines1, next, end, line_end) == WriteResult::NotWritten)
             return WriteResult::NotWritten;
         next = difference_last_line(file1, k);
         auto& own1 = (*file1.own_lines)[k];
         auto& own2 = (*file2.own_lines)[k];
         auto result = WriteResult::Written;
         if (own1.picked && !own1.is_none())
-            result = write_line_range(stream, lines1, own1.first - 1, range_check.clamp(own1.last - 1, count1));
+            result = write_line_range(stream, lines1, own1.first - 1, range_check.clamp(own1.last - 1, count1), line_end);
         else if (own2.picked && !own2.is_none())
-            result = write_line_range(stream, lines2, own2.first - 1, range_check.clamp(own2.last - 1, count2));
+            result = write_line_range(stream, lines2, own2.first - 1, range_check.clamp(own2.last - 1, count2), line_end);
         if (result == WriteResult::NotWritten)
             return WriteResult::NotWritten;
     }
-    if (write_line_range(stream, lines1, next, count1 - 1) == WriteResult::NotWritten)
+    if (write_line_range(stream, lines1, next, count1 - 1, line_end) == WriteResult::NotWritten)
         return WriteResult::NotWritten;
     // A full device shows up when the buffer goes out, not at the write that filled it.
     if (std::fflush(stream) != 0 || std::ferror(stream)) {
@@ -158,30 +160,18 @@ static WriteResult copy_file1_to(const Comparison& comparison, const std::string
         show_alert("Error opening file", ALERT_ERROR);
         return WriteResult::NotWritten;
     }
-    std::FILE* output = std::fopen(target.c_str(), "wb");
-    if (!output) {
-        std::fclose(source);
-        show_alert("Error opening file", ALERT_ERROR);
-        return WriteResult::NotWritten;
-    }
-    bool failed = false;
-    char buffer[65536];
-    while (!failed) {
-        auto count = std::fread(buffer, 1, sizeof buffer, source);
-        if (count > 0 && std::fwrite(buffer, 1, count, output) != count)
-            failed = true;
-        if (count < sizeof buffer)
-            break;
-    }
-    failed = failed || std::ferror(source);
-    std::fclose(source);
-    failed = (std::fclose(output) != 0) || failed;
-    if (failed)
+    auto copy = [source](std::FILE* output) {
+        if (copy_stream(source, output) == 0)
+            return 0;
         show_alert("Error writing file", ALERT_ERROR);
-    return failed ? WriteResult::NotWritten : WriteResult::Written;
+        return 1;
+    };
+    auto result = replace_file(target, nullptr, copy);
+    std::fclose(source);
+    return result == ReplaceResult::Replaced ? WriteResult::Written : WriteResult::NotWritten;
 }
 
-WriteResult write_merged_file(const Comparison& comparison, const std::string& target, Backup backup)
+WriteResult write_merged_file(const Comparison& comparison, const std::string& target, Backup backup, LineEnd end)
 {
     if (!comparison.has_difference_tables())
         return copy_file1_to(comparison, target);
@@ -189,33 +179,13 @@ WriteResult write_merged_file(const Comparison& comparison, const std::string& t
         show_alert("You have unresolved difference(s) !", ALERT_ERROR);
         return WriteResult::NotWritten;
     }
-    struct stat status {};
-    if (::stat(target.c_str(), &status) == 0) {
-        // A directory is no file to write over, and renaming it away would be wrong.
-        if (S_ISDIR(status.st_mode)) {
-            show_alert("Error opening file", ALERT_ERROR);
-            return WriteResult::NotWritten;
-        }
-        // rename replaces an older backup in the same step, so it survives a failure.
-        if (backup == Backup::Keep && status.st_size > 0
-            && std::rename(target.c_str(), backup_path_for(target).c_str()) != 0) {
-            show_alert("Unable to create a backup", ALERT_ERROR);
-            return WriteResult::NotWritten;
-        }
-    }
-    std::FILE* output = std::fopen(target.c_str(), "wb");
-    if (!output) {
-        show_alert("Error opening file", ALERT_ERROR);
-        return WriteResult::NotWritten;
-    }
-    WriteResult result = write_merged_text(comparison, output);
-    if (std::fclose(output) != 0 && result == WriteResult::Written) {
-        show_alert("Error writing file", ALERT_ERROR);
-        result = WriteResult::NotWritten;
-    }
-    if (result == WriteResult::NotWritten)
+    // replace_file's content writers answer 0 or 1.
+    auto result = replace_file(target, backup == Backup::Keep ? backup_path_for : nullptr, [&comparison, end](std::FILE* stream) {
+        return write_merged_text(comparison, stream, end) == WriteResult::Written ? 0 : 1;
+    });
+    if (result == ReplaceResult::WriteFailed)
         show_alert("Unable to merge files", ALERT_ERROR);
-    return result;
+    return result == ReplaceResult::Replaced ? WriteResult::Written : WriteResult::NotWritten;
 }
 
 } // namespace view
