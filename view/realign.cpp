@@ -78,7 +78,7 @@ bool blank_at(const FileRecord& record, std::int64_t index)
 // these files gives them: every common stretch, before, between and after the
 // differences, lies inside both files and has as many lines in each. Tables read
 // from malformed output or from files changed since loading need not.
-bool stretches_pair_up(const Comparison& comparison, DiffIndex differences)
+[[maybe_unused]] bool stretches_pair_up(const Comparison& comparison, DiffIndex differences)
 {
     auto& file1 = comparison.file1;
     auto& file2 = comparison.file2;
@@ -115,9 +115,11 @@ void realign_blank_lines(Comparison& comparison)
     DiffIndex differences = std::min(own1.size(), own2.size());
     std::int64_t count1 = file1.lines->line_count();
     std::int64_t count2 = file2.lines->line_count();
-    // (3) holds for tables that align the loaded lines.
-    [[maybe_unused]] bool keeps_row_counts = display_row_count(file1) == display_row_count(file2)
+#ifndef NDEBUG
+    // (3) holds for tables that align the loaded lines; checked only with assertions on.
+    bool keeps_row_counts = display_row_count(file1) == display_row_count(file2)
         && stretches_pair_up(comparison, differences);
+#endif
 
     try {
         TableBuilder out;
