@@ -447,7 +447,7 @@ TEST_F(Scrolling, StepsPastTheEndShowWhatAFullRepaintShows)
             std::vector<Screen> screens;
             for (int step = 0; view::shared_top_row <= rows && step < 4 * visible; ++step) {
                 method.step(step);
-                screens.push_back({ view::shared_top_row, ptest::grab_window(shell::windows.pane1),
+                screens.push_back({ view::file1.top_row, ptest::grab_window(shell::windows.pane1),
                     ptest::grab_window(shell::windows.pane2) });
             }
             ASSERT_GT(view::shared_top_row, rows);
