@@ -14,6 +14,7 @@
 #include "view/text_columns.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstring>
 #include <iterator>
@@ -105,6 +106,40 @@ constexpr bool ascending(std::span<const CodePointRange> table)
 }
 static_assert(ascending(ZERO_WIDTH) && ascending(WIDE), "range tables must be ascending and disjoint");
 
+// Widths of the Basic Multilingual Plane, two bits each, built from the tables at
+// compile time: nearly every character of a real line is found without a search.
+// The value 3 marks a character in neither table, one column wide.
+class PlaneWidths {
+public:
+    constexpr PlaneWidths()
+    {
+        m_bits.fill(0xFF);
+        for (auto& range : WIDE)
+            set(range, 2);
+        for (auto& range : ZERO_WIDTH)
+            set(range, 0);
+    }
+
+    constexpr Column width(char32_t code_point) const
+    {
+        unsigned bits = (m_bits[code_point / 4] >> (code_point % 4 * 2)) & 3;
+        return bits == 3 ? 1 : bits;
+    }
+
+private:
+    constexpr void set(const CodePointRange& range, unsigned width)
+    {
+        for (char32_t c = range.first; c <= range.last && c <= 0xFFFF; ++c) {
+            auto shift = c % 4 * 2;
+            m_bits[c / 4] = static_cast<std::uint8_t>((m_bits[c / 4] & ~(3u << shift)) | (width << shift));
+        }
+    }
+
+    std::array<std::uint8_t, 0x10000 / 4> m_bits {};
+};
+
+constexpr PlaneWidths PLANE_WIDTHS;
+
 bool in_table(std::span<const CodePointRange> table, char32_t code_point)
 {
     auto after = std::upper_bound(table.begin(), table.end(), code_point,
@@ -112,10 +147,51 @@ bool in_table(std::span<const CodePointRange> table, char32_t code_point)
     return after != table.begin() && code_point <= std::prev(after)->last;
 }
 
+inline Column width_of(char32_t code_point)
+{
+    if (code_point < 0x300)
+        return 1;
+    if (code_point <= 0xFFFF)
+        return PLANE_WIDTHS.width(code_point);
+    if (code_point == INVALID_BYTE)
+        return 1;
+    if (in_table(ZERO_WIDTH, code_point))
+        return 0;
+    return in_table(WIDE, code_point) ? 2 : 1;
+}
+
+// Decodes the character at at, with available bytes (at least 1) from there on.
+inline DecodedChar decode_bytes(const unsigned char* at, ByteCount available)
+{
+    auto continues = [&](ByteCount i, unsigned char low, unsigned char high) {
+        return i < available && at[i] >= low && at[i] <= high;
+    };
+    unsigned char lead = at[0];
+    if (lead < 0x80)
+        return { lead, 1 };
+    if (lead >= 0xC2 && lead <= 0xDF && continues(1, 0x80, 0xBF))
+        return { char32_t(lead & 0x1F) << 6 | char32_t(at[1] & 0x3F), 2 };
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        unsigned char low = lead == 0xE0 ? 0xA0 : 0x80; // no overlong form
+        unsigned char high = lead == 0xED ? 0x9F : 0xBF; // no surrogate
+        if (continues(1, low, high) && continues(2, 0x80, 0xBF))
+            return { char32_t(lead & 0x0F) << 12 | char32_t(at[1] & 0x3F) << 6 | char32_t(at[2] & 0x3F), 3 };
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        unsigned char low = lead == 0xF0 ? 0x90 : 0x80; // no overlong form
+        unsigned char high = lead == 0xF4 ? 0x8F : 0xBF; // nothing past U+10FFFF
+        if (continues(1, low, high) && continues(2, 0x80, 0xBF) && continues(3, 0x80, 0xBF))
+            return { char32_t(lead & 0x07) << 18 | char32_t(at[1] & 0x3F) << 12 | char32_t(at[2] & 0x3F) << 6
+                    | char32_t(at[3] & 0x3F),
+                4 };
+    }
+    return { INVALID_BYTE, 1 };
+}
+
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // Whether an 8-byte block holds no tab and nothing above 0x7F.
-bool is_plain_ascii_block(const char* bytes)
+bool is_plain_ascii_block(const unsigned char* bytes)
 {
     constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
@@ -127,15 +203,17 @@ bool is_plain_ascii_block(const char* bytes)
     return ((tabs - ones) & ~tabs & high_bits) == 0;
 }
 
-// Walks a line cell by cell from its start (2), (3).
+// Walks a line cell by cell from its start (2), (3). Each character is decoded
+// once: the one read while looking for marks is kept for the next cell.
 class CellWalker {
 public:
     explicit CellWalker(std::string_view line)
-        : m_line(line)
+        : m_data(reinterpret_cast<const unsigned char*>(line.data()))
+        , m_size(static_cast<ByteCount>(line.size()))
     {
     }
 
-    bool at_end() const { return m_offset >= size(); }
+    bool at_end() const { return m_offset >= m_size; }
     ByteCount offset() const { return m_offset; }
     Column column() const { return m_column; }
 
@@ -143,21 +221,24 @@ public:
     {
         assert(!at_end() && "walked past the line's end");
         TextCell cell { m_offset, 1, m_column, 1 };
-        auto byte = static_cast<unsigned char>(m_line[static_cast<std::size_t>(m_offset)]);
+        unsigned char byte = m_data[m_offset];
         if (byte == '\t') {
             cell.width = TAB_STOP - m_column % TAB_STOP;
             return finish(cell);
         }
         if (byte >= 0x80) {
-            auto decoded = decode_char(m_line, m_offset);
+            auto decoded = take_decoded();
             cell.length = decoded.length;
-            cell.width = std::max<Column>(1, code_point_width(decoded.code_point));
+            cell.width = std::max<Column>(1, width_of(decoded.code_point));
         }
-        while (cell.offset + cell.length < size()
-            && static_cast<unsigned char>(m_line[static_cast<std::size_t>(cell.offset + cell.length)]) >= 0x80) {
-            auto mark = decode_char(m_line, cell.offset + cell.length);
-            if (mark.code_point == INVALID_BYTE || code_point_width(mark.code_point) != 0)
+        while (cell.offset + cell.length < m_size && m_data[cell.offset + cell.length] >= 0x80) {
+            ByteCount at = cell.offset + cell.length;
+            auto mark = decode_bytes(m_data + at, m_size - at);
+            if (mark.code_point == INVALID_BYTE || width_of(mark.code_point) != 0) {
+                m_pending = mark;
+                m_pending_offset = at;
                 break;
+            }
             cell.length += mark.length;
         }
         return finish(cell);
@@ -167,17 +248,20 @@ public:
     // column_limit and byte_limit.
     void skip_plain_ascii(Column column_limit, ByteCount byte_limit)
     {
-        const char* data = m_line.data();
-        while (m_offset + 8 <= size() && m_column + 8 <= column_limit && m_offset + 8 <= byte_limit
-            && is_plain_ascii_block(data + m_offset)
-            && (m_offset + 8 == size() || static_cast<unsigned char>(data[m_offset + 8]) < 0x80)) {
+        while (m_offset + 8 <= m_size && m_column + 8 <= column_limit && m_offset + 8 <= byte_limit
+            && is_plain_ascii_block(m_data + m_offset) && (m_offset + 8 == m_size || m_data[m_offset + 8] < 0x80)) {
             m_offset += 8;
             m_column += 8;
         }
     }
 
 private:
-    ByteCount size() const { return static_cast<ByteCount>(m_line.size()); }
+    DecodedChar take_decoded()
+    {
+        if (m_pending_offset == m_offset)
+            return m_pending;
+        return decode_bytes(m_data + m_offset, m_size - m_offset);
+    }
 
     TextCell finish(const TextCell& cell)
     {
@@ -186,9 +270,12 @@ private:
         return cell;
     }
 
-    std::string_view m_line;
+    const unsigned char* m_data;
+    ByteCount m_size;
     ByteCount m_offset = 0; // start of the next cell
     Column m_column = 0; // its first column
+    DecodedChar m_pending { INVALID_BYTE, 1 }; // the character decoded at m_pending_offset
+    ByteCount m_pending_offset = -1; // where m_pending starts; -1 for none
 };
 
 constexpr Column NO_LIMIT = std::numeric_limits<Column>::max();
@@ -212,31 +299,8 @@ bool splits_character(std::string_view line, Column column)
 DecodedChar decode_char(std::string_view text, ByteCount offset)
 {
     assert(offset >= 0 && offset < static_cast<ByteCount>(text.size()) && "decoding past the text");
-    auto at = [&](ByteCount i) { return static_cast<unsigned char>(text[static_cast<std::size_t>(offset + i)]); };
-    auto available = static_cast<ByteCount>(text.size()) - offset;
-    auto continues = [&](ByteCount i, unsigned char low, unsigned char high) {
-        return i < available && at(i) >= low && at(i) <= high;
-    };
-    unsigned char lead = at(0);
-    if (lead < 0x80)
-        return { lead, 1 };
-    if (lead >= 0xC2 && lead <= 0xDF && continues(1, 0x80, 0xBF))
-        return { char32_t(lead & 0x1F) << 6 | char32_t(at(1) & 0x3F), 2 };
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        unsigned char low = lead == 0xE0 ? 0xA0 : 0x80; // no overlong form
-        unsigned char high = lead == 0xED ? 0x9F : 0xBF; // no surrogate
-        if (continues(1, low, high) && continues(2, 0x80, 0xBF))
-            return { char32_t(lead & 0x0F) << 12 | char32_t(at(1) & 0x3F) << 6 | char32_t(at(2) & 0x3F), 3 };
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        unsigned char low = lead == 0xF0 ? 0x90 : 0x80; // no overlong form
-        unsigned char high = lead == 0xF4 ? 0x8F : 0xBF; // nothing past U+10FFFF
-        if (continues(1, low, high) && continues(2, 0x80, 0xBF) && continues(3, 0x80, 0xBF))
-            return { char32_t(lead & 0x07) << 18 | char32_t(at(1) & 0x3F) << 12 | char32_t(at(2) & 0x3F) << 6
-                    | char32_t(at(3) & 0x3F),
-                4 };
-    }
-    return { INVALID_BYTE, 1 };
+    return decode_bytes(reinterpret_cast<const unsigned char*>(text.data()) + offset,
+        static_cast<ByteCount>(text.size()) - offset);
 }
 
 ByteCount previous_char_start(std::string_view text, ByteCount offset)
@@ -255,24 +319,41 @@ ByteCount previous_char_start(std::string_view text, ByteCount offset)
     return last; // (1): a continuation byte that no valid sequence covers
 }
 
-Column code_point_width(char32_t code_point)
-{
-    if (code_point < 0x300 || code_point == INVALID_BYTE)
-        return 1;
-    if (in_table(ZERO_WIDTH, code_point))
-        return 0;
-    return in_table(WIDE, code_point) ? 2 : 1;
-}
+Column code_point_width(char32_t code_point) { return width_of(code_point); }
 
+// The walk of CellWalker without the cells: the sum of their widths (3).
 Column line_width(std::string_view line)
 {
-    CellWalker walker(line);
-    for (;;) {
-        walker.skip_plain_ascii(NO_LIMIT, NO_LIMIT);
-        if (walker.at_end())
-            return walker.column();
-        walker.next();
+    auto data = reinterpret_cast<const unsigned char*>(line.data());
+    auto size = static_cast<ByteCount>(line.size());
+    Column column = 0;
+    bool after_base = false; // a mark here joins the cell before it (2)
+    for (ByteCount at = 0; at < size;) {
+        if (at + 8 <= size && is_plain_ascii_block(data + at)) {
+            column += 8;
+            at += 8;
+            after_base = true;
+            continue;
+        }
+        if (data[at] < 0x80) {
+            if (data[at] == '\t') {
+                column += TAB_STOP - column % TAB_STOP;
+                after_base = false;
+            } else {
+                column += 1;
+                after_base = true;
+            }
+            ++at;
+            continue;
+        }
+        auto decoded = decode_bytes(data + at, size - at);
+        Column width = width_of(decoded.code_point);
+        if (width > 0 || !after_base)
+            column += std::max<Column>(1, width);
+        after_base = true;
+        at += decoded.length;
     }
+    return column;
 }
 
 std::vector<TextCell> visible_cells(std::string_view line, Column first_column, Column column_count)
@@ -330,7 +411,10 @@ std::vector<ColumnRange> span_columns(std::string_view line, std::span<const Byt
         while (cell.offset + cell.length <= span.offset)
             cell = walker.next();
         Column first = cell.column;
-        while (cell.offset + cell.length < span.offset + span.length)
+        ByteCount end = span.offset + span.length;
+        if (cell.offset + cell.length < end)
+            walker.skip_plain_ascii(NO_LIMIT, end - 1);
+        while (cell.offset + cell.length < end)
             cell = walker.next();
         ranges.push_back({ first, cell.column + cell.width });
     }
