@@ -17,7 +17,8 @@
 //  (3) Changes separated by less than MERGE_GAP unchanged bytes are shown as one,
 //      unless either holds only blanks.
 //  (4) When the unchanged bytes are less than SIMILAR_ENOUGH of the two lines and
-//      not every change is blank, the lines are given whole.
+//      not every change is blank, the lines are given whole. Middles that were not
+//      compared are given as they are: how much of them is alike is not known.
 #include "view/inline_changes.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ constexpr std::size_t SIGNATURE_BYTES = 4096; // bytes of a line that its signat
 constexpr std::int64_t PAIRING_CELLS = 1 << 16; // largest left x right lines paired optimally
 constexpr std::int32_t LOOK_AHEAD = 16; // lines the cheaper walk looks ahead on each side
 
-bool is_blank_byte(unsigned char byte) { return byte == ' ' || byte == '\t' || byte == '\v' || byte == '\f' || byte == '\r'; }
+constexpr bool is_blank_byte(unsigned char byte) { return byte == ' ' || byte == '\t' || byte == '\v' || byte == '\f' || byte == '\r'; }
 
 struct Signature {
     std::array<std::uint64_t, 8> bits {}; // the set of hashed byte pairs
@@ -165,7 +166,7 @@ std::vector<LinePair> pair_by_walk(const std::vector<Signature>& left, const std
 
 constexpr ByteCount MIDDLE_LIMIT = 32 * 1024; // longest middle compared token by token (2)
 constexpr std::int32_t EDIT_LIMIT = 200; // most token edits the search looks for (2)
-constexpr std::int64_t WORK_LIMIT = 200'000; // most steps the search takes (2)
+constexpr std::int64_t WORK_LIMIT = 64 * 1024; // most steps the search takes (2): a page of such rows stays under 5 ms
 constexpr ByteCount MERGE_GAP = 2; // (3)
 constexpr double SIMILAR_ENOUGH = 0.5; // (4)
 
@@ -177,7 +178,7 @@ enum class CharKind {
     Other, // punctuation, control characters, bytes that start no valid sequence
 };
 
-CharKind kind_of(const DecodedChar& c)
+constexpr CharKind kind_of(const DecodedChar& c)
 {
     if (c.code_point == INVALID_BYTE)
         return CharKind::Other;
@@ -302,25 +303,45 @@ struct Token {
     bool blank; // a blank character, with any marks
 };
 
+// The kind and length of the character at offset; ASCII without a decode.
+struct KindAndLength {
+    CharKind kind;
+    ByteCount length;
+};
+
+inline KindAndLength char_at(std::string_view line, ByteCount offset)
+{
+    static constexpr auto ascii_kinds = [] {
+        std::array<CharKind, 128> kinds {};
+        for (unsigned byte = 0; byte < 128; ++byte)
+            kinds[byte] = kind_of({ char32_t(byte), 1 });
+        return kinds;
+    }();
+    auto byte = static_cast<unsigned char>(line[static_cast<std::size_t>(offset)]);
+    if (byte < 0x80)
+        return { ascii_kinds[byte], 1 };
+    auto decoded = decode_char(line, offset);
+    return { kind_of(decoded), decoded.length };
+}
+
 std::vector<Token> tokens_of(std::string_view line, ByteCount begin, ByteCount end)
 {
     std::vector<Token> tokens;
+    tokens.reserve(static_cast<std::size_t>(end - begin) / 2 + 1);
     ByteCount at = begin;
     while (at < end) {
-        auto first = decode_char(line, at);
-        CharKind kind = kind_of(first);
+        auto first = char_at(line, at);
         ByteCount next = at + first.length;
         while (next < end) {
-            auto c = decode_char(line, next);
-            CharKind k = kind_of(c);
-            if (k != CharKind::Mark && !(kind == CharKind::Word && k == CharKind::Word))
+            auto c = char_at(line, next);
+            if (c.kind != CharKind::Mark && !(first.kind == CharKind::Word && c.kind == CharKind::Word))
                 break;
             next += c.length;
         }
         std::uint64_t hash = 0xCBF29CE484222325ULL;
         for (ByteCount i = at; i < next; ++i)
             hash = (hash ^ static_cast<unsigned char>(line[static_cast<std::size_t>(i)])) * 0x100000001B3ULL;
-        tokens.push_back({ at, next - at, hash, kind == CharKind::Blank });
+        tokens.push_back({ at, next - at, hash, first.kind == CharKind::Blank });
         at = next;
     }
     return tokens;
@@ -341,7 +362,9 @@ bool mark_changed_tokens(std::string_view a_line, const std::vector<Token>& a, s
     std::int32_t max_edits = std::min(n + m, EDIT_LIMIT);
     std::vector<std::int32_t> v(2 * static_cast<std::size_t>(max_edits) + 3, 0);
     auto at = [&](std::int32_t k) -> std::int32_t& { return v[static_cast<std::size_t>(k + max_edits + 1)]; };
-    std::vector<std::vector<std::int32_t>> trace; // trace[d][k + d]: furthest x on diagonal k after d edits
+    // trace[d][k + d]: the furthest x on diagonal k after d edits. One small vector
+    // per d: a single large one would be fresh pages from the system on every call.
+    std::vector<std::vector<std::int32_t>> trace;
     std::int64_t work = 0;
     for (std::int32_t d = 0; d <= max_edits; ++d) {
         bool reached = false;
@@ -481,9 +504,10 @@ LineChanges changes_in_pair(std::string_view left, std::string_view right)
 
     bool only_blanks = std::all_of(hunks.begin(), hunks.end(), [](const Hunk& hunk) { return hunk.blank; });
     double share = 2.0 * static_cast<double>(unchanged) / static_cast<double>(size_of(left) + size_of(right));
-    if (!only_blanks && share < SIMILAR_ENOUGH)
+    if (compared && !only_blanks && share < SIMILAR_ENOUGH)
         return whole_lines(left, right);
     LineChanges changes;
+    changes.whole_lines = !compared && prefix == 0 && suffix == 0;
     for (auto& hunk : hunks) {
         if (hunk.left_end > hunk.left_first)
             changes.left.push_back({ hunk.left_first, hunk.left_end - hunk.left_first });

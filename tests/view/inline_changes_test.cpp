@@ -138,20 +138,26 @@ TEST(InlineChanges, MegabyteLinesAreHighlightedOrGivenWhole)
         "thread");
 
     // Changes near both ends: too far apart to compare between, given as the part
-    // from the first change to the last.
-    std::string far_left = "begin " + words + " end";
-    std::string far_right = "start " + words + " stop";
+    // from the first change to the last; closer, each change alone.
+    std::string far_left = "(begin " + words + " end)";
+    std::string far_right = "(start " + words + " stop)";
     auto far = changes_in_pair(far_left, far_right);
     ASSERT_EQ(far.left.size(), 1u);
-    EXPECT_EQ(far.left[0].offset, 0);
-    EXPECT_EQ(far.left[0].offset + far.left[0].length, static_cast<ByteCount>(far_left.size()));
+    EXPECT_EQ(far.left[0].offset, 1);
+    EXPECT_EQ(far.left[0].offset + far.left[0].length, static_cast<ByteCount>(far_left.size() - 1));
+    EXPECT_FALSE(far.whole_lines);
+    std::string near_left = "begin " + words.substr(0, 20000) + " end";
+    std::string near_right = "start " + words.substr(0, 20000) + " stop";
+    auto near = changes_in_pair(near_left, near_right);
+    EXPECT_EQ(marked(near_left, near.left), "[begin] " + words.substr(0, 20000) + " [end]");
 
     // Nothing in common: the whole lines.
     std::string other(words.rbegin(), words.rend());
-    auto different = changes_in_pair("x" + words, "y" + other);
+    auto different = changes_in_pair("x" + words + "x", "y" + other + "y");
+    EXPECT_TRUE(different.whole_lines);
     ASSERT_EQ(different.left.size(), 1u);
     ASSERT_EQ(different.right.size(), 1u);
-    EXPECT_EQ(different.left[0].length, static_cast<ByteCount>(words.size() + 1));
+    EXPECT_EQ(different.left[0].length, static_cast<ByteCount>(words.size() + 2));
 }
 
 // Generated pairs: a line and a mutation of it (pieces replaced, inserted or
