@@ -165,8 +165,8 @@ std::vector<LinePair> pair_by_walk(const std::vector<Signature>& left, const std
 // ---- Comparing a pair ----------------------------------------------------------
 
 constexpr ByteCount MIDDLE_LIMIT = 32 * 1024; // longest middle compared token by token (2)
-constexpr std::int32_t EDIT_LIMIT = 200; // most token edits the search looks for (2)
-constexpr std::int64_t WORK_LIMIT = 64 * 1024; // most steps the search takes (2): a page of such rows stays under 5 ms
+constexpr std::int32_t EDIT_LIMIT = 160; // most token edits the search looks for (2)
+constexpr std::int64_t WORK_LIMIT = 16 * 1024; // most steps the search takes (2): about 60 µs
 constexpr ByteCount MERGE_GAP = 2; // (3)
 constexpr double SIMILAR_ENOUGH = 0.5; // (4)
 
@@ -353,10 +353,16 @@ bool mark_changed_tokens(std::string_view a_line, const std::vector<Token>& a, s
     const std::vector<Token>& b, std::vector<char>& a_changed, std::vector<char>& b_changed)
 {
     auto n = static_cast<std::int32_t>(a.size()), m = static_cast<std::int32_t>(b.size());
+    // The hashes side by side, so that sliding along a diagonal reads two arrays.
+    std::vector<std::uint64_t> a_hashes(a.size()), b_hashes(b.size());
+    std::transform(a.begin(), a.end(), a_hashes.begin(), [](const Token& token) { return token.hash; });
+    std::transform(b.begin(), b.end(), b_hashes.begin(), [](const Token& token) { return token.hash; });
     auto equal = [&](std::int32_t x, std::int32_t y) {
+        if (a_hashes[static_cast<std::size_t>(x)] != b_hashes[static_cast<std::size_t>(y)])
+            return false;
         auto& s = a[static_cast<std::size_t>(x)];
         auto& t = b[static_cast<std::size_t>(y)];
-        return s.hash == t.hash && s.length == t.length
+        return s.length == t.length
             && std::memcmp(a_line.data() + s.offset, b_line.data() + t.offset, static_cast<std::size_t>(s.length)) == 0;
     };
     std::int32_t max_edits = std::min(n + m, EDIT_LIMIT);

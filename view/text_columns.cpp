@@ -214,8 +214,6 @@ public:
     }
 
     bool at_end() const { return m_offset >= m_size; }
-    ByteCount offset() const { return m_offset; }
-    Column column() const { return m_column; }
 
     TextCell next()
     {
