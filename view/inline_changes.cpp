@@ -166,7 +166,7 @@ std::vector<LinePair> pair_by_walk(const std::vector<Signature>& left, const std
 
 constexpr ByteCount MIDDLE_LIMIT = 32 * 1024; // longest middle compared token by token (2)
 constexpr std::int32_t EDIT_LIMIT = 160; // most token edits the search looks for (2)
-constexpr std::int64_t WORK_LIMIT = 16 * 1024; // most steps the search takes (2): about 60 µs
+constexpr std::int64_t WORK_LIMIT = 16 * 1024; // most steps the search takes (2): about 60 microseconds
 constexpr ByteCount MERGE_GAP = 2; // (3)
 constexpr double SIMILAR_ENOUGH = 0.5; // (4)
 
@@ -420,6 +420,44 @@ struct Hunk {
     bool blank; // every changed token is blank
 };
 
+// The changes between the unchanged tokens, merged by (3); adds the unchanged
+// tokens' bytes to unchanged. Unchanged tokens pair up in order on the two sides.
+std::vector<Hunk> hunks_of(const std::vector<Token>& left, const std::vector<char>& left_changed, ByteCount left_end,
+    const std::vector<Token>& right, const std::vector<char>& right_changed, ByteCount right_end, ByteCount& unchanged)
+{
+    std::vector<Hunk> hunks;
+    std::size_t i = 0, j = 0;
+    while (i < left.size() || j < right.size()) {
+        if (i < left.size() && j < right.size() && !left_changed[i] && !right_changed[j]) {
+            unchanged += left[i].length;
+            ++i, ++j;
+            continue;
+        }
+        Hunk hunk { i < left.size() ? left[i].offset : left_end, 0, j < right.size() ? right[j].offset : right_end, 0, true };
+        hunk.left_end = hunk.left_first;
+        hunk.right_end = hunk.right_first;
+        for (; i < left.size() && left_changed[i]; ++i) {
+            hunk.left_end = left[i].offset + left[i].length;
+            hunk.blank = hunk.blank && left[i].blank;
+        }
+        for (; j < right.size() && right_changed[j]; ++j) {
+            hunk.right_end = right[j].offset + right[j].length;
+            hunk.blank = hunk.blank && right[j].blank;
+        }
+        assert((hunk.left_end > hunk.left_first || hunk.right_end > hunk.right_first)
+            && "unchanged tokens left over on one side only");
+        bool mergeable = !hunks.empty() && !hunks.back().blank && !hunk.blank
+            && hunk.left_first - hunks.back().left_end < MERGE_GAP;
+        if (mergeable) {
+            hunks.back().left_end = hunk.left_end;
+            hunks.back().right_end = hunk.right_end;
+        } else {
+            hunks.push_back(hunk);
+        }
+    }
+    return hunks;
+}
+
 LineChanges whole_lines(std::string_view left, std::string_view right)
 {
     LineChanges changes;
@@ -476,36 +514,7 @@ LineChanges changes_in_pair(std::string_view left, std::string_view right)
         auto right_middle = right.substr(static_cast<std::size_t>(prefix), static_cast<std::size_t>(right_end - prefix));
         hunks.push_back({ prefix, left_end, prefix, right_end, all_blank(left_middle) && all_blank(right_middle) });
     } else {
-        // Unchanged tokens pair up in order on the two sides; a change is the run of
-        // changed tokens between two of them.
-        std::size_t i = 0, j = 0;
-        while (i < left_tokens.size() || j < right_tokens.size()) {
-            if (i < left_tokens.size() && j < right_tokens.size() && !left_changed[i] && !right_changed[j]) {
-                unchanged += left_tokens[i].length;
-                ++i, ++j;
-                continue;
-            }
-            Hunk hunk { i < left_tokens.size() ? left_tokens[i].offset : left_end, 0,
-                j < right_tokens.size() ? right_tokens[j].offset : right_end, 0, true };
-            hunk.left_end = hunk.left_first;
-            hunk.right_end = hunk.right_first;
-            for (; i < left_tokens.size() && left_changed[i]; ++i) {
-                hunk.left_end = left_tokens[i].offset + left_tokens[i].length;
-                hunk.blank = hunk.blank && left_tokens[i].blank;
-            }
-            for (; j < right_tokens.size() && right_changed[j]; ++j) {
-                hunk.right_end = right_tokens[j].offset + right_tokens[j].length;
-                hunk.blank = hunk.blank && right_tokens[j].blank;
-            }
-            bool mergeable = !hunks.empty() && !hunks.back().blank && !hunk.blank
-                && hunk.left_first - hunks.back().left_end < MERGE_GAP;
-            if (mergeable) {
-                hunks.back().left_end = hunk.left_end;
-                hunks.back().right_end = hunk.right_end;
-            } else {
-                hunks.push_back(hunk);
-            }
-        }
+        hunks = hunks_of(left_tokens, left_changed, left_end, right_tokens, right_changed, right_end, unchanged);
     }
 
     bool only_blanks = std::all_of(hunks.begin(), hunks.end(), [](const Hunk& hunk) { return hunk.blank; });
