@@ -184,6 +184,10 @@ TEST(TextColumns, ScrollingOneColumnAtATimeNeverSplitsACharacter)
         EXPECT_EQ(drawn(line, row.first_column, 4), row.drawn);
     }
 
+    // A tab after a two-byte character ends at column 8, as after any one-column character.
+    EXPECT_EQ(drawn("\xc3\xa9\tx", 0, 10), "0:\xc3\xa9 1:TAB(7) 8:x");
+    EXPECT_EQ(drawn("\xc3\xa9\tx", 3, 10), "3:TAB(5) 8:x");
+
     // At every first column of generated lines: the drawn cells are whole characters
     // inside the window, and together with the blank left by a cut wide character
     // they fill it.
