@@ -192,6 +192,21 @@ int main(int argc, char** argv)
             [&] { sink += highlight_page(left_store, right_store, one_difference, 0, 0); });
     }
 
+    // Pairing one large difference (a block of 10,000 lines rewritten): done once per
+    // difference and kept by the pane, not per repaint; past the optimal pairing's
+    // table, so the walk with its look-ahead.
+    {
+        std::vector<std::string> block_left, block_right;
+        for (int i = 0; i < 10000; ++i) {
+            block_left.push_back("    entry_" + std::to_string(i) + " = table[" + std::to_string(i * 7 % 1000) + "];");
+            block_right.push_back(i % 3 ? block_left.back() + " // checked" : "    // note " + std::to_string(i));
+        }
+        std::vector<std::string_view> left_views(block_left.begin(), block_left.end());
+        std::vector<std::string_view> right_views(block_right.begin(), block_right.end());
+        time_step("pair a difference of 10,000 x 10,000 lines", 10, 50,
+            [&] { sink += static_cast<long>(view::pair_lines(left_views, right_views).size()); });
+    }
+
     time_step("widest line of 200,000 lines (ASCII)", 20, 20, [&] { sink += view::max_line_width(left); });
     std::vector<std::string> wide_lines;
     for (int i = 0; i < 200000; ++i)
