@@ -167,8 +167,12 @@ TEST(InlineChanges, SpansKeepTheUnchangedBytesEqualOnGeneratedPairs)
     static const char* const pieces[] = { "a", "word", "other_name", "42", " ", "  ", "\t", "(", ")", ";", ",",
         "\xc3\xa9", "e\xcc\x81", "\xcc\x81", "\xe6\x97\xa5", "\xf0\x9f\x98\x80", "\xff", "\xe2\x82", "\x80" };
     std::mt19937 random(9);
-    auto piece = [&] { return std::string(pieces[random() % std::size(pieces)]); };
-    for (int round = 0; round < 3000; ++round) {
+    auto piece = [&] {
+        if (random() % 8 == 0)
+            return std::string(1, static_cast<char>(random() % 256)); // any byte, zero included
+        return std::string(pieces[random() % std::size(pieces)]);
+    };
+    for (int round = 0; round < 5000; ++round) {
         std::vector<std::string> parts;
         for (unsigned i = random() % 20; i > 0; --i)
             parts.push_back(piece());
