@@ -4,6 +4,10 @@
 // Pairing scores two lines by the overlap of their byte-pair sets (a 512-bit set
 // of hashed pairs of neighbouring bytes, leading and trailing blanks left out) and
 // picks, among the monotone pairings, the one with the largest sum of scores.
+// Lines scoring under PAIR_THRESHOLD are never paired; two blank lines score just
+// the threshold, so they pair only where no better pair is lost. Differences with
+// more than PAIRING_CELLS line pairs are walked instead, looking LOOK_AHEAD lines
+// ahead on each side.
 //
 // Comparing a pair:
 //  (1) The common start and the common end are found byte by byte, then moved to
