@@ -169,8 +169,8 @@ std::vector<LinePair> pair_by_walk(const std::vector<Signature>& left, const std
 // ---- Comparing a pair ----------------------------------------------------------
 
 constexpr ByteCount MIDDLE_LIMIT = 32 * 1024; // longest middle compared token by token (2)
-constexpr std::int32_t EDIT_LIMIT = 160; // most token edits the search looks for (2)
-constexpr std::int64_t WORK_LIMIT = 16 * 1024; // most steps the search takes (2): about 60 microseconds
+constexpr std::int32_t EDIT_LIMIT = 120; // most token edits the search looks for (2)
+constexpr std::int64_t WORK_LIMIT = 10000; // most steps the search takes (2): about 40 microseconds
 constexpr ByteCount MERGE_GAP = 2; // (3)
 constexpr double SIMILAR_ENOUGH = 0.5; // (4)
 
@@ -351,21 +351,48 @@ std::vector<Token> tokens_of(std::string_view line, ByteCount begin, ByteCount e
     return tokens;
 }
 
+// A set of token hashes in 4096 bits. A hash reported absent is absent; one
+// reported present may not be (then a token merely stays in the search).
+class HashSet {
+public:
+    explicit HashSet(const std::vector<Token>& tokens)
+    {
+        for (auto& token : tokens)
+            m_bits[bit(token.hash) / 64] |= std::uint64_t(1) << (bit(token.hash) % 64);
+    }
+    bool may_hold(std::uint64_t hash) const { return (m_bits[bit(hash) / 64] >> (bit(hash) % 64)) & 1; }
+
+private:
+    static unsigned bit(std::uint64_t hash) { return static_cast<unsigned>((hash ^ (hash >> 31)) & 4095); }
+    std::array<std::uint64_t, 64> m_bits {};
+};
+
 // Marks the tokens of a and b that a shortest edit script deletes or inserts (2).
-// Returns false, marking nothing, when the search passes its limits.
+// Returns false when the search passes its limits; the marks are then of no use.
 bool mark_changed_tokens(std::string_view a_line, const std::vector<Token>& a, std::string_view b_line,
     const std::vector<Token>& b, std::vector<char>& a_changed, std::vector<char>& b_changed)
 {
-    auto n = static_cast<std::int32_t>(a.size()), m = static_cast<std::int32_t>(b.size());
-    // The hashes side by side, so that sliding along a diagonal reads two arrays.
-    std::vector<std::uint64_t> a_hashes(a.size()), b_hashes(b.size());
-    std::transform(a.begin(), a.end(), a_hashes.begin(), [](const Token& token) { return token.hash; });
-    std::transform(b.begin(), b.end(), b_hashes.begin(), [](const Token& token) { return token.hash; });
+    // A token that occurs nowhere on the other side is an edit in every script:
+    // marked at once and left out, it shortens the search and not its result.
+    a_changed.assign(a.size(), 1);
+    b_changed.assign(b.size(), 1);
+    std::vector<std::int32_t> a_kept, b_kept; // indexes of the tokens searched
+    std::vector<std::uint64_t> a_hashes, b_hashes; // their hashes, side by side for the slides
+    HashSet in_a(a), in_b(b);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (in_b.may_hold(a[i].hash))
+            a_kept.push_back(static_cast<std::int32_t>(i)), a_hashes.push_back(a[i].hash);
+    }
+    for (std::size_t j = 0; j < b.size(); ++j) {
+        if (in_a.may_hold(b[j].hash))
+            b_kept.push_back(static_cast<std::int32_t>(j)), b_hashes.push_back(b[j].hash);
+    }
+    auto n = static_cast<std::int32_t>(a_kept.size()), m = static_cast<std::int32_t>(b_kept.size());
     auto equal = [&](std::int32_t x, std::int32_t y) {
         if (a_hashes[static_cast<std::size_t>(x)] != b_hashes[static_cast<std::size_t>(y)])
             return false;
-        auto& s = a[static_cast<std::size_t>(x)];
-        auto& t = b[static_cast<std::size_t>(y)];
+        auto& s = a[static_cast<std::size_t>(a_kept[static_cast<std::size_t>(x)])];
+        auto& t = b[static_cast<std::size_t>(b_kept[static_cast<std::size_t>(y)])];
         return s.length == t.length
             && std::memcmp(a_line.data() + s.offset, b_line.data() + t.offset, static_cast<std::size_t>(s.length)) == 0;
     };
@@ -396,8 +423,12 @@ bool mark_changed_tokens(std::string_view a_line, const std::vector<Token>& a, s
         if (d == max_edits || work > WORK_LIMIT)
             return false;
     }
-    a_changed.assign(a.size(), 0);
-    b_changed.assign(b.size(), 0);
+    // Walking back from the end: every step off a diagonal is an edit; the tokens
+    // met on diagonals are the unchanged ones.
+    for (auto x : a_kept)
+        a_changed[static_cast<std::size_t>(x)] = 0;
+    for (auto y : b_kept)
+        b_changed[static_cast<std::size_t>(y)] = 0;
     std::int32_t x = n, y = m;
     for (auto d = static_cast<std::int32_t>(trace.size()) - 1; d > 0; --d) {
         auto& previous = trace[static_cast<std::size_t>(d - 1)];
@@ -408,9 +439,9 @@ bool mark_changed_tokens(std::string_view a_line, const std::vector<Token>& a, s
         std::int32_t previous_x = before(previous_k);
         std::int32_t previous_y = previous_x - previous_k;
         if (down)
-            b_changed[static_cast<std::size_t>(previous_y)] = 1;
+            b_changed[static_cast<std::size_t>(b_kept[static_cast<std::size_t>(previous_y)])] = 1;
         else
-            a_changed[static_cast<std::size_t>(previous_x)] = 1;
+            a_changed[static_cast<std::size_t>(a_kept[static_cast<std::size_t>(previous_x)])] = 1;
         x = previous_x, y = previous_y;
     }
     return true;

@@ -172,7 +172,8 @@ int main(int argc, char** argv)
     time_megabyte_page("page with 1 MB lines, nothing in common", words, other, 0);
 
     // The costly page: one difference of 60 pairs of 2 KB lines with every fifth word
-    // changed, so that every pair runs the token search to its limits.
+    // changed into another word of the same few, so that no token can be left out of
+    // the search and every pair runs it to about 120 edits.
     {
         static const char* const names[] = { "alpha", "beta", "gamma", "delta", "node", "value", "entry" };
         std::vector<std::string> left_lines, right_lines;
@@ -181,7 +182,7 @@ int main(int argc, char** argv)
             for (int word = 0; one.size() < 2048; ++word) {
                 std::string name = names[random() % std::size(names)];
                 one += name + " ";
-                two += (word % 5 == 4 ? names[random() % std::size(names)] + std::string("_x") : name) + " ";
+                two += (word % 5 == 4 ? std::string(names[random() % std::size(names)]) : name) + " ";
             }
             left_lines.push_back(one);
             right_lines.push_back(two);
