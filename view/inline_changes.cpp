@@ -17,7 +17,8 @@
 //  (2) The middles are split into tokens (a run of word characters; one blank; one
 //      other character; each with its marks) and compared by a shortest-edit
 //      search, stopped at EDIT_LIMIT edits or WORK_LIMIT steps. When it stops, or
-//      a middle is longer than MIDDLE_LIMIT, the whole middles are the changes.
+//      the middles together are longer than MIDDLE_LIMIT, the whole middles are
+//      the changes.
 //  (3) Changes separated by less than MERGE_GAP unchanged bytes are shown as one,
 //      unless either holds only blanks.
 //  (4) When the unchanged bytes are less than SIMILAR_ENOUGH of the two lines and
@@ -168,7 +169,10 @@ std::vector<LinePair> pair_by_walk(const std::vector<Signature>& left, const std
 
 // ---- Comparing a pair ----------------------------------------------------------
 
-constexpr ByteCount MIDDLE_LIMIT = 32 * 1024; // longest middle compared token by token (2)
+// Most bytes of the two middles together compared token by token (2): with about
+// one token for every two or three bytes the search can still slide over them all
+// within WORK_LIMIT, and splitting them costs about as much as the search.
+constexpr ByteCount MIDDLE_LIMIT = 8 * 1024;
 constexpr std::int32_t EDIT_LIMIT = 120; // most token edits the search looks for (2)
 constexpr std::int64_t WORK_LIMIT = 10000; // most steps the search takes (2): about 40 microseconds
 constexpr ByteCount MERGE_GAP = 2; // (3)
@@ -539,7 +543,7 @@ LineChanges changes_in_pair(std::string_view left, std::string_view right)
     std::vector<Token> left_tokens, right_tokens;
     std::vector<char> left_changed, right_changed;
     bool compared = false;
-    if (left_end - prefix <= MIDDLE_LIMIT && right_end - prefix <= MIDDLE_LIMIT) {
+    if ((left_end - prefix) + (right_end - prefix) <= MIDDLE_LIMIT) {
         left_tokens = tokens_of(left, prefix, left_end);
         right_tokens = tokens_of(right, prefix, right_end);
         compared = mark_changed_tokens(left, left_tokens, right, right_tokens, left_changed, right_changed);

@@ -193,6 +193,21 @@ int main(int argc, char** argv)
             [&] { sink += highlight_page(left_store, right_store, one_difference, 0, 0); });
     }
 
+    // The other costly page: 60 pairs of 4 KB lines changed near both ends, so that
+    // the two middles together are as long as the token search takes.
+    {
+        std::vector<std::string> left_lines, right_lines;
+        for (int i = 0; i < PAGE_ROWS; ++i) {
+            std::string body = words.substr(static_cast<std::size_t>(i) * 4096, 4000);
+            left_lines.push_back("(begin " + body + " end)");
+            right_lines.push_back("(start " + body + " stop)");
+        }
+        auto left_store = view::LineStore::from_lines(left_lines), right_store = view::LineStore::from_lines(right_lines);
+        std::vector<Difference> one_difference { { 0, PAGE_ROWS, 0, PAGE_ROWS } };
+        time_step("page of 60 4 KB lines changed near both ends", 50, 5,
+            [&] { sink += highlight_page(left_store, right_store, one_difference, 0, 0); });
+    }
+
     // Pairing one large difference (a block of 10,000 lines rewritten): done once per
     // difference and kept by the pane, not per repaint; past the optimal pairing's
     // table, so the walk with its look-ahead.

@@ -146,10 +146,10 @@ TEST(InlineChanges, MegabyteLinesAreHighlightedOrGivenWhole)
     EXPECT_EQ(far.left[0].offset, 1);
     EXPECT_EQ(far.left[0].offset + far.left[0].length, static_cast<ByteCount>(far_left.size() - 1));
     EXPECT_FALSE(far.whole_lines);
-    std::string near_left = "begin " + words.substr(0, 20000) + " end";
-    std::string near_right = "start " + words.substr(0, 20000) + " stop";
+    std::string near_left = "begin " + words.substr(0, 3000) + " end";
+    std::string near_right = "start " + words.substr(0, 3000) + " stop";
     auto near = changes_in_pair(near_left, near_right);
-    EXPECT_EQ(marked(near_left, near.left), "[begin] " + words.substr(0, 20000) + " [end]");
+    EXPECT_EQ(marked(near_left, near.left), "[begin] " + words.substr(0, 3000) + " [end]");
 
     // Nothing in common: the whole lines.
     std::string other(words.rbegin(), words.rend());
