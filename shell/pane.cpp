@@ -108,6 +108,17 @@ LRESULT on_size(MainWindowState& state, HWND hwnd, std::uint16_t cx, std::uint16
     return 0;
 }
 
+// Rows r .. stop - 1 lie past the end of the content and show the background. They
+// are filled rather than left alone: a band repainted without erasing after a
+// scroll is not guaranteed to hold the pixels the scroll moved there (a window
+// system may scroll on its side of the connection and keep a stale copy on ours),
+// and what stood there before is the last line, which would then show again.
+void fill_past_end(HDC hdc, const MainWindowState& state, const PaneState& geometry, int r, int stop)
+{
+    Rect rest { 0, r * geometry.row_height, geometry.client_width, stop * geometry.row_height };
+    FillRect(hdc, &rest, state.brushes.background);
+}
+
 LRESULT paint_rows(MainWindowState& state, HWND hwnd, view::Pane pane)
 {
     PaintStruct paint;
@@ -120,7 +131,8 @@ LRESULT paint_rows(MainWindowState& state, HWND hwnd, view::Pane pane)
     PanePaintCounts& counts = geometry.paint_counts;
     counts.paints++;
     counts.last_rect = paint.paint_rect;
-    for (int r = first; r < stop; ++r) {
+    int r = first;
+    for (; r < stop; ++r) {
         std::int64_t row = static_cast<std::int64_t>(r) + state.comparison.top_row;
         if (row < 0)
             continue;
@@ -134,6 +146,8 @@ LRESULT paint_rows(MainWindowState& state, HWND hwnd, view::Pane pane)
         // which is how draw_row tells the three kinds of row apart.
         draw_row(hdc, state, pane, r, info.line, info.difference);
     }
+    if (r < stop)
+        fill_past_end(hdc, state, geometry, r, stop);
     EndPaint(hwnd, &paint);
     return 0;
 }

@@ -107,6 +107,11 @@ HDC BeginPaint(HWND hwnd, PaintStruct* ps)
         resolve_brush(hwnd->window_class->wc.background, &paints);
     if (needs_erase && !state.begun)
         erase_region(hwnd, *state.dc->painter, region);
+    auto& poison = global().unerased_poison;
+    if (!needs_erase && !state.begun && poison) {
+        for (const QRect& r : region)
+            state.dc->painter->fillRect(r, colour_of(*poison));
+    }
     state.begun = true;
     QRect bounds = region.boundingRect();
     ps->hdc = state.dc;
