@@ -19,13 +19,16 @@
 //  (5) The engine is entered under engine_mutex() only, one pair at a time, with
 //      "--" before the operands and never with -x: the engine keeps its exclusion
 //      list from run to run, so exclusions are applied by the walk.
-//  (6) A folder is not entered twice on one descent path (a link to an ancestor),
+//  (6) The engine's output goes to /dev/null: its result code does not depend on
+//      the output file (even one that cannot be opened), and a private file would
+//      cost every pair an inode made and removed, and a large differing pair its
+//      whole script written to TMP, for text that is never read.
+//  (7) A folder is not entered twice on one descent path (a link to an ancestor),
 //      so the walk ends on every tree.
 #include "view/folder_comparison.h"
 
 #include "engine/alert.h"
 #include "engine/engine.h"
-#include "view/engine_output_folder.h"
 #include "view/folder_comparison_internal.h"
 
 #include <algorithm>
@@ -347,12 +350,9 @@ private:
     bool enter(std::string& reason, Side& reason_side, const SideEntry* entry, Side side, Listing& listing);
     bool visit_entries(const std::string& relative, std::int32_t depth, const SideEntry* left,
         const Listing& left_names, const SideEntry* right, const Listing& right_names);
-    bool is_own_output_folder(const SideEntry& entry) const;
 
     const FolderOptions& m_options;
     const RowSink& m_deliver;
-    EngineOutputFolder m_output;
-    SideEntry m_output_identity;               // the output folder, left out of every listing
     std::vector<std::pair<dev_t, ino_t>> m_path[2]; // folders entered on the current descent, per side
     bool m_stopped = false;                    // the sink asked to stop
 };
@@ -364,19 +364,13 @@ bool Walk::deliver(FolderRow&& row)
     return !m_stopped;
 }
 
-bool Walk::is_own_output_folder(const SideEntry& entry) const
-{
-    return entry.kind == EntryKind::Folder && entry.device == m_output_identity.device
-        && entry.inode == m_output_identity.inode;
-}
-
 int Walk::engine_compare(const std::string& left, const std::string& right, std::string& alert)
 {
     std::vector<std::string> arguments { "diff" };
     if (m_options.ignore_all_space)
         arguments.emplace_back("-w");
     // After "--" no operand is an option; "-" alone would still be standard input.
-    arguments.insert(arguments.end(), { "-o", m_output.file(), "--", left == "-" ? "./-" : left,
+    arguments.insert(arguments.end(), { "-o", "/dev/null", "--", left == "-" ? "./-" : left,
                                           right == "-" ? "./-" : right });
     std::vector<char*> vector;
     for (auto& argument : arguments)
@@ -389,7 +383,6 @@ int Walk::engine_compare(const std::string& left, const std::string& right, std:
         AlertCapture capture(alert);
         result = engine::engine_main(int(arguments.size()), vector.data());
     }
-    m_output.remove_file();
     return result;
 }
 
@@ -535,14 +528,8 @@ bool Walk::visit_entries(const std::string& relative, std::int32_t depth, const 
             sides[0] = examine(join(left->path, name));
         if (order >= 0)
             sides[1] = examine(join(right->path, name));
-        for (auto& side : sides) {
-            if (side && is_own_output_folder(*side))
-                side.reset();
-        }
-        if (sides[0] || sides[1]) {
-            std::string child = relative.empty() ? name : relative + "/" + name;
-            going = visit(std::move(child), depth, sides[0] ? &*sides[0] : nullptr, sides[1] ? &*sides[1] : nullptr);
-        }
+        std::string child = relative.empty() ? name : relative + "/" + name;
+        going = visit(std::move(child), depth, sides[0] ? &*sides[0] : nullptr, sides[1] ? &*sides[1] : nullptr);
         if (order <= 0)
             ++i0;
         if (order >= 0)
@@ -565,10 +552,6 @@ FolderOutcome Walk::run(const std::string& left_path, const std::string& right_p
             continue;
         return { FolderOutcome::Kind::Failed, side.path, std::strerror(side.error) };
     }
-    if (!m_output.make())
-        return { FolderOutcome::Kind::Failed, "", "tempnam: can't create file name " };
-    m_output_identity = examine(m_output.folder());
-
     bool left_folder = sides[0].kind == EntryKind::Folder;
     bool right_folder = sides[1].kind == EntryKind::Folder;
     if (left_folder && right_folder) {

@@ -70,7 +70,7 @@ struct FolderOutcome {
         Failed,    // a top operand could not be examined or listed: no rows
     };
     Kind kind = Kind::Complete;
-    std::string path;   // Failed: the operand (or temporary folder) concerned
+    std::string path;   // Failed: the operand concerned
     std::string reason; // Failed: the system's text, or the message to show
 };
 

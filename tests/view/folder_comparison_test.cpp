@@ -8,7 +8,6 @@
 #include "engine/run_state.h"
 
 #include "alert_recorder.h"
-#include "argument_vector.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -216,21 +215,6 @@ TEST(FolderComparison, MissingTopOperandFailsTheWholeComparison)
     EXPECT_EQ(outcome.kind, FolderOutcome::Kind::Failed);
     EXPECT_EQ(outcome.path, dir.at("nothing"));
     EXPECT_EQ(outcome.reason, "No such file or directory");
-
-    ScopedEnvironment tmp("TMP", dir.at("no/such/folder"));
-    scan_folders(dir.at("L"), dir.at("L"), {}, &outcome);
-    EXPECT_EQ(outcome.kind, FolderOutcome::Kind::Failed);
-    EXPECT_EQ(outcome.reason, "tempnam: can't create file name ");
-}
-
-TEST(FolderComparison, OwnOutputFolderInsideTheTreeIsLeftOut)
-{
-    // Given TMP inside a compared folder, the engine's private output folder must
-    // not show up as a one-sided name while the walk runs.
-    ScopedTempDir dir;
-    build(dir, { { "L/a", "1\n" }, { "R/a", "2\n" } });
-    ScopedEnvironment tmp("TMP", dir.at("L"));
-    EXPECT_EQ(describe(scan_folders(dir.at("L"), dir.at("R"), {})), std::vector<std::string> { "0 a differing" });
 }
 
 namespace {
