@@ -94,7 +94,10 @@ using RowSink = std::function<bool(FolderRow&& row)>;
 /// the folder's entry of the file's base name, as the engine does (no exclusions
 /// apply to it); two files give one row. An unreadable entry gets its reason and the
 /// walk goes on; only a top operand that cannot be examined or listed fails the
-/// whole comparison. Each engine call holds engine_mutex().
+/// whole comparison. Each engine call holds engine_mutex(). An engine report made
+/// during a call (memory, the output file) becomes the row's reason while an
+/// AlertRouting lives (a FolderScan holds one), and also reaches the error box
+/// when none does: call it on the window's thread then.
 FolderOutcome compare_folders(const std::string& left, const std::string& right,
     const FolderOptions& options, const RowSink& deliver);
 

@@ -5,11 +5,12 @@
 namespace view {
 
 /// While at least one AlertRouting lives, the installed alert sink is wrapped so
-/// that a report made on a thread that is capturing (see folder_comparison.cpp)
-/// is kept for that thread's current row, and every other report reaches the
-/// wrapped sink unchanged. Make and drop it on the thread that owns the sink (the
-/// window's), while no other scan's worker runs a report; sinks installed by others
-/// while it lives are kept when it goes.
+/// that a report made during an engine call of the walk is kept for the row being
+/// compared, and every other report reaches the wrapped sink unchanged. The first
+/// one installs the wrapper and the last one removes it, so no worker of a scan
+/// runs while the sink changes. Make and drop them on the thread that owns the sink
+/// (the window's); nothing else may install a sink while one lives (a sink
+/// installed meanwhile is kept when the last one goes).
 class AlertRouting {
 public:
     AlertRouting();

@@ -9,6 +9,7 @@
 #include "alert_recorder.h"
 #include "argument_vector.h"
 #include "temp_dir.h"
+#include "unprivileged_child.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,6 @@ public:
 };
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 /// Runs the engine in a child process that gave up root (when the tests run as
 /// root), so that a directory or file without read permission cannot be read.
@@ -109,17 +109,9 @@ public:
 inline RunRecord run_without_privileges(const std::vector<std::string>& elements,
     const std::string& error_path)
 {
-    std::fflush(nullptr);
-    int channel[2];
-    if (::pipe(channel) != 0)
-        std::abort();
     int error_file = ::open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
+    std::string report = report_of_unprivileged_child([&] {
         ::dup2(error_file, 2);
-        if (::geteuid() == 0 && (::setgid(UNPRIVILEGED_ID) != 0 || ::setuid(UNPRIVILEGED_ID) != 0))
-            ::_exit(3);
         std::string report;
         {
             AlertRecorder recorder;
@@ -130,20 +122,9 @@ inline RunRecord run_without_privileges(const std::vector<std::string>& elements
                 report += std::to_string(text.size()) + ":" + text;
         }
         std::fflush(stderr);
-        ssize_t ignored = ::write(channel[1], report.data(), report.size());
-        (void)ignored;
-        ::_exit(0);
-    }
-    ::close(channel[1]);
+        return report;
+    });
     ::close(error_file);
-    std::string report;
-    char block[4096];
-    for (ssize_t count; (count = ::read(channel[0], block, sizeof block)) > 0;)
-        report.append(block, static_cast<std::size_t>(count));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child run failed";
 
     RunRecord record { -100, {}, read_file(error_path).value_or(""), {} };
     std::size_t line_end = report.find('\n');

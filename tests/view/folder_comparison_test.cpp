@@ -9,6 +9,7 @@
 
 #include "alert_recorder.h"
 #include "temp_dir.h"
+#include "unprivileged_child.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,6 @@
 #include <vector>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace view;
 
@@ -217,48 +216,6 @@ TEST(FolderComparison, MissingTopOperandFailsTheWholeComparison)
     EXPECT_EQ(outcome.reason, "No such file or directory");
 }
 
-namespace {
-
-/// The rows of a comparison made in a child process that gave up root (when the
-/// tests run as root), so that permissions bind; described, one per line.
-std::vector<std::string> describe_without_privileges(const std::string& left, const std::string& right)
-{
-    std::fflush(nullptr);
-    int channel[2];
-    if (::pipe(channel) != 0)
-        std::abort();
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        if (::geteuid() == 0 && (::setgid(UNPRIVILEGED_ID) != 0 || ::setuid(UNPRIVILEGED_ID) != 0))
-            ::_exit(3);
-        std::string report;
-        for (const std::string& line : describe(scan_folders(left, right, {})))
-            report += line + "\n";
-        ssize_t ignored = ::write(channel[1], report.data(), report.size());
-        (void)ignored;
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string report;
-    char block[4096];
-    for (ssize_t count; (count = ::read(channel[0], block, sizeof block)) > 0;)
-        report.append(block, std::size_t(count));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child comparison failed";
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < report.size();) {
-        std::size_t end = report.find('\n', at);
-        lines.push_back(report.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
-}
-
-} // namespace
-
 TEST(FolderComparison, UnreadableEntriesGiveTheirReasonAndTheWalkGoesOn)
 {
     ScopedTempDir dir;
@@ -269,10 +226,18 @@ TEST(FolderComparison, UnreadableEntriesGiveTheirReasonAndTheWalkGoesOn)
     ::chmod(dir.at("R/locked").c_str(), 0);
     ::chmod(dir.at("R/sealed").c_str(), 0);
     ::chmod(dir.at("L/lone").c_str(), 0);
-    EXPECT_EQ(describe_without_privileges(dir.at("L"), dir.at("R")),
-        (std::vector<std::string> { "0 a identical", "0 locked unreadable (right: Permission denied)",
-            "0 lone unreadable (left: Permission denied)", "0 sealed unreadable (right: Permission denied)",
-            "0 z differing" }));
+    std::string report = report_of_unprivileged_child([&] {
+        std::string lines;
+        for (const std::string& line : describe(scan_folders(dir.at("L"), dir.at("R"), {})))
+            lines += line + "\n";
+        return lines;
+    });
+    EXPECT_EQ(report,
+        "0 a identical\n"
+        "0 locked unreadable (right: Permission denied)\n"
+        "0 lone unreadable (left: Permission denied)\n"
+        "0 sealed unreadable (right: Permission denied)\n"
+        "0 z differing\n");
 }
 
 namespace {
