@@ -96,8 +96,8 @@ using RowSink = std::function<bool(FolderRow&& row)>;
 /// walk goes on; only a top operand that cannot be examined or listed fails the
 /// whole comparison. Each engine call holds engine_mutex(). An engine report made
 /// during a call (memory, the output file) becomes the row's reason while an
-/// AlertRouting lives (a FolderScan holds one), and also reaches the error box
-/// when none does: call it on the window's thread then.
+/// AlertRouting lives (a FolderScan holds one); without one it reaches the error
+/// box instead, so call it on the window's thread then.
 FolderOutcome compare_folders(const std::string& left, const std::string& right,
     const FolderOptions& options, const RowSink& deliver);
 

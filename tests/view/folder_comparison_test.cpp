@@ -5,6 +5,7 @@
 #include "view/folder_comparison.h"
 #include "view/folder_scan.h"
 
+#include "engine/engine.h"
 #include "engine/run_state.h"
 
 #include "alert_recorder.h"
@@ -13,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -379,4 +382,47 @@ TEST(FolderScan, EngineReportOnTheWorkerBecomesTheRowsReason)
     EXPECT_TRUE(alerts.texts().empty());
     show_alert("after", ALERT_ERROR);
     EXPECT_EQ(alerts.texts(), std::vector<std::string> { "after" });
+}
+
+TEST(FolderComparison, VerdictOfFlatTreesAgreesWithTheEnginesDirectoryComparison)
+{
+    // Given two flat folders, the engine's own directory comparison gives 0 when
+    // every name is identical, 2 when one cannot be read, else 1; the rows' states
+    // must tell the same, on generated trees with every kind of name.
+    std::mt19937 random(16);
+    const std::string contents[] = { "a\n", "b\n", std::string("\0x\n", 3), "" };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        ScopedTempDir dir;
+        std::vector<std::pair<std::string, std::string>> entries;
+        int names = int(random() % 5);
+        for (int i = 0; i < names; ++i) {
+            std::string name = std::string(1, "aBz_\xe9"[random() % 5]) + std::to_string(i);
+            for (const char* side : { "L/", "R/" }) {
+                switch (random() % 6) {
+                case 0:
+                    break; // absent on this side
+                case 1:
+                    entries.push_back({ side + name + "/", "" });
+                    break;
+                default:
+                    entries.push_back({ side + name, contents[random() % 4] });
+                }
+            }
+        }
+        build(dir, entries);
+        int worst = 0;
+        for (const FolderRow& row : scan_folders(dir.at("L"), dir.at("R"), {})) {
+            if (row.depth > 0)
+                continue; // the engine does not descend
+            bool same = row.state == RowState::Identical || row.state == RowState::Folder;
+            worst = std::max(worst, row.state == RowState::Unreadable ? 2 : same ? 0 : 1);
+        }
+        std::vector<std::string> arguments { "diff", "-o", "/dev/null", dir.at("L"), dir.at("R") };
+        std::vector<char*> vector;
+        for (auto& argument : arguments)
+            vector.push_back(argument.data());
+        vector.push_back(nullptr);
+        EXPECT_EQ(engine::engine_main(int(arguments.size()), vector.data()), worst);
+    }
 }
