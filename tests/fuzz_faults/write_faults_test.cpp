@@ -5,6 +5,7 @@
 // no file is left behind in the directory.
 #include "call_faults.h"
 #include "engine_run.h"
+#include "unprivileged_child.h"
 
 #include "view/comparison.h"
 #include "view/diff_table.h"
@@ -23,7 +24,6 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace view;
@@ -272,38 +272,18 @@ TEST_F(WriteFaults, ReadOnlyDirectoryKeepsEverything)
     ::chmod(dir.at("ro").c_str(), 0555);
     open_up_for_unprivileged(dir.path());
 
-    std::fflush(nullptr);
-    int channel[2];
-    ASSERT_EQ(::pipe(channel), 0);
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        if (::geteuid() == 0 && (::setgid(UNPRIVILEGED_ID) != 0 || ::setuid(UNPRIVILEGED_ID) != 0))
-            ::_exit(3);
+    std::string report = report_of_unprivileged_child([&] {
         std::string report;
-        {
-            AlertRecorder recorder;
-            for (const char* name : { "ro/merged.txt", "ro/new.txt" }) {
-                report += write_merged_file(comparison, dir.at(name)) == WriteResult::Written ? "written" : "refused";
-                for (auto& text : recorder.texts())
-                    report += "|" + text;
-                report += "\n";
-                recorder.clear();
-            }
+        AlertRecorder recorder;
+        for (const char* name : { "ro/merged.txt", "ro/new.txt" }) {
+            report += write_merged_file(comparison, dir.at(name)) == WriteResult::Written ? "written" : "refused";
+            for (auto& text : recorder.texts())
+                report += "|" + text;
+            report += "\n";
+            recorder.clear();
         }
-        ssize_t ignored = ::write(channel[1], report.data(), report.size());
-        (void)ignored;
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string report;
-    char block[512];
-    for (ssize_t count; (count = ::read(channel[0], block, sizeof block)) > 0;)
-        report.append(block, static_cast<std::size_t>(count));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return report;
+    });
 
     EXPECT_EQ(report, "refused|Unable to create a backup\nrefused|Error opening file\n");
     EXPECT_EQ(read_file(dir.at("ro/merged.txt")), "old target\n");
