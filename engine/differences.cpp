@@ -32,6 +32,7 @@ struct Search {
     LineIndex lowest_diagonal = 0;  // the reach arrays hold diagonals lowest_diagonal..
     LineIndex highest_diagonal = 0; // ..highest_diagonal: -(kept_count(1) + 1)..kept_count(0) + 1
     bool heuristic = false;         // -H
+    const RunState* run = nullptr;  // the run's cancel request is checked every cost step
 };
 
 namespace {
@@ -212,6 +213,9 @@ static Midpoint find_midpoint(const Search& s, LineIndex x_start, LineIndex x_li
 
     for (std::int64_t e = 1;; ++e) {
         bool big_snake = false;
+        // One cost step touches at most every diagonal of the range once.
+        if (s.run)
+            checkpoint(*s.run);
 
         if (fmin > dmin)
             fd[--fmin - 1] = FORWARD_GUARD;
@@ -455,7 +459,9 @@ ChangeList compute_differences(RunState& run, InputPair& pair)
     search.lowest_diagonal = -(f1.kept_count + 1);
     search.highest_diagonal = f0.kept_count + 1;
     search.heuristic = run.speed_large_files;
+    search.run = &run;
     run.current_pair = &pair;
+    begin_stage(run, RunProgress::Searching, 0);
 
     compare_ranges(search, 0, f0.kept_count, 0, f1.kept_count);
 

@@ -127,6 +127,7 @@ bool read_remaining(RunState& run, InputFile& record)
             if (count == 0)
                 break;
             record.text_size += count;
+            checkpoint(run, count);
         }
         return true;
     }
@@ -512,11 +513,16 @@ void classify_lines(RunState& run, InputFile& record, ClassTable& table)
     std::vector<std::uint64_t> keys;
     keys.reserve(capacity);
     record.line_starts.clear();
+    const char* measured = record.head_limit; // hashed bytes counted so far
     for (const char* p = record.head_limit; p < tail;) {
         record.line_starts.push_back(p);
         LineKey key;
         p = hash_line(run, p, text_end, key) + 1;
         keys.push_back(key.wide);
+        if ((keys.size() & 0xFFFF) == 0) {
+            checkpoint(run, p - measured);
+            measured = p;
+        }
     }
     const std::size_t n = keys.size();
     const char* guard = tail;
@@ -589,9 +595,18 @@ PairLoad load_pair(RunState& run, InputPair& pair)
         return PairLoad::ReadFailed;
     if (binary && !run.text_mode)
         return PairLoad::Binary;
+    ByteCount unread = 0; // what read_remaining reads of the regular files
+    for (const InputFile* f : { &f0, &f1 }) {
+        if (f->descriptor >= 0 && is_regular(*f))
+            unread += std::max<ByteCount>(f->status.st_size - f->text_size, 0);
+        if (f1.descriptor == f0.descriptor)
+            break;
+    }
+    begin_stage(run, RunProgress::Reading, unread);
     if (!trim_common_ends(run, pair))
         return PairLoad::ReadFailed;
 
+    begin_stage(run, RunProgress::Hashing, (f0.tail_start - f0.head_limit) + (f1.tail_start - f1.head_limit));
     ClassTable table;
     table.prepare(run, std::int64_t(f0.line_capacity) + f1.line_capacity + 1);
     classify_lines(run, f0, table);

@@ -4,16 +4,13 @@
 // operations take the comparison they work on.
 #pragma once
 
+#include "view/engine_call.h"
 #include "view/file_record.h"
 #include "view/window_hooks.h"
 
 #include <cstdint>
 
 namespace view {
-
-/// The engine entry a comparison run calls: an argument count and vector as a
-/// command-line program takes them.
-using EngineEntry = int (*)(int argc, char** argv);
 
 /// The state of one comparison. A fresh object is the start state: no file loaded,
 /// no tables, both panes at row 0, Compress spaces off, no window attached.
