@@ -11,11 +11,13 @@
 //
 // Test-only hook: DUOSCAN_TEST_SCRIPT, when set, holds menu command names separated
 // by blanks or commas (diff, write, quit, next, prev, pick-left, pick-right,
-// unsel-all). They are posted to the main window in order after start-up (after the
-// Diff of --output), exactly as the menu posts them. While a script runs, message
+// unsel-all, cancel). They are posted to the main window in order after start-up
+// (after the Diff of --output), exactly as the menu posts them, each once the one
+// before has been handled and no Diff is running. While a script runs, message
 // boxes and file dialogs show nothing: boxes are answered OK, dialogs cancelled, and
 // each box's text is printed to standard error as "duoscan: message box: TEXT" when
 // the program ends. Tests use it to drive the program without a person.
+#include "shell/diff_command.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -115,6 +117,7 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "pick-left", shell::CMD_PICK_LEFT },
         { "pick-right", shell::CMD_PICK_RIGHT },
         { "unsel-all", shell::CMD_UNSELECT_ALL },
+        { "cancel", shell::CMD_CANCEL },
     };
     std::vector<int> commands;
     std::size_t at = 0;
@@ -189,9 +192,13 @@ int main(int argc, char** argv)
             shell::main_window_state().write_target.path = error ? *line.output : absolute.string();
             platform::PostMessage(program.main, platform::WM_COMMAND, shell::CMD_DIFF, 0);
         }
-        for (int command : script)
-            platform::PostMessage(program.main, platform::WM_COMMAND, static_cast<platform::WPARAM>(command), 0);
+        // Posted one at a time: a Diff's engine runs on a thread of its own, and the
+        // next command waits until its tables are in.
+        auto& state = shell::main_window_state();
+        state.scripted_commands.assign(script.begin(), script.end());
+        platform::PostMessage(program.main, shell::WM_SCRIPT_NEXT, 0, 0);
         status = platform::run_message_loop(program.main, program.accelerators);
+        shell::end_diff(state);
     }
 
     if (boxes) {

@@ -316,6 +316,8 @@ void compare_ranges(const Search& s, LineIndex x_start, LineIndex x_limit, LineI
 {
     // The second part of every split is taken in this loop, the first by recursion.
     for (;;) {
+        if (s.run)
+            checkpoint(*s.run);
         while (x_start < x_limit && y_start < y_limit && s.x[x_start] == s.y[y_start]) {
             ++x_start;
             ++y_start;

@@ -87,6 +87,26 @@ std::string line_ends_text(LineEnds line_ends)
     return {};
 }
 
+std::string run_text(const CaptionFacts& facts)
+{
+    std::string text = "comparing";
+    switch (facts.run_stage) {
+    case RunStage::None: return {};
+    case RunStage::Starting: break;
+    case RunStage::Reading: text += ": reading"; break;
+    case RunStage::Hashing: text += ": hashing"; break;
+    case RunStage::Searching: text += ": searching"; break;
+    }
+    if (facts.run_percent >= 0)
+        text += " " + std::to_string(facts.run_percent) + "%";
+    if (facts.run_seconds > 0)
+        text += ", " + std::to_string(facts.run_seconds) + " s";
+    text += std::string(CAPTION_SEPARATOR) + "Esc: cancel";
+    if (facts.faster_offered)
+        text += std::string(CAPTION_SEPARATOR) + "Ctrl+Shift+D: faster comparison";
+    return text;
+}
+
 bool ends_in_cr(std::string_view line) { return !line.empty() && line.back() == '\r'; }
 
 std::string_view without_final_cr(std::string_view line) { return ends_in_cr(line) ? line.substr(0, line.size() - 1) : line; }
@@ -120,6 +140,9 @@ std::string compose_caption(const CaptionFacts& facts)
     }
     append(event_text(facts));
     append(line_ends_text(facts.line_ends));
+    if (facts.faster_comparison)
+        append("faster comparison");
+    append(run_text(facts));
     return caption;
 }
 

@@ -34,6 +34,8 @@ constexpr std::array file_popup {
     item("&Write     Ctrl+W", CMD_WRITE),
     separator(),
     item("&Quit       Alt+X", CMD_QUIT),
+    separator(),
+    item("&Cancel     Esc", CMD_CANCEL),
 };
 
 constexpr std::array search_popup {
@@ -62,7 +64,8 @@ constexpr std::array menu_bar {
 };
 
 constexpr std::uint8_t CTRL_KEY = ACCEL_VIRTKEY | ACCEL_CONTROL; // 0x09
-constexpr std::uint8_t ALT_KEY_LAST = ACCEL_VIRTKEY | ACCEL_ALT | ACCEL_LAST; // 0x91
+constexpr std::uint8_t ALT_KEY = ACCEL_VIRTKEY | ACCEL_ALT; // 0x11
+constexpr std::uint8_t PLAIN_KEY_LAST = ACCEL_VIRTKEY | ACCEL_LAST; // 0x81
 
 constexpr std::array accelerators {
     AcceleratorEntry { CTRL_KEY, 0x70, CMD_FILE1 }, // F1
@@ -71,7 +74,9 @@ constexpr std::array accelerators {
     AcceleratorEntry { CTRL_KEY, 0x71, CMD_FILE2 }, // F2
     AcceleratorEntry { CTRL_KEY, 'N', CMD_NEXT },
     AcceleratorEntry { CTRL_KEY, 'P', CMD_PREV },
-    AcceleratorEntry { ALT_KEY_LAST, 'X', CMD_QUIT },
+    AcceleratorEntry { ALT_KEY, 'X', CMD_QUIT },
+    // Beyond the described table; the last-entry flag moves to the new last.
+    AcceleratorEntry { PLAIN_KEY_LAST, 0x1B, CMD_CANCEL }, // Escape
 };
 
 using ControlKind = DialogControl::Kind;

@@ -23,6 +23,8 @@ inline constexpr int CMD_UNSELECT_ALL = 10;
 inline constexpr int CMD_COMPRESS_SPACES = 11;
 inline constexpr int CMD_FILE1 = 101;
 inline constexpr int CMD_FILE2 = 102;
+// Commands beyond the described menu.
+inline constexpr int CMD_CANCEL = 50; // File, "Cancel": stops a running Diff (Escape)
 
 /// One entry of a menu resource: a command item, a separator, or a popup whose
 /// entries are its children. Every item starts enabled and without check mark.

@@ -8,9 +8,13 @@
 #include "platform/dialog.h"
 #include "platform/types.h"
 #include "view/comparison.h"
+#include "view/diff_run.h"
 #include "view/window_hooks.h"
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 
 namespace shell {
@@ -67,6 +71,17 @@ struct ShellBrushes {
     platform::HBRUSH background = nullptr; // the panes' class background: a common row
 };
 
+/// The Diff that is running, if any, and what the window shows of it.
+struct DiffState {
+    // The engine's run, from Diff until its end has been handled on the window's
+    // thread; a cancelled run stays here until its worker has returned. While one
+    // is here, Diff, File 1, File 2 and Write do nothing.
+    std::unique_ptr<view::DiffRun> run;
+    std::chrono::steady_clock::time_point started; // when run was started
+    platform::HCURSOR previous_cursor = nullptr; // the pointer before the run's wait cursor
+    std::string shown_caption = "Duoscan v1.2"; // the caption last set; the window's name at first
+};
+
 /// The view asks the main window for repaints and for the shared bar through these.
 class ShellWindowHooks final : public view::WindowHooks {
 public:
@@ -113,6 +128,11 @@ struct MainWindowState {
     ShellBrushes brushes; // made by the first pane and title strip, freed with the main window
     // Mouse-wheel delta not yet turned into rows, in 1/120 notches.
     int pending_wheel_delta = 0;
+    DiffState diff; // the running Diff
+    // Commands of a test script not yet posted: each is posted once the one before
+    // it has been handled and no Diff is running (so a script's Diff is complete
+    // before its next command).
+    std::deque<int> scripted_commands;
     ShellWindowHooks hooks { windows }; // attached to comparison
 };
 

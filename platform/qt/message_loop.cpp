@@ -8,16 +8,43 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace platform {
 
 static const QEvent::Type pump_event_type = static_cast<QEvent::Type>(QEvent::registerEventType());
+static const QEvent::Type foreign_post_type = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+/// A message posted from a thread other than the loop's, on its way to the queue.
+class ForeignPost : public QEvent {
+public:
+    ForeignPost(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+        : QEvent(foreign_post_type)
+        , hwnd(hwnd)
+        , message(message)
+        , wparam(wparam)
+        , lparam(lparam)
+    {
+    }
+    HWND hwnd;
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+};
 
 /// Receives the private event posted with every queued message.
 class Pump : public QObject {
 public:
     bool event(QEvent* event) override
     {
+        if (event->type() == foreign_post_type) {
+            auto* post = static_cast<ForeignPost*>(event);
+            PostMessage(post->hwnd, post->message, post->wparam, post->lparam);
+            return true;
+        }
         if (event->type() != pump_event_type)
             return QObject::event(event);
         auto& g = global();
@@ -79,9 +106,54 @@ void post_input(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, unsigned 
 
 bool PostMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
+    // Qt's postEvent is the one thread-safe door into the loop's thread; the queue
+    // and the handles belong to that thread alone.
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        QCoreApplication::postEvent(global().pump, new ForeignPost(hwnd, message, wparam, lparam));
+        return true;
+    }
     if (!live(hwnd))
         return false;
     post_input(hwnd, message, wparam, lparam, 0, 0);
+    return true;
+}
+
+bool SetTimer(HWND hwnd, UINT id, UINT interval_ms)
+{
+    if (!live(hwnd))
+        return false;
+    auto& g = global();
+    QTimer*& timer = g.timers[{ hwnd, id }];
+    if (!timer) {
+        timer = new QTimer(g.pump);
+        QObject::connect(timer, &QTimer::timeout, [hwnd, id] {
+            auto& g = global();
+            if (!live(hwnd)) {
+                KillTimer(hwnd, id);
+                return;
+            }
+            // Like a real timer, one tick waits in the queue at most.
+            bool queued = std::any_of(g.queue.begin(), g.queue.end(), [&](const Message& msg) {
+                return msg.hwnd == hwnd && msg.message == WM_TIMER && msg.wparam == id;
+            });
+            if (!queued)
+                post_input(hwnd, WM_TIMER, id, 0, 0, 0);
+        });
+    }
+    timer->start(static_cast<int>(interval_ms));
+    return true;
+}
+
+bool KillTimer(HWND hwnd, UINT id)
+{
+    auto& g = global();
+    auto found = g.timers.find({ hwnd, id });
+    if (found == g.timers.end())
+        return false;
+    // Not deleted here: the timer may be the one whose tick is calling.
+    found->second->stop();
+    found->second->deleteLater();
+    g.timers.erase(found);
     return true;
 }
 

@@ -50,6 +50,8 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "&Write     Ctrl+W=2",
                         "-",
                         "&Quit       Alt+X=3",
+                        "-",
+                        "&Cancel     Esc=50",
                         "[&Search]",
                         "&Next    Ctrl+N=6",
                         "&Prev    Ctrl+P=7",
@@ -95,8 +97,10 @@ TEST(Resources, RunsOfSpacesBeforeKeyNames)
 
 TEST(Resources, AcceleratorTable)
 {
+    // The described seven in their order, then the commands beyond them; only the
+    // last entry carries the last-entry flag.
     auto table = korva_acc();
-    ASSERT_EQ(table.size(), 7u);
+    ASSERT_EQ(table.size(), 8u);
     struct Expected {
         std::uint8_t flags;
         std::uint16_t key;
@@ -104,7 +108,7 @@ TEST(Resources, AcceleratorTable)
     };
     const Expected expected[] = {
         { 0x09, 0x70, 101 }, { 0x09, 'D', 1 }, { 0x09, 'W', 2 }, { 0x09, 0x71, 102 },
-        { 0x09, 'N', 6 }, { 0x09, 'P', 7 }, { 0x91, 'X', 3 },
+        { 0x09, 'N', 6 }, { 0x09, 'P', 7 }, { 0x11, 'X', 3 }, { 0x81, 0x1B, 50 },
     };
     for (std::size_t i = 0; i < table.size(); ++i) {
         SCOPED_TRACE(i);
