@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+#include <vector>
+
 using namespace platform;
 namespace pt = platform::testing;
 
@@ -333,4 +337,77 @@ TEST_F(Windows, GeometryQueries)
 }
 
 } // namespace
+} // namespace platform_test
+
+namespace platform_test {
+
+// Given messages posted from other threads, to a live window and to one destroyed
+// meanwhile, we should see the waiting loop woken for each live one, in each
+// thread's order, and nothing delivered to the dead window.
+TEST_F(Windows, PostMessageFromOtherThreadsReachesTheLoop)
+{
+    HWND main = make_main();
+    HWND gone = make_child(main, 0, 0, 10, 10);
+    pump(main);
+    log().seen.clear();
+    constexpr int THREADS = 4, EACH = 200;
+    DestroyWindow(gone);
+    std::vector<std::thread> posters;
+    for (int t = 0; t < THREADS; ++t)
+        posters.emplace_back([=] {
+            for (int i = 0; i < EACH; ++i) {
+                PostMessage(main, WM_USER, static_cast<WPARAM>(t * EACH + i), 0);
+                PostMessage(gone, WM_USER, 0, 0);
+            }
+        });
+    int delivered = 0;
+    log().on_default = [&](const Seen& seen) {
+        if (seen.message == WM_USER && ++delivered == THREADS * EACH)
+            PostQuitMessage(0);
+    };
+    EXPECT_EQ(run_message_loop(main, m_accel), 0);
+    for (auto& poster : posters)
+        poster.join();
+    auto users = log().of(WM_USER, main);
+    ASSERT_EQ(users.size(), std::size_t(THREADS * EACH));
+    std::vector<WPARAM> last(THREADS, 0);
+    std::vector<bool> any(THREADS, false);
+    for (auto& seen : users) {
+        auto t = static_cast<std::size_t>(seen.wparam / EACH);
+        EXPECT_TRUE(!any[t] || seen.wparam > last[t]) << "out of order for thread " << t;
+        any[t] = true;
+        last[t] = seen.wparam;
+    }
+    EXPECT_TRUE(log().of(WM_USER, gone).empty());
+}
+
+// Given a timer, we should see WM_TIMER with its id while the loop runs, at most one
+// of them queued at a time, and none after KillTimer or for a dead window.
+TEST_F(Windows, TimerTicksUntilKilled)
+{
+    HWND main = make_main();
+    pump(main);
+    log().seen.clear();
+    EXPECT_TRUE(SetTimer(main, 5, 10));
+    log().on_default = [&](const Seen& seen) {
+        if (seen.message == WM_TIMER && log().of(WM_TIMER, main).size() == 3) {
+            EXPECT_TRUE(KillTimer(main, 5));
+            QTimer::singleShot(60, [] { PostQuitMessage(0); });
+        }
+    };
+    EXPECT_EQ(run_message_loop(main, m_accel), 0);
+    auto ticks = log().of(WM_TIMER, main);
+    ASSERT_EQ(ticks.size(), 3u);
+    for (auto& tick : ticks)
+        EXPECT_EQ(tick.wparam, 5u);
+    EXPECT_FALSE(KillTimer(main, 5));
+    HWND child = make_child(main, 0, 0, 10, 10);
+    EXPECT_TRUE(SetTimer(child, 6, 1));
+    DestroyWindow(child);
+    EXPECT_FALSE(SetTimer(child, 7, 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    pump(main);
+    EXPECT_TRUE(log().of(WM_TIMER, child).empty());
+}
+
 } // namespace platform_test
