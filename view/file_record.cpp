@@ -9,6 +9,7 @@
 #include "engine/alert.h"
 #include "view/comparison.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
@@ -29,39 +30,37 @@ LineStore LineStore::from_file_bytes(std::string_view bytes)
 
     LineStore store;
     store.m_text.reserve(bytes.size());
-    ByteCount line_start = 0;
-    // Whether the line being read has any byte, a carriage return included: a last
-    // line of only carriage returns is a line to the engine, so it stays one here.
-    bool line_open = false;
-    bool cr_last = false; // the line's last byte so far is a carriage return
-    std::uint8_t cr_bits = 0; // CR_INSIDE once a carriage return had a byte after it
-    auto end_line = [&] {
-        auto end = static_cast<ByteCount>(store.m_text.size());
-        store.m_lines.push_back({ line_start, end - line_start });
-        line_start = end;
-        auto bits = static_cast<std::uint8_t>(cr_bits | (cr_last ? CR_AT_END : 0));
+    std::size_t at = 0;
+    // Every line feed ends a line; so do the bytes after the last one when there are
+    // any, a carriage return included: a last line of only carriage returns is a line
+    // to the engine, so it stays one here.
+    while (at < bytes.size()) {
+        std::size_t feed = bytes.find('\n', at);
+        std::size_t stop = feed == std::string_view::npos ? bytes.size() : feed;
+        std::string_view line = bytes.substr(at, stop - at);
+        at = feed == std::string_view::npos ? bytes.size() : feed + 1;
+
+        auto line_start = static_cast<ByteCount>(store.m_text.size());
+        std::uint8_t bits = 0;
+        std::size_t cr = line.find(carriage_return);
+        if (cr == std::string_view::npos) {
+            store.m_text.append(line);
+        } else {
+            // The first carriage return stands inside the line unless it is its last byte.
+            bits = static_cast<std::uint8_t>((line.back() == carriage_return ? CR_AT_END : 0)
+                | (cr + 1 < line.size() ? CR_INSIDE : 0));
+            for (std::size_t from = 0; from < line.size(); from = cr + 1) {
+                cr = std::min(line.find(carriage_return, from), line.size());
+                store.m_text.append(line.substr(from, cr - from));
+            }
+        }
+        store.m_lines.push_back({ line_start, static_cast<ByteCount>(store.m_text.size()) - line_start });
         // The flags start with the first line that has a carriage return.
         if (bits != 0 || !store.m_carriage_returns.empty()) {
             store.m_carriage_returns.resize(store.m_lines.size() - 1);
             store.m_carriage_returns.push_back(bits);
         }
-        line_open = cr_last = false;
-        cr_bits = 0;
-    };
-    for (char c : bytes) {
-        if (c == '\n') {
-            end_line();
-            continue;
-        }
-        line_open = true;
-        if (cr_last)
-            cr_bits = CR_INSIDE;
-        cr_last = c == carriage_return;
-        if (!cr_last)
-            store.m_text.push_back(c);
     }
-    if (line_open)
-        end_line();
     store.m_line_end = detect_line_end(bytes);
     return store;
 }

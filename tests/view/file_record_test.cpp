@@ -6,6 +6,7 @@
 #include "view_fixture.h"
 
 #include <filesystem>
+#include <random>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,6 +88,54 @@ TEST(LineStore, KeepsWhereCarriageReturnsStood)
     auto built = LineStore::from_lines({ "a\r" });
     EXPECT_FALSE(built.carriage_returns(0).at_end);
     EXPECT_EQ(built.line_end(), std::nullopt);
+}
+
+// The store as a byte-by-byte reading gives it: per line its text without carriage
+// returns and its marks ("E" a CR last in the line, "I" one before another byte).
+static std::vector<std::string> read_byte_by_byte(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::string text;
+    bool open = false, cr_last = false, inside = false;
+    auto end_line = [&] {
+        lines.push_back(text + "|" + (cr_last ? "E" : "") + (inside ? "I" : ""));
+        text.clear();
+        open = cr_last = inside = false;
+    };
+    for (char c : bytes) {
+        if (c == '\n') {
+            end_line();
+            continue;
+        }
+        open = true;
+        inside = inside || cr_last;
+        cr_last = c == '\r';
+        if (!cr_last)
+            text += c;
+    }
+    if (open)
+        end_line();
+    return lines;
+}
+
+TEST(LineStore, MatchesAByteByByteReading)
+{
+    std::mt19937 random(13);
+    const char alphabet[] = { 'a', 'b', '\r', '\n', '\0' };
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes(random() % 24, 'a');
+        for (char& c : bytes)
+            c = alphabet[random() % sizeof alphabet];
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        auto store = LineStore::from_file_bytes(bytes);
+        std::vector<std::string> lines;
+        for (LineNumber i = 0; i < store.line_count(); ++i) {
+            auto at = store.carriage_returns(i);
+            lines.push_back(std::string(store.line(i)) + "|" + (at.at_end ? "E" : "") + (at.inside ? "I" : ""));
+        }
+        ASSERT_EQ(lines, read_byte_by_byte(bytes));
+        ASSERT_EQ(store.line_end(), detect_line_end(bytes));
+    }
 }
 
 TEST(LineStore, ShownTextEndsAtZeroByte)
