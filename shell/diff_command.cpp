@@ -11,6 +11,7 @@
 
 #include "shell/caption.h"
 #include "shell/resources.h"
+#include "shell/window_caption.h"
 
 #include "platform/window.h"
 #include "view/diff_run.h"
@@ -38,33 +39,21 @@ RunStage stage_of(view::DiffProgress::Stage stage)
     return RunStage::Starting;
 }
 
-// The caption's facts that the Diff command knows: where a live run stands.
-CaptionFacts diff_caption_facts(const MainWindowState& state)
+} // namespace
+
+void add_run_facts(const MainWindowState& state, CaptionFacts& facts)
 {
-    CaptionFacts facts;
     const DiffState& diff = state.diff;
     if (!diff.run || diff.run->cancelled())
-        return facts;
+        return;
     auto elapsed = std::chrono::steady_clock::now() - diff.started;
     if (elapsed < BUSY_DELAY)
-        return facts;
+        return;
     view::DiffProgress progress = diff.run->progress();
     facts.run_stage = stage_of(progress.stage);
     facts.run_percent = progress.percent;
     facts.run_seconds = static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
-    return facts;
 }
-
-void show_caption(MainWindowState& state)
-{
-    std::string caption = compose_caption(diff_caption_facts(state));
-    if (caption == state.diff.shown_caption)
-        return;
-    state.diff.shown_caption = caption;
-    SetWindowText(state.windows.main, caption.c_str());
-}
-
-} // namespace
 
 bool diff_running(const MainWindowState& state)
 {
@@ -115,16 +104,20 @@ void on_diff_ended(MainWindowState& state)
         return; // (2): a stale notice
     std::unique_ptr<view::DiffRun> run = std::move(state.diff.run);
     KillTimer(state.windows.main, DIFF_TIMER);
-    show_caption(state);
     view::Comparison& comparison = state.comparison;
-    view::DiffOutcome outcome = run->finish(comparison);
-    if (outcome != view::DiffOutcome::Cancelled) {
-        SetCursor(state.diff.previous_cursor);
-        if (run->compress_spaces())
+    view::RunResult result = run->finish(comparison);
+    bool compressed = run->compress_spaces();
+    run.reset();
+    if (result != view::RunResult::Cancelled) {
+        if (compressed)
             view::realign_blank_lines(comparison);
+        SetCursor(state.diff.previous_cursor);
         view::update_scroll_range(comparison);
     }
-    run.reset();
+    if (result == view::RunResult::Compared)
+        caption_after_diff(state);
+    else
+        show_caption(state); // (3): without the run's text
     if (!state.scripted_commands.empty())
         PostMessage(state.windows.main, WM_SCRIPT_NEXT, 0, 0);
 }

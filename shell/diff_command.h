@@ -12,6 +12,7 @@
 // realigns by the option it was started with.
 #pragma once
 
+#include "shell/caption.h"
 #include "shell/shell_state.h"
 
 #include "platform/types.h"
@@ -43,6 +44,9 @@ void on_diff_ended(MainWindowState& state);
 
 /// DIFF_TIMER: shows in the caption how far the run has come.
 void on_diff_timer(MainWindowState& state);
+
+/// Adds where a running Diff stands (from BUSY_DELAY on) to the caption's facts.
+void add_run_facts(const MainWindowState& state, CaptionFacts& facts);
 
 /// Whether a Diff's engine is running (or a cancelled one has not returned yet).
 bool diff_running(const MainWindowState& state);

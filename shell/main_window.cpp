@@ -10,6 +10,7 @@
 #include "shell/resources.h"
 #include "shell/scrolling.h"
 #include "shell/shell_state.h"
+#include "shell/window_caption.h"
 
 #include "platform/application.h"
 #include "platform/gdi.h"
@@ -82,6 +83,7 @@ void load_chosen_file(MainWindowState& state, OpenFileName& dialog, int command)
     InvalidateRect(first ? windows.title1 : windows.title2, nullptr, false);
     invalidate_rows(windows.pane1, true);
     invalidate_rows(windows.pane2, true);
+    caption_after_load(state);
 }
 
 // Write: the target comes from the save dialog, which asks before overwriting,
@@ -91,12 +93,15 @@ void write_merged(MainWindowState& state)
     WriteTarget& target = state.write_target;
     if (!target.path.empty()) {
         target.written = view::write_merged_file(state.comparison, target.path, view::Backup::None) == view::WriteResult::Written;
+        if (target.written)
+            caption_after_write(state, target.path);
         return;
     }
     if (!GetSaveFileName(&state.output_dialog))
         return;
     remember_directory(state.output_dialog);
-    view::write_merged_file(state.comparison, state.output_dialog.file);
+    if (view::write_merged_file(state.comparison, state.output_dialog.file) == view::WriteResult::Written)
+        caption_after_write(state, state.output_dialog.file);
 }
 
 void toggle_option(const MainWindowState& state, std::int32_t& flag, int command)
@@ -139,6 +144,9 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
         break;
     case CMD_ABOUT:
         DialogBox(windows.instance, "ABOUT_DIALOG", windows.main, about_dialog_proc);
+        break;
+    case CMD_REPORT_CAPTION:
+        state.reported_captions.push_back(GetWindowText(windows.main));
         break;
     default:
         // Next, Prev and the picks act from the menu bar as from the context menu.

@@ -147,7 +147,7 @@ DiffProgress DiffRun::progress() const
     return progress;
 }
 
-DiffOutcome DiffRun::finish(Comparison& comparison)
+RunResult DiffRun::finish(Comparison& comparison)
 {
     if (m_worker.joinable())
         m_worker.join();
@@ -155,7 +155,7 @@ DiffOutcome DiffRun::finish(Comparison& comparison)
     // (2): whatever happens below, the directory goes when this returns.
     std::unique_ptr<Output> output = std::move(m_output);
     if (cancelled())
-        return DiffOutcome::Cancelled; // (5)
+        return RunResult::Cancelled; // (5)
     for (const auto& report : m_reports)
         show_alert(report.text, report.kind);
     try {
@@ -163,7 +163,7 @@ DiffOutcome DiffRun::finish(Comparison& comparison)
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(output->file().c_str(), "rb"), &std::fclose);
         if (!stream) {
             show_alert("Could not open temporary file", ALERT_ERROR);
-            return DiffOutcome::Failed;
+            return RunResult::Failed;
         }
         auto tables = read_engine_output(stream.get());
         bool read_failed = std::ferror(stream.get()) != 0;
@@ -171,39 +171,38 @@ DiffOutcome DiffRun::finish(Comparison& comparison)
         if (read_failed) {
             // A partly read output would silently drop differences.
             show_alert("Could not read temporary file", ALERT_ERROR);
-            return DiffOutcome::Failed;
+            return RunResult::Failed;
         }
         comparison.release_difference_tables();
         if (!tables) {
             set_difference_tables(comparison, std::nullopt, std::nullopt, Pane::Left);
             set_difference_tables(comparison, std::nullopt, std::nullopt, Pane::Right);
-            return DiffOutcome::Installed;
+            return RunResult::Compared;
         }
         set_difference_tables(comparison, std::move(tables->own1), std::move(tables->fill1), Pane::Left);
         set_difference_tables(comparison, std::move(tables->own2), std::move(tables->fill2), Pane::Right);
         assert(comparison.tables_consistent() && "the four tables describe the same differences");
-        return DiffOutcome::Installed;
+        return RunResult::Compared;
     } catch (const std::bad_alloc&) {
         show_alert("virtual memory exhausted", ALERT_ERROR);
-        return DiffOutcome::Failed;
+        return RunResult::Failed;
     }
 }
 
-void run_comparison(Comparison& comparison, const std::string& path1, const std::string& path2)
+RunResult run_comparison(Comparison& comparison, const std::string& path1, const std::string& path2)
 {
     std::unique_ptr<DiffRun> run;
     try {
         run = DiffRun::start(comparison, path1, path2);
     } catch (const std::bad_alloc&) {
         show_alert("virtual memory exhausted", ALERT_ERROR);
-        return;
+        return RunResult::Failed;
     } catch (const std::system_error&) {
         // No thread could be made for the engine.
         show_alert("virtual memory exhausted", ALERT_ERROR);
-        return;
+        return RunResult::Failed;
     }
-    if (run)
-        run->finish(comparison);
+    return run ? run->finish(comparison) : RunResult::Failed;
 }
 
 } // namespace view

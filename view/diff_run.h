@@ -3,6 +3,7 @@
 // it has come and, once it has ended, installs its output as run_comparison does.
 #pragma once
 
+#include "view/diff_table.h"
 #include "view/engine_call.h"
 
 #include <atomic>
@@ -26,13 +27,6 @@ struct DiffProgress {
     };
     Stage stage = Stage::Starting;
     int percent = -1; // 0..100 of the stage where it has a measure, else -1
-};
-
-/// How a run ended once finished.
-enum class DiffOutcome {
-    Installed, // the output was read and its tables replaced the previous ones
-    Cancelled, // cancelled: nothing changed and nothing was shown
-    Failed, // a message was shown (or the engine's own); the previous tables stay
 };
 
 /// One Diff's engine run. Start, cancel, watch and finish it on one thread (the
@@ -73,7 +67,7 @@ public:
     /// reports in the error box and installs its output in comparison as
     /// run_comparison does. The temporary file and directory are removed in every
     /// case. Call once.
-    DiffOutcome finish(Comparison& comparison);
+    RunResult finish(Comparison& comparison);
 
 private:
     DiffRun() = default;

@@ -146,6 +146,7 @@ TEST_F(DiffRun, CancelKeepsThePreviousComparisonWhileTheWindowAnswers)
     auto tables = tables_of(comparison());
     auto top_row = comparison().top_row;
     ASSERT_GT(top_row, 0);
+    std::string caption = GetWindowText(main());
 
     start_held_diff();
 
@@ -180,7 +181,7 @@ TEST_F(DiffRun, CancelKeepsThePreviousComparisonWhileTheWindowAnswers)
     EXPECT_FALSE(shell::diff_running(shell_state()));
     EXPECT_EQ(tables_of(comparison()), tables);
     EXPECT_EQ(comparison().top_row, top_row);
-    EXPECT_EQ(GetWindowText(main()), std::string(shell::PROGRAM_CAPTION));
+    EXPECT_EQ(GetWindowText(main()), caption);
     EXPECT_TRUE(temporary_directory_empty());
 
     // Nothing is left over: the next Diff runs whole, and drops the picks as always.
