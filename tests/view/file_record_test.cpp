@@ -107,9 +107,9 @@ TEST_F(ViewTest, FailedLoadChangesNothing)
     set_lines(file2, { "a", "c" }, "two");
     set_tables_from_output("2c2\n< b\n---\n> c\n");
     comparison.top_row = comparison.shared_top_row = 1;
-    ::mkdir(dir.file("subdir").c_str(), 0755);
+    ::mkdir(dir.at("subdir").c_str(), 0755);
 
-    for (auto& path : { dir.file("missing"), dir.file("subdir"), std::string("") }) {
+    for (auto& path : { dir.at("missing"), dir.at("subdir"), std::string("") }) {
         SCOPED_TRACE(path);
         alerts.clear();
         EXPECT_EQ(install_file(comparison, Pane::Left, path), LoadResult::Failed);
