@@ -18,6 +18,7 @@
 #include "view/file_record.h"
 
 #include "temp_dir.h"
+#include "test_application.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,6 @@
 
 /// The platform's test seams, named apart from GoogleTest's ::testing.
 namespace ptest = platform::testing;
-
-/// The Application of the test run (see shell_test_main.cpp).
-platform::HINSTANCE test_instance();
 
 /// The state of the main window the fixture started last, and its comparison.
 inline shell::MainWindowState& shell_state() { return shell::main_window_state(); }
