@@ -86,6 +86,20 @@ void set_difference_tables(Comparison& comparison, std::optional<DiffTable> own_
 std::unique_ptr<DiffRun> DiffRun::start(const Comparison& comparison, const std::string& path1,
     const std::string& path2, std::function<void()> notify)
 {
+    try {
+        return start_worker(comparison, path1, path2, std::move(notify));
+    } catch (const std::bad_alloc&) {
+        show_alert("virtual memory exhausted", ALERT_ERROR);
+    } catch (const std::system_error&) {
+        // No thread could be made for the engine.
+        show_alert("virtual memory exhausted", ALERT_ERROR);
+    }
+    return nullptr;
+}
+
+std::unique_ptr<DiffRun> DiffRun::start_worker(const Comparison& comparison, const std::string& path1,
+    const std::string& path2, std::function<void()> notify)
+{
     std::unique_ptr<DiffRun> run(new DiffRun);
     run->m_output = std::make_unique<Output>();
     if (!run->m_output->make()) {
@@ -191,17 +205,7 @@ RunResult DiffRun::finish(Comparison& comparison)
 
 RunResult run_comparison(Comparison& comparison, const std::string& path1, const std::string& path2)
 {
-    std::unique_ptr<DiffRun> run;
-    try {
-        run = DiffRun::start(comparison, path1, path2);
-    } catch (const std::bad_alloc&) {
-        show_alert("virtual memory exhausted", ALERT_ERROR);
-        return RunResult::Failed;
-    } catch (const std::system_error&) {
-        // No thread could be made for the engine.
-        show_alert("virtual memory exhausted", ALERT_ERROR);
-        return RunResult::Failed;
-    }
+    std::unique_ptr<DiffRun> run = DiffRun::start(comparison, path1, path2);
     return run ? run->finish(comparison) : RunResult::Failed;
 }
 

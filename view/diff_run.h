@@ -42,7 +42,8 @@ public:
     /// called once on the worker when the engine has returned; it must be safe to
     /// call from that thread (posting a message to the window is) and must not call
     /// back into the run. Returns null after showing "tempnam: can't create file
-    /// name " when no temporary directory can be made: the engine is not called.
+    /// name " when no temporary directory can be made, or "virtual memory
+    /// exhausted" when no worker can be made: the engine is not called.
     static std::unique_ptr<DiffRun> start(const Comparison& comparison, const std::string& path1,
         const std::string& path2, std::function<void()> notify = {});
 
@@ -71,6 +72,8 @@ public:
 
 private:
     DiffRun() = default;
+    static std::unique_ptr<DiffRun> start_worker(const Comparison& comparison, const std::string& path1,
+        const std::string& path2, std::function<void()> notify);
 
     struct Output; // the private temporary directory and the output file's name
     std::unique_ptr<Output> m_output;
