@@ -26,6 +26,8 @@
 #include <memory>
 #include <new>
 #include <system_error>
+#include <malloc.h>
+#include <mutex>
 #include <unistd.h>
 #include <vector>
 
@@ -100,6 +102,13 @@ std::unique_ptr<DiffRun> DiffRun::start(const Comparison& comparison, const std:
 std::unique_ptr<DiffRun> DiffRun::start_worker(const Comparison& comparison, const std::string& path1,
     const std::string& path2, std::function<void()> notify)
 {
+    // A thread of its own would get an allocation arena of its own, which hands the
+    // megabytes a run frees back to the system at once: every run would fault its
+    // buffers in afresh (a third more time for 200,000 lines). One arena keeps them
+    // for the next run, as the window's thread always did; the engine's lock means
+    // at most one worker allocates much at a time.
+    static std::once_flag one_arena;
+    std::call_once(one_arena, [] { ::mallopt(M_ARENA_MAX, 1); });
     std::unique_ptr<DiffRun> run(new DiffRun);
     run->m_output = std::make_unique<Output>();
     if (!run->m_output->make()) {
