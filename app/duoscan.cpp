@@ -1,9 +1,12 @@
 // duoscan: the desktop program.
 //   duoscan [FILE1 [FILE2]]
+//   duoscan [-x PATTERN]... [-X FILE]... DIR1 DIR2   (or a folder and a file)
 //   duoscan --output MERGED FILE1 FILE2     (also -o MERGED)
 //   duoscan --help
 // The paths are made absolute and loaded as File 1 and File 2, as if chosen in the
-// dialogs; without them the program starts empty. With --output, Diff runs at once
+// dialogs; without them the program starts empty. When one of two operands is a
+// folder the program opens the folder list instead, leaving out the names -x and
+// -X exclude. With --output, Diff runs at once
 // and Write writes MERGED without asking and without a backup (git mergetool keeps
 // its own); the exit status is then 0 when the last Write wrote MERGED whole before
 // the program ended and 1 otherwise. Without --output it is the quit message's code
@@ -11,11 +14,13 @@
 //
 // Test-only hook: DUOSCAN_TEST_SCRIPT, when set, holds menu command names separated
 // by blanks or commas (diff, write, quit, next, prev, pick-left, pick-right,
-// unsel-all). They are posted to the main window in order after start-up (after the
-// Diff of --output), exactly as the menu posts them. While a script runs, message
+// unsel-all, folder-list, open-pair). They are posted to the main window in order
+// after start-up (after the Diff of --output; with a folder list, once the list is
+// whole), exactly as the menu posts them. While a script runs, message
 // boxes and file dialogs show nothing: boxes are answered OK, dialogs cancelled, and
 // each box's text is printed to standard error as "duoscan: message box: TEXT" when
 // the program ends. Tests use it to drive the program without a person.
+#include "shell/folder_list.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -23,6 +28,7 @@
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "view/folder_comparison.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,13 +42,21 @@
 namespace {
 
 constexpr const char* USAGE_TEXT = R"(Usage: duoscan [FILE1 [FILE2]]
+       duoscan [-x PATTERN]... [-X FILE]... DIR1 DIR2
        duoscan --output MERGED FILE1 FILE2
 Compare two text files side by side, pick the left or the right version of each
-difference, and write the merged file.
+difference, and write the merged file. Given two folders (or a folder and a
+file), list every name found in either folder with its state; Enter opens a
+pair of files, whose Write then writes the right-hand file, and Ctrl+L returns
+to the list.
 
   -o, --output MERGED  load FILE1 and FILE2, run Diff at once, and let Write
                        write MERGED without asking (no ".bak" backup is made);
                        exit status 0 when MERGED was written, 1 when not
+  -x PATTERN           leave out of a folder comparison every name PATTERN
+                       matches (shell wildcards), at every level
+  -X FILE              leave out the names the patterns in FILE match, one
+                       pattern a line
       --help           show this help and exit
   --                   every later argument is a file name
 )";
@@ -51,6 +65,7 @@ struct CommandLine {
     bool help = false;                 // --help was given
     std::optional<std::string> output; // MERGED of --output
     std::vector<std::string> paths;    // FILE1 and FILE2, as given
+    std::vector<std::string> exclusions; // patterns of -x and of the files of -X, in order
     std::string problem;               // the first fault of the arguments, or empty
 };
 
@@ -86,6 +101,15 @@ CommandLine parse_command_line(int argc, char** argv)
             set_output("--output", argv[i] + 9);
         } else if (element.substr(0, 2) == "-o") {
             set_output("-o", argv[i] + 2);
+        } else if (element[1] == 'x' || element[1] == 'X') {
+            const char* value = element.size() > 2 ? argv[i] + 2 : (i + 1 < argc ? argv[++i] : nullptr);
+            std::string reason;
+            if (!value)
+                fault("option '-" + std::string(1, element[1]) + "' needs an argument");
+            else if (element[1] == 'x')
+                line.exclusions.emplace_back(value);
+            else if (!view::read_exclusion_file(value, line.exclusions, reason))
+                fault(std::string(value) + ": " + reason);
         } else {
             fault("unknown option '" + std::string(element) + "'");
         }
@@ -115,6 +139,8 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "pick-left", shell::CMD_PICK_LEFT },
         { "pick-right", shell::CMD_PICK_RIGHT },
         { "unsel-all", shell::CMD_UNSELECT_ALL },
+        { "folder-list", shell::CMD_FOLDER_LIST },
+        { "open-pair", shell::CMD_OPEN_PAIR },
     };
     std::vector<int> commands;
     std::size_t at = 0;
@@ -135,6 +161,14 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         commands.push_back(command);
     }
     return commands;
+}
+
+/// Two operands of which one is a folder (or a link to one) start the folder list.
+bool is_folder_comparison(const std::vector<std::string>& paths)
+{
+    std::error_code error;
+    return paths.size() == 2
+        && (std::filesystem::is_directory(paths[0], error) || std::filesystem::is_directory(paths[1], error));
 }
 
 int wrong_usage(const std::string& problem)
@@ -181,7 +215,14 @@ int main(int argc, char** argv)
 
     shell::StartedProgram program = shell::start_program(application.instance(), nullptr);
     int status = 1;
-    if (program.main) {
+    if (program.main && !line.output && is_folder_comparison(line.paths)) {
+        view::FolderOptions options;
+        options.exclusions = line.exclusions;
+        shell::MainWindowState& state = shell::main_window_state();
+        if (shell::start_folder_comparison(state, line.paths[0], line.paths[1], std::move(options), script))
+            status = platform::run_message_loop(program.main, program.accelerators);
+        shell::stop_folder_comparison(state);
+    } else if (program.main) {
         shell::load_command_line_files(line.paths);
         if (line.output) {
             std::error_code error;

@@ -5,12 +5,15 @@
 // procedures reach it through main_window_state().
 #pragma once
 
+#include "shell/folder_list.h"
+
 #include "platform/dialog.h"
 #include "platform/types.h"
 #include "view/comparison.h"
 #include "view/window_hooks.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace shell {
@@ -114,6 +117,9 @@ struct MainWindowState {
     // Mouse-wheel delta not yet turned into rows, in 1/120 notches.
     int pending_wheel_delta = 0;
     ShellWindowHooks hooks { windows }; // attached to comparison
+    // The folder comparison the program was started on, or none; its list stays
+    // while pairs opened from it are shown.
+    std::unique_ptr<FolderListState> folders;
 };
 
 /// The state of the program's main window: the one that start_program made last.
