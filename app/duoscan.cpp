@@ -19,7 +19,8 @@
 // whole), exactly as the menu posts them. While a script runs, message
 // boxes and file dialogs show nothing: boxes are answered OK, dialogs cancelled, and
 // each box's text is printed to standard error as "duoscan: message box: TEXT" when
-// the program ends. Tests use it to drive the program without a person.
+// the program ends; so is each row of a folder list, as "duoscan: folder row:
+// PATH: STATE WORDS". Tests use it to drive the program without a person.
 #include "shell/folder_list.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
@@ -222,6 +223,12 @@ int main(int argc, char** argv)
         if (shell::start_folder_comparison(state, line.paths[0], line.paths[1], std::move(options), script))
             status = platform::run_message_loop(program.main, program.accelerators);
         shell::stop_folder_comparison(state);
+        if (script_text && state.folders) {
+            const shell::FolderListState& list = *state.folders;
+            for (std::size_t i = 0; i < list.rows.size(); ++i)
+                std::fprintf(stderr, "duoscan: folder row: %s: %s\n", list.rows[i].path.c_str(),
+                    shell::row_state_words(list.rows[i], list.written[i]).c_str());
+        }
     } else if (program.main) {
         shell::load_command_line_files(line.paths);
         if (line.output) {

@@ -42,7 +42,8 @@ TEST_F(Duoscan, HelpAndWrongUsage)
 {
     ProcessResult help = run({ "--help" });
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: duoscan [FILE1 [FILE2]]\n       duoscan --output MERGED FILE1 FILE2\n", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Usage: duoscan [FILE1 [FILE2]]\n       duoscan [-x PATTERN]... [-X FILE]... DIR1 DIR2\n"
+                                "       duoscan --output MERGED FILE1 FILE2\n", 0), 0u);
     EXPECT_EQ(help.err, "");
 
     write("a", "x\n");
@@ -52,7 +53,7 @@ TEST_F(Duoscan, HelpAndWrongUsage)
         std::string message;
     };
     const std::vector<Row> rows = {
-        { "1.1 unknown option", { "-x", "a" }, "unknown option '-x'" },
+        { "1.1 unknown option", { "-q", "a" }, "unknown option '-q'" },
         { "1.2 Qt's own options are not ours", { "-platform", "offscreen", "a" }, "unknown option '-platform'" },
         { "1.3 -o without its file", { "a", "a", "-o" }, "option '-o' needs a file name" },
         { "1.4 empty --output", { "--output=", "a", "a" }, "option '--output' needs a file name" },
@@ -60,6 +61,8 @@ TEST_F(Duoscan, HelpAndWrongUsage)
         { "1.6 --output with one file", { "-o", "m", "a" }, "missing operand after 'a'" },
         { "1.7 --output with no file", { "-o", "m" }, "missing operands FILE1 and FILE2" },
         { "1.8 three files", { "a", "a", "a" }, "extra operand 'a'" },
+        { "1.9 -x without its pattern", { "a", "a", "-x" }, "option '-x' needs an argument" },
+        { "1.10 -X of a missing file", { "-X", "missing", "a", "a" }, "missing: No such file or directory" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
