@@ -23,7 +23,6 @@ printf 'm\n' >"$work/right/mixed"
 ln -s nowhere "$work/left/dangling.txt"
 printf 'd\n' >"$work/right/dangling.txt"
 
-# state colour
 expected=(
   "differing #00FF00"
   "only-left #FFFF00"
