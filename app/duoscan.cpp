@@ -19,8 +19,10 @@
 // whole), exactly as the menu posts them. While a script runs, message
 // boxes and file dialogs show nothing: boxes are answered OK, dialogs cancelled, and
 // each box's text is printed to standard error as "duoscan: message box: TEXT" when
-// the program ends; so is each row of a folder list, as "duoscan: folder row:
-// PATH: STATE WORDS". Tests use it to drive the program without a person.
+// the program ends. The word "caption" notes the window's caption at that point;
+// the notes follow the boxes as "duoscan: caption: TEXT", and the rows of a folder
+// list follow them as "duoscan: folder row: PATH: STATE WORDS". Tests use it to
+// drive the program without a person.
 #include "shell/folder_list.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
@@ -140,6 +142,7 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "pick-left", shell::CMD_PICK_LEFT },
         { "pick-right", shell::CMD_PICK_RIGHT },
         { "unsel-all", shell::CMD_UNSELECT_ALL },
+        { "caption", shell::CMD_REPORT_CAPTION },
         { "folder-list", shell::CMD_FOLDER_LIST },
         { "open-pair", shell::CMD_OPEN_PAIR },
     };
@@ -223,12 +226,6 @@ int main(int argc, char** argv)
         if (shell::start_folder_comparison(state, line.paths[0], line.paths[1], std::move(options), script))
             status = platform::run_message_loop(program.main, program.accelerators);
         shell::stop_folder_comparison(state);
-        if (script_text && state.folders) {
-            const shell::FolderListState& list = *state.folders;
-            for (std::size_t i = 0; i < list.rows.size(); ++i)
-                std::fprintf(stderr, "duoscan: folder row: %s: %s\n", list.rows[i].path.c_str(),
-                    shell::row_state_words(list.rows[i], list.written[i]).c_str());
-        }
     } else if (program.main) {
         shell::load_command_line_files(line.paths);
         if (line.output) {
@@ -246,6 +243,16 @@ int main(int argc, char** argv)
         for (const auto& call : boxes->calls())
             if (call.kind == platform::testing::ModalKind::MessageBox)
                 std::fprintf(stderr, "duoscan: message box: %s\n", call.text.c_str());
+    }
+    if (program.main) {
+        for (const std::string& caption : shell::main_window_state().reported_captions)
+            std::fprintf(stderr, "duoscan: caption: %s\n", caption.c_str());
+    }
+    if (script_text && program.main && shell::main_window_state().folders) {
+        const shell::FolderListState& list = *shell::main_window_state().folders;
+        for (std::size_t i = 0; i < list.rows.size(); ++i)
+            std::fprintf(stderr, "duoscan: folder row: %s: %s\n", list.rows[i].path.c_str(),
+                shell::row_state_words(list.rows[i], list.written[i]).c_str());
     }
     if (line.output)
         return program.main && shell::main_window_state().write_target.written ? 0 : 1;

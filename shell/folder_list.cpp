@@ -7,6 +7,7 @@
 //      the rows are taken on the window's thread.
 #include "shell/folder_list.h"
 
+#include "shell/caption.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -110,6 +111,27 @@ void select_row(FolderListState& list, std::int32_t row)
     InvalidateRect(list.window, nullptr, false);
 }
 
+std::size_t differing_count(const FolderListState& list)
+{
+    std::size_t differing = 0;
+    for (const view::FolderRow& row : list.rows)
+        differing += row.state == view::RowState::Differing || row.state == view::RowState::BinaryDiffering;
+    return differing;
+}
+
+// The caption names the folders and counts their names while the list is shown.
+void show_list_caption(const MainWindowState& state)
+{
+    const FolderListState& list = *state.folders;
+    CaptionFacts facts;
+    facts.path1 = list.left;
+    facts.path2 = list.right;
+    facts.folder_count = list.progress.finished
+        ? std::to_string(list.rows.size()) + " names, " + std::to_string(differing_count(list)) + " differing"
+        : std::to_string(list.rows.size()) + " names so far";
+    SetWindowText(state.windows.main, compose_caption(facts).c_str());
+}
+
 std::string status_text(const FolderListState& list)
 {
     const view::ScanProgress& progress = list.progress;
@@ -119,10 +141,8 @@ std::string status_text(const FolderListState& list)
             + std::to_string(progress.files_compared) + " pairs compared";
     if (progress.outcome.kind == view::FolderOutcome::Kind::Failed)
         return "Cannot compare " + progress.outcome.path + ": " + progress.outcome.reason;
-    std::size_t differing = 0;
-    for (const view::FolderRow& row : list.rows)
-        differing += row.state == view::RowState::Differing || row.state == view::RowState::BinaryDiffering;
-    return sides + ": " + std::to_string(list.rows.size()) + " names, " + std::to_string(differing) + " differing";
+    return sides + ": " + std::to_string(list.rows.size()) + " names, " + std::to_string(differing_count(list))
+        + " differing";
 }
 
 // Shows the list (or the pair) and hides the other (2).
@@ -135,8 +155,10 @@ void show_pair(MainWindowState& state, bool pair)
     for (HWND child : { windows.pane1, windows.pane2, windows.shared_bar, windows.title1, windows.title2 })
         ShowWindow(child, pair_command);
     ShowWindow(list.window, pair ? SW_HIDE : SW_SHOW);
-    if (!pair)
-        InvalidateRect(list.window, nullptr, false);
+    if (pair)
+        return;
+    InvalidateRect(list.window, nullptr, false);
+    show_list_caption(state);
 }
 
 // Loads a differing or identical row's two files as `duoscan FILE1 FILE2` loads
@@ -262,6 +284,8 @@ LRESULT on_rows(MainWindowState& state)
     list.written.resize(list.rows.size(), false);
     update_bar(list);
     InvalidateRect(list.window, nullptr, false);
+    if (!list.pair_shown)
+        show_list_caption(state);
     if (!list.progress.finished || was_finished)
         return 0;
     if (list.progress.outcome.kind == view::FolderOutcome::Kind::Failed)

@@ -162,6 +162,8 @@ TEST_F(FolderList, OpensPairsAndComesBackToItsPlace)
     put("right/c.txt", "q\n");
     start();
     ASSERT_TRUE(pump_until_complete());
+    const std::string list_caption = "Duoscan v1.2 - left and right - 3 names, 2 differing";
+    EXPECT_EQ(GetWindowText(main()), list_caption);
     key('N', KEY_CONTROL);
     EXPECT_EQ(list().selected, 0);
     key('N', KEY_CONTROL);
@@ -193,6 +195,7 @@ TEST_F(FolderList, OpensPairsAndComesBackToItsPlace)
     EXPECT_TRUE(shown(list().window));
     EXPECT_FALSE(shown(shell_state().windows.pane1));
     EXPECT_EQ(list().selected, 0);
+    EXPECT_EQ(GetWindowText(main()), list_caption);
     EXPECT_TRUE(list().written[0]);
     EXPECT_FALSE(list().written[2]);
 
