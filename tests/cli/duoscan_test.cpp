@@ -201,7 +201,6 @@ TEST_F(Duoscan, ALoadThatFailsNamesThePathAndTheReason)
     };
     const Row rows[] = {
         { "9.1 a missing file", at("missing.txt"), "No such file or directory" },
-        { "9.2 a directory", at("run"), "Is a directory" },
         { "9.3 an unreadable file", at("secret"), "Permission denied" },
     };
     for (const Row& row : rows) {
@@ -211,5 +210,16 @@ TEST_F(Duoscan, ALoadThatFailsNamesThePathAndTheReason)
         EXPECT_EQ(outcome.err,
             "duoscan: message box: Error opening file\n" + row.path + ": " + row.reason + "\n"
                 + "duoscan: caption: Duoscan v1.2 - one and (no File 2)\n");
+    }
+    // A folder is no failed load: the file is compared with the folder's entry of
+    // its name, which may be missing too.
+    std::filesystem::create_directories(at("folder"));
+    write("folder/one", "b\n");
+    for (auto [folder, row] : { std::pair { "folder", "differing" }, std::pair { "run", "could not be read (right: No such file or directory)" } }) {
+        SCOPED_TRACE(folder);
+        ProcessResult outcome = run({ "one", folder }, "caption quit", true);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "duoscan: caption: Duoscan v1.2 - one and " + std::string(folder) + " - 1 names, "
+                + (row[0] == 'd' ? "1" : "0") + " differing\nduoscan: folder row: one: " + row + "\n");
     }
 }
