@@ -223,3 +223,23 @@ TEST_F(Duoscan, ALoadThatFailsNamesThePathAndTheReason)
                 + (row[0] == 'd' ? "1" : "0") + " differing\nduoscan: folder row: one: " + row + "\n");
     }
 }
+
+// Given -x and -X patterns, we should see the names they match left out of the
+// folder list at every level and on both sides, and nothing else.
+TEST_F(Duoscan, ExclusionsLeaveNamesOutOfTheFolderList)
+{
+    for (const char* side : { "left", "right" }) {
+        std::filesystem::create_directories(at(std::string(side) + "/sub/build"));
+        write(std::string(side) + "/keep.txt", side + std::string("\n"));
+        write(std::string(side) + "/notes.bak", "x\n");
+        write(std::string(side) + "/sub/build/out.o", "o\n");
+        write(std::string(side) + "/sub/main.c", "m\n");
+    }
+    write("patterns", "build\n*.o");
+    ProcessResult outcome = run({ "-x", "*.bak", "-X", "patterns", "left", "right" }, "quit");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err,
+        "duoscan: folder row: keep.txt: differing\n"
+        "duoscan: folder row: sub: folder\n"
+        "duoscan: folder row: sub/main.c: identical\n");
+}
