@@ -23,15 +23,6 @@ printf 'm\n' >"$work/right/mixed"
 ln -s nowhere "$work/left/dangling.txt"
 printf 'd\n' >"$work/right/dangling.txt"
 
-expected=(
-  "differing #00FF00"
-  "only-left #FFFF00"
-  "only-right #FFFFA0"
-  "binary #A0E0A0"
-  "unreadable #FFA0A0"
-  "file-and-folder #D0B0FF"
-)
-
 cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 # Runs inside the X server: start, and screenshots until the list is whole (the
@@ -55,22 +46,11 @@ kill -0 $pid # the program is still running
 SESSION
 chmod +x "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1024x768x24" "$work/session.sh" "$program" "$work"
+# The X authority file lives in the work directory (see x_smoke_test.sh).
+xvfb-run -a -f "$work/Xauthority" -s "-screen 0 1024x768x24" "$work/session.sh" "$program" "$work"
 
-histogram=$(convert "$work/screen.png" -format %c histogram:info:-)
-status=0
-for entry in "${expected[@]}"; do
-  state=${entry% *}
-  colour=${entry#* }
-  if ! grep -qi "$colour" <<<"$histogram"; then
-    echo "x_folder_list_test: the screenshot has no $colour fill ($state)"
-    status=1
-  fi
-done
-if [ $status -ne 0 ]; then
-  echo "--- colours in $work/screen.png:"
-  sort -rn <<<"$histogram" | head -n 12
-  echo "--- program output:"
-  cat "$work/program.log"
-fi
-exit $status
+# Each state's fill: differing, only left, only right, binary and differing,
+# could not be read (the dangling link), a folder facing a file.
+source "$(dirname "$0")/x_fills.sh"
+expect_fills x_folder_list_test "$work/screen.png" "$work/program.log" \
+  '#00FF00' '#FFFF00' '#FFFFA0' '#A0E0A0' '#FFA0A0' '#D0B0FF'
