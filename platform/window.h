@@ -279,16 +279,19 @@ bool ScrollWindow(HWND hwnd, int dx, int dy, const Rect* scroll_rect, const Rect
 
 /// Queues a message for hwnd; false (nothing queued) for a dead handle. While a
 /// procedure is inside a modal call (message box, dialog, popup menu, file dialog)
-/// the modal loop dispatches queued messages itself. Safe to call from any thread
-/// while the Application lives: from a thread other than the loop's the message is
-/// handed to the loop's thread, which queues it unless hwnd has died meanwhile
-/// (the call then returns true without checking the handle).
+/// the modal loop dispatches queued messages itself.
 bool PostMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 /// Starts (or restarts) timer id of hwnd: WM_TIMER reaches hwnd every
 /// interval_ms milliseconds while the loop runs. False for a dead handle.
 bool SetTimer(HWND hwnd, UINT id, UINT interval_ms);
 /// Stops timer id of hwnd; false when it was not running.
 bool KillTimer(HWND hwnd, UINT id);
+/// PostMessage for a thread other than the loop's (a worker): safe to call from
+/// any thread while the Application lives. The message joins the queue on the
+/// loop's thread, after what was queued before it arrived there; it is dropped
+/// when hwnd is dead by then. Every other call of the layer belongs to the loop's
+/// thread.
+void PostMessageFromAnyThread(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 /// Asks the loop to end: GetMessage returns WM_QUIT with the code once the queue
 /// holds nothing older.
 void PostQuitMessage(int exit_code);

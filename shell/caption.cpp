@@ -165,6 +165,7 @@ std::string compose_caption(const CaptionFacts& facts)
     append(line_ends_text(facts.line_ends));
     if (facts.faster_comparison)
         append("faster comparison");
+    append(facts.folder_count);
     append(run_text(facts));
     return caption;
 }

@@ -57,14 +57,18 @@ struct CaptionFacts {
     std::int32_t run_seconds = 0; // whole seconds the running Diff has taken
     bool faster_offered = false; // the faster comparison can be asked for (Ctrl+Shift+D)
     bool faster_comparison = false; // the tables shown come from the faster comparison
+    // While the folder list is shown (path1 and path2 then its folders): its count,
+    // "120 names so far" or "9 names, 3 differing"; empty otherwise.
+    std::string folder_count = {};
 };
 
 /// The caption: PROGRAM_CAPTION, then the files' names ("a.c and b.c"; a missing
 /// file reads "(no File 1)" or "(no File 2)"; nothing when neither is loaded), the
 /// event's text, the line-ends text, "faster comparison" when the tables come from
-/// it, and while a Diff runs what it is doing ("comparing: reading 40%", "comparing:
-/// searching, 12 s") with the keys that stop or speed it ("Esc: cancel",
-/// "Ctrl+Shift+D: faster comparison"), joined by CAPTION_SEPARATOR. Names are base
+/// it, the folder count, and while a Diff runs what it is doing ("comparing:
+/// reading 40%", "comparing: searching, 12 s") with the keys that stop or speed it
+/// ("Esc: cancel", "Ctrl+Shift+D: faster comparison"), joined by CAPTION_SEPARATOR.
+/// Names are base
 /// names, with as many of the parent folders as it takes to tell different paths
 /// apart.
 std::string compose_caption(const CaptionFacts& facts);

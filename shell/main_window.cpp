@@ -5,6 +5,7 @@
 #include "shell/shell.h"
 
 #include "shell/diff_command.h"
+#include "shell/folder_list.h"
 #include "shell/layout.h"
 #include "shell/pane.h"
 #include "shell/resources.h"
@@ -19,12 +20,14 @@
 #include "platform/window.h"
 #include "view/diff_table.h"
 #include "view/file_record.h"
+#include "view/folder_comparison.h"
 #include "view/merged_writer.h"
 #include "view/realign.h"
 #include "view/row_mapping.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -72,6 +75,10 @@ void remember_directory(OpenFileName& dialog)
 // Steps after the dialog: directory, load, bar, repaint.
 void load_chosen_file(MainWindowState& state, OpenFileName& dialog, int command)
 {
+    // A running Diff compares the files being replaced: its result would describe
+    // other lines (File 1 and File 2 wait, but a pair opened from the folder list
+    // and the command line load at once).
+    cancel_diff(state);
     remember_directory(dialog);
     bool first = command == CMD_FILE1;
     view::Pane pane = first ? view::Pane::Left : view::Pane::Right;
@@ -115,6 +122,8 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
     const ShellWindows& windows = state.windows;
     if (diff_running(state) && refused_while_diff_runs(LOWORD(wparam)))
         return 0;
+    if (run_folder_command(state, LOWORD(wparam)))
+        return 0;
     switch (LOWORD(wparam)) {
     case CMD_FILE1:
         choose_and_load_file(state.file1_dialog, CMD_FILE1);
@@ -130,6 +139,7 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
         break;
     case CMD_WRITE:
         write_merged(state);
+        note_pair_written(state);
         break;
     case CMD_QUIT:
         PostQuitMessage(0);
@@ -160,6 +170,10 @@ LRESULT on_key_down(MainWindowState& state, WPARAM wparam, LPARAM lparam)
 {
     auto key = static_cast<int>(wparam);
     auto repeat = static_cast<std::int32_t>(LOWORD(static_cast<std::uint64_t>(lparam)));
+    if (folder_list_shown(state)) {
+        folder_list_key(state, key);
+        return 0;
+    }
     switch (key) {
     case VK_PRIOR:
     case VK_NEXT:
@@ -179,10 +193,11 @@ LRESULT on_key_down(MainWindowState& state, WPARAM wparam, LPARAM lparam)
     return 0;
 }
 
-LRESULT on_size(LPARAM lparam)
+LRESULT on_size(MainWindowState& state, LPARAM lparam)
 {
     auto size = static_cast<std::uint64_t>(lparam);
     layout_children(LOWORD(size), HIWORD(size));
+    layout_folder_list(state, LOWORD(size), HIWORD(size));
     return 0;
 }
 
@@ -247,7 +262,9 @@ bool register_classes(HINSTANCE instance)
         && RegisterClass(shell_class(instance, "DiffTitle", TITLEWNDPROC, LoadIcon(nullptr, IDI_APPLICATION),
             GetStockObject(LTGRAY_BRUSH)))
         && RegisterClass(shell_class(instance, "DiffEdit", EDITWNDPROC, LoadIcon(nullptr, IDI_APPLICATION),
-            ColorIndexBrush(COLOR_WINDOW + 1)));
+            ColorIndexBrush(COLOR_WINDOW + 1)))
+        && RegisterClass(shell_class(instance, "FolderList", FOLDERLISTPROC, LoadIcon(nullptr, IDI_APPLICATION),
+            nullptr));
 }
 
 StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
@@ -342,7 +359,8 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     switch (message) {
     case WM_CREATE: prepare_dialogs(state); return 0;
     case WM_DESTROY: return on_destroy(state);
-    case WM_SIZE: return on_size(lparam);
+    case WM_SIZE: return on_size(state, lparam);
+    case WM_CLOSE: return close_pair(state) ? 0 : DefWindowProc(hwnd, message, wparam, lparam);
     case WM_KEYDOWN: return on_key_down(state, wparam, lparam);
     case WM_COMMAND: return on_command(state, wparam);
     case WM_VSCROLL: return on_vertical_scroll(state, wparam);

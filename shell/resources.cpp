@@ -35,6 +35,8 @@ constexpr std::array file_popup {
     separator(),
     item("&Quit       Alt+X", CMD_QUIT),
     separator(),
+    item("Folder &List    Ctrl+L", CMD_FOLDER_LIST),
+    item("&Open Pair    Enter", CMD_OPEN_PAIR),
     item("&Cancel     Esc", CMD_CANCEL),
 };
 
@@ -75,7 +77,8 @@ constexpr std::array accelerators {
     AcceleratorEntry { CTRL_KEY, 'N', CMD_NEXT },
     AcceleratorEntry { CTRL_KEY, 'P', CMD_PREV },
     AcceleratorEntry { ALT_KEY, 'X', CMD_QUIT },
-    // Beyond the described table; the last-entry flag moves to the new last.
+    AcceleratorEntry { CTRL_KEY, 'L', CMD_FOLDER_LIST },
+    // The last-entry flag stays on the last entry.
     AcceleratorEntry { PLAIN_KEY_LAST, 0x1B, CMD_CANCEL }, // Escape
 };
 

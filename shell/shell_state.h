@@ -6,6 +6,7 @@
 #pragma once
 
 #include "shell/caption.h"
+#include "shell/folder_list.h"
 
 #include "platform/dialog.h"
 #include "platform/types.h"
@@ -141,6 +142,9 @@ struct MainWindowState {
     // before its next command).
     std::deque<int> scripted_commands;
     ShellWindowHooks hooks { windows }; // attached to comparison
+    // The folder comparison the program was started on, or none; its list stays
+    // while pairs opened from it are shown.
+    std::unique_ptr<FolderListState> folders;
 };
 
 /// The state of the program's main window: the one that start_program made last.

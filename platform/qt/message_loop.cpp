@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -16,23 +15,27 @@
 namespace platform {
 
 static const QEvent::Type pump_event_type = static_cast<QEvent::Type>(QEvent::registerEventType());
-static const QEvent::Type foreign_post_type = static_cast<QEvent::Type>(QEvent::registerEventType());
+static const QEvent::Type cross_thread_event_type = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-/// A message posted from a thread other than the loop's, on its way to the queue.
-class ForeignPost : public QEvent {
+/// A message posted from another thread, carried to the loop's thread by Qt's
+/// thread-safe event queue; only there does it touch the layer's state.
+class CrossThreadMessage : public QEvent {
 public:
-    ForeignPost(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
-        : QEvent(foreign_post_type)
-        , hwnd(hwnd)
-        , message(message)
-        , wparam(wparam)
-        , lparam(lparam)
+    CrossThreadMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+        : QEvent(cross_thread_event_type)
+        , m_hwnd(hwnd)
+        , m_message(message)
+        , m_wparam(wparam)
+        , m_lparam(lparam)
     {
     }
-    HWND hwnd;
-    UINT message;
-    WPARAM wparam;
-    LPARAM lparam;
+    void post() const { PostMessage(m_hwnd, m_message, m_wparam, m_lparam); }
+
+private:
+    HWND m_hwnd;
+    UINT m_message;
+    WPARAM m_wparam;
+    LPARAM m_lparam;
 };
 
 /// Receives the private event posted with every queued message.
@@ -40,9 +43,8 @@ class Pump : public QObject {
 public:
     bool event(QEvent* event) override
     {
-        if (event->type() == foreign_post_type) {
-            auto* post = static_cast<ForeignPost*>(event);
-            PostMessage(post->hwnd, post->message, post->wparam, post->lparam);
+        if (event->type() == cross_thread_event_type) {
+            static_cast<CrossThreadMessage*>(event)->post();
             return true;
         }
         if (event->type() != pump_event_type)
@@ -106,12 +108,6 @@ void post_input(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, unsigned 
 
 bool PostMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    // Qt's postEvent is the one thread-safe door into the loop's thread; the queue
-    // and the handles belong to that thread alone.
-    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
-        QCoreApplication::postEvent(global().pump, new ForeignPost(hwnd, message, wparam, lparam));
-        return true;
-    }
     if (!live(hwnd))
         return false;
     post_input(hwnd, message, wparam, lparam, 0, 0);
@@ -155,6 +151,15 @@ bool KillTimer(HWND hwnd, UINT id)
     found->second->deleteLater();
     g.timers.erase(found);
     return true;
+}
+
+void PostMessageFromAnyThread(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    // The pump is made with the Application and lives as long as it; postEvent is
+    // the one Qt call documented as safe from any thread.
+    QObject* pump = global().pump;
+    if (pump)
+        QCoreApplication::postEvent(pump, new CrossThreadMessage(hwnd, message, wparam, lparam));
 }
 
 void PostQuitMessage(int exit_code)

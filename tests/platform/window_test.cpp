@@ -293,6 +293,41 @@ TEST_F(Windows, SelfPostingProcedureDoesNotStarveTheWindowSystem)
     EXPECT_GT(rounds, 1);
 }
 
+// Given two worker threads posting while the loop waits, we should see every
+// message once, each thread's in its own order, the waiting loop woken by them,
+// and a message for a window that died meanwhile dropped.
+TEST_F(Windows, MessagesPostedFromOtherThreadsWakeTheLoopInOrder)
+{
+    HWND main = make_main();
+    HWND gone = make_child(main, 0, 0, 10, 10);
+    pump(main);
+    log().seen.clear();
+    constexpr int PER_THREAD = 500;
+    std::vector<std::thread> workers;
+    for (int worker = 0; worker < 2; ++worker)
+        workers.emplace_back([main, worker] {
+            for (int i = 0; i < PER_THREAD; ++i)
+                PostMessageFromAnyThread(main, WM_USER + static_cast<UINT>(worker), static_cast<WPARAM>(i), 0);
+        });
+    DestroyWindow(gone);
+    PostMessageFromAnyThread(gone, WM_USER, 0, 0);
+    int seen = 0;
+    log().on_default = [&](const Seen& message) {
+        if ((message.message == WM_USER || message.message == WM_USER + 1) && ++seen == 2 * PER_THREAD)
+            PostQuitMessage(0);
+    };
+    EXPECT_EQ(run_message_loop(main, m_accel), 0);
+    for (std::thread& worker : workers)
+        worker.join();
+    for (UINT message : { WM_USER, WM_USER + 1 }) {
+        auto posted = log().of(message, main);
+        ASSERT_EQ(posted.size(), std::size_t(PER_THREAD));
+        for (int i = 0; i < PER_THREAD; ++i)
+            EXPECT_EQ(posted[static_cast<std::size_t>(i)].wparam, WPARAM(i));
+    }
+    EXPECT_TRUE(log().of(WM_USER, gone).empty());
+}
+
 TEST_F(Windows, ClassIconFromTheResourceShowsOnTheFrame)
 {
     Image icon { 32, 32, std::vector<std::uint32_t>(32 * 32, 0xFFFF0000u) };
@@ -340,46 +375,6 @@ TEST_F(Windows, GeometryQueries)
 } // namespace platform_test
 
 namespace platform_test {
-
-// Given messages posted from other threads, to a live window and to one destroyed
-// meanwhile, we should see the waiting loop woken for each live one, in each
-// thread's order, and nothing delivered to the dead window.
-TEST_F(Windows, PostMessageFromOtherThreadsReachesTheLoop)
-{
-    HWND main = make_main();
-    HWND gone = make_child(main, 0, 0, 10, 10);
-    pump(main);
-    log().seen.clear();
-    constexpr int THREADS = 4, EACH = 200;
-    DestroyWindow(gone);
-    std::vector<std::thread> posters;
-    for (int t = 0; t < THREADS; ++t)
-        posters.emplace_back([=] {
-            for (int i = 0; i < EACH; ++i) {
-                PostMessage(main, WM_USER, static_cast<WPARAM>(t * EACH + i), 0);
-                PostMessage(gone, WM_USER, 0, 0);
-            }
-        });
-    int delivered = 0;
-    log().on_default = [&](const Seen& seen) {
-        if (seen.message == WM_USER && ++delivered == THREADS * EACH)
-            PostQuitMessage(0);
-    };
-    EXPECT_EQ(run_message_loop(main, m_accel), 0);
-    for (auto& poster : posters)
-        poster.join();
-    auto users = log().of(WM_USER, main);
-    ASSERT_EQ(users.size(), std::size_t(THREADS * EACH));
-    std::vector<WPARAM> last(THREADS, 0);
-    std::vector<bool> any(THREADS, false);
-    for (auto& seen : users) {
-        auto t = static_cast<std::size_t>(seen.wparam / EACH);
-        EXPECT_TRUE(!any[t] || seen.wparam > last[t]) << "out of order for thread " << t;
-        any[t] = true;
-        last[t] = seen.wparam;
-    }
-    EXPECT_TRUE(log().of(WM_USER, gone).empty());
-}
 
 // Given a timer, we should see WM_TIMER with its id while the loop runs, at most one
 // of them queued at a time, and none after KillTimer or for a dead window.

@@ -51,6 +51,8 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "-",
                         "&Quit       Alt+X=3",
                         "-",
+                        "Folder &List    Ctrl+L=60",
+                        "&Open Pair    Enter=61",
                         "&Cancel     Esc=50",
                         "[&Search]",
                         "&Next    Ctrl+N=6",
@@ -100,7 +102,7 @@ TEST(Resources, AcceleratorTable)
     // The described seven in their order, then the commands beyond them; only the
     // last entry carries the last-entry flag.
     auto table = korva_acc();
-    ASSERT_EQ(table.size(), 8u);
+    ASSERT_EQ(table.size(), 9u);
     struct Expected {
         std::uint8_t flags;
         std::uint16_t key;
@@ -108,7 +110,8 @@ TEST(Resources, AcceleratorTable)
     };
     const Expected expected[] = {
         { 0x09, 0x70, 101 }, { 0x09, 'D', 1 }, { 0x09, 'W', 2 }, { 0x09, 0x71, 102 },
-        { 0x09, 'N', 6 }, { 0x09, 'P', 7 }, { 0x11, 'X', 3 }, { 0x81, 0x1B, 50 },
+        { 0x09, 'N', 6 }, { 0x09, 'P', 7 }, { 0x11, 'X', 3 },
+        { 0x09, 'L', 60 }, { 0x81, 0x1B, 50 }, // after the described entries
     };
     for (std::size_t i = 0; i < table.size(); ++i) {
         SCOPED_TRACE(i);
