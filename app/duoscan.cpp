@@ -11,7 +11,7 @@
 //
 // Test-only hook: DUOSCAN_TEST_SCRIPT, when set, holds menu command names separated
 // by blanks or commas (diff, write, quit, next, prev, pick-left, pick-right,
-// unsel-all). They are posted to the main window in order after start-up (after the
+// unsel-all, changes-in-lines). They are posted to the main window in order after start-up (after the
 // Diff of --output), exactly as the menu posts them. While a script runs, message
 // boxes and file dialogs show nothing: boxes are answered OK, dialogs cancelled, and
 // each box's text is printed to standard error as "duoscan: message box: TEXT" when
@@ -115,6 +115,7 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "pick-left", shell::CMD_PICK_LEFT },
         { "pick-right", shell::CMD_PICK_RIGHT },
         { "unsel-all", shell::CMD_UNSELECT_ALL },
+        { "changes-in-lines", shell::CMD_LINE_CHANGES },
     };
     std::vector<int> commands;
     std::size_t at = 0;

@@ -50,6 +50,7 @@ constexpr std::array select_popup {
 constexpr std::array options_popup {
     item("&Line numbers", CMD_LINE_NUMBERS),
     item("&Compress spaces", CMD_COMPRESS_SPACES),
+    item("Changes &in lines   Ctrl+I", CMD_LINE_CHANGES),
 };
 
 constexpr std::array menu_bar {
@@ -71,6 +72,7 @@ constexpr std::array accelerators {
     AcceleratorEntry { CTRL_KEY, 0x71, CMD_FILE2 }, // F2
     AcceleratorEntry { CTRL_KEY, 'N', CMD_NEXT },
     AcceleratorEntry { CTRL_KEY, 'P', CMD_PREV },
+    AcceleratorEntry { CTRL_KEY, 'I', CMD_LINE_CHANGES },
     AcceleratorEntry { ALT_KEY_LAST, 'X', CMD_QUIT },
 };
 

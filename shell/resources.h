@@ -21,6 +21,7 @@ inline constexpr int CMD_PICK_LEFT = 8;
 inline constexpr int CMD_PICK_RIGHT = 9;
 inline constexpr int CMD_UNSELECT_ALL = 10;
 inline constexpr int CMD_COMPRESS_SPACES = 11;
+inline constexpr int CMD_LINE_CHANGES = 20; // Changes in lines (Ctrl+I)
 inline constexpr int CMD_FILE1 = 101;
 inline constexpr int CMD_FILE2 = 102;
 
