@@ -232,6 +232,18 @@ TEST_F(PaneText, TabsAndWideCharactersKeepTheColumnsAligned)
     EXPECT_TRUE(ideographs_inked);
 }
 
+// A zero byte ends what a pane shows of its line, and the bar's range with it.
+TEST_F(PaneText, ZeroByteEndsWhatThePaneShows)
+{
+    load(1, write_file("left.txt", std::string("ab\0", 3) + std::string(500, 'x') + "\nab\n"));
+    auto image = ptest::grab_window(shell_state().windows.pane1);
+    EXPECT_EQ(row_pixels(image, 0), row_pixels(image, 1));
+    int minimum = 0;
+    int maximum = -1;
+    GetScrollRange(shell_state().windows.pane1_bar, SB_CTL, &minimum, &maximum);
+    EXPECT_EQ(maximum, 0);
+}
+
 // Given pane heights that hold a whole number of rows and heights that do not, we
 // should find every row of a long file wholly visible on exactly one page of
 // Page Down from the top, and Page Up walking the same pages back.
