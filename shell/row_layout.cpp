@@ -2,21 +2,23 @@
 // characters and column counts DrawTextColumns draws.
 #include "shell/row_layout.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace shell {
 
 namespace {
 
-void append_utf8(std::string& text, char32_t code_point)
+// A byte that starts no valid sequence, as the UTF-8 of the Latin-1 character of its
+// value: DrawTextColumns then reads it as exactly one character, whatever follows.
+void append_latin1(std::string& text, unsigned char byte)
 {
-    if (code_point < 0x80) {
-        text.push_back(static_cast<char>(code_point));
-    } else if (code_point < 0x800) {
-        text.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
-        text.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+    if (byte < 0x80) {
+        text.push_back(static_cast<char>(byte));
+        return;
     }
-    // Only bytes of the line (below 0x100) are re-encoded; valid sequences are copied.
+    text.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+    text.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
 }
 
 void append_blanks(RowLayout& layout, view::Column count)
@@ -61,7 +63,7 @@ RowLayout layout_row(std::string_view shown, view::Column first_column, view::Co
         for (view::ByteCount at = cell.offset; at < cell.offset + cell.length;) {
             view::DecodedChar c = view::decode_char(shown, at);
             if (c.code_point == view::INVALID_BYTE)
-                append_utf8(layout.text, static_cast<unsigned char>(shown[static_cast<std::size_t>(at)]));
+                append_latin1(layout.text, static_cast<unsigned char>(shown[static_cast<std::size_t>(at)]));
             else
                 layout.text.append(shown.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(c.length)));
             layout.columns.push_back(base ? static_cast<std::uint8_t>(cell.width) : 0);

@@ -46,7 +46,10 @@ struct PaneState {
     std::int32_t row_height = 0; // height of one pane row, pixels; > 0 once created
     std::int32_t visible_columns = 0; // text columns that fit across the pane
     std::int32_t visible_rows = 0; // rows that fit, counting a partly visible last one
-    std::int32_t first_column = 0; // first text column shown (horizontal scroll), >= 0
+    // First character column of every line shown at the pane's left (after the line
+    // number), >= 0: tabs to the next multiple of 8, wide characters two columns
+    // (view/text_columns.h). Set by the pane's bar and the horizontal keys.
+    std::int32_t first_column = 0;
     std::int32_t client_width = 0; // pane client width, pixels
     std::int32_t client_height = 0; // pane client height, pixels
     // Columns of the widest line of the pane's file, up to its first zero byte: the end
