@@ -6,6 +6,7 @@
 #pragma once
 
 #include "shell/caption.h"
+#include "shell/folder_list.h"
 
 #include "platform/dialog.h"
 #include "platform/types.h"
@@ -15,6 +16,7 @@
 #include "view/window_hooks.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,9 @@ struct MainWindowState {
     // Mouse-wheel delta not yet turned into rows, in 1/120 notches.
     int pending_wheel_delta = 0;
     ShellWindowHooks hooks { windows }; // attached to comparison
+    // The folder comparison the program was started on, or none; its list stays
+    // while pairs opened from it are shown.
+    std::unique_ptr<FolderListState> folders;
 };
 
 /// The state of the program's main window: the one that start_program made last.

@@ -61,25 +61,13 @@ chmod +x "$work/session.sh"
 # TMPDIR, reaches Xvfb unquoted, which a TMPDIR with spaces breaks.
 xvfb-run -a -f "$work/Xauthority" -s "-screen 0 1024x768x24" "$work/session.sh" "$program" "$work"
 
-histogram=$(convert "$work/screen.png" -format %c histogram:info:-)
-off=$(convert "$work/off.png" -format %c histogram:info:-)
+source "$(dirname "$0")/x_fills.sh"
 status=0
-for colour in '#00FF00' '#FFFF00' '#8C6EFF'; do
-  if ! grep -qi "$colour" <<<"$histogram"; then
-    echo "x_smoke_test: the screenshot has no $colour fill"
-    status=1
-  fi
-done
-if grep -qi '#8C6EFF' <<<"$off" || ! grep -qi '#00FF00' <<<"$off"; then
-  echo "x_smoke_test: after Ctrl+I the line-change fill still shows or the green is gone"
+expect_fills x_smoke_test "$work/screen.png" "$work/program.log" '#00FF00' '#FFFF00' '#8C6EFF' || status=1
+# After Ctrl+I the green stays and the line-change fill is gone.
+expect_fills x_smoke_test "$work/off.png" "$work/program.log" '#00FF00' || status=1
+if convert "$work/off.png" -format %c histogram:info:- | grep -qi '#8C6EFF'; then
+  echo "x_smoke_test: after Ctrl+I the line-change fill still shows"
   status=1
-fi
-if [ $status -ne 0 ]; then
-  echo "--- colours in $work/screen.png:"
-  sort -rn <<<"$histogram" | head -n 12
-  echo "--- colours in $work/off.png:"
-  sort -rn <<<"$off" | head -n 12
-  echo "--- program output:"
-  cat "$work/program.log"
 fi
 exit $status
