@@ -53,6 +53,7 @@ constexpr std::array select_popup {
 constexpr std::array options_popup {
     item("&Line numbers", CMD_LINE_NUMBERS),
     item("&Compress spaces", CMD_COMPRESS_SPACES),
+    item("Changes &in lines   Ctrl+I", CMD_LINE_CHANGES),
 };
 
 constexpr std::array menu_bar {
@@ -76,6 +77,7 @@ constexpr std::array accelerators {
     AcceleratorEntry { CTRL_KEY, 'N', CMD_NEXT },
     AcceleratorEntry { CTRL_KEY, 'P', CMD_PREV },
     AcceleratorEntry { ALT_KEY, 'X', CMD_QUIT },
+    AcceleratorEntry { CTRL_KEY, 'I', CMD_LINE_CHANGES },
     AcceleratorEntry { CTRL_KEY_LAST, 'L', CMD_FOLDER_LIST },
 };
 
