@@ -2,7 +2,7 @@
 //
 // Invariants:
 //  (1) Only the window's thread touches the comparison; the worker only posts
-//      WM_DIFF_ENDED (PostMessage is safe from any thread).
+//      WM_DIFF_ENDED, through the platform's one call made for other threads.
 //  (2) state.diff.run is set from the start of a run until its WM_DIFF_ENDED has
 //      been handled, so one run at most is alive, and its end is handled once.
 //  (3) A cancelled run leaves the comparison, the bar and the panes as they were,
@@ -76,7 +76,7 @@ void start_diff(MainWindowState& state)
     }
     HWND main = state.windows.main;
     state.diff.run = view::DiffRun::start(comparison, comparison.file1.path, comparison.file2.path,
-        [main] { PostMessage(main, WM_DIFF_ENDED, 0, 0); });
+        [main] { PostMessageFromAnyThread(main, WM_DIFF_ENDED, 0, 0); });
     if (!state.diff.run) {
         // No temporary name (already reported): the bar's range follows as after
         // any Diff.

@@ -7,9 +7,8 @@
 //      the rows are taken on the window's thread.
 #include "shell/folder_list.h"
 
-#include "shell/diff_command.h"
-
 #include "shell/caption.h"
+#include "shell/diff_command.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"

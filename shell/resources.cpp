@@ -54,6 +54,7 @@ constexpr std::array select_popup {
 constexpr std::array options_popup {
     item("&Line numbers", CMD_LINE_NUMBERS),
     item("&Compress spaces", CMD_COMPRESS_SPACES),
+    item("Changes &in lines   Ctrl+I", CMD_LINE_CHANGES),
 };
 
 constexpr std::array menu_bar {
@@ -77,6 +78,7 @@ constexpr std::array accelerators {
     AcceleratorEntry { CTRL_KEY, 'N', CMD_NEXT },
     AcceleratorEntry { CTRL_KEY, 'P', CMD_PREV },
     AcceleratorEntry { ALT_KEY, 'X', CMD_QUIT },
+    AcceleratorEntry { CTRL_KEY, 'I', CMD_LINE_CHANGES },
     AcceleratorEntry { CTRL_KEY, 'L', CMD_FOLDER_LIST },
     // The last-entry flag stays on the last entry.
     AcceleratorEntry { PLAIN_KEY_LAST, 0x1B, CMD_CANCEL }, // Escape

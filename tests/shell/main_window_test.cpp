@@ -131,7 +131,7 @@ TEST_F(MainWindow, MenuBarHasTheExactLabelsAndIds)
                          "-", "Folder &List    Ctrl+L=60", "&Open Pair    Enter=61", "&Cancel     Esc=50",
                          "[&Search]", "&Next    Ctrl+N=6", "&Prev    Ctrl+P=7",
                          "[S&elect]", "Pick &Left=8", "Pick &Right=9", "&Unsel All=10",
-                         "[&Options]", "&Line numbers=4", "&Compress spaces=11",
+                         "[&Options]", "&Line numbers=4", "&Compress spaces=11", "Changes &in lines   Ctrl+I=20",
                          "&About=5",
                      }));
 }

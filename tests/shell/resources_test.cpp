@@ -63,7 +63,7 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "&Unsel All=10",
                         "[&Options]",
                         "&Line numbers=4",
-                        "&Compress spaces=11",
+                        "&Compress spaces=11", "Changes &in lines   Ctrl+I=20",
                         "&About=5",
                     }));
 }
@@ -102,7 +102,7 @@ TEST(Resources, AcceleratorTable)
     // The described seven in their order, then the commands beyond them; only the
     // last entry carries the last-entry flag.
     auto table = korva_acc();
-    ASSERT_EQ(table.size(), 9u);
+    ASSERT_EQ(table.size(), 10u);
     struct Expected {
         std::uint8_t flags;
         std::uint16_t key;
@@ -111,7 +111,9 @@ TEST(Resources, AcceleratorTable)
     const Expected expected[] = {
         { 0x09, 0x70, 101 }, { 0x09, 'D', 1 }, { 0x09, 'W', 2 }, { 0x09, 0x71, 102 },
         { 0x09, 'N', 6 }, { 0x09, 'P', 7 }, { 0x11, 'X', 3 },
-        { 0x09, 'L', 60 }, { 0x81, 0x1B, 50 }, // after the described entries
+        { 0x09, 'I', 20 }, // Changes in lines, after the described entries
+        { 0x09, 'L', 60 }, // Folder List, after the described entries
+        { 0x81, 0x1B, 50 }, // Cancel, after the described entries
     };
     for (std::size_t i = 0; i < table.size(); ++i) {
         SCOPED_TRACE(i);
