@@ -42,11 +42,16 @@ struct CaptionFacts {
     std::int32_t difference = 0; // 0-based index Next or Prev went to (WentTo)
     std::string_view written_path = {}; // the target of the Write (Written)
     LineEnds line_ends = LineEnds::Other; // what the last Diff found; shown unless Other
+    // The common base of a merge (view::BaseOutcome): shown when it decided the last
+    // Diff's differences, as "N resolved from the base, M conflicts left".
+    bool base_applied = false;
+    std::int32_t resolved_from_base = 0; // differences picked for the side that made them
+    std::int32_t conflicts_left = 0; // differences no part is picked of yet
 };
 
 /// The caption: PROGRAM_CAPTION, then the files' names ("a.c and b.c"; a missing
 /// file reads "(no File 1)" or "(no File 2)"; nothing when neither is loaded), the
-/// event's text and the line-ends text, joined by CAPTION_SEPARATOR. Names are base
+/// event's text, the base's text and the line-ends text, joined by CAPTION_SEPARATOR. Names are base
 /// names, with as many of the parent folders as it takes to tell different paths
 /// apart.
 std::string compose_caption(const CaptionFacts& facts);

@@ -17,6 +17,8 @@
 #include "platform/window.h"
 #include "view/diff_table.h"
 #include "view/file_record.h"
+#include "view/line_ends.h"
+#include "view/merge_steps.h"
 #include "view/merged_writer.h"
 #include "view/realign.h"
 #include "view/row_mapping.h"
@@ -83,8 +85,9 @@ void load_chosen_file(MainWindowState& state, OpenFileName& dialog, int command)
     invalidate_rows(windows.pane2, true);
 }
 
-// Diff: compares when both files hold lines; the bar's range follows in any case.
-// The window is not repainted while the engine runs, so the pointer shows why.
+// Diff: compares when both files hold lines, then lets the base (if any) decide the
+// differences one side made; the bar's range follows in any case. The window is
+// not repainted while the engine runs, so the pointer shows why.
 void run_diff(view::Comparison& comparison)
 {
     if (comparison.file1.line_count > 0 && comparison.file2.line_count > 0) {
@@ -92,6 +95,7 @@ void run_diff(view::Comparison& comparison)
         view::run_comparison(comparison, comparison.file1.path, comparison.file2.path);
         if (comparison.compress_spaces_on)
             view::realign_blank_lines(comparison);
+        view::resolve_differences_from_base(comparison);
         SetCursor(previous);
     }
     view::update_scroll_range(comparison);
@@ -102,14 +106,19 @@ void run_diff(view::Comparison& comparison)
 void write_merged(MainWindowState& state)
 {
     WriteTarget& target = state.write_target;
+    const view::Comparison& comparison = state.comparison;
+    // A merge handed to us keeps the line ends of the files it came from.
+    view::LineEnd end = view::LineEnd::CrLf;
+    if (!target.path.empty() || state.keep_line_ends_on)
+        end = view::merged_line_end(comparison.file1.line_end, comparison.file2.line_end);
     if (!target.path.empty()) {
-        target.written = view::write_merged_file(state.comparison, target.path, view::Backup::None) == view::WriteResult::Written;
+        target.written = view::write_merged_file(comparison, target.path, view::Backup::None, end) == view::WriteResult::Written;
         return;
     }
     if (!GetSaveFileName(&state.output_dialog))
         return;
     remember_directory(state.output_dialog);
-    view::write_merged_file(state.comparison, state.output_dialog.file);
+    view::write_merged_file(comparison, state.output_dialog.file, view::Backup::Keep, end);
 }
 
 void toggle_option(const MainWindowState& state, std::int32_t& flag, int command)
@@ -144,6 +153,9 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
         break;
     case CMD_COMPRESS_SPACES:
         toggle_option(state, state.comparison.compress_spaces_on, CMD_COMPRESS_SPACES);
+        break;
+    case CMD_KEEP_LINE_ENDS:
+        toggle_option(state, state.keep_line_ends_on, CMD_KEEP_LINE_ENDS);
         break;
     case CMD_ABOUT:
         DialogBox(windows.instance, "ABOUT_DIALOG", windows.main, about_dialog_proc);

@@ -12,6 +12,7 @@
 #include "platform/menu.h"
 #include "platform/window.h"
 #include "view/comparison.h"
+#include "view/merge_steps.h"
 #include "view/navigation.h"
 #include "view/row_mapping.h"
 
@@ -170,13 +171,18 @@ LRESULT on_horizontal_scroll(MainWindowState& state, HWND hwnd, WPARAM wparam)
 // A left click picks what the clicked row shows: the pane turns the click's pixel
 // into a row of its own, which the view counts from the top row. A pane without a
 // row height has no rows to click.
-LRESULT on_left_button(MainWindowState& state, HWND hwnd, LPARAM lparam)
+// With Shift held, the click picks both files' lines of that difference.
+LRESULT on_left_button(MainWindowState& state, HWND hwnd, WPARAM wparam, LPARAM lparam)
 {
     view::Pane pane = pane_of(state, hwnd);
     int row_height = state.pane_state(pane).row_height;
     if (row_height <= 0)
         return 0;
-    view::pick_at_row(state.comparison, pane, GET_Y_LPARAM(lparam) / row_height);
+    int row = GET_Y_LPARAM(lparam) / row_height;
+    if (wparam & MK_SHIFT)
+        view::pick_both_at_row(state.comparison, pane, row);
+    else
+        view::pick_at_row(state.comparison, pane, row);
     return 0;
 }
 
@@ -252,6 +258,15 @@ bool run_difference_command(MainWindowState& state, int command)
     case CMD_UNSELECT_ALL:
         view::unselect_all(comparison);
         return true;
+    case CMD_PICK_BOTH:
+        view::pick_both_all(comparison);
+        return true;
+    case CMD_NEXT_CONFLICT:
+        view::go_to_conflict(comparison, view::Direction::Next);
+        return true;
+    case CMD_PREV_CONFLICT:
+        view::go_to_conflict(comparison, view::Direction::Prev);
+        return true;
     default:
         return false;
     }
@@ -267,7 +282,7 @@ LRESULT EDITWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_PAINT: return on_paint(state, hwnd, message, wparam, lparam);
     case WM_COMMAND: run_difference_command(state, LOWORD(wparam)); return 0;
     case WM_HSCROLL: return on_horizontal_scroll(state, hwnd, wparam);
-    case WM_LBUTTONDOWN: return on_left_button(state, hwnd, lparam);
+    case WM_LBUTTONDOWN: return on_left_button(state, hwnd, wparam, lparam);
     case WM_RBUTTONDOWN: return show_context_menu(state, hwnd, lparam);
     default: return DefWindowProc(hwnd, message, wparam, lparam);
     }

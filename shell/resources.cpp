@@ -23,6 +23,7 @@ constexpr std::array navigation_popup {
     item("Pick &Left", CMD_PICK_LEFT),
     item("Pick &Right", CMD_PICK_RIGHT),
     item("&Unsel All", CMD_UNSELECT_ALL),
+    item("Pick &Both   Ctrl+B", CMD_PICK_BOTH),
 };
 
 constexpr std::array file_popup {
@@ -39,17 +40,21 @@ constexpr std::array file_popup {
 constexpr std::array search_popup {
     item("&Next    Ctrl+N", CMD_NEXT),
     item("&Prev    Ctrl+P", CMD_PREV),
+    item("Next &Conflict    Ctrl+Shift+N", CMD_NEXT_CONFLICT),
+    item("Prev C&onflict    Ctrl+Shift+P", CMD_PREV_CONFLICT),
 };
 
 constexpr std::array select_popup {
     item("Pick &Left", CMD_PICK_LEFT),
     item("Pick &Right", CMD_PICK_RIGHT),
     item("&Unsel All", CMD_UNSELECT_ALL),
+    item("Pick &Both   Ctrl+B", CMD_PICK_BOTH),
 };
 
 constexpr std::array options_popup {
     item("&Line numbers", CMD_LINE_NUMBERS),
     item("&Compress spaces", CMD_COMPRESS_SPACES),
+    item("&Keep line ends   Ctrl+K", CMD_KEEP_LINE_ENDS),
 };
 
 constexpr std::array menu_bar {
@@ -62,6 +67,7 @@ constexpr std::array menu_bar {
 };
 
 constexpr std::uint8_t CTRL_KEY = ACCEL_VIRTKEY | ACCEL_CONTROL; // 0x09
+constexpr std::uint8_t CTRL_SHIFT_KEY = ACCEL_VIRTKEY | ACCEL_SHIFT | ACCEL_CONTROL; // 0x0D
 constexpr std::uint8_t ALT_KEY_LAST = ACCEL_VIRTKEY | ACCEL_ALT | ACCEL_LAST; // 0x91
 
 constexpr std::array accelerators {
@@ -71,6 +77,11 @@ constexpr std::array accelerators {
     AcceleratorEntry { CTRL_KEY, 0x71, CMD_FILE2 }, // F2
     AcceleratorEntry { CTRL_KEY, 'N', CMD_NEXT },
     AcceleratorEntry { CTRL_KEY, 'P', CMD_PREV },
+    // The merge commands, before the entry that ends the table.
+    AcceleratorEntry { CTRL_SHIFT_KEY, 'N', CMD_NEXT_CONFLICT },
+    AcceleratorEntry { CTRL_SHIFT_KEY, 'P', CMD_PREV_CONFLICT },
+    AcceleratorEntry { CTRL_KEY, 'B', CMD_PICK_BOTH },
+    AcceleratorEntry { CTRL_KEY, 'K', CMD_KEEP_LINE_ENDS },
     AcceleratorEntry { ALT_KEY_LAST, 'X', CMD_QUIT },
 };
 

@@ -100,6 +100,10 @@ struct MainWindowState {
     // Line numbers option, 0 or 1; 0 at start; toggled by command 4. When set, panes
     // prefix each file line with its 1-based number.
     std::int32_t line_numbers_on = 0;
+    // Keep line ends option, 0 or 1; 0 at start; toggled by CMD_KEEP_LINE_ENDS. When
+    // set, Write gives the merged file File 1's line ends (view::merged_line_end), as
+    // a fixed Write target always does; else every line ends in CR LF.
+    std::int32_t keep_line_ends_on = 0;
     // Rows per page for Page Up and Page Down: the visible_rows of the pane resized last.
     std::int32_t shared_visible_rows = 0;
     // The file-dialog records, prepared when the main window is created: File 1 and

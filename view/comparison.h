@@ -8,8 +8,17 @@
 #include "view/window_hooks.h"
 
 #include <cstdint>
+#include <string>
 
 namespace view {
+
+/// What the last resolution from the base (view/merge_base.h) did to the differences
+/// of the last Diff.
+struct BaseOutcome {
+    bool applied = false; // the base was compared with both files after the last Diff
+    DiffIndex resolved = 0; // differences picked for the one side that changed them
+    DiffIndex conflicts = 0; // differences left unpicked for the user
+};
 
 /// The engine entry a comparison run calls: an argument count and vector as a
 /// command-line program takes them.
@@ -56,6 +65,12 @@ public:
     // Compress spaces, 0 or 1, 0 at start; toggled by the shell. When set, a Diff
     // asks the engine to ignore all white space and then realigns blank lines.
     std::int32_t compress_spaces_on = 0;
+    // The common base of a merge of File 1 (LOCAL) and File 2 (REMOTE): its full
+    // path, or empty for none. Given with the pair on the command line; loading
+    // either file drops it, as it belongs to the pair it came with.
+    std::string base_path;
+    // What the base decided after the last Diff; reset with the tables' files.
+    BaseOutcome base_outcome;
 
     /// The record a pane shows: file1 for Left, file2 for Right.
     FileRecord& record_of(Pane pane);

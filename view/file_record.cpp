@@ -91,6 +91,14 @@ static bool read_all(int descriptor, std::string& bytes)
 
 std::optional<LineStore> load_text_file(const std::string& path)
 {
+    auto loaded = load_text_file_with_line_end(path);
+    if (!loaded)
+        return std::nullopt;
+    return std::move(loaded->lines);
+}
+
+std::optional<LoadedText> load_text_file_with_line_end(const std::string& path)
+{
     int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
         show_alert("Error opening file", ALERT_ERROR);
@@ -111,7 +119,7 @@ std::optional<LineStore> load_text_file(const std::string& path)
             show_alert("Error opening file", ALERT_ERROR);
             return std::nullopt;
         }
-        return LineStore::from_file_bytes(bytes);
+        return LoadedText { LineStore::from_file_bytes(bytes), detect_line_end(bytes) };
     } catch (const std::bad_alloc&) {
         show_alert("Not enough memory to load the file", ALERT_ERROR);
         return std::nullopt;
@@ -120,14 +128,17 @@ std::optional<LineStore> load_text_file(const std::string& path)
 
 LoadResult install_file(Comparison& comparison, Pane pane, const std::string& path)
 {
-    auto store = load_text_file(path);
-    if (!store)
+    auto loaded = load_text_file_with_line_end(path);
+    if (!loaded)
         return LoadResult::Failed;
     FileRecord& record = comparison.record_of(pane);
     record.path = path;
-    record.line_count = store->line_count();
-    record.lines = std::move(store);
+    record.line_count = loaded->lines.line_count();
+    record.lines = std::move(loaded->lines);
+    record.line_end = loaded->line_end;
     comparison.release_difference_tables();
+    comparison.base_path.clear();
+    comparison.base_outcome = {};
     comparison.top_row = 0;
     comparison.shared_top_row = 0;
     assert(comparison.tables_consistent());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "view/diff_table.h"
+#include "view/line_ends.h"
 #include "view/window_hooks.h"
 
 #include <cstdint>
@@ -52,6 +53,10 @@ struct FileRecord {
     LineNumber line_count = -1; // lines loaded; -1 nothing loaded yet, 0 an empty file (install_file)
     std::string path; // full path of the loaded file; empty until a file is loaded (install_file)
     std::optional<LineStore> lines; // the line store; absent until a file is loaded (install_file)
+    // The line end of the loaded file's bytes (detect_line_end), read once at load,
+    // since the store has dropped the carriage returns; none for a file without a
+    // line feed and before any load (install_file).
+    std::optional<LineEnd> line_end;
     std::optional<DiffTable> own_lines; // this file's own lines of each difference, or none (Diff, picks)
     std::optional<DiffTable> fillers; // this pane's filler rows of each difference, or none (Diff, picks)
 };
@@ -69,8 +74,18 @@ enum class LoadResult {
 /// nothing.
 std::optional<LineStore> load_text_file(const std::string& path);
 
+/// A file as loaded: its line store and the line end its bytes use.
+struct LoadedText {
+    LineStore lines;
+    std::optional<LineEnd> line_end; // detect_line_end of the bytes
+};
+
+/// load_text_file, also telling the line end of the bytes read.
+std::optional<LoadedText> load_text_file_with_line_end(const std::string& path);
+
 /// Loads path into the record of pane in comparison; once loaded, drops the
-/// difference tables of both records and puts both panes at row 0.
+/// difference tables of both records and the base (it belonged to the pair loaded
+/// before), and puts both panes at row 0.
 LoadResult install_file(Comparison& comparison, Pane pane, const std::string& path);
 
 } // namespace view

@@ -60,6 +60,9 @@ TEST_F(Duoscan, HelpAndWrongUsage)
         { "1.6 --output with one file", { "-o", "m", "a" }, "missing operand after 'a'" },
         { "1.7 --output with no file", { "-o", "m" }, "missing operands FILE1 and FILE2" },
         { "1.8 three files", { "a", "a", "a" }, "extra operand 'a'" },
+        { "1.9 --base without --output", { "--base", "a", "a", "a" }, "option '--base' needs '--output'" },
+        { "1.10 empty --base", { "--base=", "-o", "m", "a", "a" }, "option '--base' needs a file name" },
+        { "1.11 --base twice", { "--base", "a", "--base=a", "-o", "m", "a", "a" }, "option '--base' given twice" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -79,8 +82,9 @@ TEST_F(Duoscan, OutputModeWritesTheMergedFileAndSaysSo)
     // File 1 and File 2 differ in two changes and an addition; Diff runs at start.
     write("one", "same\nleft 1\nsame\nleft 2\nsame\n");
     write("two", "same\nright 1\nsame\nright 2\nsame\nadded\n");
-    const std::string left = "same\r\nleft 1\r\nsame\r\nleft 2\r\nsame\r\n";
-    const std::string right = "same\r\nright 1\r\nsame\r\nright 2\r\nsame\r\nadded\r\n";
+    // MERGED keeps File 1's LF line ends.
+    const std::string left = "same\nleft 1\nsame\nleft 2\nsame\n";
+    const std::string right = "same\nright 1\nsame\nright 2\nsame\nadded\n";
     const std::string conflict = "<<<<<<< ours\nleft\n=======\nright\n>>>>>>> theirs\n";
     struct Row {
         const char* id;
@@ -119,7 +123,7 @@ TEST_F(Duoscan, OutputModeTargets)
     // A MERGED that does not exist yet is created; the -oMERGED form is the same.
     ProcessResult created = run({ "-onew", "one", "two" }, "pick-right write quit");
     EXPECT_EQ(created.status, 0);
-    EXPECT_EQ(read("new"), "a\r\nc\r\n");
+    EXPECT_EQ(read("new"), "a\nc\n");
 
     // Identical files leave no differences: Write copies File 1 byte for byte.
     write("MERGED", "old\n");
@@ -137,7 +141,7 @@ TEST_F(Duoscan, OutputModeTargets)
     write("-w", "a\nz\n");
     ProcessResult dashed = run({ "-o", "MERGED", "--", "-w", "two" }, "pick-left write quit");
     EXPECT_EQ(dashed.status, 0);
-    EXPECT_EQ(read("MERGED"), "a\r\nz\r\n");
+    EXPECT_EQ(read("MERGED"), "a\nz\n");
 }
 
 TEST_F(Duoscan, WithoutOutputTheStatusIsZero)

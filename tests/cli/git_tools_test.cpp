@@ -114,10 +114,11 @@ TEST_F(GitTools, MergetoolResolvesOnlyWhenTheMergedFileWasWritten)
         std::string script;
         std::optional<std::string> merged; // notes.txt afterwards; nullopt: with its markers
         bool refused = false;              // Write said "You have unresolved difference(s) !"
+        std::string status = "";           // git status afterwards: ours keeps HEAD's bytes
     };
     const std::vector<Row> rows = {
-        { "1.1 ours", "pick-left write quit", "top\r\nours\r\nend\r\n" },
-        { "1.2 theirs", "pick-right write quit", "top\r\ntheirs\r\nend\r\n" },
+        { "1.1 ours", "pick-left write quit", "top\nours\nend\n" },
+        { "1.2 theirs", "pick-right write quit", "top\ntheirs\nend\n", false, "M  notes.txt\n" },
         { "1.3 quit without writing", "quit", std::nullopt },
         { "1.4 Write refused: a difference is unresolved", "write quit", std::nullopt, true },
     };
@@ -127,9 +128,13 @@ TEST_F(GitTools, MergetoolResolvesOnlyWhenTheMergedFileWasWritten)
         make_conflict();
 
         ProcessResult outcome = git({ "mergetool" }, row.script);
-        // The program got --output with the conflicted file, then ours, then theirs.
+        // The program got --base with the common version, --output with the
+        // conflicted file, then ours, then theirs.
         std::string seen = calls();
-        EXPECT_EQ(seen.find("arg --output\narg notes.txt\n| top\n| <<<<<<< HEAD\n"), 0u) << seen;
+        EXPECT_EQ(seen.find("arg --base\narg "), 0u) << seen;
+        EXPECT_NE(seen.find("_BASE_"), std::string::npos) << seen;
+        EXPECT_NE(seen.find(".txt\n| top\n| base\n| end\narg --output\narg notes.txt\n| top\n| <<<<<<< HEAD\n"),
+            std::string::npos) << seen;
         std::size_t local = seen.find("_LOCAL_");
         std::size_t remote = seen.find("_REMOTE_");
         ASSERT_NE(local, std::string::npos);
@@ -145,7 +150,7 @@ TEST_F(GitTools, MergetoolResolvesOnlyWhenTheMergedFileWasWritten)
             EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
             EXPECT_EQ(file, *row.merged);
             EXPECT_FALSE(unmerged());
-            EXPECT_EQ(git({ "status", "--porcelain", "--untracked-files=no" }).out, "M  notes.txt\n");
+            EXPECT_EQ(git({ "status", "--porcelain", "--untracked-files=no" }).out, row.status);
         } else {
             EXPECT_NE(outcome.status, 0) << outcome.out << outcome.err;
             EXPECT_NE(outcome.err.find("merge of notes.txt failed"), std::string::npos) << outcome.err;

@@ -41,6 +41,7 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "Pick &Left=8",
                         "Pick &Right=9",
                         "&Unsel All=10",
+                        "Pick &Both   Ctrl+B=42",
                         "[&File]",
                         "File &1    Ctrl+F1=101",
                         "File &2    Ctrl+F2=102",
@@ -53,13 +54,17 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "[&Search]",
                         "&Next    Ctrl+N=6",
                         "&Prev    Ctrl+P=7",
+                        "Next &Conflict    Ctrl+Shift+N=40",
+                        "Prev C&onflict    Ctrl+Shift+P=41",
                         "[S&elect]",
                         "Pick &Left=8",
                         "Pick &Right=9",
                         "&Unsel All=10",
+                        "Pick &Both   Ctrl+B=42",
                         "[&Options]",
                         "&Line numbers=4",
                         "&Compress spaces=11",
+                        "&Keep line ends   Ctrl+K=43",
                         "&About=5",
                     }));
 }
@@ -96,7 +101,7 @@ TEST(Resources, RunsOfSpacesBeforeKeyNames)
 TEST(Resources, AcceleratorTable)
 {
     auto table = korva_acc();
-    ASSERT_EQ(table.size(), 7u);
+    ASSERT_EQ(table.size(), 11u);
     struct Expected {
         std::uint8_t flags;
         std::uint16_t key;
@@ -104,7 +109,10 @@ TEST(Resources, AcceleratorTable)
     };
     const Expected expected[] = {
         { 0x09, 0x70, 101 }, { 0x09, 'D', 1 }, { 0x09, 'W', 2 }, { 0x09, 0x71, 102 },
-        { 0x09, 'N', 6 }, { 0x09, 'P', 7 }, { 0x91, 'X', 3 },
+        { 0x09, 'N', 6 }, { 0x09, 'P', 7 },
+        // The merge commands come before the entry that ends the table.
+        { 0x0D, 'N', 40 }, { 0x0D, 'P', 41 }, { 0x09, 'B', 42 }, { 0x09, 'K', 43 },
+        { 0x91, 'X', 3 },
     };
     for (std::size_t i = 0; i < table.size(); ++i) {
         SCOPED_TRACE(i);
