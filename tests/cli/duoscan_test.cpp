@@ -144,6 +144,73 @@ TEST_F(Duoscan, OutputModeTargets)
     EXPECT_EQ(read("MERGED"), "a\nz\n");
 }
 
+TEST_F(Duoscan, OutputModeKeepsFile1sLineEnds)
+{
+    struct Row {
+        const char* id;
+        std::string one;
+        std::string two;
+        std::string merged; // after pick-right write
+    };
+    const std::vector<Row> rows = {
+        { "3.1 LF", "a\nb\n", "a\r\nB\r\n", "a\nB\n" },
+        { "3.2 CR LF", "a\r\nb\r\n", "a\nB\n", "a\r\nB\r\n" },
+        { "3.3 mixed, CR LF on most lines", "a\r\nb\nc\r\n", "a\nb\nC\n", "a\r\nb\r\nC\r\n" },
+        { "3.4 mixed, LF on most lines", "a\nb\r\nc\n", "a\nb\nC\n", "a\nb\nC\n" },
+        { "3.5 one unended line takes File 2's", "a", "a\r\nB\r\n", "a\r\nB\r\n" },
+        // Diff needs lines in both files; before it Write copies File 1 as it is.
+        { "3.6 empty File 1", "", "a\r\nB\r\n", "" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        write("one", row.one);
+        write("two", row.two);
+        write("MERGED", "<<<<<<<\n");
+        ProcessResult outcome = run({ "--output", "MERGED", "one", "two" }, "pick-right write quit");
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(read("MERGED"), row.merged);
+        EXPECT_EQ(read("one"), row.one);
+        EXPECT_EQ(read("two"), row.two);
+    }
+}
+
+TEST_F(Duoscan, OutputModeWithTheBasePicksOneSidedChanges)
+{
+    write("base", "a\nb\nc\nd\ne\nf\ng\n");
+    write("one", "a\nOURS\nc\nd\ne\nf\nX\n");
+    write("two", "a\nb\nc\nTHEIRS\ne\nf\nY\n");
+    struct Row {
+        const char* id;
+        std::vector<std::string> arguments;
+        std::string script;
+        int status;
+        std::optional<std::string> merged; // nullopt: as before
+        std::string err;
+    };
+    const std::vector<Row> rows = {
+        { "4.1 the conflict blocks Write", { "--base", "base" }, "write quit", 1, std::nullopt, UNRESOLVED_BOX },
+        { "4.2 Pick Both settles it", { "--base=base" }, "pick-both write quit", 0,
+            "a\nOURS\nc\nTHEIRS\ne\nf\nX\nY\n", "" },
+        { "4.3 Pick Right takes only what is undecided", { "--base", "base" },
+            "next-conflict prev-conflict pick-right write quit", 0, "a\nOURS\nc\nTHEIRS\ne\nf\nY\n", "" },
+        { "4.4 Unsel All drops the base's picks too", { "--base", "base" }, "unsel-all pick-right write quit", 0,
+            "a\nb\nc\nTHEIRS\ne\nf\nY\n", "" },
+        { "4.5 a missing base decides nothing", { "--base", "nowhere" }, "pick-right write quit", 0,
+            "a\nb\nc\nTHEIRS\ne\nf\nY\n", "" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        write("MERGED", "<<<<<<<\n");
+        std::vector<std::string> arguments = row.arguments;
+        arguments.insert(arguments.end(), { "--output", "MERGED", "one", "two" });
+        ProcessResult outcome = run(arguments, row.script);
+        EXPECT_EQ(outcome.status, row.status);
+        EXPECT_EQ(read("MERGED"), row.merged.value_or("<<<<<<<\n"));
+        EXPECT_EQ(outcome.err, row.err);
+    }
+    EXPECT_EQ(read("base"), "a\nb\nc\nd\ne\nf\ng\n");
+}
+
 TEST_F(Duoscan, WithoutOutputTheStatusIsZero)
 {
     write("one", "a\n");

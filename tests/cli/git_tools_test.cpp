@@ -160,3 +160,55 @@ TEST_F(GitTools, MergetoolResolvesOnlyWhenTheMergedFileWasWritten)
         EXPECT_FALSE(read_file(at("repo/notes.bak"))) << "git keeps its own backup";
     }
 }
+
+TEST_F(GitTools, MergetoolTakesOneSidedChangesFromTheBase)
+{
+    // Ours changes the second line, theirs the fourth, and both the last, differently.
+    commit_file("one\ntwo\nthree\nfour\nfive\nsix\n", "base");
+    git({ "checkout", "-q", "-b", "other" });
+    commit_file("one\ntwo\nthree\nFOUR theirs\nfive\nsix theirs\n", "theirs");
+    git({ "checkout", "-q", "main" });
+    commit_file("one\nTWO ours\nthree\nfour\nfive\nsix ours\n", "ours");
+    ASSERT_EQ(git({ "merge", "-q", "other" }).status, 1);
+    std::string conflicted = read_file(at("repo/notes.txt")).value_or("");
+
+    // Quitting after the walk to the conflict leaves the file and the conflict.
+    ProcessResult walked = git({ "mergetool" }, "next-conflict prev-conflict next-conflict quit");
+    EXPECT_NE(walked.status, 0);
+    EXPECT_EQ(read_file(at("repo/notes.txt")), conflicted);
+    EXPECT_TRUE(unmerged());
+
+    // Write is refused while the conflict is unpicked; picking it settles the merge.
+    ProcessResult outcome = git({ "mergetool" }, "write next-conflict pick-right write quit");
+    EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+    EXPECT_NE(outcome.err.find("duoscan: message box: You have unresolved difference(s) !\n"), std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(read_file(at("repo/notes.txt")), "one\nTWO ours\nthree\nFOUR theirs\nfive\nsix theirs\n");
+    EXPECT_FALSE(unmerged());
+    EXPECT_EQ(git({ "status", "--porcelain", "--untracked-files=no" }).out, "M  notes.txt\n");
+}
+
+TEST_F(GitTools, MergetoolOnAFileAddedOnBothSidesDecidesNothing)
+{
+    commit_file("", "start");
+    git({ "rm", "-q", "notes.txt" });
+    ASSERT_EQ(git({ "commit", "-q", "-m", "no notes" }).status, 0);
+    git({ "checkout", "-q", "-b", "other" });
+    write_file(at("repo/added.txt"), "same\ntheirs\nend\nmore\n");
+    git({ "add", "added.txt" });
+    ASSERT_EQ(git({ "commit", "-q", "-m", "theirs" }).status, 0);
+    git({ "checkout", "-q", "main" });
+    write_file(at("repo/added.txt"), "same\nours\nend\n");
+    git({ "add", "added.txt" });
+    ASSERT_EQ(git({ "commit", "-q", "-m", "ours" }).status, 0);
+    ASSERT_EQ(git({ "merge", "-q", "other" }).status, 1);
+
+    // Nothing is picked for either side: Pick Left keeps ours alone, without theirs'
+    // added last line.
+    ProcessResult outcome = git({ "mergetool", "added.txt" }, "write pick-left write quit");
+    EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+    EXPECT_NE(outcome.err.find("duoscan: message box: You have unresolved difference(s) !\n"), std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(read_file(at("repo/added.txt")), "same\nours\nend\n");
+    EXPECT_FALSE(unmerged());
+}
