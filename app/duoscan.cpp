@@ -14,11 +14,14 @@
 //
 // Test-only hook: DUOSCAN_TEST_SCRIPT, when set, holds menu command names separated
 // by blanks or commas (diff, write, quit, next, prev, pick-left, pick-right,
-// unsel-all, next-conflict, prev-conflict, pick-both, keep-line-ends). They are posted to the main window in order after start-up (after the
-// Diff of --output), exactly as the menu posts them. While a script runs, message
+// unsel-all, next-conflict, prev-conflict, pick-both, keep-line-ends). They are
+// posted to the main window in order after start-up (after the Diff of --output),
+// exactly as the menu posts them. While a script runs, message
 // boxes and file dialogs show nothing: boxes are answered OK, dialogs cancelled, and
 // each box's text is printed to standard error as "duoscan: message box: TEXT" when
-// the program ends. Tests use it to drive the program without a person.
+// the program ends. The word "caption" notes the window's caption at that point;
+// the notes follow the boxes as "duoscan: caption: TEXT". Tests use it to drive the
+// program without a person.
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -131,6 +134,7 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "pick-left", shell::CMD_PICK_LEFT },
         { "pick-right", shell::CMD_PICK_RIGHT },
         { "unsel-all", shell::CMD_UNSELECT_ALL },
+        { "caption", shell::CMD_REPORT_CAPTION },
         { "next-conflict", shell::CMD_NEXT_CONFLICT },
         { "prev-conflict", shell::CMD_PREV_CONFLICT },
         { "pick-both", shell::CMD_PICK_BOTH },
@@ -227,6 +231,10 @@ int main(int argc, char** argv)
         for (const auto& call : boxes->calls())
             if (call.kind == platform::testing::ModalKind::MessageBox)
                 std::fprintf(stderr, "duoscan: message box: %s\n", call.text.c_str());
+    }
+    if (program.main) {
+        for (const std::string& caption : shell::main_window_state().reported_captions)
+            std::fprintf(stderr, "duoscan: caption: %s\n", caption.c_str());
     }
     if (line.output)
         return program.main && shell::main_window_state().write_target.written ? 0 : 1;

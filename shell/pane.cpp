@@ -7,6 +7,7 @@
 #include "shell/scrolling.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
+#include "shell/window_caption.h"
 
 #include "platform/gdi.h"
 #include "platform/menu.h"
@@ -183,6 +184,7 @@ LRESULT on_left_button(MainWindowState& state, HWND hwnd, WPARAM wparam, LPARAM 
         view::pick_both_at_row(state.comparison, pane, row);
     else
         view::pick_at_row(state.comparison, pane, row);
+    caption_after_picks(state);
     return 0;
 }
 
@@ -245,27 +247,35 @@ bool run_difference_command(MainWindowState& state, int command)
     switch (command) {
     case CMD_NEXT:
         view::go_to_difference(comparison, view::Direction::Next);
+        caption_after_go_to(state);
         return true;
     case CMD_PREV:
         view::go_to_difference(comparison, view::Direction::Prev);
+        caption_after_go_to(state);
         return true;
     case CMD_PICK_LEFT:
         view::pick_all(comparison, view::Pane::Left);
+        caption_after_picks(state);
         return true;
     case CMD_PICK_RIGHT:
         view::pick_all(comparison, view::Pane::Right);
+        caption_after_picks(state);
         return true;
     case CMD_UNSELECT_ALL:
         view::unselect_all(comparison);
+        caption_after_picks(state);
         return true;
     case CMD_PICK_BOTH:
         view::pick_both_all(comparison);
+        caption_after_picks(state);
         return true;
     case CMD_NEXT_CONFLICT:
         view::go_to_conflict(comparison, view::Direction::Next);
+        caption_after_go_to(state);
         return true;
     case CMD_PREV_CONFLICT:
         view::go_to_conflict(comparison, view::Direction::Prev);
+        caption_after_go_to(state);
         return true;
     default:
         return false;

@@ -126,21 +126,22 @@ EngineReading read_comparison(const Comparison& comparison, const std::string& p
     }
 }
 
-void run_comparison(Comparison& comparison, const std::string& path1, const std::string& path2)
+RunResult run_comparison(Comparison& comparison, const std::string& path1, const std::string& path2)
 {
     EngineReading reading = read_comparison(comparison, path1, path2);
     if (!reading.read)
-        return;
+        return RunResult::Failed;
     comparison.release_difference_tables();
     comparison.base_outcome = {};
     if (!reading.tables) {
         set_difference_tables(comparison, std::nullopt, std::nullopt, Pane::Left);
         set_difference_tables(comparison, std::nullopt, std::nullopt, Pane::Right);
-        return;
+        return RunResult::Compared;
     }
     set_difference_tables(comparison, std::move(reading.tables->own1), std::move(reading.tables->fill1), Pane::Left);
     set_difference_tables(comparison, std::move(reading.tables->own2), std::move(reading.tables->fill2), Pane::Right);
     assert(comparison.tables_consistent() && "the four tables describe the same differences");
+    return RunResult::Compared;
 }
 
 } // namespace view

@@ -183,7 +183,8 @@ TEST_F(MergeSteps, EveryLoadRecordsTheLineEndOfItsBytes)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
         view::install_file(comparison, Pane::Left, dir.write("file.txt", row.bytes));
-        EXPECT_EQ(file1.line_end, row.end);
+        ASSERT_TRUE(file1.lines);
+        EXPECT_EQ(file1.lines->line_end(), row.end);
     }
 }
 
