@@ -46,7 +46,9 @@ kill -0 $pid # the program is still running
 SESSION
 chmod +x "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1024x768x24" "$work/session.sh" "$program" "$work"
+# The X authority file lives in the work directory: xvfb-run's own, under
+# TMPDIR, reaches Xvfb unquoted, which a TMPDIR with spaces breaks.
+xvfb-run -a -f "$work/Xauthority" -s "-screen 0 1024x768x24" "$work/session.sh" "$program" "$work"
 
 histogram=$(convert "$work/screen.png" -format %c histogram:info:-)
 status=0
