@@ -4,8 +4,10 @@
 //  (1) A difference is decided when any of its four parts is picked; the conflict
 //      walk and Pick Both look at nothing else, so base picks, clicks and the
 //      described picks all count alike.
-//  (2) The base is only read: compared by the engine and counted in lines; no
-//      failure about it reaches the user as more than the engine's own reports.
+//  (2) The base is only read: counted in lines and compared by the engine. A base
+//      that is missing or empty decides nothing and says nothing (git hands an empty
+//      one for a file added on both sides); one that cannot be read is reported as
+//      a load is, and decides nothing either.
 //  (3) Every pick made here sets flags only on parts that exist (not DIFF_NONE).
 #include "view/merge_steps.h"
 

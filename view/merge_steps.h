@@ -15,8 +15,8 @@ namespace view {
 /// difference only one side made for that side, both its parts, as clicks would;
 /// the rest stay unpicked. Records and returns the outcome in base_outcome. Nothing
 /// is applied without tables or without a base; a base that is missing, not a
-/// regular file, empty, or fails to compare resolves nothing (applied, every
-/// difference a conflict). Repaints both panes when it picked anything.
+/// regular file, empty, unreadable (reported) or fails to compare (reported)
+/// resolves nothing (applied, every difference a conflict). Repaints both panes when it picked anything.
 BaseOutcome resolve_differences_from_base(Comparison& comparison);
 
 /// Whether any part of difference k, on either side, is picked.

@@ -43,9 +43,9 @@ protected:
 
     std::string merged_text(view::LineEnd end = view::LineEnd::Lf)
     {
-        std::string target = dir.file("merged.txt");
+        std::string target = dir.at("merged.txt");
         EXPECT_EQ(view::write_merged_file(comparison, target, view::Backup::None, end), view::WriteResult::Written);
-        return read_file(target);
+        return read_file(target).value_or("<missing>");
     }
 };
 
@@ -95,7 +95,7 @@ TEST_F(MergeSteps, AMissingBaseOrNoneDecidesNothingAndSaysNothing)
     EXPECT_FALSE(comparison.base_outcome.applied);
     EXPECT_EQ(sides(), "-");
 
-    comparison.base_path = dir.file("no such base");
+    comparison.base_path = dir.at("no such base");
     view::BaseOutcome outcome = view::resolve_differences_from_base(comparison);
     EXPECT_TRUE(outcome.applied);
     EXPECT_EQ(outcome.conflicts, 1);
