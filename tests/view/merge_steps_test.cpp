@@ -3,10 +3,13 @@
 // load records.
 #include "view_fixture.h"
 
+#include "engine/engine.h"
+#include "view/folder_comparison.h"
 #include "view/merge_steps.h"
 #include "view/merged_writer.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -87,6 +90,34 @@ TEST_F(MergeSteps, TheBaseDecidesWhatOnlyOneSideChanged)
         EXPECT_EQ(view::undecided_difference_count(comparison), row.conflicts);
         EXPECT_TRUE(alerts.texts().empty());
     }
+}
+
+// Engine runs that found the process's engine lock free, and all runs.
+int unlocked_runs = 0;
+int all_runs = 0;
+
+int engine_checking_the_lock(int argc, char** argv)
+{
+    ++all_runs;
+    // Asked from another thread: the running one may hold the lock already.
+    std::thread probe([] {
+        if (view::engine_mutex().try_lock()) {
+            ++unlocked_runs;
+            view::engine_mutex().unlock();
+        }
+    });
+    probe.join();
+    return engine::engine_main(argc, argv);
+}
+
+TEST_F(MergeSteps, EveryEngineRunHoldsTheEngineLock)
+{
+    comparison.set_engine_entry(&engine_checking_the_lock);
+    unlocked_runs = all_runs = 0;
+    merge("A\nb\nc\n", "a\nb\nC\n", "a\nb\nc\n");
+    EXPECT_EQ(all_runs, 3) << "the Diff and the base against each side";
+    EXPECT_EQ(unlocked_runs, 0);
+    EXPECT_EQ(sides(), "LR");
 }
 
 TEST_F(MergeSteps, AMissingBaseOrNoneDecidesNothingAndSaysNothing)
