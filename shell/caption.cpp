@@ -158,6 +158,7 @@ std::string compose_caption(const CaptionFacts& facts)
     append(event_text(facts));
     append(base_text(facts));
     append(line_ends_text(facts.line_ends));
+    append(facts.folder_count);
     return caption;
 }
 

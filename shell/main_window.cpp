@@ -4,6 +4,7 @@
 // MAINWNDPROC; the view and the engine return before the next message is taken.
 #include "shell/shell.h"
 
+#include "shell/folder_list.h"
 #include "shell/layout.h"
 #include "shell/pane.h"
 #include "shell/resources.h"
@@ -96,6 +97,8 @@ void run_diff(MainWindowState& state)
     view::Comparison& comparison = state.comparison;
     if (comparison.file1.line_count > 0 && comparison.file2.line_count > 0) {
         HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+        // The run holds the engine's lock: a folder scan may be comparing a pair on
+        // its worker meanwhile.
         auto result = view::run_comparison(comparison, comparison.file1.path, comparison.file2.path);
         if (comparison.compress_spaces_on)
             view::realign_blank_lines(comparison);
@@ -121,7 +124,7 @@ void write_merged(MainWindowState& state)
     const view::Comparison& comparison = state.comparison;
     // A merge handed to us keeps the line ends of the files it came from.
     view::LineEnd end = view::LineEnd::CrLf;
-    if (!target.path.empty() || state.keep_line_ends_on)
+    if ((!target.path.empty() && target.keeps_line_ends) || state.keep_line_ends_on)
         end = view::merged_line_end(line_end_of(comparison.file1), line_end_of(comparison.file2));
     if (!target.path.empty()) {
         target.written = view::write_merged_file(comparison, target.path, view::Backup::None, end) == view::WriteResult::Written;
@@ -145,6 +148,8 @@ void toggle_option(const MainWindowState& state, std::int32_t& flag, int command
 LRESULT on_command(MainWindowState& state, WPARAM wparam)
 {
     const ShellWindows& windows = state.windows;
+    if (run_folder_command(state, LOWORD(wparam)))
+        return 0;
     switch (LOWORD(wparam)) {
     case CMD_FILE1:
         choose_and_load_file(state.file1_dialog, CMD_FILE1);
@@ -157,6 +162,7 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
         break;
     case CMD_WRITE:
         write_merged(state);
+        note_pair_written(state);
         break;
     case CMD_QUIT:
         PostQuitMessage(0);
@@ -190,6 +196,10 @@ LRESULT on_key_down(MainWindowState& state, WPARAM wparam, LPARAM lparam)
 {
     auto key = static_cast<int>(wparam);
     auto repeat = static_cast<std::int32_t>(LOWORD(static_cast<std::uint64_t>(lparam)));
+    if (folder_list_shown(state)) {
+        folder_list_key(state, key);
+        return 0;
+    }
     switch (key) {
     case VK_PRIOR:
     case VK_NEXT:
@@ -209,10 +219,11 @@ LRESULT on_key_down(MainWindowState& state, WPARAM wparam, LPARAM lparam)
     return 0;
 }
 
-LRESULT on_size(LPARAM lparam)
+LRESULT on_size(MainWindowState& state, LPARAM lparam)
 {
     auto size = static_cast<std::uint64_t>(lparam);
     layout_children(LOWORD(size), HIWORD(size));
+    layout_folder_list(state, LOWORD(size), HIWORD(size));
     return 0;
 }
 
@@ -276,7 +287,9 @@ bool register_classes(HINSTANCE instance)
         && RegisterClass(shell_class(instance, "DiffTitle", TITLEWNDPROC, LoadIcon(nullptr, IDI_APPLICATION),
             GetStockObject(LTGRAY_BRUSH)))
         && RegisterClass(shell_class(instance, "DiffEdit", EDITWNDPROC, LoadIcon(nullptr, IDI_APPLICATION),
-            ColorIndexBrush(COLOR_WINDOW + 1)));
+            ColorIndexBrush(COLOR_WINDOW + 1)))
+        && RegisterClass(shell_class(instance, "FolderList", FOLDERLISTPROC, LoadIcon(nullptr, IDI_APPLICATION),
+            nullptr));
 }
 
 StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
@@ -367,7 +380,8 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     switch (message) {
     case WM_CREATE: prepare_dialogs(state); return 0;
     case WM_DESTROY: return on_destroy(state);
-    case WM_SIZE: return on_size(lparam);
+    case WM_SIZE: return on_size(state, lparam);
+    case WM_CLOSE: return close_pair(state) ? 0 : DefWindowProc(hwnd, message, wparam, lparam);
     case WM_KEYDOWN: return on_key_down(state, wparam, lparam);
     case WM_COMMAND: return on_command(state, wparam);
     case WM_VSCROLL: return on_vertical_scroll(state, wparam);

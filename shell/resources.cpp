@@ -35,6 +35,9 @@ constexpr std::array file_popup {
     item("&Write     Ctrl+W", CMD_WRITE),
     separator(),
     item("&Quit       Alt+X", CMD_QUIT),
+    separator(),
+    item("Folder &List    Ctrl+L", CMD_FOLDER_LIST),
+    item("&Open Pair    Enter", CMD_OPEN_PAIR),
 };
 
 constexpr std::array search_popup {
@@ -68,7 +71,8 @@ constexpr std::array menu_bar {
 
 constexpr std::uint8_t CTRL_KEY = ACCEL_VIRTKEY | ACCEL_CONTROL; // 0x09
 constexpr std::uint8_t CTRL_SHIFT_KEY = ACCEL_VIRTKEY | ACCEL_SHIFT | ACCEL_CONTROL; // 0x0D
-constexpr std::uint8_t ALT_KEY_LAST = ACCEL_VIRTKEY | ACCEL_ALT | ACCEL_LAST; // 0x91
+constexpr std::uint8_t ALT_KEY = ACCEL_VIRTKEY | ACCEL_ALT; // 0x11
+constexpr std::uint8_t CTRL_KEY_LAST = CTRL_KEY | ACCEL_LAST; // 0x89
 
 constexpr std::array accelerators {
     AcceleratorEntry { CTRL_KEY, 0x70, CMD_FILE1 }, // F1
@@ -77,12 +81,13 @@ constexpr std::array accelerators {
     AcceleratorEntry { CTRL_KEY, 0x71, CMD_FILE2 }, // F2
     AcceleratorEntry { CTRL_KEY, 'N', CMD_NEXT },
     AcceleratorEntry { CTRL_KEY, 'P', CMD_PREV },
-    // The merge commands, before the entry that ends the table.
+    AcceleratorEntry { ALT_KEY, 'X', CMD_QUIT },
+    // The merge commands.
     AcceleratorEntry { CTRL_SHIFT_KEY, 'N', CMD_NEXT_CONFLICT },
     AcceleratorEntry { CTRL_SHIFT_KEY, 'P', CMD_PREV_CONFLICT },
     AcceleratorEntry { CTRL_KEY, 'B', CMD_PICK_BOTH },
     AcceleratorEntry { CTRL_KEY, 'K', CMD_KEEP_LINE_ENDS },
-    AcceleratorEntry { ALT_KEY_LAST, 'X', CMD_QUIT },
+    AcceleratorEntry { CTRL_KEY_LAST, 'L', CMD_FOLDER_LIST },
 };
 
 using ControlKind = DialogControl::Kind;

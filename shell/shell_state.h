@@ -6,6 +6,7 @@
 #pragma once
 
 #include "shell/caption.h"
+#include "shell/folder_list.h"
 
 #include "platform/dialog.h"
 #include "platform/types.h"
@@ -13,6 +14,7 @@
 #include "view/window_hooks.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,9 @@ struct PaneState {
 struct WriteTarget {
     std::string path; // absolute path of the merged file; empty: Write asks with output_dialog
     bool written = false; // whether the last Write wrote path whole; false before any Write
+    // Whether Write gives the file File 1's line ends, as Keep line ends does: true for
+    // a merge handed to us (--output), whose files' line ends the repository keeps.
+    bool keeps_line_ends = false;
 };
 
 /// Brushes made by the first pane and title strip created, freed when the main window
@@ -126,6 +131,9 @@ struct MainWindowState {
     // Mouse-wheel delta not yet turned into rows, in 1/120 notches.
     int pending_wheel_delta = 0;
     ShellWindowHooks hooks { windows }; // attached to comparison
+    // The folder comparison the program was started on, or none; its list stays
+    // while pairs opened from it are shown.
+    std::unique_ptr<FolderListState> folders;
 };
 
 /// The state of the program's main window: the one that start_program made last.

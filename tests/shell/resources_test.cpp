@@ -51,6 +51,9 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "&Write     Ctrl+W=2",
                         "-",
                         "&Quit       Alt+X=3",
+                        "-",
+                        "Folder &List    Ctrl+L=60",
+                        "&Open Pair    Enter=61",
                         "[&Search]",
                         "&Next    Ctrl+N=6",
                         "&Prev    Ctrl+P=7",
@@ -101,7 +104,7 @@ TEST(Resources, RunsOfSpacesBeforeKeyNames)
 TEST(Resources, AcceleratorTable)
 {
     auto table = korva_acc();
-    ASSERT_EQ(table.size(), 11u);
+    ASSERT_EQ(table.size(), 12u);
     struct Expected {
         std::uint8_t flags;
         std::uint16_t key;
@@ -109,10 +112,10 @@ TEST(Resources, AcceleratorTable)
     };
     const Expected expected[] = {
         { 0x09, 0x70, 101 }, { 0x09, 'D', 1 }, { 0x09, 'W', 2 }, { 0x09, 0x71, 102 },
-        { 0x09, 'N', 6 }, { 0x09, 'P', 7 },
-        // The merge commands come before the entry that ends the table.
+        { 0x09, 'N', 6 }, { 0x09, 'P', 7 }, { 0x11, 'X', 3 },
+        // The merge commands, after the described entries.
         { 0x0D, 'N', 40 }, { 0x0D, 'P', 41 }, { 0x09, 'B', 42 }, { 0x09, 'K', 43 },
-        { 0x91, 'X', 3 },
+        { 0x89, 'L', 60 }, // Folder List, after the described entries
     };
     for (std::size_t i = 0; i < table.size(); ++i) {
         SCOPED_TRACE(i);

@@ -114,6 +114,7 @@ TEST_F(Write, FixedTargetIsWrittenWithoutDialogOrBackup)
     load_and_diff("a\nb\n", "a\nB\n");
     auto target = write_file("MERGED", "<<<<<<< conflict\n");
     shell_state().write_target.path = target;
+    shell_state().write_target.keeps_line_ends = true;
     FileDialogAnswers answers;
     {
         ModalRecorder recorder;

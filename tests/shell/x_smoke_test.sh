@@ -50,18 +50,5 @@ chmod +x "$work/session.sh"
 # TMPDIR, reaches Xvfb unquoted, which a TMPDIR with spaces breaks.
 xvfb-run -a -f "$work/Xauthority" -s "-screen 0 1024x768x24" "$work/session.sh" "$program" "$work"
 
-histogram=$(convert "$work/screen.png" -format %c histogram:info:-)
-status=0
-for colour in '#00FF00' '#FFFF00'; do
-  if ! grep -qi "$colour" <<<"$histogram"; then
-    echo "x_smoke_test: the screenshot has no $colour fill"
-    status=1
-  fi
-done
-if [ $status -ne 0 ]; then
-  echo "--- colours in $work/screen.png:"
-  sort -rn <<<"$histogram" | head -n 12
-  echo "--- program output:"
-  cat "$work/program.log"
-fi
-exit $status
+source "$(dirname "$0")/x_fills.sh"
+expect_fills x_smoke_test "$work/screen.png" "$work/program.log" '#00FF00' '#FFFF00'
