@@ -17,10 +17,10 @@
 //
 // Test-only hook: DUOSCAN_TEST_SCRIPT, when set, holds menu command names separated
 // by blanks or commas (diff, write, quit, next, prev, pick-left, pick-right,
-// unsel-all, folder-list, open-pair, next-conflict, prev-conflict, pick-both,
-// keep-line-ends). They are posted to the main window in order after start-up
-// (after the Diff of --output; with a folder list, once the list is whole), exactly
-// as the menu posts them. While a script runs, message
+// unsel-all, changes-in-lines, folder-list, open-pair, next-conflict, prev-conflict,
+// pick-both, keep-line-ends). They are posted to the main window in order after
+// start-up (after the Diff of --output; with a folder list, once the list is whole),
+// exactly as the menu posts them. While a script runs, message
 // boxes and file dialogs show nothing: boxes are answered OK, dialogs cancelled, and
 // each box's text is printed to standard error as "duoscan: message box: TEXT" when
 // the program ends. The word "caption" notes the window's caption at that point;
@@ -159,6 +159,7 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "pick-left", shell::CMD_PICK_LEFT },
         { "pick-right", shell::CMD_PICK_RIGHT },
         { "unsel-all", shell::CMD_UNSELECT_ALL },
+        { "changes-in-lines", shell::CMD_LINE_CHANGES },
         { "caption", shell::CMD_REPORT_CAPTION },
         { "folder-list", shell::CMD_FOLDER_LIST },
         { "open-pair", shell::CMD_OPEN_PAIR },

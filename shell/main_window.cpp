@@ -24,6 +24,7 @@
 #include "view/merged_writer.h"
 #include "view/realign.h"
 #include "view/row_mapping.h"
+#include "view/text_columns.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -81,6 +82,8 @@ void load_chosen_file(MainWindowState& state, OpenFileName& dialog, int command)
     if (view::install_file(state.comparison, pane, dialog.file) == view::LoadResult::Failed)
         return;
     const ShellWindows& windows = state.windows;
+    state.pane_state(pane).max_line_width = view::max_line_width(*state.comparison.record_of(pane).lines);
+    update_horizontal_range(state, pane);
     SetScrollRange(windows.shared_bar, SB_CTL, 1, state.comparison.record_of(pane).line_count, true);
     SetScrollPos(windows.shared_bar, SB_CTL, 0, true);
     InvalidateRect(first ? windows.title1 : windows.title2, nullptr, false);
@@ -169,6 +172,13 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
         break;
     case CMD_LINE_NUMBERS:
         toggle_option(state, state.line_numbers_on, CMD_LINE_NUMBERS);
+        update_horizontal_range(state, view::Pane::Left);
+        update_horizontal_range(state, view::Pane::Right);
+        invalidate_rows(windows.pane1, true);
+        invalidate_rows(windows.pane2, true);
+        break;
+    case CMD_LINE_CHANGES:
+        toggle_option(state, state.line_changes_on, CMD_LINE_CHANGES);
         invalidate_rows(windows.pane1, true);
         invalidate_rows(windows.pane2, true);
         break;
@@ -254,7 +264,7 @@ LRESULT on_mouse_wheel(MainWindowState& state, WPARAM wparam)
 LRESULT on_destroy(MainWindowState& state)
 {
     ShellBrushes& brushes = state.brushes;
-    for (HBRUSH* brush : { &brushes.difference, &brushes.filler, &brushes.picked, &brushes.title }) {
+    for (HBRUSH* brush : { &brushes.difference, &brushes.filler, &brushes.picked, &brushes.title, &brushes.line_change }) {
         DeleteObject(*brush);
         *brush = nullptr;
     }
@@ -308,6 +318,8 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
     if (!main)
         return {};
     windows.main = main;
+    // Changes in lines is the one option on at start.
+    CheckMenuItem(GetMenu(main), CMD_LINE_CHANGES, MF_BYCOMMAND | (state.line_changes_on ? MF_CHECKED : MF_UNCHECKED));
 
     Rect client;
     GetClientRect(main, &client);

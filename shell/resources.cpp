@@ -57,6 +57,7 @@ constexpr std::array select_popup {
 constexpr std::array options_popup {
     item("&Line numbers", CMD_LINE_NUMBERS),
     item("&Compress spaces", CMD_COMPRESS_SPACES),
+    item("Changes &in lines   Ctrl+I", CMD_LINE_CHANGES),
     item("&Keep line ends   Ctrl+K", CMD_KEEP_LINE_ENDS),
 };
 
@@ -82,6 +83,7 @@ constexpr std::array accelerators {
     AcceleratorEntry { CTRL_KEY, 'N', CMD_NEXT },
     AcceleratorEntry { CTRL_KEY, 'P', CMD_PREV },
     AcceleratorEntry { ALT_KEY, 'X', CMD_QUIT },
+    AcceleratorEntry { CTRL_KEY, 'I', CMD_LINE_CHANGES },
     // The merge commands.
     AcceleratorEntry { CTRL_SHIFT_KEY, 'N', CMD_NEXT_CONFLICT },
     AcceleratorEntry { CTRL_SHIFT_KEY, 'P', CMD_PREV_CONFLICT },

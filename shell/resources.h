@@ -21,6 +21,7 @@ inline constexpr int CMD_PICK_LEFT = 8;
 inline constexpr int CMD_PICK_RIGHT = 9;
 inline constexpr int CMD_UNSELECT_ALL = 10;
 inline constexpr int CMD_COMPRESS_SPACES = 11;
+inline constexpr int CMD_LINE_CHANGES = 20; // Changes in lines (Ctrl+I)
 // The merge commands (ids 40-49).
 inline constexpr int CMD_NEXT_CONFLICT = 40;
 inline constexpr int CMD_PREV_CONFLICT = 41;

@@ -65,6 +65,10 @@ public:
     // Compress spaces, 0 or 1, 0 at start; toggled by the shell. When set, a Diff
     // asks the engine to ignore all white space and then realigns blank lines.
     std::int32_t compress_spaces_on = 0;
+    // Counts the steps that replaced or dropped the difference tables (a Diff, a
+    // realignment, a load): what is derived from the tables and the lines, such as
+    // the pairing of a difference's lines, holds for one value of it. Only grows.
+    std::uint64_t tables_generation = 0;
     // The common base of a merge of File 1 (LOCAL) and File 2 (REMOTE): its full
     // path, or empty for none. Given with the pair on the command line; loading
     // either file drops it, as it belongs to the pair it came with.

@@ -132,7 +132,8 @@ TEST_F(MainWindow, MenuBarHasTheExactLabelsAndIds)
                          "[&Search]", "&Next    Ctrl+N=6", "&Prev    Ctrl+P=7",
                          "Next &Conflict    Ctrl+Shift+N=40", "Prev C&onflict    Ctrl+Shift+P=41",
                          "[S&elect]", "Pick &Left=8", "Pick &Right=9", "&Unsel All=10", "Pick &Both   Ctrl+B=42",
-                         "[&Options]", "&Line numbers=4", "&Compress spaces=11", "&Keep line ends   Ctrl+K=43",
+                         "[&Options]", "&Line numbers=4", "&Compress spaces=11", "Changes &in lines   Ctrl+I=20",
+                         "&Keep line ends   Ctrl+K=43",
                          "&About=5",
                      }));
 }
