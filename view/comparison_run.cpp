@@ -10,12 +10,14 @@
 
 #include "engine/alert.h"
 #include "view/comparison.h"
+#include "view/folder_comparison.h"
 #include "view/window_hooks_internal.h"
 
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <unistd.h>
 #include <vector>
@@ -79,6 +81,8 @@ void set_difference_tables(Comparison& comparison, std::optional<DiffTable> own_
     request_repaint(comparison, pane, true);
 }
 
+// The engine is one instance per process, shared with the folder comparison's
+// worker: every run holds its lock.
 static void run_engine(const Comparison& comparison, const std::string& output, const std::string& path1, const std::string& path2)
 {
     std::vector<std::string> arguments { "diff", "-s", "-a" };
@@ -89,23 +93,24 @@ static void run_engine(const Comparison& comparison, const std::string& output, 
     for (auto& argument : arguments)
         vector.push_back(argument.data());
     vector.push_back(nullptr);
+    std::lock_guard lock(engine_mutex());
     comparison.engine_entry()(static_cast<int>(arguments.size()), vector.data());
 }
 
-RunResult run_comparison(Comparison& comparison, const std::string& path1, const std::string& path2)
+EngineReading read_comparison(const Comparison& comparison, const std::string& path1, const std::string& path2)
 {
     try {
         TemporaryOutput output;
         if (!output.make()) {
             show_alert("tempnam: can't create file name ", ALERT_ERROR);
-            return RunResult::Failed;
+            return {};
         }
         run_engine(comparison, output.file(), path1, path2);
         // Owned, so that running out of memory while reading still closes it (2).
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(output.file().c_str(), "rb"), &std::fclose);
         if (!stream) {
             show_alert("Could not open temporary file", ALERT_ERROR);
-            return RunResult::Failed;
+            return {};
         }
         auto tables = read_engine_output(stream.get());
         bool read_failed = std::ferror(stream.get()) != 0;
@@ -113,22 +118,31 @@ RunResult run_comparison(Comparison& comparison, const std::string& path1, const
         if (read_failed) {
             // A partly read output would silently drop differences.
             show_alert("Could not read temporary file", ALERT_ERROR);
-            return RunResult::Failed;
+            return {};
         }
-        comparison.release_difference_tables();
-        if (!tables) {
-            set_difference_tables(comparison, std::nullopt, std::nullopt, Pane::Left);
-            set_difference_tables(comparison, std::nullopt, std::nullopt, Pane::Right);
-            return RunResult::Compared;
-        }
-        set_difference_tables(comparison, std::move(tables->own1), std::move(tables->fill1), Pane::Left);
-        set_difference_tables(comparison, std::move(tables->own2), std::move(tables->fill2), Pane::Right);
-        assert(comparison.tables_consistent() && "the four tables describe the same differences");
-        return RunResult::Compared;
+        return { true, std::move(tables) };
     } catch (const std::bad_alloc&) {
         show_alert("virtual memory exhausted", ALERT_ERROR);
-        return RunResult::Failed;
+        return {};
     }
+}
+
+RunResult run_comparison(Comparison& comparison, const std::string& path1, const std::string& path2)
+{
+    EngineReading reading = read_comparison(comparison, path1, path2);
+    if (!reading.read)
+        return RunResult::Failed;
+    comparison.release_difference_tables();
+    comparison.base_outcome = {};
+    if (!reading.tables) {
+        set_difference_tables(comparison, std::nullopt, std::nullopt, Pane::Left);
+        set_difference_tables(comparison, std::nullopt, std::nullopt, Pane::Right);
+        return RunResult::Compared;
+    }
+    set_difference_tables(comparison, std::move(reading.tables->own1), std::move(reading.tables->fill1), Pane::Left);
+    set_difference_tables(comparison, std::move(reading.tables->own2), std::move(reading.tables->fill2), Pane::Right);
+    assert(comparison.tables_consistent() && "the four tables describe the same differences");
+    return RunResult::Compared;
 }
 
 } // namespace view

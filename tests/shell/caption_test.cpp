@@ -72,6 +72,24 @@ TEST(Caption, TellsTheFilesAndWhatHappened)
                 .difference_count = 2,
                 .line_ends = LineEnds::Mixed },
             "Duoscan v1.2 - x.txt and y.txt - 2 differences - only line ends differ: each file uses CR LF on some lines" },
+        { "8.1 the base decided some differences",
+            { .path1 = "/r/notes_LOCAL_1.txt",
+                .path2 = "/r/notes_REMOTE_1.txt",
+                .event = CaptionEvent::Compared,
+                .difference_count = 5,
+                .base_applied = true,
+                .resolved_from_base = 4,
+                .conflicts_left = 1 },
+            "Duoscan v1.2 - notes_LOCAL_1.txt and notes_REMOTE_1.txt - 5 differences - 4 resolved from the base, "
+            "1 conflict left" },
+        { "8.2 an empty base decided none",
+            { .path1 = "/r/a.txt",
+                .path2 = "/r/b.txt",
+                .event = CaptionEvent::Compared,
+                .difference_count = 2,
+                .base_applied = true,
+                .conflicts_left = 2 },
+            "Duoscan v1.2 - a.txt and b.txt - 2 differences - 0 resolved from the base, 2 conflicts left" },
     };
     for (auto& row : cases) {
         SCOPED_TRACE(row.id);
