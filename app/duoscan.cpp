@@ -2,6 +2,7 @@
 //   duoscan [FILE1 [FILE2]]
 //   duoscan [-x PATTERN]... [-X FILE]... DIR1 DIR2   (or a folder and a file)
 //   duoscan --output MERGED FILE1 FILE2     (also -o MERGED)
+//   duoscan --base BASE --output MERGED FILE1 FILE2   (also --base=BASE)
 //   duoscan --help
 // The paths are made absolute and loaded as File 1 and File 2, as if chosen in the
 // dialogs; without them the program starts empty. When one of two operands is a
@@ -10,14 +11,17 @@
 // and Write writes MERGED without asking and without a backup (git mergetool keeps
 // its own); the exit status is then 0 when the last Write wrote MERGED whole before
 // the program ended and 1 otherwise. Without --output it is the quit message's code
-// (0), or 1 when the window cannot be made. Wrong usage: a message and status 2.
+// (0), or 1 when the window cannot be made. With --base (which needs --output), BASE
+// is the common ancestor of FILE1 and FILE2: after the first Diff every difference
+// only one of them made is picked for it. Wrong usage: a message and status 2.
 //
 // Test-only hook: DUOSCAN_TEST_SCRIPT, when set, holds menu command names separated
 // by blanks or commas (diff, write, quit, next, prev, pick-left, pick-right,
-// unsel-all, changes-in-lines, folder-list, open-pair, cancel). They are posted to
-// the main window in order after start-up (after the Diff of --output; with a
-// folder list, once the list is whole), exactly as the menu posts them, each once
-// the one before has been handled and no Diff is running. While a script runs, message
+// unsel-all, changes-in-lines, folder-list, open-pair, next-conflict, prev-conflict,
+// pick-both, keep-line-ends, cancel). They are posted to the main window in order
+// after start-up (after the Diff of --output; with a folder list, once the list is
+// whole), exactly as the menu posts them, each once the one before has been
+// handled and no Diff is running. While a script runs, message
 // boxes and file dialogs show nothing: boxes are answered OK, dialogs cancelled, and
 // each box's text is printed to standard error as "duoscan: message box: TEXT" when
 // the program ends. The word "caption" notes the window's caption at that point;
@@ -49,6 +53,7 @@ namespace {
 constexpr const char* USAGE_TEXT = R"(Usage: duoscan [FILE1 [FILE2]]
        duoscan [-x PATTERN]... [-X FILE]... DIR1 DIR2
        duoscan --output MERGED FILE1 FILE2
+       duoscan --base BASE --output MERGED FILE1 FILE2
 Compare two text files side by side, pick the left or the right version of each
 difference, and write the merged file. Given two folders (or a folder and a
 file), list every name found in either folder with its state; Enter opens a
@@ -56,8 +61,12 @@ pair of files, whose Write then writes the right-hand file, and Ctrl+L returns
 to the list.
 
   -o, --output MERGED  load FILE1 and FILE2, run Diff at once, and let Write
-                       write MERGED without asking (no ".bak" backup is made);
-                       exit status 0 when MERGED was written, 1 when not
+                       write MERGED without asking (no ".bak" backup is made),
+                       with FILE1's line ends; exit status 0 when MERGED was
+                       written, 1 when not
+      --base BASE      with --output: BASE is the version FILE1 and FILE2 both
+                       come from; a difference only one of them made is picked
+                       for it at once, the others are left as conflicts
   -x PATTERN           leave out of a folder comparison every name PATTERN
                        matches (shell wildcards), at every level
   -X FILE              leave out the names the patterns in FILE match, one
@@ -69,6 +78,7 @@ to the list.
 struct CommandLine {
     bool help = false;                 // --help was given
     std::optional<std::string> output; // MERGED of --output
+    std::optional<std::string> base;   // BASE of --base
     std::vector<std::string> paths;    // FILE1 and FILE2, as given
     std::vector<std::string> exclusions; // patterns of -x and of the files of -X, in order
     std::string problem;               // the first fault of the arguments, or empty
@@ -81,14 +91,15 @@ CommandLine parse_command_line(int argc, char** argv)
         if (line.problem.empty())
             line.problem = std::move(text);
     };
-    auto set_output = [&](std::string_view option, const char* path) {
+    auto set_path = [&](std::optional<std::string>& field, std::string_view option, const char* path) {
         if (!path || !*path)
             fault("option '" + std::string(option) + "' needs a file name");
-        else if (line.output)
+        else if (field)
             fault("option '" + std::string(option) + "' given twice");
         else
-            line.output = path;
+            field = path;
     };
+    auto set_output = [&](std::string_view option, const char* path) { set_path(line.output, option, path); };
     bool options_done = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view element = argv[i];
@@ -104,6 +115,10 @@ CommandLine parse_command_line(int argc, char** argv)
             set_output(element, i + 1 < argc ? argv[++i] : nullptr);
         } else if (element.substr(0, 9) == "--output=") {
             set_output("--output", argv[i] + 9);
+        } else if (element == "--base") {
+            set_path(line.base, element, i + 1 < argc ? argv[++i] : nullptr);
+        } else if (element.substr(0, 7) == "--base=") {
+            set_path(line.base, "--base", argv[i] + 7);
         } else if (element.substr(0, 2) == "-o") {
             set_output("-o", argv[i] + 2);
         } else if (element[1] == 'x' || element[1] == 'X') {
@@ -119,6 +134,8 @@ CommandLine parse_command_line(int argc, char** argv)
             fault("unknown option '" + std::string(element) + "'");
         }
     }
+    if (line.base && !line.output)
+        fault("option '--base' needs '--output'");
     std::size_t wanted = line.output ? 2 : 0;
     if (line.paths.size() < wanted)
         fault(line.paths.empty() ? "missing operands FILE1 and FILE2"
@@ -148,6 +165,10 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "caption", shell::CMD_REPORT_CAPTION },
         { "folder-list", shell::CMD_FOLDER_LIST },
         { "open-pair", shell::CMD_OPEN_PAIR },
+        { "next-conflict", shell::CMD_NEXT_CONFLICT },
+        { "prev-conflict", shell::CMD_PREV_CONFLICT },
+        { "pick-both", shell::CMD_PICK_BOTH },
+        { "keep-line-ends", shell::CMD_KEEP_LINE_ENDS },
         { "cancel", shell::CMD_CANCEL },
     };
     std::vector<int> commands;
@@ -169,6 +190,13 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         commands.push_back(command);
     }
     return commands;
+}
+
+std::string absolute_path(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
 }
 
 /// Two operands of which one is a folder (or a link to one) start the folder list.
@@ -233,9 +261,12 @@ int main(int argc, char** argv)
     } else if (program.main) {
         shell::load_command_line_files(line.paths);
         if (line.output) {
-            std::error_code error;
-            std::filesystem::path absolute = std::filesystem::absolute(*line.output, error);
-            shell::main_window_state().write_target.path = error ? *line.output : absolute.string();
+            shell::MainWindowState& state = shell::main_window_state();
+            state.write_target.path = absolute_path(*line.output);
+            state.write_target.keeps_line_ends = true;
+            // After the files: loading one drops the base of the pair before.
+            if (line.base)
+                state.comparison.base_path = absolute_path(*line.base);
             platform::PostMessage(program.main, platform::WM_COMMAND, shell::CMD_DIFF, 0);
         }
         // Posted one at a time: a Diff's engine runs on a thread of its own, and the

@@ -17,8 +17,8 @@ void key_click(HWND hwnd, int virtual_key, unsigned key_state = 0);
 /// Presses a key and holds it for repeats auto-repeated presses, then releases it.
 void key_hold(HWND hwnd, int virtual_key, int repeats, unsigned key_state = 0);
 
-/// Clicks at a point in hwnd's client coordinates.
-void mouse_click(HWND hwnd, Button button, Point client);
+/// Clicks at a point in hwnd's client coordinates, with the KEY_* modifier bits held.
+void mouse_click(HWND hwnd, Button button, Point client, unsigned key_state = 0);
 void mouse_press(HWND hwnd, Button button, Point client);
 void mouse_release(HWND hwnd, Button button, Point client);
 /// Moves the pointer over hwnd (buttons held as the last press left them).

@@ -72,6 +72,20 @@ std::string event_text(const CaptionFacts& facts)
     return {};
 }
 
+// A count with its noun, singular for 1.
+std::string counted(std::int32_t count, std::string_view noun)
+{
+    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+std::string base_text(const CaptionFacts& facts)
+{
+    if (!facts.base_applied)
+        return {};
+    return std::to_string(facts.resolved_from_base) + " resolved from the base, "
+        + counted(facts.conflicts_left, "conflict") + " left";
+}
+
 std::string line_ends_text(LineEnds line_ends)
 {
     switch (line_ends) {
@@ -162,6 +176,7 @@ std::string compose_caption(const CaptionFacts& facts)
         append((facts.path1.empty() ? "(no File 1)" : name1) + " and " + (facts.path2.empty() ? "(no File 2)" : name2));
     }
     append(event_text(facts));
+    append(base_text(facts));
     append(line_ends_text(facts.line_ends));
     if (facts.faster_comparison)
         append("faster comparison");

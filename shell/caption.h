@@ -60,15 +60,20 @@ struct CaptionFacts {
     // While the folder list is shown (path1 and path2 then its folders): its count,
     // "120 names so far" or "9 names, 3 differing"; empty otherwise.
     std::string folder_count = {};
+    // The common base of a merge (view::BaseOutcome): shown when it decided the last
+    // Diff's differences, as "N resolved from the base, M conflicts left".
+    bool base_applied = false;
+    std::int32_t resolved_from_base = 0; // differences picked for the side that made them
+    std::int32_t conflicts_left = 0; // differences no part is picked of yet
 };
 
 /// The caption: PROGRAM_CAPTION, then the files' names ("a.c and b.c"; a missing
 /// file reads "(no File 1)" or "(no File 2)"; nothing when neither is loaded), the
-/// event's text, the line-ends text, "faster comparison" when the tables come from
-/// it, the folder count, and while a Diff runs what it is doing ("comparing:
-/// reading 40%", "comparing: searching, 12 s") with the keys that stop or speed it
-/// ("Esc: cancel", "Ctrl+Shift+D: faster comparison"), joined by CAPTION_SEPARATOR.
-/// Names are base
+/// event's text, the base's text, the line-ends text, "faster comparison" when the
+/// tables come from it, the folder count, and while a Diff runs what it is doing
+/// ("comparing: reading 40%", "comparing: searching, 12 s") with the keys that stop
+/// or speed it ("Esc: cancel", "Ctrl+Shift+D: faster comparison"), joined by
+/// CAPTION_SEPARATOR. Names are base
 /// names, with as many of the parent folders as it takes to tell different paths
 /// apart.
 std::string compose_caption(const CaptionFacts& facts);

@@ -15,6 +15,7 @@
 
 #include "platform/window.h"
 #include "view/diff_run.h"
+#include "view/merge_steps.h"
 #include "view/realign.h"
 #include "view/row_mapping.h"
 
@@ -111,6 +112,9 @@ void on_diff_ended(MainWindowState& state)
     if (result != view::RunResult::Cancelled) {
         if (compressed)
             view::realign_blank_lines(comparison);
+        // The base's own two comparisons run here, on the window's thread (they
+        // wait for the engine as Diff did before it had a worker).
+        view::resolve_differences_from_base(comparison);
         SetCursor(state.diff.previous_cursor);
         view::update_scroll_range(comparison);
     }

@@ -20,7 +20,8 @@
 #include "platform/window.h"
 #include "view/diff_table.h"
 #include "view/file_record.h"
-#include "view/folder_comparison.h"
+#include "view/line_ends.h"
+#include "view/merge_steps.h"
 #include "view/merged_writer.h"
 #include "view/realign.h"
 #include "view/row_mapping.h"
@@ -28,7 +29,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -96,13 +97,24 @@ void load_chosen_file(MainWindowState& state, OpenFileName& dialog, int command)
     caption_after_load(state);
 }
 
+// The line end of a loaded file's bytes; none before a load.
+std::optional<view::LineEnd> line_end_of(const view::FileRecord& record)
+{
+    return record.lines ? record.lines->line_end() : std::nullopt;
+}
+
 // Write: the target comes from the save dialog, which asks before overwriting,
 // unless the command line fixed it.
 void write_merged(MainWindowState& state)
 {
     WriteTarget& target = state.write_target;
+    const view::Comparison& comparison = state.comparison;
+    // A merge handed to us keeps the line ends of the files it came from.
+    view::LineEnd end = view::LineEnd::CrLf;
+    if ((!target.path.empty() && target.keeps_line_ends) || state.keep_line_ends_on)
+        end = view::merged_line_end(line_end_of(comparison.file1), line_end_of(comparison.file2));
     if (!target.path.empty()) {
-        target.written = view::write_merged_file(state.comparison, target.path, view::Backup::None) == view::WriteResult::Written;
+        target.written = view::write_merged_file(comparison, target.path, view::Backup::None, end) == view::WriteResult::Written;
         if (target.written)
             caption_after_write(state, target.path);
         return;
@@ -110,7 +122,7 @@ void write_merged(MainWindowState& state)
     if (!GetSaveFileName(&state.output_dialog))
         return;
     remember_directory(state.output_dialog);
-    if (view::write_merged_file(state.comparison, state.output_dialog.file) == view::WriteResult::Written)
+    if (view::write_merged_file(comparison, state.output_dialog.file, view::Backup::Keep, end) == view::WriteResult::Written)
         caption_after_write(state, state.output_dialog.file);
 }
 
@@ -161,6 +173,9 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
         break;
     case CMD_COMPRESS_SPACES:
         toggle_option(state, state.comparison.compress_spaces_on, CMD_COMPRESS_SPACES);
+        break;
+    case CMD_KEEP_LINE_ENDS:
+        toggle_option(state, state.keep_line_ends_on, CMD_KEEP_LINE_ENDS);
         break;
     case CMD_ABOUT:
         DialogBox(windows.instance, "ABOUT_DIALOG", windows.main, about_dialog_proc);

@@ -13,6 +13,7 @@
 #include "platform/menu.h"
 #include "platform/window.h"
 #include "view/comparison.h"
+#include "view/merge_steps.h"
 #include "view/navigation.h"
 #include "view/row_mapping.h"
 #include "view/text_columns.h"
@@ -198,13 +199,19 @@ LRESULT on_horizontal_scroll(MainWindowState& state, HWND hwnd, WPARAM wparam)
 // A left click picks what the clicked row shows: the pane turns the click's pixel
 // into a row of its own, which the view counts from the top row. A pane without a
 // row height has no rows to click.
-LRESULT on_left_button(MainWindowState& state, HWND hwnd, LPARAM lparam)
+// With Shift held, the click picks both files' lines of that difference.
+LRESULT on_left_button(MainWindowState& state, HWND hwnd, WPARAM wparam, LPARAM lparam)
 {
     view::Pane pane = pane_of(state, hwnd);
     int row_height = state.pane_state(pane).row_height;
     if (row_height <= 0)
         return 0;
-    view::pick_at_row(state.comparison, pane, GET_Y_LPARAM(lparam) / row_height);
+    int row = GET_Y_LPARAM(lparam) / row_height;
+    if (wparam & MK_SHIFT)
+        view::pick_both_at_row(state.comparison, pane, row);
+    else
+        view::pick_at_row(state.comparison, pane, row);
+    caption_after_picks(state);
     return 0;
 }
 
@@ -291,12 +298,27 @@ bool run_difference_command(MainWindowState& state, int command)
         return true;
     case CMD_PICK_LEFT:
         view::pick_all(comparison, view::Pane::Left);
+        caption_after_picks(state);
         return true;
     case CMD_PICK_RIGHT:
         view::pick_all(comparison, view::Pane::Right);
+        caption_after_picks(state);
         return true;
     case CMD_UNSELECT_ALL:
         view::unselect_all(comparison);
+        caption_after_picks(state);
+        return true;
+    case CMD_PICK_BOTH:
+        view::pick_both_all(comparison);
+        caption_after_picks(state);
+        return true;
+    case CMD_NEXT_CONFLICT:
+        view::go_to_conflict(comparison, view::Direction::Next);
+        caption_after_go_to(state);
+        return true;
+    case CMD_PREV_CONFLICT:
+        view::go_to_conflict(comparison, view::Direction::Prev);
+        caption_after_go_to(state);
         return true;
     default:
         return false;
@@ -313,7 +335,7 @@ LRESULT EDITWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_PAINT: return on_paint(state, hwnd, message, wparam, lparam);
     case WM_COMMAND: run_difference_command(state, LOWORD(wparam)); return 0;
     case WM_HSCROLL: return on_horizontal_scroll(state, hwnd, wparam);
-    case WM_LBUTTONDOWN: return on_left_button(state, hwnd, lparam);
+    case WM_LBUTTONDOWN: return on_left_button(state, hwnd, wparam, lparam);
     case WM_RBUTTONDOWN: return show_context_menu(state, hwnd, lparam);
     default: return DefWindowProc(hwnd, message, wparam, lparam);
     }

@@ -23,6 +23,7 @@ constexpr std::array navigation_popup {
     item("Pick &Left", CMD_PICK_LEFT),
     item("Pick &Right", CMD_PICK_RIGHT),
     item("&Unsel All", CMD_UNSELECT_ALL),
+    item("Pick &Both   Ctrl+B", CMD_PICK_BOTH),
 };
 
 constexpr std::array file_popup {
@@ -43,18 +44,22 @@ constexpr std::array file_popup {
 constexpr std::array search_popup {
     item("&Next    Ctrl+N", CMD_NEXT),
     item("&Prev    Ctrl+P", CMD_PREV),
+    item("Next &Conflict    Ctrl+Shift+N", CMD_NEXT_CONFLICT),
+    item("Prev C&onflict    Ctrl+Shift+P", CMD_PREV_CONFLICT),
 };
 
 constexpr std::array select_popup {
     item("Pick &Left", CMD_PICK_LEFT),
     item("Pick &Right", CMD_PICK_RIGHT),
     item("&Unsel All", CMD_UNSELECT_ALL),
+    item("Pick &Both   Ctrl+B", CMD_PICK_BOTH),
 };
 
 constexpr std::array options_popup {
     item("&Line numbers", CMD_LINE_NUMBERS),
     item("&Compress spaces", CMD_COMPRESS_SPACES),
     item("Changes &in lines   Ctrl+I", CMD_LINE_CHANGES),
+    item("&Keep line ends   Ctrl+K", CMD_KEEP_LINE_ENDS),
 };
 
 constexpr std::array menu_bar {
@@ -67,6 +72,7 @@ constexpr std::array menu_bar {
 };
 
 constexpr std::uint8_t CTRL_KEY = ACCEL_VIRTKEY | ACCEL_CONTROL; // 0x09
+constexpr std::uint8_t CTRL_SHIFT_KEY = ACCEL_VIRTKEY | ACCEL_SHIFT | ACCEL_CONTROL; // 0x0D
 constexpr std::uint8_t ALT_KEY = ACCEL_VIRTKEY | ACCEL_ALT; // 0x11
 constexpr std::uint8_t PLAIN_KEY_LAST = ACCEL_VIRTKEY | ACCEL_LAST; // 0x81
 
@@ -79,6 +85,11 @@ constexpr std::array accelerators {
     AcceleratorEntry { CTRL_KEY, 'P', CMD_PREV },
     AcceleratorEntry { ALT_KEY, 'X', CMD_QUIT },
     AcceleratorEntry { CTRL_KEY, 'I', CMD_LINE_CHANGES },
+    // The merge commands.
+    AcceleratorEntry { CTRL_SHIFT_KEY, 'N', CMD_NEXT_CONFLICT },
+    AcceleratorEntry { CTRL_SHIFT_KEY, 'P', CMD_PREV_CONFLICT },
+    AcceleratorEntry { CTRL_KEY, 'B', CMD_PICK_BOTH },
+    AcceleratorEntry { CTRL_KEY, 'K', CMD_KEEP_LINE_ENDS },
     AcceleratorEntry { CTRL_KEY, 'L', CMD_FOLDER_LIST },
     // The last-entry flag stays on the last entry.
     AcceleratorEntry { PLAIN_KEY_LAST, 0x1B, CMD_CANCEL }, // Escape

@@ -22,6 +22,11 @@ inline constexpr int CMD_PICK_RIGHT = 9;
 inline constexpr int CMD_UNSELECT_ALL = 10;
 inline constexpr int CMD_COMPRESS_SPACES = 11;
 inline constexpr int CMD_LINE_CHANGES = 20; // Changes in lines (Ctrl+I)
+// The merge commands (ids 40-49).
+inline constexpr int CMD_NEXT_CONFLICT = 40;
+inline constexpr int CMD_PREV_CONFLICT = 41;
+inline constexpr int CMD_PICK_BOTH = 42;
+inline constexpr int CMD_KEEP_LINE_ENDS = 43;
 // The folder list's commands.
 inline constexpr int CMD_FOLDER_LIST = 60; // back from a pair to the folder list
 inline constexpr int CMD_OPEN_PAIR = 61;   // the selected row's pair in the panes
@@ -49,6 +54,7 @@ std::span<const MenuEntry> menu_1();
 
 /// Accelerator flags as the table stores them.
 inline constexpr std::uint8_t ACCEL_VIRTKEY = 0x01;
+inline constexpr std::uint8_t ACCEL_SHIFT = 0x04;
 inline constexpr std::uint8_t ACCEL_CONTROL = 0x08;
 inline constexpr std::uint8_t ACCEL_ALT = 0x10;
 inline constexpr std::uint8_t ACCEL_LAST = 0x80;

@@ -50,8 +50,8 @@ void load_command_line_files(const std::vector<std::string>& paths);
 /// when the main window could not be made.
 int win_main(platform::HINSTANCE instance, platform::HINSTANCE previous, const std::vector<std::string>& paths);
 
-/// Next, Prev, Pick Left, Pick Right and Unsel All, which the menu bar and the panes'
-/// context menu share (Pick Left and Pick Right act on their file whichever window
+/// Next, Prev, Pick Left, Pick Right, Unsel All, Pick Both, Next Conflict and Prev
+/// Conflict, which the menu bar and the panes' context menu share (Pick Left and Pick Right act on their file whichever window
 /// the command came from). Returns false, doing nothing, for any other command.
 bool run_difference_command(MainWindowState& state, int command);
 

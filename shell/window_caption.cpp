@@ -4,6 +4,7 @@
 #include "shell/diff_command.h"
 
 #include "platform/window.h"
+#include "view/merge_steps.h"
 #include "view/row_mapping.h"
 
 namespace shell {
@@ -35,6 +36,18 @@ void caption_after_diff(MainWindowState& state)
     state.caption.event = CaptionEvent::Compared;
     state.caption.difference_count = difference_count(state.comparison);
     state.caption.line_ends = line_end_difference(state.comparison);
+    const view::BaseOutcome& base = state.comparison.base_outcome;
+    state.caption.base_applied = base.applied;
+    state.caption.resolved_from_base = base.resolved;
+    state.caption.conflicts_left = view::undecided_difference_count(state.comparison);
+    show_caption(state);
+}
+
+void caption_after_picks(MainWindowState& state)
+{
+    if (!state.caption.base_applied)
+        return;
+    state.caption.conflicts_left = view::undecided_difference_count(state.comparison);
     show_caption(state);
 }
 

@@ -17,8 +17,13 @@ void show_caption(MainWindowState& state);
 void caption_after_load(MainWindowState& state);
 
 /// After a Diff that read the engine's result: the number of differences ("identical"
-/// for none) and whether only line ends differ.
+/// for none), what the base decided (when one was given) and whether only line ends
+/// differ.
 void caption_after_diff(MainWindowState& state);
+
+/// After picks changed: the conflicts left, when the base decided the last Diff;
+/// nothing otherwise.
+void caption_after_picks(MainWindowState& state);
 
 /// After Next or Prev: the difference at the top row, "difference K of N". Leaves
 /// the caption as it was when the top row shows no difference (no difference to go to).

@@ -9,8 +9,17 @@
 #include "view/window_hooks.h"
 
 #include <cstdint>
+#include <string>
 
 namespace view {
+
+/// What the last resolution from the base (view/merge_base.h) did to the differences
+/// of the last Diff.
+struct BaseOutcome {
+    bool applied = false; // the base was compared with both files after the last Diff
+    DiffIndex resolved = 0; // differences picked for the one side that changed them
+    DiffIndex conflicts = 0; // differences left unpicked for the user
+};
 
 /// The state of one comparison. A fresh object is the start state: no file loaded,
 /// no tables, both panes at row 0, Compress spaces off, no window attached.
@@ -57,6 +66,12 @@ public:
     // realignment, a load): what is derived from the tables and the lines, such as
     // the pairing of a difference's lines, holds for one value of it. Only grows.
     std::uint64_t tables_generation = 0;
+    // The common base of a merge of File 1 (LOCAL) and File 2 (REMOTE): its full
+    // path, or empty for none. Given with the pair on the command line; loading
+    // either file drops it, as it belongs to the pair it came with.
+    std::string base_path;
+    // What the base decided after the last Diff; reset with the tables' files.
+    BaseOutcome base_outcome;
 
     /// The record a pane shows: file1 for Left, file2 for Right.
     FileRecord& record_of(Pane pane);

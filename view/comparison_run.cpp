@@ -171,15 +171,15 @@ DiffProgress DiffRun::progress() const
     return progress;
 }
 
-RunResult DiffRun::finish(Comparison& comparison)
+EngineReading DiffRun::read_output()
 {
     if (m_worker.joinable())
         m_worker.join();
     m_routing.reset();
     // (2): whatever happens below, the directory goes when this returns.
     std::unique_ptr<Output> output = std::move(m_output);
-    if (cancelled())
-        return RunResult::Cancelled; // (5)
+    if (cancelled() || !output)
+        return {}; // (5)
     for (const auto& report : m_reports)
         show_alert(report.text, report.kind);
     try {
@@ -187,7 +187,7 @@ RunResult DiffRun::finish(Comparison& comparison)
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(output->file().c_str(), "rb"), &std::fclose);
         if (!stream) {
             show_alert("Could not open temporary file", ALERT_ERROR);
-            return RunResult::Failed;
+            return {};
         }
         auto tables = read_engine_output(stream.get());
         bool read_failed = std::ferror(stream.get()) != 0;
@@ -195,22 +195,39 @@ RunResult DiffRun::finish(Comparison& comparison)
         if (read_failed) {
             // A partly read output would silently drop differences.
             show_alert("Could not read temporary file", ALERT_ERROR);
-            return RunResult::Failed;
+            return {};
         }
-        comparison.release_difference_tables();
-        if (!tables) {
-            set_difference_tables(comparison, std::nullopt, std::nullopt, Pane::Left);
-            set_difference_tables(comparison, std::nullopt, std::nullopt, Pane::Right);
-            return RunResult::Compared;
-        }
-        set_difference_tables(comparison, std::move(tables->own1), std::move(tables->fill1), Pane::Left);
-        set_difference_tables(comparison, std::move(tables->own2), std::move(tables->fill2), Pane::Right);
-        assert(comparison.tables_consistent() && "the four tables describe the same differences");
-        return RunResult::Compared;
+        return { true, std::move(tables) };
     } catch (const std::bad_alloc&) {
         show_alert("virtual memory exhausted", ALERT_ERROR);
-        return RunResult::Failed;
+        return {};
     }
+}
+
+RunResult DiffRun::finish(Comparison& comparison)
+{
+    EngineReading reading = read_output();
+    if (cancelled())
+        return RunResult::Cancelled;
+    if (!reading.read)
+        return RunResult::Failed;
+    comparison.release_difference_tables();
+    comparison.base_outcome = {};
+    if (!reading.tables) {
+        set_difference_tables(comparison, std::nullopt, std::nullopt, Pane::Left);
+        set_difference_tables(comparison, std::nullopt, std::nullopt, Pane::Right);
+        return RunResult::Compared;
+    }
+    set_difference_tables(comparison, std::move(reading.tables->own1), std::move(reading.tables->fill1), Pane::Left);
+    set_difference_tables(comparison, std::move(reading.tables->own2), std::move(reading.tables->fill2), Pane::Right);
+    assert(comparison.tables_consistent() && "the four tables describe the same differences");
+    return RunResult::Compared;
+}
+
+EngineReading read_comparison(const Comparison& comparison, const std::string& path1, const std::string& path2)
+{
+    std::unique_ptr<DiffRun> run = DiffRun::start(comparison, path1, path2);
+    return run ? run->read_output() : EngineReading {};
 }
 
 RunResult run_comparison(Comparison& comparison, const std::string& path1, const std::string& path2)

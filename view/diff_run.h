@@ -70,6 +70,10 @@ public:
     /// case. Call once.
     RunResult finish(Comparison& comparison);
 
+    /// Waits for the engine and reads its output as finish does, without installing
+    /// it (nothing read when the run was cancelled). Call once, instead of finish.
+    EngineReading read_output();
+
 private:
     DiffRun() = default;
     static std::unique_ptr<DiffRun> start_worker(const Comparison& comparison, const std::string& path1,

@@ -101,6 +101,16 @@ enum class RunResult {
 /// "Could not open temporary file") the previous tables stay.
 RunResult run_comparison(Comparison& comparison, const std::string& path1, const std::string& path2);
 
+/// What one engine run gave back.
+struct EngineReading {
+    bool read = false; // the output was read whole; false after a reported failure
+    std::optional<DiffTableSet> tables; // none when the files are identical
+};
+
+/// The engine run of run_comparison (same flags, same private temporary output,
+/// same reports) without installing anything: the tables of path1 against path2.
+EngineReading read_comparison(const Comparison& comparison, const std::string& path1, const std::string& path2);
+
 /// Reads the engine's normal-format output from stream to its end, as written (no
 /// text-mode translation). Returns the four tables, or nothing when the output holds
 /// the identical-files verdict.

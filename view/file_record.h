@@ -88,7 +88,8 @@ enum class LoadResult {
 std::optional<LineStore> load_text_file(const std::string& path);
 
 /// Loads path into the record of pane in comparison; once loaded, drops the
-/// difference tables of both records and puts both panes at row 0.
+/// difference tables of both records and the base (it belonged to the pair loaded
+/// before), and puts both panes at row 0.
 LoadResult install_file(Comparison& comparison, Pane pane, const std::string& path);
 
 } // namespace view

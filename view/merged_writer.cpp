@@ -9,7 +9,8 @@
 //      onto File 1's own file is refused, and a source that cannot be opened leaves
 //      the target as it was.
 //  (3) Common lines always come from File 1; a difference contributes File 1's lines
-//      when own1 is picked, else File 2's when own2 is picked, else nothing.
+//      when own1 is picked, then File 2's when own2 is picked (both only after Pick
+//      Both, since every other pick clears the other side), else nothing.
 #include "view/merged_writer.h"
 
 #include "engine/alert.h"
@@ -88,12 +89,16 @@ WriteResult write_merged_text(const Comparison& comparison, std::FILE* stream, L
         next = difference_last_line(file1, k);
         auto& own1 = (*file1.own_lines)[k];
         auto& own2 = (*file2.own_lines)[k];
-        auto result = WriteResult::Written;
-        if (own1.picked && !own1.is_none())
-            result = write_line_range(stream, lines1, own1.first - 1, range_check.clamp(own1.last - 1, count1), line_end);
-        else if (own2.picked && !own2.is_none())
-            result = write_line_range(stream, lines2, own2.first - 1, range_check.clamp(own2.last - 1, count2), line_end);
-        if (result == WriteResult::NotWritten)
+        bool left = own1.picked && !own1.is_none();
+        bool right = own2.picked && !own2.is_none();
+        if (left
+            && write_line_range(stream, lines1, own1.first - 1, range_check.clamp(own1.last - 1, count1), line_end)
+                == WriteResult::NotWritten)
+            return WriteResult::NotWritten;
+        // Both picked (Pick Both): File 2's lines follow File 1's.
+        if (right
+            && write_line_range(stream, lines2, own2.first - 1, range_check.clamp(own2.last - 1, count2), line_end)
+                == WriteResult::NotWritten)
             return WriteResult::NotWritten;
     }
     if (write_line_range(stream, lines1, next, count1 - 1, line_end) == WriteResult::NotWritten)

@@ -18,8 +18,12 @@ namespace view {
 void go_to_difference(Comparison& comparison, Direction direction)
 {
     LineNumber row = find_difference_row(comparison, comparison.top_row, direction);
-    if (row == -1)
-        return;
+    if (row != -1)
+        bring_row_to_top(comparison, row);
+}
+
+void bring_row_to_top(Comparison& comparison, LineNumber row)
+{
     comparison.top_row = row - 1;
     comparison.shared_top_row = row - 1;
     request_scroll_position(comparison, row - 1);

@@ -18,6 +18,10 @@ enum class Direction { Prev = 0, Next = 1 };
 /// repaints both panes. Does nothing when there are no tables or no such difference.
 void go_to_difference(Comparison& comparison, Direction direction);
 
+/// Puts display row row (1-based) at the top of both panes and the shared bar, and
+/// repaints both panes: the move of Next and Prev.
+void bring_row_to_top(Comparison& comparison, LineNumber row);
+
 /// The 1-based position R of the difference to go to from top row top_row (0-based),
 /// or -1 when there is none. Prev from below the last difference's first row gives
 /// the last difference.

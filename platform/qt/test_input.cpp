@@ -70,10 +70,10 @@ static QPoint window_point(HWND hwnd, Point client)
     return widget->mapTo(widget->window(), QPoint(client.x, client.y));
 }
 
-void mouse_click(HWND hwnd, Button button, Point client)
+void mouse_click(HWND hwnd, Button button, Point client, unsigned key_state)
 {
     if (QWindow* window = window_of(hwnd))
-        QTest::mouseClick(window, qt_button(button), {}, window_point(hwnd, client));
+        QTest::mouseClick(window, qt_button(button), modifiers_of(key_state), window_point(hwnd, client));
 }
 
 void mouse_press(HWND hwnd, Button button, Point client)

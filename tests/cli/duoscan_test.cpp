@@ -74,6 +74,9 @@ TEST_F(Duoscan, HelpAndWrongUsage)
         { "1.8 three files", { "a", "a", "a" }, "extra operand 'a'" },
         { "1.9 -x without its pattern", { "a", "a", "-x" }, "option '-x' needs an argument" },
         { "1.10 -X of a missing file", { "-X", "missing", "a", "a" }, "missing: No such file or directory" },
+        { "1.11 --base without --output", { "--base", "a", "a", "a" }, "option '--base' needs '--output'" },
+        { "1.12 empty --base", { "--base=", "-o", "m", "a", "a" }, "option '--base' needs a file name" },
+        { "1.13 --base twice", { "--base", "a", "--base=a", "-o", "m", "a", "a" }, "option '--base' given twice" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -93,8 +96,9 @@ TEST_F(Duoscan, OutputModeWritesTheMergedFileAndSaysSo)
     // File 1 and File 2 differ in two changes and an addition; Diff runs at start.
     write("one", "same\nleft 1\nsame\nleft 2\nsame\n");
     write("two", "same\nright 1\nsame\nright 2\nsame\nadded\n");
-    const std::string left = "same\r\nleft 1\r\nsame\r\nleft 2\r\nsame\r\n";
-    const std::string right = "same\r\nright 1\r\nsame\r\nright 2\r\nsame\r\nadded\r\n";
+    // MERGED keeps File 1's LF line ends.
+    const std::string left = "same\nleft 1\nsame\nleft 2\nsame\n";
+    const std::string right = "same\nright 1\nsame\nright 2\nsame\nadded\n";
     const std::string conflict = "<<<<<<< ours\nleft\n=======\nright\n>>>>>>> theirs\n";
     struct Row {
         const char* id;
@@ -133,7 +137,7 @@ TEST_F(Duoscan, OutputModeTargets)
     // A MERGED that does not exist yet is created; the -oMERGED form is the same.
     ProcessResult created = run({ "-onew", "one", "two" }, "pick-right write quit");
     EXPECT_EQ(created.status, 0);
-    EXPECT_EQ(read("new"), "a\r\nc\r\n");
+    EXPECT_EQ(read("new"), "a\nc\n");
 
     // Identical files leave no differences: Write copies File 1 byte for byte.
     write("MERGED", "old\n");
@@ -151,7 +155,79 @@ TEST_F(Duoscan, OutputModeTargets)
     write("-w", "a\nz\n");
     ProcessResult dashed = run({ "-o", "MERGED", "--", "-w", "two" }, "pick-left write quit");
     EXPECT_EQ(dashed.status, 0);
-    EXPECT_EQ(read("MERGED"), "a\r\nz\r\n");
+    EXPECT_EQ(read("MERGED"), "a\nz\n");
+}
+
+TEST_F(Duoscan, OutputModeKeepsFile1sLineEnds)
+{
+    struct Row {
+        const char* id;
+        std::string one;
+        std::string two;
+        std::string merged; // after pick-right write
+    };
+    const std::vector<Row> rows = {
+        { "3.1 LF", "a\nb\n", "a\r\nB\r\n", "a\nB\n" },
+        { "3.2 CR LF", "a\r\nb\r\n", "a\nB\n", "a\r\nB\r\n" },
+        { "3.3 mixed, CR LF on most lines", "a\r\nb\nc\r\n", "a\nb\nC\n", "a\r\nb\r\nC\r\n" },
+        { "3.4 mixed, LF on most lines", "a\nb\r\nc\n", "a\nb\nC\n", "a\nb\nC\n" },
+        { "3.5 one unended line takes File 2's", "a", "a\r\nB\r\n", "a\r\nB\r\n" },
+        // Diff needs lines in both files; before it Write copies File 1 as it is.
+        { "3.6 empty File 1", "", "a\r\nB\r\n", "" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        write("one", row.one);
+        write("two", row.two);
+        write("MERGED", "<<<<<<<\n");
+        ProcessResult outcome = run({ "--output", "MERGED", "one", "two" }, "pick-right write quit");
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(read("MERGED"), row.merged);
+        EXPECT_EQ(read("one"), row.one);
+        EXPECT_EQ(read("two"), row.two);
+    }
+}
+
+TEST_F(Duoscan, OutputModeWithTheBasePicksOneSidedChanges)
+{
+    write("base", "a\nb\nc\nd\ne\nf\ng\n");
+    write("one", "a\nOURS\nc\nd\ne\nf\nX\n");
+    write("two", "a\nb\nc\nTHEIRS\ne\nf\nY\n");
+    struct Row {
+        const char* id;
+        std::vector<std::string> arguments;
+        std::string script;
+        int status;
+        std::optional<std::string> merged; // nullopt: as before
+        std::string err;
+    };
+    const std::vector<Row> rows = {
+        { "4.1 the conflict blocks Write", { "--base", "base" }, "write quit", 1, std::nullopt, UNRESOLVED_BOX },
+        { "4.2 Pick Both settles it", { "--base=base" }, "pick-both write quit", 0,
+            "a\nOURS\nc\nTHEIRS\ne\nf\nX\nY\n", "" },
+        { "4.3 Pick Right takes only what is undecided", { "--base", "base" },
+            "next-conflict prev-conflict pick-right write quit", 0, "a\nOURS\nc\nTHEIRS\ne\nf\nY\n", "" },
+        { "4.4 Unsel All drops the base's picks too", { "--base", "base" }, "unsel-all pick-right write quit", 0,
+            "a\nb\nc\nTHEIRS\ne\nf\nY\n", "" },
+        { "4.5 a missing base decides nothing", { "--base", "nowhere" }, "pick-right write quit", 0,
+            "a\nb\nc\nTHEIRS\ne\nf\nY\n", "" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        write("MERGED", "<<<<<<<\n");
+        std::vector<std::string> arguments = row.arguments;
+        arguments.insert(arguments.end(), { "--output", "MERGED", "one", "two" });
+        ProcessResult outcome = run(arguments, row.script);
+        EXPECT_EQ(outcome.status, row.status);
+        EXPECT_EQ(read("MERGED"), row.merged.value_or("<<<<<<<\n"));
+        EXPECT_EQ(outcome.err, row.err);
+    }
+    EXPECT_EQ(read("base"), "a\nb\nc\nd\ne\nf\ng\n");
+
+    // The caption tells what the base decided, and the conflicts left as picks change.
+    ProcessResult told = run({ "--base", "base", "-o", "MERGED", "one", "two" }, "caption pick-both caption quit");
+    const std::string names = "duoscan: caption: Duoscan v1.2 - one and two - 3 differences - 2 resolved from the base, ";
+    EXPECT_EQ(told.err, names + "1 conflict left\n" + names + "0 conflicts left\n");
 }
 
 TEST_F(Duoscan, WithoutOutputTheStatusIsZero)

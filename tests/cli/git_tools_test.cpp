@@ -116,10 +116,11 @@ TEST_F(GitTools, MergetoolResolvesOnlyWhenTheMergedFileWasWritten)
         std::string script;
         std::optional<std::string> merged; // notes.txt afterwards; nullopt: with its markers
         bool refused = false;              // Write said "You have unresolved difference(s) !"
+        std::string status = "";           // git status afterwards: ours keeps HEAD's bytes
     };
     const std::vector<Row> rows = {
-        { "1.1 ours", "pick-left write quit", "top\r\nours\r\nend\r\n" },
-        { "1.2 theirs", "pick-right write quit", "top\r\ntheirs\r\nend\r\n" },
+        { "1.1 ours", "pick-left write quit", "top\nours\nend\n" },
+        { "1.2 theirs", "pick-right write quit", "top\ntheirs\nend\n", false, "M  notes.txt\n" },
         { "1.3 quit without writing", "quit", std::nullopt },
         { "1.4 Write refused: a difference is unresolved", "write quit", std::nullopt, true },
     };
@@ -129,9 +130,13 @@ TEST_F(GitTools, MergetoolResolvesOnlyWhenTheMergedFileWasWritten)
         make_conflict();
 
         ProcessResult outcome = git({ "mergetool" }, row.script);
-        // The program got --output with the conflicted file, then ours, then theirs.
+        // The program got --base with the common version, --output with the
+        // conflicted file, then ours, then theirs.
         std::string seen = calls();
-        EXPECT_EQ(seen.find("arg --output\narg notes.txt\n| top\n| <<<<<<< HEAD\n"), 0u) << seen;
+        EXPECT_EQ(seen.find("arg --base\narg "), 0u) << seen;
+        EXPECT_NE(seen.find("_BASE_"), std::string::npos) << seen;
+        EXPECT_NE(seen.find(".txt\n| top\n| base\n| end\narg --output\narg notes.txt\n| top\n| <<<<<<< HEAD\n"),
+            std::string::npos) << seen;
         std::size_t local = seen.find("_LOCAL_");
         std::size_t remote = seen.find("_REMOTE_");
         ASSERT_NE(local, std::string::npos);
@@ -147,7 +152,7 @@ TEST_F(GitTools, MergetoolResolvesOnlyWhenTheMergedFileWasWritten)
             EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
             EXPECT_EQ(file, *row.merged);
             EXPECT_FALSE(unmerged());
-            EXPECT_EQ(git({ "status", "--porcelain", "--untracked-files=no" }).out, "M  notes.txt\n");
+            EXPECT_EQ(git({ "status", "--porcelain", "--untracked-files=no" }).out, row.status);
         } else {
             EXPECT_NE(outcome.status, 0) << outcome.out << outcome.err;
             EXPECT_NE(outcome.err.find("merge of notes.txt failed"), std::string::npos) << outcome.err;
@@ -156,6 +161,58 @@ TEST_F(GitTools, MergetoolResolvesOnlyWhenTheMergedFileWasWritten)
         }
         EXPECT_FALSE(read_file(at("repo/notes.bak"))) << "git keeps its own backup";
     }
+}
+
+TEST_F(GitTools, MergetoolTakesOneSidedChangesFromTheBase)
+{
+    // Ours changes the second line, theirs the fourth, and both the last, differently.
+    commit_file("one\ntwo\nthree\nfour\nfive\nsix\n", "base");
+    git({ "checkout", "-q", "-b", "other" });
+    commit_file("one\ntwo\nthree\nFOUR theirs\nfive\nsix theirs\n", "theirs");
+    git({ "checkout", "-q", "main" });
+    commit_file("one\nTWO ours\nthree\nfour\nfive\nsix ours\n", "ours");
+    ASSERT_EQ(git({ "merge", "-q", "other" }).status, 1);
+    std::string conflicted = read_file(at("repo/notes.txt")).value_or("");
+
+    // Quitting after the walk to the conflict leaves the file and the conflict.
+    ProcessResult walked = git({ "mergetool" }, "next-conflict prev-conflict next-conflict quit");
+    EXPECT_NE(walked.status, 0);
+    EXPECT_EQ(read_file(at("repo/notes.txt")), conflicted);
+    EXPECT_TRUE(unmerged());
+
+    // Write is refused while the conflict is unpicked; picking it settles the merge.
+    ProcessResult outcome = git({ "mergetool" }, "write next-conflict pick-right write quit");
+    EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+    EXPECT_NE(outcome.err.find("duoscan: message box: You have unresolved difference(s) !\n"), std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(read_file(at("repo/notes.txt")), "one\nTWO ours\nthree\nFOUR theirs\nfive\nsix theirs\n");
+    EXPECT_FALSE(unmerged());
+    EXPECT_EQ(git({ "status", "--porcelain", "--untracked-files=no" }).out, "M  notes.txt\n");
+}
+
+TEST_F(GitTools, MergetoolOnAFileAddedOnBothSidesDecidesNothing)
+{
+    commit_file("", "start");
+    git({ "rm", "-q", "notes.txt" });
+    ASSERT_EQ(git({ "commit", "-q", "-m", "no notes" }).status, 0);
+    git({ "checkout", "-q", "-b", "other" });
+    write_file(at("repo/added.txt"), "same\ntheirs\nend\nmore\n");
+    git({ "add", "added.txt" });
+    ASSERT_EQ(git({ "commit", "-q", "-m", "theirs" }).status, 0);
+    git({ "checkout", "-q", "main" });
+    write_file(at("repo/added.txt"), "same\nours\nend\n");
+    git({ "add", "added.txt" });
+    ASSERT_EQ(git({ "commit", "-q", "-m", "ours" }).status, 0);
+    ASSERT_EQ(git({ "merge", "-q", "other" }).status, 1);
+
+    // Nothing is picked for either side: Pick Left keeps ours alone, without theirs'
+    // added last line.
+    ProcessResult outcome = git({ "mergetool", "added.txt" }, "write pick-left write quit");
+    EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+    EXPECT_NE(outcome.err.find("duoscan: message box: You have unresolved difference(s) !\n"), std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(read_file(at("repo/added.txt")), "same\nours\nend\n");
+    EXPECT_FALSE(unmerged());
 }
 
 // Given two changed files and one left alone, we should see `git difftool -d` start

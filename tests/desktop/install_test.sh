@@ -75,7 +75,7 @@ for page in duoscan duoscan-diff; do
   done
 done
 # The recipes come from README.md whole: git's tools and Vim's diffexpr.
-grep -qF 'cmd = duoscan --output \"$MERGED\" \"$LOCAL\" \"$REMOTE\"' "$work/duoscan.txt" \
+grep -qF 'cmd = duoscan --base \"$BASE\" --output \"$MERGED\" \"$LOCAL\" \"$REMOTE\"' "$work/duoscan.txt" \
   || fail "duoscan.1 lacks the mergetool line"
 grep -qF 'set diffexpr=DuoscanDiffExpr()' "$work/duoscan-diff.txt" || fail "duoscan-diff.1 lacks the Vim recipe"
 

@@ -41,6 +41,7 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "Pick &Left=8",
                         "Pick &Right=9",
                         "&Unsel All=10",
+                        "Pick &Both   Ctrl+B=42",
                         "[&File]",
                         "File &1    Ctrl+F1=101",
                         "File &2    Ctrl+F2=102",
@@ -57,13 +58,17 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "[&Search]",
                         "&Next    Ctrl+N=6",
                         "&Prev    Ctrl+P=7",
+                        "Next &Conflict    Ctrl+Shift+N=40",
+                        "Prev C&onflict    Ctrl+Shift+P=41",
                         "[S&elect]",
                         "Pick &Left=8",
                         "Pick &Right=9",
                         "&Unsel All=10",
+                        "Pick &Both   Ctrl+B=42",
                         "[&Options]",
                         "&Line numbers=4",
                         "&Compress spaces=11", "Changes &in lines   Ctrl+I=20",
+                        "&Keep line ends   Ctrl+K=43",
                         "&About=5",
                     }));
 }
@@ -102,7 +107,7 @@ TEST(Resources, AcceleratorTable)
     // The described seven in their order, then the commands beyond them; only the
     // last entry carries the last-entry flag.
     auto table = korva_acc();
-    ASSERT_EQ(table.size(), 10u);
+    ASSERT_EQ(table.size(), 14u);
     struct Expected {
         std::uint8_t flags;
         std::uint16_t key;
@@ -112,6 +117,8 @@ TEST(Resources, AcceleratorTable)
         { 0x09, 0x70, 101 }, { 0x09, 'D', 1 }, { 0x09, 'W', 2 }, { 0x09, 0x71, 102 },
         { 0x09, 'N', 6 }, { 0x09, 'P', 7 }, { 0x11, 'X', 3 },
         { 0x09, 'I', 20 }, // Changes in lines, after the described entries
+        // The merge commands, after the described entries.
+        { 0x0D, 'N', 40 }, { 0x0D, 'P', 41 }, { 0x09, 'B', 42 }, { 0x09, 'K', 43 },
         { 0x09, 'L', 60 }, // Folder List, after the described entries
         { 0x81, 0x1B, 50 }, // Cancel, after the described entries
     };

@@ -111,10 +111,11 @@ protected:
         return pump();
     }
 
-    /// Clicks in a window's client area and runs the loop.
-    void click(platform::HWND hwnd, platform::Point at, platform::testing::Button button = platform::testing::Button::Left)
+    /// Clicks in a window's client area (with the KEY_* modifiers held) and runs the loop.
+    void click(platform::HWND hwnd, platform::Point at, platform::testing::Button button = platform::testing::Button::Left,
+        unsigned key_state = 0)
     {
-        platform::testing::mouse_click(hwnd, button, at);
+        platform::testing::mouse_click(hwnd, button, at, key_state);
         pump();
     }
 

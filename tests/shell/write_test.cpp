@@ -109,10 +109,12 @@ TEST_F(Write, TheDialogOpensWhereTheLastTargetWas)
 TEST_F(Write, FixedTargetIsWrittenWithoutDialogOrBackup)
 {
     // Given the target fixed on the command line, we should never ask for a path,
-    // keep no backup, and remember whether the last Write wrote the file whole.
+    // keep no backup, remember whether the last Write wrote the file whole, and
+    // keep File 1's LF line ends.
     load_and_diff("a\nb\n", "a\nB\n");
     auto target = write_file("MERGED", "<<<<<<< conflict\n");
     shell_state().write_target.path = target;
+    shell_state().write_target.keeps_line_ends = true;
     FileDialogAnswers answers;
     {
         ModalRecorder recorder;
@@ -128,7 +130,7 @@ TEST_F(Write, FixedTargetIsWrittenWithoutDialogOrBackup)
     key('W', KEY_CONTROL);
     EXPECT_TRUE(recorder.calls().empty());
     EXPECT_TRUE(shell_state().write_target.written);
-    EXPECT_EQ(read_file(target), "a\r\nB\r\n");
+    EXPECT_EQ(read_file(target), "a\nB\n");
     EXPECT_FALSE(std::filesystem::exists(path_in_directory("MERGED.bak")));
 
     // A later Write that is refused leaves the file, but the outcome is its own.
@@ -136,7 +138,7 @@ TEST_F(Write, FixedTargetIsWrittenWithoutDialogOrBackup)
     pump();
     key('W', KEY_CONTROL);
     EXPECT_FALSE(shell_state().write_target.written);
-    EXPECT_EQ(read_file(target), "a\r\nB\r\n");
+    EXPECT_EQ(read_file(target), "a\nB\n");
     EXPECT_TRUE(answers.requests().empty());
     EXPECT_EQ(answers.unexpected(), 0u);
 }

@@ -1,0 +1,136 @@
+// The merge commands through the window: Pick Both (Ctrl+B, the menus, Shift+click)
+// with the colours and the merged text it gives, Next Conflict and Prev Conflict
+// (Ctrl+Shift+N, Ctrl+Shift+P), and Write's line ends with Keep line ends (Ctrl+K).
+#include "shell_fixture.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+using platform::testing::Button;
+using platform::testing::FileDialogAnswers;
+using platform::testing::ModalRecorder;
+
+class Merge : public ShellTest {
+protected:
+    Point row_point(int r) const { return { 20, r * shell_state().pane1.row_height + shell_state().pane1.row_height / 2 }; }
+
+    // Ctrl+W into target through the save dialog; the text written, or "<none>".
+    std::string write_to(const std::string& name)
+    {
+        std::string target = path_in_directory(name);
+        std::filesystem::remove(target);
+        FileDialogAnswers answers;
+        answers.choose(target);
+        key('W', KEY_CONTROL);
+        std::ifstream in(target, std::ios::binary);
+        if (!in)
+            return "<none>";
+        return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+    }
+
+    void command(int id)
+    {
+        SendMessage(main(), WM_COMMAND, static_cast<WPARAM>(id), 0);
+        pump();
+    }
+};
+
+TEST_F(Merge, PickBothShowsCyanOnBothSidesAndWritesLeftThenRight)
+{
+    // Left: a, a filler row, b, c, d. Right: a, X, Y, c, D.
+    load_and_diff("a\nb\nc\nd\n", "a\nX\nY\nc\nD\n");
+    HWND left = shell_state().windows.pane1;
+    HWND right = shell_state().windows.pane2;
+    key('B', KEY_CONTROL);
+    EXPECT_TRUE(row_is_uniform(left, 1, CYAN));
+    EXPECT_EQ(row_fill(left, 2), CYAN);
+    EXPECT_EQ(row_fill(right, 1), CYAN);
+    EXPECT_EQ(row_fill(right, 2), CYAN);
+    EXPECT_EQ(row_fill(left, 4), CYAN);
+    EXPECT_EQ(row_fill(right, 4), CYAN);
+    EXPECT_EQ(row_fill(left, 3), WHITE);
+    EXPECT_EQ(write_to("both.txt"), "a\r\nb\r\nX\r\nY\r\nc\r\nd\r\nD\r\n");
+
+    // Unsel All clears it: the colours of no pick, and Write refuses again.
+    command(shell::CMD_UNSELECT_ALL);
+    EXPECT_TRUE(row_is_uniform(left, 1, YELLOW));
+    EXPECT_EQ(row_fill(left, 2), GREEN);
+    EXPECT_EQ(row_fill(right, 2), GREEN);
+    {
+        ModalRecorder recorder;
+        EXPECT_EQ(write_to("none.txt"), "<none>");
+        ASSERT_EQ(recorder.calls().size(), 1u);
+        EXPECT_EQ(recorder.calls()[0].text, "You have unresolved difference(s) !");
+    }
+
+    // Shift+click picks both for the clicked difference alone; a plain click on the
+    // other, then Pick Both from the Select menu, leaves that pick as it is.
+    click(right, row_point(2), Button::Left, KEY_SHIFT);
+    EXPECT_TRUE(row_is_uniform(left, 1, CYAN));
+    EXPECT_EQ(row_fill(left, 2), CYAN);
+    EXPECT_EQ(row_fill(right, 1), CYAN);
+    EXPECT_EQ(row_fill(left, 4), GREEN);
+    click(right, row_point(4));
+    command(shell::CMD_PICK_BOTH);
+    EXPECT_EQ(row_fill(left, 4), GREEN);
+    EXPECT_EQ(row_fill(right, 4), CYAN);
+    EXPECT_EQ(write_to("mixed.txt"), "a\r\nb\r\nX\r\nY\r\nc\r\nD\r\n");
+}
+
+TEST_F(Merge, ConflictKeysVisitOnlyTheUnpickedDifferences)
+{
+    // Differences on rows 0, 2 and 4; the middle one is picked.
+    load_and_diff("a\nb\nc\nd\ne\n", "A\nb\nC\nd\nE\n");
+    click(shell_state().windows.pane1, row_point(2));
+    key('N', KEY_CONTROL | KEY_SHIFT);
+    EXPECT_EQ(comparison().top_row, 4);
+    key('N', KEY_CONTROL | KEY_SHIFT);
+    EXPECT_EQ(comparison().top_row, 4);
+    key('P', KEY_CONTROL | KEY_SHIFT);
+    EXPECT_EQ(comparison().top_row, 0);
+    key('N', KEY_CONTROL);
+    EXPECT_EQ(comparison().top_row, 2) << "Next still visits every difference";
+    command(shell::CMD_PREV_CONFLICT);
+    EXPECT_EQ(comparison().top_row, 0);
+    command(shell::CMD_NEXT_CONFLICT);
+    EXPECT_EQ(comparison().top_row, 4);
+}
+
+TEST_F(Merge, KeepLineEndsGivesWriteFile1sLineEnds)
+{
+    struct Row {
+        const char* id;
+        std::string left;
+        std::string right;
+        std::string kept; // Write with Keep line ends, after Pick Right
+    };
+    const std::vector<Row> rows = {
+        { "1.1 LF", "a\nb\n", "a\nB\n", "a\nB\n" },
+        { "1.2 CR LF", "a\r\nb\r\n", "a\nB\n", "a\r\nB\r\n" },
+        { "1.3 mixed: the most lines decide", "a\nb\r\nc\n", "a\nb\r\nC\n", "a\nb\nC\n" },
+        { "1.4 an unended File 1 takes File 2's", "a", "a\r\nB\r\n", "a\r\nB\r\n" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        load_and_diff(row.left, row.right);
+        command(shell::CMD_PICK_RIGHT);
+        ASSERT_EQ(shell_state().keep_line_ends_on, 0);
+        std::string crlf = row.kept;
+        for (std::size_t at = 0; (at = crlf.find('\n', at)) != std::string::npos; at += 2)
+            if (at == 0 || crlf[at - 1] != '\r')
+                crlf.insert(at, "\r");
+        EXPECT_EQ(write_to("plain.txt"), crlf) << "without the option every line ends in CR LF";
+        key('K', KEY_CONTROL);
+        EXPECT_NE(GetMenuState(menu(), shell::CMD_KEEP_LINE_ENDS, MF_BYCOMMAND) & MF_CHECKED, 0u);
+        EXPECT_EQ(write_to("kept.txt"), row.kept);
+        key('K', KEY_CONTROL);
+        EXPECT_EQ(GetMenuState(menu(), shell::CMD_KEEP_LINE_ENDS, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    }
+}
+
+} // namespace

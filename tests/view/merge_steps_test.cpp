@@ -1,0 +1,222 @@
+// The merge steps on real files through the engine: resolution from the base, the
+// conflict walk, Pick Both and the merged text it writes, and the line end every
+// load records.
+#include "view_fixture.h"
+
+#include "engine/engine.h"
+#include "view/folder_comparison.h"
+#include "view/merge_steps.h"
+#include "view/merged_writer.h"
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using view::Pane;
+
+class MergeSteps : public ViewTest {
+protected:
+    // Loads LOCAL and REMOTE, runs Diff, then lets base (nullptr: none given) decide.
+    view::BaseOutcome merge(const std::string& local, const std::string& remote, const char* base)
+    {
+        EXPECT_EQ(view::install_file(comparison, Pane::Left, dir.write("local.txt", local)), view::LoadResult::Loaded);
+        EXPECT_EQ(view::install_file(comparison, Pane::Right, dir.write("remote.txt", remote)), view::LoadResult::Loaded);
+        view::run_comparison(comparison, file1.path, file2.path);
+        if (base)
+            comparison.base_path = dir.write("base.txt", base);
+        return view::resolve_differences_from_base(comparison);
+    }
+
+    // One letter per difference: L picked for LOCAL only, R for REMOTE only, B both,
+    // - nothing picked.
+    std::string sides() const
+    {
+        std::string result;
+        if (!comparison.has_difference_tables())
+            return result;
+        for (view::DiffIndex k = 0; k < file1.own_lines->size(); ++k) {
+            bool left = (*file1.own_lines)[k].picked || (*file1.fillers)[k].picked;
+            bool right = (*file2.own_lines)[k].picked || (*file2.fillers)[k].picked;
+            result += left && right ? 'B' : left ? 'L' : right ? 'R' : '-';
+        }
+        return result;
+    }
+
+    std::string merged_text(view::LineEnd end = view::LineEnd::Lf)
+    {
+        std::string target = dir.at("merged.txt");
+        EXPECT_EQ(view::write_merged_file(comparison, target, view::Backup::None, end), view::WriteResult::Written);
+        return read_file(target).value_or("<missing>");
+    }
+};
+
+TEST_F(MergeSteps, TheBaseDecidesWhatOnlyOneSideChanged)
+{
+    struct Row {
+        const char* id;
+        const char* base;
+        std::string local;
+        std::string remote;
+        std::string sides; // after the base decided
+        view::DiffIndex resolved;
+        view::DiffIndex conflicts;
+    };
+    const std::string base = "a\nb\nc\nd\ne\nf\ng\n";
+    const std::vector<Row> rows = {
+        { "1.1 LOCAL changed the first line, REMOTE the last", base.c_str(), "A\nb\nc\nd\ne\nf\ng\n",
+            "a\nb\nc\nd\ne\nf\nG\n", "LR", 2, 0 },
+        { "1.2 adjacent changes of both sides form one difference", base.c_str(), "a\nB\nc\nd\ne\nf\ng\n",
+            "a\nb\nC\nd\ne\nf\ng\n", "-", 0, 1 },
+        { "1.3 a deletion on one side", base.c_str(), "a\nb\nc\ne\nf\ng\n", base, "L", 1, 0 },
+        { "1.4 an insertion inside a region the other side changed", base.c_str(), "a\nb\nC\nD\nE\nf\ng\n",
+            "a\nb\nc\nd\nnew\ne\nf\ng\n", "-", 0, 1 },
+        { "1.5 both sides changed the same lines differently", base.c_str(), "a\nb\nL\nd\ne\nf\ng\n",
+            "a\nb\nR\nd\ne\nf\ng\n", "-", 0, 1 },
+        { "1.6 the same change on both sides is no difference", base.c_str(), "a\nb\nX\nd\ne\nf\ng\nh\n",
+            "a\nb\nX\nd\ne\nf\nG\nh\n", "R", 1, 0 },
+        { "1.7 an empty base (added on both sides) decides nothing", "", "a\nb\n", "a\nc\nd\n", "-", 0, 1 },
+        { "1.8 an addition at the end on one side", base.c_str(), base + "h\n", base, "L", 1, 0 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        reset_view();
+        view::BaseOutcome outcome = merge(row.local, row.remote, row.base);
+        EXPECT_TRUE(outcome.applied);
+        EXPECT_EQ(sides(), row.sides);
+        EXPECT_EQ(outcome.resolved, row.resolved);
+        EXPECT_EQ(outcome.conflicts, row.conflicts);
+        EXPECT_EQ(view::undecided_difference_count(comparison), row.conflicts);
+        EXPECT_TRUE(alerts.texts().empty());
+    }
+}
+
+// Engine runs that found the process's engine lock free, and all runs.
+int unlocked_runs = 0;
+int all_runs = 0;
+
+int engine_checking_the_lock(int argc, char** argv)
+{
+    ++all_runs;
+    // Asked from another thread: the running one may hold the lock already.
+    std::thread probe([] {
+        if (view::engine_mutex().try_lock()) {
+            ++unlocked_runs;
+            view::engine_mutex().unlock();
+        }
+    });
+    probe.join();
+    return engine::engine_main(argc, argv);
+}
+
+TEST_F(MergeSteps, EveryEngineRunHoldsTheEngineLock)
+{
+    comparison.set_engine_entry(&engine_checking_the_lock);
+    unlocked_runs = all_runs = 0;
+    merge("A\nb\nc\n", "a\nb\nC\n", "a\nb\nc\n");
+    EXPECT_EQ(all_runs, 3) << "the Diff and the base against each side";
+    EXPECT_EQ(unlocked_runs, 0);
+    EXPECT_EQ(sides(), "LR");
+}
+
+TEST_F(MergeSteps, AMissingBaseOrNoneDecidesNothingAndSaysNothing)
+{
+    merge("a\nb\n", "a\nB\n", nullptr);
+    EXPECT_FALSE(comparison.base_outcome.applied);
+    EXPECT_EQ(sides(), "-");
+
+    comparison.base_path = dir.at("no such base");
+    view::BaseOutcome outcome = view::resolve_differences_from_base(comparison);
+    EXPECT_TRUE(outcome.applied);
+    EXPECT_EQ(outcome.conflicts, 1);
+    EXPECT_EQ(sides(), "-");
+    EXPECT_TRUE(alerts.texts().empty());
+
+    // Loading another file drops the base: it belonged to the pair before.
+    view::install_file(comparison, Pane::Right, dir.write("other.txt", "x\n"));
+    EXPECT_TRUE(comparison.base_path.empty());
+    EXPECT_FALSE(comparison.base_outcome.applied);
+}
+
+TEST_F(MergeSteps, TheBaseWritesBothSidesChanges)
+{
+    // Each side's own change comes through; the conflict blocks Write until picked.
+    merge("a\nOURS\nc\nd\ne\nf\nX\n", "a\nb\nc\nTHEIRS\ne\nf\nY\n", "a\nb\nc\nd\ne\nf\ng\n");
+    EXPECT_EQ(sides(), "LR-");
+    std::string target = dir.write("merged.txt", "before\n");
+    EXPECT_EQ(view::write_merged_file(comparison, target, view::Backup::None), view::WriteResult::NotWritten);
+    EXPECT_EQ(alerts.texts(), (std::vector<std::string> { "You have unresolved difference(s) !" }));
+    view::pick_both(comparison, 2);
+    EXPECT_EQ(merged_text(), "a\nOURS\nc\nTHEIRS\ne\nf\nX\nY\n");
+}
+
+TEST_F(MergeSteps, ConflictWalkVisitsOnlyUndecidedDifferences)
+{
+    // Differences start on rows 1, 3 (two filler rows on the left), 8 and 10.
+    merge("a\nB\nc\nd\ne\nf\nG\nh\nI\n", "a\nb\nc\nn1\nn2\nd\ne\nf\ng\nh\ni\n", nullptr);
+    ASSERT_EQ(file1.own_lines->size(), 4);
+    view::pick_part(comparison, Pane::Left, 1, view::PartKind::Fillers);
+    view::pick_part(comparison, Pane::Right, 2, view::PartKind::OwnLines);
+    struct Step {
+        view::Direction direction;
+        view::LineNumber top_row; // afterwards
+    };
+    const Step steps[] = {
+        { view::Direction::Next, 1 }, { view::Direction::Next, 10 }, { view::Direction::Next, 10 },
+        { view::Direction::Prev, 1 }, { view::Direction::Prev, 1 },
+    };
+    for (const Step& step : steps) {
+        view::go_to_conflict(comparison, step.direction);
+        EXPECT_EQ(comparison.top_row, step.top_row);
+        EXPECT_EQ(comparison.shared_top_row, step.top_row);
+    }
+    // Next still visits every difference.
+    view::go_to_difference(comparison, view::Direction::Next);
+    EXPECT_EQ(comparison.top_row, 3);
+}
+
+TEST_F(MergeSteps, PickBothKeepsLeftThenRightAndLeavesDecidedDifferences)
+{
+    // A change (2c2,3), an addition on the right (4a6) and a change (6c8).
+    merge("a\nb\nc\nd\ne\nf\n", "a\nX\nY\nc\nd\nadded\ne\nF\n", nullptr);
+    ASSERT_EQ(sides(), "---");
+    view::pick_part(comparison, Pane::Left, 2, view::PartKind::OwnLines);
+    view::pick_both_all(comparison);
+    EXPECT_EQ(sides(), "BBL");
+    EXPECT_EQ(picks(), "101 110 110 000") << "only parts that exist are picked";
+    EXPECT_EQ(merged_text(view::LineEnd::CrLf), "a\r\nb\r\nX\r\nY\r\nc\r\nd\r\nadded\r\ne\r\nf\r\n");
+    view::unselect_all(comparison);
+    EXPECT_EQ(sides(), "---");
+
+    // A Shift+click's pick: that difference alone, from either pane's rows.
+    view::pick_both_at_row(comparison, Pane::Right, 2); // Y
+    EXPECT_EQ(sides(), "B--");
+    view::pick_both_at_row(comparison, Pane::Left, 5); // the filler row facing "added"
+    EXPECT_EQ(sides(), "BB-");
+    view::pick_both_at_row(comparison, Pane::Left, 0); // a common line
+    EXPECT_EQ(sides(), "BB-");
+}
+
+TEST_F(MergeSteps, EveryLoadRecordsTheLineEndOfItsBytes)
+{
+    struct Row {
+        const char* id;
+        const char* bytes;
+        std::optional<view::LineEnd> end;
+    };
+    const Row rows[] = {
+        { "2.1 LF", "a\nb\n", view::LineEnd::Lf },
+        { "2.2 CR LF", "a\r\nb\r\n", view::LineEnd::CrLf },
+        { "2.3 mixed, CR LF the most", "a\r\nb\r\nc\n", view::LineEnd::CrLf },
+        { "2.4 empty", "", std::nullopt },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        view::install_file(comparison, Pane::Left, dir.write("file.txt", row.bytes));
+        ASSERT_TRUE(file1.lines);
+        EXPECT_EQ(file1.lines->line_end(), row.end);
+    }
+}
+
+} // namespace

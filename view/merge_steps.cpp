@@ -1,0 +1,167 @@
+// Resolution from the base, the conflict walk and Pick Both.
+//
+// Invariants:
+//  (1) A difference is decided when any of its four parts is picked; the conflict
+//      walk and Pick Both look at nothing else, so base picks, clicks and the
+//      described picks all count alike.
+//  (2) The base is only read: counted in lines and compared by the engine. A base
+//      that is missing or empty decides nothing and says nothing (git hands an empty
+//      one for a file added on both sides); one that cannot be read is reported as
+//      a load is, and decides nothing either.
+//  (3) Every pick made here sets flags only on parts that exist (not DIFF_NONE).
+#include "view/merge_steps.h"
+
+#include "view/base_resolution.h"
+#include "view/row_mapping.h"
+#include "view/window_hooks_internal.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <sys/stat.h>
+
+namespace view {
+
+namespace {
+
+// The number of differences: up to the first terminator of own1 or own2.
+DiffIndex difference_count(const Comparison& comparison)
+{
+    if (!comparison.has_difference_tables())
+        return 0;
+    return std::min(comparison.file1.own_lines->size(), comparison.file2.own_lines->size());
+}
+
+// The tables of the last Diff, copied: resolve_from_base reads them as a set.
+DiffTableSet tables_of(const Comparison& comparison)
+{
+    return { *comparison.file1.own_lines, *comparison.file1.fillers, *comparison.file2.own_lines,
+        *comparison.file2.fillers };
+}
+
+// Whether path names a regular file holding at least one byte.
+bool is_non_empty_file(const std::string& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
+}
+
+// BASE compared with one side: nothing when the engine run failed (reported).
+std::optional<PairDifferences> base_against(const Comparison& comparison, LineNumber base_lines, const FileRecord& side)
+{
+    EngineReading reading = read_comparison(comparison, comparison.base_path, side.path);
+    if (!reading.read)
+        return std::nullopt;
+    return PairDifferences { std::move(reading.tables), base_lines, side.line_count };
+}
+
+} // namespace
+
+BaseOutcome resolve_differences_from_base(Comparison& comparison)
+{
+    comparison.base_outcome = {};
+    if (!comparison.has_difference_tables() || comparison.base_path.empty())
+        return comparison.base_outcome;
+    BaseOutcome& outcome = comparison.base_outcome;
+    outcome.applied = true;
+    outcome.conflicts = difference_count(comparison);
+    if (!is_non_empty_file(comparison.base_path))
+        return outcome;
+    auto base = load_text_file(comparison.base_path);
+    if (!base)
+        return outcome;
+    auto base_local = base_against(comparison, base->line_count(), comparison.file1);
+    auto base_remote = base_local ? base_against(comparison, base->line_count(), comparison.file2) : std::nullopt;
+    if (!base_remote)
+        return outcome;
+
+    PairDifferences local_remote { tables_of(comparison), comparison.file1.line_count, comparison.file2.line_count };
+    BaseResolution resolution = resolve_from_base(local_remote, base_local, base_remote);
+    for (const PartPick& pick : picks_for(*local_remote.tables, resolution.verdicts))
+        pick_part(comparison, pick.pane, pick.difference, pick.kind);
+    outcome.resolved = resolution.resolved;
+    outcome.conflicts = outcome.conflicts - resolution.resolved;
+    if (resolution.resolved > 0)
+        request_repaint_both(comparison);
+    return outcome;
+}
+
+bool difference_decided(const Comparison& comparison, DiffIndex k)
+{
+    if (!comparison.has_difference_tables())
+        return false;
+    for (const FileRecord* record : { &comparison.file1, &comparison.file2 })
+        if ((*record->own_lines)[k].picked || (*record->fillers)[k].picked)
+            return true;
+    return false;
+}
+
+DiffIndex undecided_difference_count(const Comparison& comparison)
+{
+    DiffIndex count = 0;
+    for (DiffIndex k = 0; k < difference_count(comparison); ++k)
+        count += difference_decided(comparison, k) ? 0 : 1;
+    return count;
+}
+
+void go_to_conflict(Comparison& comparison, Direction direction)
+{
+    if (!comparison.has_difference_tables())
+        return;
+    const DiffTable& own1 = *comparison.file1.own_lines;
+    const DiffTable& fill1 = *comparison.file1.fillers;
+    std::int64_t top = std::int64_t { comparison.top_row } + 1;
+    std::int64_t target = -1;
+    DiffIndex count = std::min(difference_count(comparison), fill1.size());
+    for (DiffIndex k = 0; k < count; ++k) {
+        if (difference_decided(comparison, k))
+            continue;
+        // R(k): the difference's first row in the left pane, as Next counts it.
+        std::int64_t first = own1[k].is_none() ? fill1[k].first : own1[k].first;
+        std::int64_t row = first + fill1.rows_before(k);
+        if (direction == Direction::Next && top < row) {
+            target = row;
+            break;
+        }
+        if (direction == Direction::Prev && row < top)
+            target = row;
+    }
+    if (target != -1)
+        bring_row_to_top(comparison, static_cast<LineNumber>(std::clamp<std::int64_t>(target, 1, INT32_MAX)));
+}
+
+void pick_both(Comparison& comparison, DiffIndex k)
+{
+    if (k < 0 || k >= difference_count(comparison))
+        return;
+    for (FileRecord* record : { &comparison.file1, &comparison.file2 })
+        for (DiffTable* table : { &*record->own_lines, &*record->fillers })
+            if (k < table->size() && !(*table)[k].is_none())
+                table->set_picked(k, true);
+}
+
+void pick_both_at_row(Comparison& comparison, Pane pane, LineNumber client_row)
+{
+    std::int64_t clicked = std::int64_t { client_row } + comparison.top_row;
+    if (!comparison.has_difference_tables() || clicked < 0 || clicked > INT32_MAX)
+        return;
+    auto info = classify_row(comparison.record_of(pane), static_cast<LineNumber>(clicked));
+    if (info.row_class != RowClass::Filler && info.row_class != RowClass::DifferenceLine)
+        return;
+    if (info.difference < 0)
+        return;
+    pick_both(comparison, info.difference);
+    request_repaint_both(comparison);
+}
+
+void pick_both_all(Comparison& comparison)
+{
+    if (!comparison.has_difference_tables())
+        return;
+    for (DiffIndex k = 0; k < difference_count(comparison); ++k)
+        if (!difference_decided(comparison, k))
+            pick_both(comparison, k);
+    request_repaint_both(comparison);
+}
+
+} // namespace view

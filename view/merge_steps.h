@@ -1,0 +1,45 @@
+// The steps of a three-way merge beyond the two-file picks: resolution of the
+// differences from the common base, the walk over the conflicts that remain, and
+// Pick Both, which keeps the lines of both files in one difference.
+#pragma once
+
+#include "view/comparison.h"
+#include "view/diff_table.h"
+#include "view/file_record.h"
+#include "view/navigation.h"
+
+namespace view {
+
+/// After a Diff of File 1 (LOCAL) with File 2 (REMOTE): compares the comparison's
+/// base with each file (the Diff's engine run, flags and reports) and picks every
+/// difference only one side made for that side, both its parts, as clicks would;
+/// the rest stay unpicked. Records and returns the outcome in base_outcome. Nothing
+/// is applied without tables or without a base; a base that is missing, not a
+/// regular file, empty, unreadable (reported) or fails to compare (reported)
+/// resolves nothing (applied, every difference a conflict). Repaints both panes when it picked anything.
+BaseOutcome resolve_differences_from_base(Comparison& comparison);
+
+/// Whether any part of difference k, on either side, is picked.
+bool difference_decided(const Comparison& comparison, DiffIndex k);
+
+/// The differences of the last Diff that no part is picked of: the conflicts left.
+DiffIndex undecided_difference_count(const Comparison& comparison);
+
+/// Next Conflict and Prev Conflict: Next and Prev over the undecided differences
+/// only. Nothing without tables or without such a difference in that direction.
+void go_to_conflict(Comparison& comparison, Direction direction);
+
+/// Picks every part of difference k on both sides: the merged text takes its File 1
+/// lines followed by its File 2 lines. Does not repaint; nothing for a k out of range.
+void pick_both(Comparison& comparison, DiffIndex k);
+
+/// Shift+click on client row client_row of pane: Pick Both for the difference shown
+/// there, repainting both panes; nothing on a common line or past the content.
+void pick_both_at_row(Comparison& comparison, Pane pane, LineNumber client_row);
+
+/// Pick Both: Pick Both for every difference not yet decided on either side, as
+/// Pick Left and Pick Right leave differences decided on the other side; repaints
+/// both panes. Nothing without tables.
+void pick_both_all(Comparison& comparison);
+
+} // namespace view
