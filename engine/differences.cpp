@@ -10,6 +10,8 @@
 //     split lies strictly between its corners.
 #include "engine/differences.h"
 
+#include "engine/search_sweep.h"
+
 #include <cassert>
 #include <cstdlib>
 
@@ -191,6 +193,8 @@ static Midpoint find_midpoint(LineIndex x_start, LineIndex x_limit, LineIndex y_
     const bool odd = ((fmid - bmid) & 1) != 0;
     fd[fmid] = x_start;
     bd[bmid] = x_limit;
+    SweepContext sweep { xv, yv, fd, bd, x_start, x_limit, y_start, y_limit };
+    const bool vectors = vector_sweeps_enabled;
 
     for (std::int64_t e = 1;; ++e) {
         bool big_snake = false;
@@ -203,7 +207,15 @@ static Midpoint find_midpoint(LineIndex x_start, LineIndex x_limit, LineIndex y_
             fd[++fmax + 1] = FORWARD_GUARD;
         else
             --fmax;
-        for (LineIndex d = fmax; d >= fmin; d -= 2) {
+        LineIndex d = fmax;
+        if (vectors) {
+            SweepStop stop = sweep_forward(sweep, fmax, fmin, odd, bmin, bmax, SNAKE_LIMIT);
+            if (stop.met)
+                return { bd[stop.meet], bd[stop.meet] - stop.meet, 2 * e - 1 };
+            big_snake = big_snake || stop.big_snake;
+            d = stop.next_diagonal;
+        }
+        for (; d >= fmin; d -= 2) {
             LineIndex lo = fd[d - 1];
             LineIndex hi = fd[d + 1];
             LineIndex x = lo >= hi ? lo + 1 : hi;
@@ -228,7 +240,15 @@ static Midpoint find_midpoint(LineIndex x_start, LineIndex x_limit, LineIndex y_
             bd[++bmax + 1] = BACKWARD_GUARD;
         else
             --bmax;
-        for (LineIndex d = bmax; d >= bmin; d -= 2) {
+        d = bmax;
+        if (vectors) {
+            SweepStop stop = sweep_backward(sweep, bmax, bmin, !odd, fmin, fmax, SNAKE_LIMIT);
+            if (stop.met)
+                return { bd[stop.meet], bd[stop.meet] - stop.meet, 2 * e };
+            big_snake = big_snake || stop.big_snake;
+            d = stop.next_diagonal;
+        }
+        for (; d >= bmin; d -= 2) {
             LineIndex lo = bd[d - 1];
             LineIndex hi = bd[d + 1];
             LineIndex x = lo < hi ? lo : hi - 1;
@@ -410,7 +430,9 @@ ChangeList compute_differences(InputPair& pair)
 
     discard_unmatchable(pair);
 
-    std::size_t diagonals = std::size_t(f0.kept_count) + std::size_t(f1.kept_count) + 3;
+    // Diagonals run from -(kept_count(1) + 1) to kept_count(0) + 1, with room for the
+    // vector sweeps beyond both ends.
+    std::size_t diagonals = std::size_t(f0.kept_count) + std::size_t(f1.kept_count) + 3 + 2 * REACH_PADDING;
     std::vector<LineIndex> forward, backward;
     charge_allocation(2 * sizeof(LineIndex) * diagonals);
     forward.resize(diagonals);
@@ -422,9 +444,8 @@ ChangeList compute_differences(InputPair& pair)
     search.y_lines = f1.kept_lines.data();
     search.x_marks = f0.change_marks;
     search.y_marks = f1.change_marks;
-    // Diagonals run from -(kept_count(1) + 1) to kept_count(0) + 1.
-    search.forward_reach = forward.data() + f1.kept_count + 1;
-    search.backward_reach = backward.data() + f1.kept_count + 1;
+    search.forward_reach = forward.data() + REACH_PADDING + f1.kept_count + 1;
+    search.backward_reach = backward.data() + REACH_PADDING + f1.kept_count + 1;
     search.heuristic = run_state.speed_large_files;
     run_state.current_pair = &pair;
 
