@@ -8,10 +8,19 @@
 // (3) During the search X and Y are the kept class sequences; a range given to
 //     find_midpoint is non-empty on both sides and differs at both ends, so the
 //     split lies strictly between its corners.
+// (4) A range's change list is any concatenation of correct change lists of the two
+//     parts a split point inside it (off its corners) cuts it into: the unchanged
+//     lines of both parts correspond in order, and the parts share no line.
+// (5) Under a cost limit (--fast) a search that has not met when its cost reaches
+//     the limit settles for a split of its own: a line unique in both ranges
+//     (UniqueLineSplitter), else the point its furthest reach gives; by (4) the
+//     result is still a correct change list, only not always a shortest one.
 #include "engine/differences.h"
 
 #include "engine/search_sweep.h"
+#include "engine/unique_split.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 
@@ -30,6 +39,8 @@ struct Search {
     LineIndex* forward_reach = nullptr;  // indexed by diagonal x - y
     LineIndex* backward_reach = nullptr;
     bool heuristic = false;
+    std::int64_t cost_limit = 0; // --fast: cost at which a search settles; 0 none
+    UniqueLineSplitter* splitter = nullptr; // --fast: the split a settling search takes
 };
 
 Search* active_search = nullptr;
@@ -73,6 +84,45 @@ void keep_provisional_near_end(unsigned char* code, LineIndex from, LineIndex st
             break;
         }
     }
+}
+
+// The split of a search cut short at cost: of the points the forward search has
+// reached on diagonals fmin, fmin + 2, .. fmax and those the backward search has
+// reached on bmin .. bmax, the one inside the range, off its corners, that has come
+// furthest from its own corner (the first such point on equal progress). Any such
+// point splits the range into two smaller ranges whose change lists together are a
+// correct one for the range (4). There always is one: the forward search's first
+// step reaches (x_start + 1, y_start), which stands for itself when nothing is better.
+Midpoint furthest_reach(const LineIndex* fd, const LineIndex* bd, LineIndex x_start, LineIndex x_limit,
+    LineIndex y_start, LineIndex y_limit, LineIndex fmin, LineIndex fmax, LineIndex bmin, LineIndex bmax,
+    std::int64_t cost)
+{
+    auto usable = [&](LineIndex x, LineIndex y) {
+        bool inside = x >= x_start && x <= x_limit && y >= y_start && y <= y_limit;
+        bool corner = (x == x_start && y == y_start) || (x == x_limit && y == y_limit);
+        return inside && !corner;
+    };
+    Midpoint best { x_start + 1, y_start, cost };
+    std::int64_t best_progress = 1;
+    for (LineIndex d = fmax; d >= fmin; d -= 2) {
+        LineIndex x = fd[d];
+        LineIndex y = x - d;
+        std::int64_t progress = std::int64_t(x - x_start) + (y - y_start);
+        if (progress > best_progress && usable(x, y)) {
+            best = { x, y, cost };
+            best_progress = progress;
+        }
+    }
+    for (LineIndex d = bmax; d >= bmin; d -= 2) {
+        LineIndex x = bd[d];
+        LineIndex y = x - d;
+        std::int64_t progress = std::int64_t(x_limit - x) + (y_limit - y);
+        if (progress > best_progress && usable(x, y)) {
+            best = { x, y, cost };
+            best_progress = progress;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -265,6 +315,12 @@ static Midpoint find_midpoint(LineIndex x_start, LineIndex x_limit, LineIndex y_
                 return { bd[d], bd[d] - d, 2 * e };
         }
 
+        if (s.cost_limit != 0 && 2 * e >= s.cost_limit) {
+            Midpoint anchor { 0, 0, 2 * e };
+            if (s.splitter->split(xv, x_start, x_limit, yv, y_start, y_limit, anchor.x, anchor.y))
+                return anchor;
+            return furthest_reach(fd, bd, x_start, x_limit, y_start, y_limit, fmin, fmax, bmin, bmax, 2 * e);
+        }
         if (!s.heuristic || e <= 200 || !big_snake)
             continue;
         // -H: settle for a diagonal that has come far and ends in a long snake.
@@ -310,7 +366,9 @@ static Midpoint find_midpoint(LineIndex x_start, LineIndex x_limit, LineIndex y_
 void compare_ranges(LineIndex x_start, LineIndex x_limit, LineIndex y_start, LineIndex y_limit)
 {
     const Search& s = *active_search;
-    // The second part of every split is taken in this loop, the first by recursion.
+    // The larger part of every split is taken in this loop, the smaller by recursion,
+    // so that the recursion stays shallow however unevenly the splits fall; the
+    // parts mark disjoint lines, so their order does not matter.
     for (;;) {
         while (x_start < x_limit && y_start < y_limit && s.x[x_start] == s.y[y_start]) {
             ++x_start;
@@ -336,9 +394,17 @@ void compare_ranges(LineIndex x_start, LineIndex x_limit, LineIndex y_start, Lin
         if (m.cost == 1 || (m.x == x_start && m.y == y_start) || (m.x == x_limit && m.y == y_limit)
             || m.x < x_start || m.x > x_limit || m.y < y_start || m.y > y_limit)
             internal_error();
-        compare_ranges(x_start, m.x, y_start, m.y);
-        x_start = m.x;
-        y_start = m.y;
+        std::int64_t first_size = std::int64_t(m.x - x_start) + (m.y - y_start);
+        std::int64_t second_size = std::int64_t(x_limit - m.x) + (y_limit - m.y);
+        if (first_size <= second_size) {
+            compare_ranges(x_start, m.x, y_start, m.y);
+            x_start = m.x;
+            y_start = m.y;
+        } else {
+            compare_ranges(m.x, x_limit, m.y, y_limit);
+            x_limit = m.x;
+            y_limit = m.y;
+        }
     }
 }
 
@@ -447,6 +513,14 @@ ChangeList compute_differences(InputPair& pair)
     search.forward_reach = forward.data() + REACH_PADDING + f1.kept_count + 1;
     search.backward_reach = backward.data() + REACH_PADDING + f1.kept_count + 1;
     search.heuristic = run_state.speed_large_files;
+    search.cost_limit = run_state.search_cost_limit;
+    UniqueLineSplitter splitter;
+    if (search.cost_limit != 0) {
+        LineIndex pairs = std::min(f0.kept_count, f1.kept_count);
+        charge_allocation(UniqueLineSplitter::bytes_needed(f0.class_limit, pairs));
+        splitter.prepare(f0.class_limit, pairs);
+        search.splitter = &splitter;
+    }
     run_state.current_pair = &pair;
 
     struct ActiveSearch {

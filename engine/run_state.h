@@ -52,6 +52,10 @@ struct RunState {
     bool initial_tab = false;          // -T: a tab after the "<"/">" prefix
     bool expand_tabs = false;          // -t: tabs become blanks in printed lines
     bool speed_large_files = false;    // -H: midpoint search may stop early
+    /// --fast: the edit cost one midpoint search may reach before it settles for the
+    /// split its furthest reach gives (a correct, possibly longer, change list); 0
+    /// means no limit, the exact search.
+    std::int64_t search_cost_limit = 0;
     std::int32_t context_length = -1;  // digit options; -1 while scanning, 0 after
     char line_terminator = '\n';       // never changed
 
@@ -73,6 +77,10 @@ struct RunState {
     /// the run is over, so a directory walk compares no further entry.
     bool abandoned = false;
 };
+
+/// The cost limit of a bare --fast: searches that meet within it are exact, and one
+/// search never costs more than about (FAST_SEARCH_COST / 2)^2 diagonal steps.
+inline constexpr std::int64_t FAST_SEARCH_COST = 1024;
 
 /// The one process-wide run state.
 extern RunState run_state;

@@ -1,5 +1,6 @@
 // The midpoint search's fast paths against the plain ones: the vector sweeps must
-// give the scalar loops' change list byte for byte.
+// give the scalar loops' change list byte for byte, and the cost-limited search
+// (--fast) must give a change list that patch turns file 0 into file 1 with.
 #include "engine/search_sweep.h"
 
 #include "pair_runner.h"
@@ -100,6 +101,20 @@ protected:
         PairOutcome outcome = compare(text0, text1);
         EXPECT_TRUE(outcome.alerts.empty());
         return outcome.output;
+    }
+
+    /// Whether patch, given file "a" and the script, writes exactly text1.
+    ::testing::AssertionResult patch_rebuilds(const std::string& script, const std::string& text1)
+    {
+        std::string script_path = file("script", script);
+        std::string rebuilt = dir() + "/rebuilt";
+        std::string command = "patch -s --normal -o " + rebuilt + " " + dir() + "/a -i " + script_path + " > "
+            + dir() + "/patch.log 2>&1";
+        if (std::system(command.c_str()) != 0)
+            return ::testing::AssertionFailure() << engine_test::read_whole_file(dir() + "/patch.log");
+        if (engine_test::read_whole_file(rebuilt) != text1)
+            return ::testing::AssertionFailure() << "rebuilt file differs; script:\n" << script;
+        return ::testing::AssertionSuccess();
     }
 
 private:
@@ -226,6 +241,54 @@ TEST(SearchSweeps, SweepsComputeWhatTheScalarLoopComputes)
         ASSERT_EQ(forward, expected_forward);
         ASSERT_EQ(backward, expected_backward);
     }
+}
+
+TEST_F(SearchPaths, CostLimitedChangeListRebuildsFileOne)
+{
+    // Limits from the smallest (every search settles at once) to the default,
+    // on edited, shuffled, swapped and unrelated pairs, with and without -H.
+    static const std::int64_t LIMITS[] = { 1, 2, 3, 8, 40, engine::FAST_SEARCH_COST };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        auto [text0, text1] = random_pair(round);
+        engine::run_state.search_cost_limit = 0;
+        std::optional<std::string> exact = script(text0, text1, engine::vector_sweeps_enabled);
+        for (std::int64_t limit : LIMITS) {
+            SCOPED_TRACE(limit);
+            engine::run_state.search_cost_limit = limit;
+            engine::run_state.speed_large_files = round % 2 == 1;
+            std::optional<std::string> limited = script(text0, text1, engine::vector_sweeps_enabled);
+            ASSERT_EQ(limited.has_value(), exact.has_value());
+            if (limited) {
+                ASSERT_TRUE(patch_rebuilds(*limited, text1));
+            }
+        }
+    }
+}
+
+TEST_F(SearchPaths, CostLimitedSearchKeepsMovedBlocksWhole)
+{
+    // Given 3,000 distinct lines with their halves swapped, the exact search moves
+    // one half across the other with two changes of 1,500 lines; the limited search
+    // should find two changes just as small through the lines unique to both files.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i)
+        lines.push_back("line " + std::to_string(i));
+    std::vector<std::string> swapped(lines.begin() + 1500, lines.end());
+    swapped.insert(swapped.end(), lines.begin(), lines.begin() + 1500);
+    std::string text0 = join(lines), text1 = join(swapped);
+    engine::run_state.search_cost_limit = 16;
+    std::optional<std::string> limited = script(text0, text1, engine::vector_sweeps_enabled);
+    ASSERT_TRUE(limited);
+    std::vector<std::string> commands;
+    for (std::size_t start = 0; start < limited->size();) {
+        std::size_t end = limited->find('\n', start);
+        if ((*limited)[start] != '<' && (*limited)[start] != '>')
+            commands.push_back(limited->substr(start, end - start));
+        start = end + 1;
+    }
+    EXPECT_EQ(commands, (std::vector<std::string> { "0a1,1500", "1501,3000d3000" }));
+    EXPECT_TRUE(patch_rebuilds(*limited, text1));
 }
 
 } // namespace
