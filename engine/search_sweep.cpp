@@ -2,9 +2,13 @@
 //
 // A step of the search visits every second diagonal, d = high, high - 2, ...; each
 // diagonal reads its two neighbours (the other parity) and writes itself. Eight
-// diagonals go in one 256-bit vector: the neighbours are the even entries of two
-// 16-entry runs of the reach array, gathered with two loads and a shuffle, and the
-// results go back into the even entries of a 16-entry run, the odd ones untouched.
+// diagonals go in one 256-bit vector: their lower neighbours are the even entries of
+// the 16 entries from the lowest diagonal's lower neighbour, their upper neighbours
+// the odd entries of the 16 from the lowest diagonal, each taken with two loads and a
+// shuffle; the classes at the eight points are gathered from X and Y. The results go
+// back into the even entries of those 16, the odd ones untouched. No load of a group
+// overlaps the store of the group before it, which would stall the load until the
+// store had left.
 //
 // Invariants:
 // (1) A sweep writes only diagonals of its own parity within [low, high]; it reads
