@@ -97,31 +97,20 @@ Midpoint furthest_reach(const LineIndex* fd, const LineIndex* bd, LineIndex x_st
     LineIndex y_start, LineIndex y_limit, LineIndex fmin, LineIndex fmax, LineIndex bmin, LineIndex bmax,
     std::int64_t cost)
 {
-    auto usable = [&](LineIndex x, LineIndex y) {
-        bool inside = x >= x_start && x <= x_limit && y >= y_start && y <= y_limit;
-        bool corner = (x == x_start && y == y_start) || (x == x_limit && y == y_limit);
-        return inside && !corner;
-    };
     Midpoint best { x_start + 1, y_start, cost };
     std::int64_t best_progress = 1;
-    for (LineIndex d = fmax; d >= fmin; d -= 2) {
-        LineIndex x = fd[d];
-        LineIndex y = x - d;
-        std::int64_t progress = std::int64_t(x - x_start) + (y - y_start);
-        if (progress > best_progress && usable(x, y)) {
+    auto consider = [&](LineIndex x, LineIndex y, std::int64_t progress) {
+        bool inside = x >= x_start && x <= x_limit && y >= y_start && y <= y_limit;
+        bool corner = (x == x_start && y == y_start) || (x == x_limit && y == y_limit);
+        if (progress > best_progress && inside && !corner) {
             best = { x, y, cost };
             best_progress = progress;
         }
-    }
-    for (LineIndex d = bmax; d >= bmin; d -= 2) {
-        LineIndex x = bd[d];
-        LineIndex y = x - d;
-        std::int64_t progress = std::int64_t(x_limit - x) + (y_limit - y);
-        if (progress > best_progress && usable(x, y)) {
-            best = { x, y, cost };
-            best_progress = progress;
-        }
-    }
+    };
+    for (LineIndex d = fmax; d >= fmin; d -= 2)
+        consider(fd[d], fd[d] - d, std::int64_t(fd[d] - x_start) + (fd[d] - d - y_start));
+    for (LineIndex d = bmax; d >= bmin; d -= 2)
+        consider(bd[d], bd[d] - d, std::int64_t(x_limit - bd[d]) + (y_limit - (bd[d] - d)));
     return best;
 }
 

@@ -101,49 +101,76 @@ inline int highest_lane(int mask)
 
 } // namespace
 
-SWEEP_TARGET SweepStop sweep_forward(const SweepContext& c, LineIndex high, LineIndex low, bool check_meet,
+// One sweep in either direction. Forward, a diagonal starts one past its lower
+// neighbour or at its upper one, whichever lies further, and its snake runs up
+// while X[x] = Y[y]; backward, it starts at its lower neighbour or one before its
+// upper one, whichever lies nearer the start, and its snake runs down while
+// X[x - 1] = Y[y - 1].
+template<bool Forward>
+SWEEP_TARGET SweepStop sweep(const SweepContext& c, LineIndex high, LineIndex low, bool check_meet,
     LineIndex meet_low, LineIndex meet_high, LineIndex snake_limit)
 {
     SweepStop stop;
+    LineIndex* own = Forward ? c.forward_reach : c.backward_reach;
+    const LineIndex* other_reach = Forward ? c.backward_reach : c.forward_reach;
     const __m256i steps = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14);
     const __m256i one = _mm256_set1_epi32(1);
-    const __m256i minus_one = _mm256_set1_epi32(-1);
     LineIndex top = high;
     for (; top - 14 >= low; top -= 16) {
         const LineIndex base = top - 14; // lane i holds diagonal base + 2i
         __m256i diagonal = _mm256_add_epi32(_mm256_set1_epi32(base), steps);
-        __m256i lo = even_entries(c.forward_reach + base - 1);
-        __m256i hi = odd_entries(c.forward_reach + base);
-        __m256i x = _mm256_max_epi32(_mm256_add_epi32(lo, one), hi);
-        __m256i y = _mm256_sub_epi32(x, diagonal);
-        __m256i inside = _mm256_and_si256(
-            _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(c.x_limit), x),
-                _mm256_cmpgt_epi32(_mm256_set1_epi32(c.y_limit), y)),
-            _mm256_and_si256(_mm256_cmpgt_epi32(x, minus_one), _mm256_cmpgt_epi32(y, minus_one)));
-        if (int snakes = equal_classes(c.x, c.y, x, y, inside)) {
+        __m256i lo = even_entries(own + base - 1);
+        __m256i hi = odd_entries(own + base);
+        __m256i x, inside, x_compared, y_compared;
+        if constexpr (Forward) {
+            x = _mm256_max_epi32(_mm256_add_epi32(lo, one), hi);
+            x_compared = x;
+            y_compared = _mm256_sub_epi32(x, diagonal);
+            // The lanes whose next step compares X[x] with Y[y], both inside.
+            const __m256i minus_one = _mm256_set1_epi32(-1);
+            inside = _mm256_and_si256(
+                _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(c.x_limit), x_compared),
+                    _mm256_cmpgt_epi32(_mm256_set1_epi32(c.y_limit), y_compared)),
+                _mm256_and_si256(
+                    _mm256_cmpgt_epi32(x_compared, minus_one), _mm256_cmpgt_epi32(y_compared, minus_one)));
+        } else {
+            x = _mm256_min_epi32(lo, _mm256_sub_epi32(hi, one));
+            __m256i y = _mm256_sub_epi32(x, diagonal);
+            x_compared = _mm256_sub_epi32(x, one);
+            y_compared = _mm256_sub_epi32(y, one);
+            // The lanes whose next step back compares X[x - 1] with Y[y - 1].
+            inside = _mm256_and_si256(
+                _mm256_and_si256(_mm256_cmpgt_epi32(x, _mm256_set1_epi32(c.x_start)),
+                    _mm256_cmpgt_epi32(y, _mm256_set1_epi32(c.y_start))),
+                _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(c.x_limit + 1), x),
+                    _mm256_cmpgt_epi32(_mm256_set1_epi32(c.y_limit + 1), y)));
+        }
+        if (int snakes = equal_classes(c.x, c.y, x_compared, y_compared, inside)) {
             alignas(32) LineIndex lanes[8];
             _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), x);
             for (; snakes; snakes &= snakes - 1) {
                 int lane = __builtin_ctz(unsigned(snakes));
                 LineIndex d = base + 2 * lane;
                 LineIndex old_x = lanes[lane];
-                LineIndex xx = old_x + 1;
-                LineIndex yy = xx - d;
-                while (xx < c.x_limit && yy < c.y_limit && c.x[xx] == c.y[yy]) {
-                    ++xx;
-                    ++yy;
+                LineIndex xx = old_x;
+                if constexpr (Forward) {
+                    for (++xx; xx < c.x_limit && xx - d < c.y_limit && c.x[xx] == c.y[xx - d]; ++xx) { }
+                } else {
+                    for (--xx; xx > c.x_start && xx - d > c.y_start && c.x[xx - 1] == c.y[xx - d - 1]; --xx) { }
                 }
-                if (xx - old_x > snake_limit)
+                if ((Forward ? xx - old_x : old_x - xx) > snake_limit)
                     stop.big_snake = true;
                 lanes[lane] = xx;
             }
             x = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
         }
-        store_even_entries(c.forward_reach + base, x);
+        store_even_entries(own + base, x);
         if (!check_meet)
             continue;
-        __m256i other = even_entries(c.backward_reach + base);
-        __m256i meets = _mm256_andnot_si256(_mm256_cmpgt_epi32(other, x), lanes_between(diagonal, meet_low, meet_high));
+        // The searches meet where the backward reach is not beyond the forward one.
+        __m256i other = even_entries(other_reach + base);
+        __m256i apart = Forward ? _mm256_cmpgt_epi32(other, x) : _mm256_cmpgt_epi32(x, other);
+        __m256i meets = _mm256_andnot_si256(apart, lanes_between(diagonal, meet_low, meet_high));
         if (int mask = _mm256_movemask_ps(_mm256_castsi256_ps(meets))) {
             stop.met = true;
             stop.meet = base + 2 * highest_lane(mask);
@@ -154,60 +181,16 @@ SWEEP_TARGET SweepStop sweep_forward(const SweepContext& c, LineIndex high, Line
     return stop;
 }
 
-SWEEP_TARGET SweepStop sweep_backward(const SweepContext& c, LineIndex high, LineIndex low, bool check_meet,
-    LineIndex meet_low, LineIndex meet_high, LineIndex snake_limit)
+SweepStop sweep_forward(const SweepContext& c, LineIndex high, LineIndex low, bool check_meet, LineIndex meet_low,
+    LineIndex meet_high, LineIndex snake_limit)
 {
-    SweepStop stop;
-    const __m256i steps = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14);
-    const __m256i one = _mm256_set1_epi32(1);
-    LineIndex top = high;
-    for (; top - 14 >= low; top -= 16) {
-        const LineIndex base = top - 14;
-        __m256i diagonal = _mm256_add_epi32(_mm256_set1_epi32(base), steps);
-        __m256i lo = even_entries(c.backward_reach + base - 1);
-        __m256i hi = odd_entries(c.backward_reach + base);
-        __m256i x = _mm256_min_epi32(lo, _mm256_sub_epi32(hi, one));
-        __m256i y = _mm256_sub_epi32(x, diagonal);
-        // The lanes whose next step back compares X[x - 1] with Y[y - 1].
-        __m256i inside = _mm256_and_si256(
-            _mm256_and_si256(_mm256_cmpgt_epi32(x, _mm256_set1_epi32(c.x_start)),
-                _mm256_cmpgt_epi32(y, _mm256_set1_epi32(c.y_start))),
-            _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(c.x_limit + 1), x),
-                _mm256_cmpgt_epi32(_mm256_set1_epi32(c.y_limit + 1), y)));
-        __m256i x_before = _mm256_sub_epi32(x, one);
-        __m256i y_before = _mm256_sub_epi32(y, one);
-        if (int snakes = equal_classes(c.x, c.y, x_before, y_before, inside)) {
-            alignas(32) LineIndex lanes[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), x);
-            for (; snakes; snakes &= snakes - 1) {
-                int lane = __builtin_ctz(unsigned(snakes));
-                LineIndex d = base + 2 * lane;
-                LineIndex old_x = lanes[lane];
-                LineIndex xx = old_x - 1;
-                LineIndex yy = xx - d;
-                while (xx > c.x_start && yy > c.y_start && c.x[xx - 1] == c.y[yy - 1]) {
-                    --xx;
-                    --yy;
-                }
-                if (old_x - xx > snake_limit)
-                    stop.big_snake = true;
-                lanes[lane] = xx;
-            }
-            x = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
-        }
-        store_even_entries(c.backward_reach + base, x);
-        if (!check_meet)
-            continue;
-        __m256i other = even_entries(c.forward_reach + base);
-        __m256i meets = _mm256_andnot_si256(_mm256_cmpgt_epi32(x, other), lanes_between(diagonal, meet_low, meet_high));
-        if (int mask = _mm256_movemask_ps(_mm256_castsi256_ps(meets))) {
-            stop.met = true;
-            stop.meet = base + 2 * highest_lane(mask);
-            return stop;
-        }
-    }
-    stop.next_diagonal = top;
-    return stop;
+    return sweep<true>(c, high, low, check_meet, meet_low, meet_high, snake_limit);
+}
+
+SweepStop sweep_backward(const SweepContext& c, LineIndex high, LineIndex low, bool check_meet, LineIndex meet_low,
+    LineIndex meet_high, LineIndex snake_limit)
+{
+    return sweep<false>(c, high, low, check_meet, meet_low, meet_high, snake_limit);
 }
 
 #else
