@@ -349,8 +349,11 @@ static inline std::uint64_t newline_bits(std::uint64_t word)
 ByteCount count_newlines(const char* begin, const char* end)
 {
     ByteCount count = 0;
+    // The bits are the bytes' top bits: moved to the bottom, one multiply adds them
+    // up in the top byte (at most 8, so no carry spoils it), with no popcount
+    // instruction needed.
     for (; end - begin >= 8; begin += 8)
-        count += __builtin_popcountll(newline_bits(load_word(begin)));
+        count += ByteCount(((newline_bits(load_word(begin)) >> 7) * 0x0101010101010101ull) >> 56);
     for (; begin < end; ++begin)
         count += *begin == '\n' ? 1 : 0;
     return count;
