@@ -613,16 +613,13 @@ static void assign_classes(InputFile& record, ClassTable& table, const std::vect
     // How far ahead the buckets, and then the first entries of their chains, are fetched.
     constexpr std::size_t BUCKET_AHEAD = 16;
     constexpr std::size_t ENTRY_AHEAD = 8;
-    std::vector<std::uint32_t> bucket_index;
-    charge_allocation(sizeof(std::uint32_t) * n);
-    bucket_index.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        bucket_index[i] = std::uint32_t(bucket_of(keys[i], bucket_count));
+    // The buckets are worked out again where needed rather than kept, which would
+    // cost four bytes a line at the run's peak.
     for (std::size_t i = 0; i < n; ++i) {
         if (i + BUCKET_AHEAD < n)
-            __builtin_prefetch(&buckets[bucket_index[i + BUCKET_AHEAD]]);
+            __builtin_prefetch(&buckets[bucket_of(keys[i + BUCKET_AHEAD], bucket_count)]);
         if (i + ENTRY_AHEAD < n) {
-            ClassNumber ahead = buckets[bucket_index[i + ENTRY_AHEAD]];
+            ClassNumber ahead = buckets[bucket_of(keys[i + ENTRY_AHEAD], bucket_count)];
             if (ahead != 0)
                 __builtin_prefetch(&table.entries[std::size_t(ahead)]);
         }
@@ -631,7 +628,7 @@ static void assign_classes(InputFile& record, ClassTable& table, const std::vect
         const char* start = record.line_starts[i];
         ByteCount length = record.line_starts[i + 1] - start;
         std::uint64_t key = keys[i];
-        std::size_t bucket = bucket_index[i];
+        std::size_t bucket = bucket_of(key, bucket_count);
         ClassNumber found = 0;
         for (ClassNumber c = buckets[bucket]; c != 0; c = table.entries[std::size_t(c)].chain_next) {
             const ClassEntry& entry = table.entries[std::size_t(c)];
