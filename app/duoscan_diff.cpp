@@ -8,9 +8,9 @@
 // the option or operand at fault, found by walking the arguments with the engine's
 // own option scanner, so the two can never disagree about what was given.
 #include "engine/alert.h"
+#include "engine/between_runs.h"
 #include "engine/engine.h"
 #include "engine/option_scanner.h"
-#include "engine/run_state.h"
 
 #include <cstdio>
 #include <cstring>
@@ -51,13 +51,12 @@ Exit status: 0 when the files do not differ, 1 when they do, 2 for trouble.
 // Option codes the engine acts on; every other code it answers with "Wrong usage".
 static constexpr std::string_view ACCEPTED_OPTIONS = "0123456789abBHiIostTwWxX";
 
-// Set when the engine said that its output did not reach the output file.
-static bool output_lost = false;
+// Exit statuses: the engine's result, with wrong usage and lost output as trouble.
+static constexpr int EXIT_SAME = engine::RESULT_SAME;
+static constexpr int EXIT_TROUBLE = engine::RESULT_TROUBLE;
 
 static void print_message(std::string_view text, int)
 {
-    if (text == "Can't open output file" || text == "write error")
-        output_lost = true;
     // Some engine messages carry their own final newline; never print a blank line.
     std::fputs("duoscan-diff: ", stderr);
     std::fwrite(text.data(), 1, text.size(), stderr);
@@ -172,28 +171,32 @@ int main(int argc, char** argv)
     if (usage.help) {
         std::fputs(USAGE_TEXT, stdout);
         if (std::fflush(stdout) != 0) {
-            print_message("write error", -1);
-            return 2;
+            print_message("write error", ALERT_ERROR);
+            return EXIT_TROUBLE;
         }
-        return 0;
+        return EXIT_SAME;
     }
 
     // Without -o the engine writes here; standard output is flushed, never closed.
-    engine::output_stream_override = stdout;
+    engine::BetweenRuns& carried = engine::between_runs();
+    carried.output_stream_override = stdout;
 
-    int result = engine::engine_main(argc, argv);
+    engine::RunReport report = engine::run_engine(argc, argv, carried);
 
-    if (std::fflush(stdout) != 0 && !output_lost)
-        print_message("write error", -1);
+    bool output_lost = report.output_lost;
+    if (std::fflush(stdout) != 0 && !output_lost) {
+        print_message("write error", ALERT_ERROR);
+        output_lost = true;
+    }
     // Lost output must not pass for a verdict: a script would take a cut-off list
     // of changes for the whole one.
     if (output_lost)
-        return 2;
-    if (result == engine::RESULT_WRONG_USAGE) {
+        return EXIT_TROUBLE;
+    if (report.result == engine::RESULT_WRONG_USAGE) {
         if (!usage.problem.empty())
-            print_message(usage.problem, -1);
+            print_message(usage.problem, ALERT_ERROR);
         std::fputs("Try 'duoscan-diff --help' for more information.\n", stderr);
-        return 2;
+        return EXIT_TROUBLE;
     }
-    return result;
+    return report.result;
 }

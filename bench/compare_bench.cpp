@@ -23,7 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static int compare_once(const char* path0, const char* path1)
+static int compare_once(engine::RunState& run, const char* path0, const char* path1)
 {
     engine::InputPair pair;
     const char* paths[2] = { path0, path1 };
@@ -35,7 +35,7 @@ static int compare_once(const char* path0, const char* path1)
             std::exit(2);
         }
     }
-    int result = engine::compare_two_files(pair);
+    int result = engine::compare_two_files(run, pair);
     ::close(pair.file[0].descriptor);
     ::close(pair.file[1].descriptor);
     return result;
@@ -48,10 +48,11 @@ int main(int argc, char** argv)
         return 2;
     }
     int repeats = argc > 3 ? std::atoi(argv[3]) : 10;
-    engine::reset_run_state();
-    engine::run_state.output_path = argc > 4 ? argv[4] : "/tmp/compare_bench.out";
+    // One run state for every repeat, as one entry call's options would set it.
+    engine::RunState run;
+    run.output_path = argc > 4 ? argv[4] : "/tmp/compare_bench.out";
     for (const char* flag = argc > 5 ? argv[5] : ""; *flag; ++flag) {
-        engine::RunState& s = engine::run_state;
+        engine::RunState& s = run;
         switch (*flag) {
         case 'a': s.text_mode = true; break;
         case 'b': s.ignore_space_change = s.ignore_some_changes = true; break;
@@ -67,11 +68,11 @@ int main(int argc, char** argv)
         }
     }
 
-    int result = compare_once(argv[1], argv[2]); // warm-up
+    int result = compare_once(run, argv[1], argv[2]); // warm-up
     std::vector<double> times;
     for (int i = 0; i < repeats; ++i) {
         auto start = std::chrono::steady_clock::now();
-        compare_once(argv[1], argv[2]);
+        compare_once(run, argv[1], argv[2]);
         auto stop = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
     }

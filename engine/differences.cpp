@@ -7,13 +7,16 @@
 //     unchanged line of file 0 equals the k-th unchanged line of file 1.
 // (3) During the search X and Y are the kept class sequences; a range given to
 //     find_midpoint is non-empty on both sides and differs at both ends, so the
-//     split lies strictly between its corners.
-// (4) A range's change list is any concatenation of correct change lists of the two
+//     split lies strictly between its corners. Its diagonals, with one guard on
+//     each side, lie inside the reach arrays.
+// (4) The change list runs in increasing line order in both files, and two
+//     consecutive changes have at least one unchanged line between them.
+// (5) A range's change list is any concatenation of correct change lists of the two
 //     parts a split point inside it (off its corners) cuts it into: the unchanged
 //     lines of both parts correspond in order, and the parts share no line.
-// (5) Under a cost limit (--fast) a search that has not met when its cost reaches
+// (6) Under a cost limit (--fast) a search that has not met when its cost reaches
 //     the limit settles for a split of its own: a line unique in both ranges
-//     (UniqueLineSplitter), else the point its furthest reach gives; by (4) the
+//     (UniqueLineSplitter), else the point its furthest reach gives; by (5) the
 //     result is still a correct change list, only not always a shortest one.
 #include "engine/differences.h"
 
@@ -26,9 +29,8 @@
 
 namespace engine {
 
-namespace {
-
-// The state of one search, read by compare_ranges and find_midpoint.
+/// The state of one search, made by compute_differences and passed to
+/// compare_ranges and find_midpoint; it borrows the pair's kept arrays and marks.
 struct Search {
     const ClassNumber* x = nullptr;  // file 0's kept classes
     const ClassNumber* y = nullptr;  // file 1's kept classes
@@ -38,12 +40,14 @@ struct Search {
     char* y_marks = nullptr;
     LineIndex* forward_reach = nullptr;  // indexed by diagonal x - y
     LineIndex* backward_reach = nullptr;
-    bool heuristic = false;
-    std::int64_t cost_limit = 0; // --fast: cost at which a search settles; 0 none
+    LineIndex lowest_diagonal = 0;  // the reach arrays hold diagonals lowest_diagonal..
+    LineIndex highest_diagonal = 0; // ..highest_diagonal: -(kept_count(1) + 1)..kept_count(0) + 1
+    bool heuristic = false;         // -H
+    std::int64_t cost_limit = 0;    // --fast: cost at which a search settles; 0 none
     UniqueLineSplitter* splitter = nullptr; // --fast: the split a settling search takes
 };
 
-Search* active_search = nullptr;
+namespace {
 
 // Reach guards: below every x, and above every x.
 constexpr LineIndex FORWARD_GUARD = -1;
@@ -59,26 +63,34 @@ constexpr LineIndex SNAKE_LIMIT = 20;
 }
 
 template<typename T>
-void allocate(std::vector<T>& v, std::size_t count)
+void allocate(RunState& run, std::vector<T>& v, std::size_t count)
 {
-    charge_allocation(sizeof(T) * count);
+    charge_allocation(run, sizeof(T) * count);
     v.assign(count, T {});
 }
 
-// Walks the length codes of a run from its end at from, in direction step (1 from
-// the start, -1 from the end), and keeps provisional lines (code 2 becomes 0) until
+// What the discard pass decides for a line, first from its class's count in the
+// other file, then from the run of unmatched lines it lies in.
+enum DiscardCode : unsigned char {
+    KEEP = 0,        // takes part in the search
+    DISCARD = 1,     // no line of the other file matches it: marked changed at once
+    PROVISIONAL = 2, // matches too often to be trusted; kept or discarded with its run
+};
+
+// Walks the codes of a run from its end at from, in direction step (1 from the
+// start, -1 from the end), and keeps provisional lines (PROVISIONAL becomes KEEP) until
 // three discarded lines in a row, or a discarded line 8 or more lines in, stop it.
 void keep_provisional_near_end(unsigned char* code, LineIndex from, LineIndex step, LineIndex length)
 {
     LineIndex consecutive = 0;
     for (LineIndex k = 0; k < length; ++k) {
         unsigned char& c = code[from + step * k];
-        if (k >= 8 && c == 1)
+        if (k >= 8 && c == DISCARD)
             break;
-        if (c == 2) {
-            c = 0;
+        if (c == PROVISIONAL) {
+            c = KEEP;
             consecutive = 0;
-        } else if (c == 0) {
+        } else if (c == KEEP) {
             consecutive = 0;
         } else if (++consecutive == 3) {
             break;
@@ -91,7 +103,7 @@ void keep_provisional_near_end(unsigned char* code, LineIndex from, LineIndex st
 // reached on bmin .. bmax, the one inside the range, off its corners, that has come
 // furthest from its own corner (the first such point on equal progress). Any such
 // point splits the range into two smaller ranges whose change lists together are a
-// correct one for the range (4). There always is one: the forward search's first
+// correct one for the range (5). There always is one: the forward search's first
 // step reaches (x_start + 1, y_start), which stands for itself when nothing is better.
 Midpoint furthest_reach(const LineIndex* fd, const LineIndex* bd, LineIndex x_start, LineIndex x_limit,
     LineIndex y_start, LineIndex y_limit, LineIndex fmin, LineIndex fmax, LineIndex bmin, LineIndex bmax,
@@ -116,13 +128,13 @@ Midpoint furthest_reach(const LineIndex* fd, const LineIndex* bd, LineIndex x_st
 
 } // namespace
 
-void discard_unmatchable(InputPair& pair)
+void discard_unmatchable(RunState& run, InputPair& pair)
 {
     ClassNumber limit = pair.file[0].class_limit;
     std::vector<LineIndex> counts[2];
     std::vector<unsigned char> codes[2];
     for (int f = 0; f < 2; ++f) {
-        allocate(counts[f], std::size_t(limit));
+        allocate(run, counts[f], std::size_t(limit));
         for (ClassNumber c : pair.file[f].line_classes)
             ++counts[f][std::size_t(c)];
     }
@@ -135,10 +147,10 @@ void discard_unmatchable(InputPair& pair)
         LineIndex many = 5;
         for (LineIndex t = n / 64; (t /= 4) != 0;)
             many *= 2;
-        allocate(codes[f], std::size_t(n));
+        allocate(run, codes[f], std::size_t(n));
         for (LineIndex i = 0; i < n; ++i) {
             LineIndex m = other_counts[std::size_t(file.line_classes[std::size_t(i)])];
-            codes[f][std::size_t(i)] = m == 0 ? 1 : m > many ? 2 : 0;
+            codes[f][std::size_t(i)] = m == 0 ? DISCARD : m > many ? PROVISIONAL : KEEP;
         }
     }
 
@@ -146,27 +158,27 @@ void discard_unmatchable(InputPair& pair)
         unsigned char* code = codes[f].data();
         LineIndex n = pair.file[f].hashed_lines;
         for (LineIndex i = 0; i < n; ++i) {
-            if (code[i] == 2) {
-                code[i] = 0;
+            if (code[i] == PROVISIONAL) {
+                code[i] = KEEP;
                 continue;
             }
-            if (code[i] == 0)
+            if (code[i] == KEEP)
                 continue;
             LineIndex j = i;
             LineIndex provisional = 0;
-            for (; j < n && code[j] != 0; ++j) {
-                if (code[j] == 2)
+            for (; j < n && code[j] != KEEP; ++j) {
+                if (code[j] == PROVISIONAL)
                     ++provisional;
             }
-            while (j > i && code[j - 1] == 2) {
-                code[--j] = 0;
+            while (j > i && code[j - 1] == PROVISIONAL) {
+                code[--j] = KEEP;
                 --provisional;
             }
             LineIndex length = j - i;
             if (provisional * 4 > length) {
                 for (LineIndex k = i; k < j; ++k) {
-                    if (code[k] == 2)
-                        code[k] = 0;
+                    if (code[k] == PROVISIONAL)
+                        code[k] = KEEP;
                 }
                 continue; // on with the line after i, inside the former run
             }
@@ -177,13 +189,13 @@ void discard_unmatchable(InputPair& pair)
             // Long stretches of provisional lines stay in the comparison.
             LineIndex consecutive = 0;
             for (LineIndex k = i; k <= j; ++k) {
-                if (k < j && code[k] == 2) {
+                if (k < j && code[k] == PROVISIONAL) {
                     ++consecutive;
                     continue;
                 }
                 if (consecutive >= minimum) {
                     for (LineIndex r = k - consecutive; r < k; ++r)
-                        code[r] = 0;
+                        code[r] = KEEP;
                 }
                 consecutive = 0;
             }
@@ -199,12 +211,12 @@ void discard_unmatchable(InputPair& pair)
     for (int f = 0; f < 2; ++f) {
         InputFile& file = pair.file[f];
         LineIndex n = file.hashed_lines;
-        allocate(file.kept_classes, std::size_t(n));
-        allocate(file.kept_lines, std::size_t(n));
+        allocate(run, file.kept_classes, std::size_t(n));
+        allocate(run, file.kept_lines, std::size_t(n));
         LineIndex k = 0;
         const unsigned char* code = codes[f].data();
         for (LineIndex i = 0; i < n; ++i) {
-            if (code[i] == 0) {
+            if (code[i] == KEEP) {
                 file.kept_classes[std::size_t(k)] = file.line_classes[std::size_t(i)];
                 file.kept_lines[std::size_t(k)] = i;
                 ++k;
@@ -216,9 +228,9 @@ void discard_unmatchable(InputPair& pair)
     }
 }
 
-static Midpoint find_midpoint(LineIndex x_start, LineIndex x_limit, LineIndex y_start, LineIndex y_limit)
+static Midpoint find_midpoint(const Search& s, LineIndex x_start, LineIndex x_limit, LineIndex y_start,
+    LineIndex y_limit)
 {
-    const Search& s = *active_search;
     const ClassNumber* xv = s.x;
     const ClassNumber* yv = s.y;
     LineIndex* fd = s.forward_reach;
@@ -230,6 +242,12 @@ static Midpoint find_midpoint(LineIndex x_start, LineIndex x_limit, LineIndex y_
     LineIndex fmin = fmid, fmax = fmid;
     LineIndex bmin = bmid, bmax = bmid;
     const bool odd = ((fmid - bmid) & 1) != 0;
+    // (3), and the guards written one past each end of the range's diagonals stay
+    // inside the reach arrays.
+    assert(x_start < x_limit && y_start < y_limit && "empty side given to the search");
+    assert(xv[x_start] != yv[y_start] && xv[x_limit - 1] != yv[y_limit - 1] && "range with a common end");
+    assert(dmin - 1 >= s.lowest_diagonal && dmax + 1 <= s.highest_diagonal
+        && "diagonal past the reach arrays");
     fd[fmid] = x_start;
     bd[bmid] = x_limit;
     SweepContext sweep { xv, yv, fd, bd, x_start, x_limit, y_start, y_limit };
@@ -246,6 +264,7 @@ static Midpoint find_midpoint(LineIndex x_start, LineIndex x_limit, LineIndex y_
             fd[++fmax + 1] = FORWARD_GUARD;
         else
             --fmax;
+        assert(dmin <= fmin && fmax <= dmax && "forward search left the range's diagonals");
         LineIndex d = fmax;
         if (vectors) {
             SweepStop stop = sweep_forward(sweep, fmax, fmin, odd, bmin, bmax, SNAKE_LIMIT);
@@ -279,6 +298,7 @@ static Midpoint find_midpoint(LineIndex x_start, LineIndex x_limit, LineIndex y_
             bd[++bmax + 1] = BACKWARD_GUARD;
         else
             --bmax;
+        assert(dmin <= bmin && bmax <= dmax && "backward search left the range's diagonals");
         d = bmax;
         if (vectors) {
             SweepStop stop = sweep_backward(sweep, bmax, bmin, !odd, fmin, fmax, SNAKE_LIMIT);
@@ -352,9 +372,9 @@ static Midpoint find_midpoint(LineIndex x_start, LineIndex x_limit, LineIndex y_
     }
 }
 
-void compare_ranges(LineIndex x_start, LineIndex x_limit, LineIndex y_start, LineIndex y_limit)
+void compare_ranges(const Search& s, LineIndex x_start, LineIndex x_limit, LineIndex y_start,
+    LineIndex y_limit)
 {
-    const Search& s = *active_search;
     // The larger part of every split is taken in this loop, the smaller by recursion,
     // so that the recursion stays shallow however unevenly the splits fall; the
     // parts mark disjoint lines, so their order does not matter.
@@ -377,7 +397,7 @@ void compare_ranges(LineIndex x_start, LineIndex x_limit, LineIndex y_start, Lin
                 s.x_marks[s.x_lines[k]] = 1;
             return;
         }
-        Midpoint m = find_midpoint(x_start, x_limit, y_start, y_limit);
+        Midpoint m = find_midpoint(s, x_start, x_limit, y_start, y_limit);
         // (3): a cost of 1, or a split at a corner, would mean the search is broken;
         // going on could recurse forever.
         if (m.cost == 1 || (m.x == x_start && m.y == y_start) || (m.x == x_limit && m.y == y_limit)
@@ -386,11 +406,11 @@ void compare_ranges(LineIndex x_start, LineIndex x_limit, LineIndex y_start, Lin
         std::int64_t first_size = std::int64_t(m.x - x_start) + (m.y - y_start);
         std::int64_t second_size = std::int64_t(x_limit - m.x) + (y_limit - m.y);
         if (first_size <= second_size) {
-            compare_ranges(x_start, m.x, y_start, m.y);
+            compare_ranges(s, x_start, m.x, y_start, m.y);
             x_start = m.x;
             y_start = m.y;
         } else {
-            compare_ranges(m.x, x_limit, m.y, y_limit);
+            compare_ranges(s, m.x, x_limit, m.y, y_limit);
             x_limit = m.x;
             y_limit = m.y;
         }
@@ -404,6 +424,7 @@ void slide_changes(InputPair& pair)
         const ClassNumber* classes = pair.file[f].line_classes.data();
         const char* other = pair.file[1 - f].change_marks;
         const LineIndex n = pair.file[f].hashed_lines;
+        assert(marks[-1] == 0 && marks[n] == 0 && "change-mark guard set"); // (1)
         LineIndex i = 0, j = 0, preceding = -1, other_preceding = -1;
         for (;;) {
             while (i < n && marks[i] == 0) {
@@ -435,10 +456,16 @@ void slide_changes(InputPair& pair)
     }
 }
 
-ChangeRecord* make_change_record(ChangeList& list, LineIndex file0_start, LineIndex file1_start,
-    LineIndex file0_count, LineIndex file1_count, ChangeRecord* next)
+ChangeRecord* make_change_record(RunState& run, ChangeList& list, LineIndex file0_start,
+    LineIndex file1_start, LineIndex file0_count, LineIndex file1_count, ChangeRecord* next)
 {
-    charge_allocation(sizeof(ChangeRecord));
+    // (4): the list runs in increasing line order, with an unchanged line between
+    // two changes in both files.
+    assert(file0_start >= 0 && file1_start >= 0 && "change before the first line");
+    assert((!next || (file0_start + file0_count < next->file0_start
+                && file1_start + file1_count < next->file1_start))
+        && "change list out of order");
+    charge_allocation(run, sizeof(ChangeRecord));
     ChangeRecord& record = list.records.emplace_back();
     record.next_change = next;
     record.file0_start = file0_start;
@@ -448,7 +475,7 @@ ChangeRecord* make_change_record(ChangeList& list, LineIndex file0_start, LineIn
     return &record;
 }
 
-ChangeList build_change_list(InputPair& pair)
+ChangeList build_change_list(RunState& run, InputPair& pair)
 {
     const char* m0 = pair.file[0].change_marks;
     const char* m1 = pair.file[1].change_marks;
@@ -465,7 +492,7 @@ ChangeList build_change_list(InputPair& pair)
                 --i0;
             while (marked1(i1 - 1))
                 --i1;
-            list.first = make_change_record(list, i0, i1, e0 - i0, e1 - i1, list.first);
+            list.first = make_change_record(run, list, i0, i1, e0 - i0, e1 - i1, list.first);
         }
         --i0;
         --i1;
@@ -473,23 +500,23 @@ ChangeList build_change_list(InputPair& pair)
     return list;
 }
 
-ChangeList compute_differences(InputPair& pair)
+ChangeList compute_differences(RunState& run, InputPair& pair)
 {
     InputFile& f0 = pair.file[0];
     InputFile& f1 = pair.file[1];
     std::size_t n0 = std::size_t(f0.hashed_lines);
     std::size_t n1 = std::size_t(f1.hashed_lines);
-    allocate(pair.change_mark_block, n0 + n1 + 4);
+    allocate(run, pair.change_mark_block, n0 + n1 + 4);
     f0.change_marks = pair.change_mark_block.data() + 1;
     f1.change_marks = pair.change_mark_block.data() + n0 + 3;
 
-    discard_unmatchable(pair);
+    discard_unmatchable(run, pair);
 
     // Diagonals run from -(kept_count(1) + 1) to kept_count(0) + 1, with room for the
     // vector sweeps beyond both ends.
     std::size_t diagonals = std::size_t(f0.kept_count) + std::size_t(f1.kept_count) + 3 + 2 * REACH_PADDING;
     std::vector<LineIndex> forward, backward;
-    charge_allocation(2 * sizeof(LineIndex) * diagonals);
+    charge_allocation(run, 2 * sizeof(LineIndex) * diagonals);
     forward.resize(diagonals);
     backward.resize(diagonals);
     Search search;
@@ -501,27 +528,25 @@ ChangeList compute_differences(InputPair& pair)
     search.y_marks = f1.change_marks;
     search.forward_reach = forward.data() + REACH_PADDING + f1.kept_count + 1;
     search.backward_reach = backward.data() + REACH_PADDING + f1.kept_count + 1;
-    search.heuristic = run_state.speed_large_files;
-    search.cost_limit = run_state.search_cost_limit;
+    search.lowest_diagonal = -(f1.kept_count + 1);
+    search.highest_diagonal = f0.kept_count + 1;
+    search.heuristic = run.speed_large_files;
+    search.cost_limit = run.search_cost_limit;
     UniqueLineSplitter splitter;
     if (search.cost_limit != 0) {
         LineIndex pairs = std::min(f0.kept_count, f1.kept_count);
-        charge_allocation(UniqueLineSplitter::bytes_needed(f0.class_limit, pairs));
+        charge_allocation(run, UniqueLineSplitter::bytes_needed(f0.class_limit, pairs));
         splitter.prepare(f0.class_limit, pairs);
         search.splitter = &splitter;
     }
-    run_state.current_pair = &pair;
+    run.current_pair = &pair;
 
-    struct ActiveSearch {
-        explicit ActiveSearch(Search* s) { active_search = s; }
-        ~ActiveSearch() { active_search = nullptr; }
-    } active(&search);
-    compare_ranges(0, f0.kept_count, 0, f1.kept_count);
+    compare_ranges(search, 0, f0.kept_count, 0, f1.kept_count);
 
     forward = {};
     backward = {};
     slide_changes(pair);
-    return build_change_list(pair);
+    return build_change_list(run, pair);
 }
 
 } // namespace engine

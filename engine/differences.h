@@ -26,13 +26,13 @@ struct ChangeList {
     bool empty() const { return first == nullptr; }
 };
 
-/// Computes the change list of a pair that load_pair returned 0 for. Leaves the
-/// change marks and kept arrays filled. Throws RunAbandoned on exhausted memory or an
-/// internal error (both reported).
-ChangeList compute_differences(InputPair& pair);
+/// Computes the change list of a pair that load_pair left as PairLoad::Text, and
+/// makes it run's current pair. Leaves the change marks and kept arrays filled.
+/// Throws RunAbandoned on exhausted memory or an internal error (both reported).
+ChangeList compute_differences(RunState& run, InputPair& pair);
 
 /// Fills the kept arrays and kept_count of both files, and marks discarded lines.
-void discard_unmatchable(InputPair& pair);
+void discard_unmatchable(RunState& run, InputPair& pair);
 
 /// Midpoint of the kept ranges [x_start, x_limit) of X and [y_start, y_limit) of Y.
 struct Midpoint {
@@ -41,17 +41,21 @@ struct Midpoint {
     std::int64_t cost = 0; // 2e - 1 or 2e in iteration e
 };
 
-/// Marks changed lines of the two kept ranges of the pair being compared.
-void compare_ranges(LineIndex x_start, LineIndex x_limit, LineIndex y_start, LineIndex y_limit);
+/// The state of one midpoint search (defined with the search).
+struct Search;
+
+/// Marks changed lines of the two kept ranges of the pair search works on.
+void compare_ranges(const Search& search, LineIndex x_start, LineIndex x_limit, LineIndex y_start,
+    LineIndex y_limit);
 
 /// Moves runs of changed lines down where an equal line allows it, file 0 then file 1.
 void slide_changes(InputPair& pair);
 
 /// Collects the change marks into records in increasing line order.
-ChangeList build_change_list(InputPair& pair);
+ChangeList build_change_list(RunState& run, InputPair& pair);
 
 /// Adds a new record to list, linked in front of next; returns it.
-ChangeRecord* make_change_record(ChangeList& list, LineIndex file0_start, LineIndex file1_start,
-    LineIndex file0_count, LineIndex file1_count, ChangeRecord* next);
+ChangeRecord* make_change_record(RunState& run, ChangeList& list, LineIndex file0_start,
+    LineIndex file1_start, LineIndex file0_count, LineIndex file1_count, ChangeRecord* next);
 
 } // namespace engine

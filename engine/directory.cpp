@@ -24,9 +24,9 @@ static bool precedes(const std::string& a, const std::string& b)
     return std::strcmp(a.c_str(), b.c_str()) < 0;
 }
 
-bool is_excluded(const char* name)
+bool is_excluded(const RunState& run, const char* name)
 {
-    for (const std::string& pattern : run_state.exclusions) {
+    for (const std::string& pattern : run.exclusions) {
         if (fnmatch(pattern.c_str(), name, 0) == 0)
             return true;
     }
@@ -48,12 +48,12 @@ struct DirectoryCloser {
 
 } // namespace
 
-int list_directory(const InputFile& record, DirectoryListing& listing)
+ListingOutcome list_directory(RunState& run, const InputFile& record, DirectoryListing& listing)
 {
     listing.names.clear();
     DIR* directory = opendir(record.name.c_str());
     if (!directory)
-        return -1;
+        return ListingOutcome::Failed;
     DirectoryCloser closer { directory };
 
     for (;;) {
@@ -68,16 +68,16 @@ int list_directory(const InputFile& record, DirectoryListing& listing)
                 closedir(directory);
                 listing.names.clear();
                 errno = saved; // the read's failure is the one reported
-                return -1;
+                return ListingOutcome::Failed;
             }
             break;
         }
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
-        if (is_excluded(name))
+        if (is_excluded(run, name))
             continue;
-        charge_allocation(std::strlen(name) + 1);
+        charge_allocation(run, std::strlen(name) + 1);
         listing.names.emplace_back(name);
     }
     closer.directory = nullptr;
@@ -85,25 +85,25 @@ int list_directory(const InputFile& record, DirectoryListing& listing)
         int saved = errno;
         listing.names.clear();
         errno = saved;
-        return -1;
+        return ListingOutcome::Failed;
     }
 
     std::sort(listing.names.begin(), listing.names.end(), precedes);
-    return 0;
+    return ListingOutcome::Listed;
 }
 
-int compare_directories(const InputPair& pair, CompareEntry compare_entry, int depth)
+int compare_directories(RunState& run, const InputPair& pair, CompareEntry compare_entry, int depth)
 {
     DirectoryListing listings[2];
     bool failed = false;
     for (int side = 0; side < 2; ++side) {
-        if (list_directory(pair.file[side], listings[side]) != 0) {
+        if (list_directory(run, pair.file[side], listings[side]) == ListingOutcome::Failed) {
             report_system_error(pair.file[side].name, errno);
             failed = true;
         }
     }
     if (failed)
-        return 2;
+        return RESULT_TROUBLE;
 
     const char* parent0 = pair.file[0].name.c_str();
     const char* parent1 = pair.file[1].name.c_str();
@@ -111,7 +111,7 @@ int compare_directories(const InputPair& pair, CompareEntry compare_entry, int d
     const auto& names1 = listings[1].names;
     std::size_t i0 = 0;
     std::size_t i1 = 0;
-    int result = 0;
+    int result = RESULT_SAME;
     while (i0 < names0.size() || i1 < names1.size()) {
         int order;
         if (i0 == names0.size())
@@ -123,18 +123,19 @@ int compare_directories(const InputPair& pair, CompareEntry compare_entry, int d
 
         int entry_result;
         if (order == 0) {
-            entry_result = compare_entry(parent0, names0[i0].c_str(), parent1, names1[i1].c_str(), depth + 1);
+            entry_result = compare_entry(run, parent0, names0[i0].c_str(), parent1, names1[i1].c_str(),
+                depth + 1);
             ++i0;
             ++i1;
         } else if (order < 0) {
-            entry_result = compare_entry(parent0, names0[i0].c_str(), parent1, nullptr, depth + 1);
+            entry_result = compare_entry(run, parent0, names0[i0].c_str(), parent1, nullptr, depth + 1);
             ++i0;
         } else {
-            entry_result = compare_entry(parent0, nullptr, parent1, names1[i1].c_str(), depth + 1);
+            entry_result = compare_entry(run, parent0, nullptr, parent1, names1[i1].c_str(), depth + 1);
             ++i1;
         }
         result = std::max(result, entry_result);
-        if (run_state.abandoned)
+        if (run.abandoned)
             break; // memory ran out in that entry: the whole run is over
     }
     return result;

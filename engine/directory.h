@@ -11,7 +11,7 @@
 namespace engine {
 
 /// The per-entry comparison, shaped as the driver's compare_operands.
-using CompareEntry = int (*)(const char* parent0, const char* name0, const char* parent1,
+using CompareEntry = int (*)(RunState& run, const char* parent0, const char* name0, const char* parent1,
     const char* name1, int depth);
 
 /// The names of one directory, sorted in ascending order of their bytes compared as
@@ -20,17 +20,21 @@ struct DirectoryListing {
     std::vector<std::string> names;
 };
 
-/// Lists the directory named by record.name into listing. Returns 0, or -1 with errno
-/// set (and listing empty) when the directory cannot be opened, read or closed.
-int list_directory(const InputFile& record, DirectoryListing& listing);
+/// Whether list_directory could read the whole directory.
+enum class ListingOutcome { Listed, Failed };
 
-/// True when some exclusion pattern (-x, -X) matches name with fnmatch (pattern
-/// first, no flags); patterns are tried in the order they were given.
-bool is_excluded(const char* name);
+/// Lists the directory named by record.name into listing, leaving out the names
+/// that run's exclusion patterns match. Returns ListingOutcome::Failed with errno
+/// set (and listing empty) when the directory cannot be opened, read or closed.
+ListingOutcome list_directory(RunState& run, const InputFile& record, DirectoryListing& listing);
+
+/// True when some exclusion pattern (-x, -X) of run matches name with fnmatch
+/// (pattern first, no flags); patterns are tried in the order they were given.
+bool is_excluded(const RunState& run, const char* name);
 
 /// Compares the two directories of pair entry by entry with compare_entry at depth + 1
 /// and returns the highest result, or 2 when a directory cannot be listed (reported
 /// on standard error with its name; both sides are attempted, no entry is compared).
-int compare_directories(const InputPair& pair, CompareEntry compare_entry, int depth);
+int compare_directories(RunState& run, const InputPair& pair, CompareEntry compare_entry, int depth);
 
 } // namespace engine

@@ -110,12 +110,12 @@ static bool look_up_in_directory(InputFile& file_side, InputFile& directory_side
 }
 
 /// Opens both files (those not yet open), runs the two-file run and closes them.
-static int compare_files(InputPair& pair)
+static int compare_files(RunState& run, InputPair& pair)
 {
     DescriptorGuard guard { pair };
     bool trouble = false;
     for (InputFile& record : pair.file) {
-        if (record.descriptor != -2)
+        if (record.descriptor != DESCRIPTOR_NOT_OPENED)
             continue;
         int descriptor = ::open(record.name.c_str(), O_RDONLY);
         if (descriptor < 0) {
@@ -126,30 +126,30 @@ static int compare_files(InputPair& pair)
         record.descriptor = descriptor;
     }
 
-    int result = trouble ? 2 : compare_two_files(pair);
+    int result = trouble ? RESULT_TROUBLE : compare_two_files(run, pair);
 
     // (1): no same-file shortcut was taken, but one descriptor is never closed twice.
-    int first = std::exchange(pair.file[0].descriptor, -1);
-    int second = std::exchange(pair.file[1].descriptor, -1);
+    int first = std::exchange(pair.file[0].descriptor, DESCRIPTOR_ABSENT);
+    int second = std::exchange(pair.file[1].descriptor, DESCRIPTOR_ABSENT);
     if (first >= 0 && ::close(first) != 0) {
         report_system_error(pair.file[0].name, errno);
-        result = 2;
+        result = RESULT_TROUBLE;
     }
     if (second >= 0 && second != first && ::close(second) != 0) {
         report_system_error(pair.file[1].name, errno);
-        result = 2;
+        result = RESULT_TROUBLE;
     }
     return result;
 }
 
-int compare_operands(const char* parent0, const char* name0, const char* parent1,
+int compare_operands(RunState& run, const char* parent0, const char* name0, const char* parent1,
     const char* name1, int depth)
 {
     if (!name0 || !name1) {
         const char* parent = name0 ? parent0 : parent1;
         const char* name = name0 ? name0 : name1;
-        write_verdict("Only in %s: %s\n", parent ? parent : "", name);
-        return 1;
+        write_verdict(run, "Only in %s: %s\n", parent ? parent : "", name);
+        return RESULT_DIFFERENT;
     }
 
     InputPair pair;
@@ -158,7 +158,7 @@ int compare_operands(const char* parent0, const char* name0, const char* parent1
     bool trouble = false;
     for (int side = 0; side < 2; ++side) {
         InputFile& record = pair.file[side];
-        record.descriptor = -2;
+        record.descriptor = DESCRIPTOR_NOT_OPENED;
         record.name = parents[side] ? join_path(parents[side], names[side]) : std::string(names[side]);
     }
     for (InputFile& record : pair.file) {
@@ -177,31 +177,31 @@ int compare_operands(const char* parent0, const char* name0, const char* parent1
 
     int result;
     if (trouble) {
-        result = 2;
+        result = RESULT_TROUBLE;
     } else if (side0.is_directory && side1.is_directory) {
         if (depth == 0) {
-            result = compare_directories(pair, compare_operands, depth);
+            result = compare_directories(run, pair, compare_operands, depth);
         } else {
-            write_verdict("Common subdirectories: %s and %s\n", side0.name, side1.name);
-            result = 0;
+            write_verdict(run, "Common subdirectories: %s and %s\n", side0.name, side1.name);
+            result = RESULT_SAME;
         }
     } else if (side0.is_directory || side1.is_directory) {
         const InputFile& directory = side0.is_directory ? side0 : side1;
         const InputFile& other = side0.is_directory ? side1 : side0;
-        write_verdict("%s is a directory but %s is not\n", directory.name, other.name);
-        result = 1;
+        write_verdict(run, "%s is a directory but %s is not\n", directory.name, other.name);
+        result = RESULT_DIFFERENT;
     } else {
-        result = compare_files(pair);
+        result = compare_files(run, pair);
     }
 
     // (3)
-    if (result == 0 && !side0.is_directory) {
-        open_output_file();
-        if (run_state.report_identical)
-            write_verdict("Files %s and %s are identical\n", side0.name, side1.name);
-        close_output_file();
+    if (result == RESULT_SAME && !side0.is_directory) {
+        open_output_file(run);
+        if (run.report_identical)
+            write_verdict(run, "Files %s and %s are identical\n", side0.name, side1.name);
+        close_output_file(run);
     } else {
-        flush_output_file();
+        flush_output_file(run);
     }
     return result;
 }

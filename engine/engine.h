@@ -25,4 +25,20 @@ bool convert_cost_limit(const char* text, std::int64_t& cost_limit);
 /// calls must not overlap.
 int engine_main(int argc, char** argv);
 
+struct BetweenRuns;
+
+/// What one run reports to its caller besides the messages it showed.
+struct RunReport {
+    int result = RESULT_WRONG_USAGE; // one of the result codes above
+    /// The run's output did not reach its file: "Can't open output file" or
+    /// "write error" was shown.
+    bool output_lost = false;
+};
+
+/// Runs one comparison as engine_main does, with carried as the carry-over from and
+/// to other runs (engine_main passes the process's one, between_runs()). Runs with
+/// different carry-overs share nothing but the error box's sink; calls must still not
+/// overlap.
+RunReport run_engine(int argc, char** argv, BetweenRuns& carried);
+
 } // namespace engine

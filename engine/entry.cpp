@@ -1,11 +1,11 @@
-// The engine entry: one run per call. Resets the run state, scans the options into
-// it, checks for exactly two operands, hands them to the file-pair driver and closes
-// the output file.
+// The engine entry: one run per call. Makes a fresh run state, scans the options
+// into it, checks for exactly two operands, hands them to the file-pair driver,
+// closes the output file and gives the carried settings back.
 //
 // Invariants of a run:
-//  (1) Everything a run allocates is owned by the run state or by a local; nothing
-//      outlives the run except text_mode, exclusions and output_path, which are kept
-//      on purpose (later runs in the same process use them).
+//  (1) Everything a run allocates is owned by its run state or by a local; nothing
+//      outlives the run except text_mode, exclusions and output_path, which go back
+//      to the carry-over on purpose (later runs in the same process use them).
 //  (2) The output file is closed when the entry returns, so runs never share a stream.
 //  (3) A message shown while scanning never stops the scan; only a refused option or
 //      a wrong operand count ends the run early, with RESULT_WRONG_USAGE.
@@ -68,7 +68,7 @@ bool convert_cost_limit(const char* text, std::int64_t& cost_limit)
 }
 
 /// Reads the whole of descriptor into text. Returns false with errno set when a read fails.
-static bool read_whole_descriptor(int descriptor, std::string& text)
+static bool read_whole_descriptor(RunState& run, int descriptor, std::string& text)
 {
     char block[8192];
     for (;;) {
@@ -80,7 +80,7 @@ static bool read_whole_descriptor(int descriptor, std::string& text)
                 continue;
             return false;
         }
-        charge_allocation(static_cast<std::size_t>(count));
+        charge_allocation(run, static_cast<std::size_t>(count));
         text.append(block, static_cast<std::size_t>(count));
     }
 }
@@ -89,7 +89,7 @@ static bool read_whole_descriptor(int descriptor, std::string& text)
 /// exclusion list as an owned pattern, in file order. Failures are reported on
 /// standard error with the path; the scan goes on. A file whose read fails
 /// contributes no patterns, so a half-read list never silently narrows a comparison.
-static void add_exclusion_file(const char* path)
+static void add_exclusion_file(RunState& run, const char* path)
 {
     bool standard_input = std::string_view(path) == "-";
     int descriptor = standard_input ? 0 : ::open(path, O_RDONLY);
@@ -114,7 +114,7 @@ static void add_exclusion_file(const char* path)
     if (::fstat(descriptor, &status) != 0) {
         report_system_error(path, errno);
         usable = false;
-    } else if (!read_whole_descriptor(descriptor, text)) {
+    } else if (!read_whole_descriptor(run, descriptor, text)) {
         report_system_error(path, errno);
         usable = false;
     }
@@ -131,91 +131,91 @@ static void add_exclusion_file(const char* path)
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        charge_allocation(end - start + 1);
-        run_state.exclusions.emplace_back(text, start, end - start);
+        charge_allocation(run, end - start + 1);
+        run.exclusions.emplace_back(text, start, end - start);
         start = end + 1;
     }
 }
 
 /// Adds one context-length digit. The previous option does not know where an element
 /// ends, so -1 -2 builds 12 like -12, while -1 -a -2 gives the length twice.
-static void add_context_digit(int digit, int previous_option)
+static void add_context_digit(RunState& run, int digit, int previous_option)
 {
-    if (run_state.context_length == -1)
-        run_state.context_length = 0;
+    if (run.context_length == -1)
+        run.context_length = 0;
     else if (!is_digit(previous_option))
         report_serious_error("context length specified twice");
     // The length is set to 0 before the comparison, so only its overflow matters here.
-    if (run_state.context_length <= (INT32_MAX - 9) / 10)
-        run_state.context_length = run_state.context_length * 10 + digit;
+    if (run.context_length <= (INT32_MAX - 9) / 10)
+        run.context_length = run.context_length * 10 + digit;
 }
 
 /// Acts on one option code. Returns false for an option the engine does not accept.
-static bool apply_option(int code, const char* argument, int previous_option, int& column_width)
+static bool apply_option(RunState& run, int code, const char* argument, int previous_option,
+    int& column_width)
 {
     if (is_digit(code)) {
-        add_context_digit(code - '0', previous_option);
+        add_context_digit(run, code - '0', previous_option);
         return true;
     }
     switch (code) {
     case 'a':
-        run_state.text_mode = true;
+        run.text_mode = true;
         return true;
     case 'b':
-        run_state.ignore_space_change = true;
-        run_state.ignore_some_changes = true;
+        run.ignore_space_change = true;
+        run.ignore_some_changes = true;
         return true;
     case 'B':
-        run_state.ignore_blank_lines = true;
+        run.ignore_blank_lines = true;
         return true;
     case 'H':
-        run_state.speed_large_files = true;
+        run.speed_large_files = true;
         return true;
     case 'i':
-        run_state.ignore_case = true;
+        run.ignore_case = true;
         return true;
     case 'I':
-        if (const char* error = add_ignore_pattern(argument))
+        if (const char* error = add_ignore_pattern(run, argument))
             report_message("%s: %s", argument, error);
         return true;
     case 'o':
-        run_state.output_path = argument;
-        run_state.output_path_given = true;
+        run.output_path = argument;
+        run.output_path_given = true;
         return true;
     case 's':
-        run_state.report_identical = true;
+        run.report_identical = true;
         return true;
     case 't':
-        run_state.expand_tabs = true;
+        run.expand_tabs = true;
         return true;
     case 'T':
-        run_state.initial_tab = true;
+        run.initial_tab = true;
         return true;
     case 'w':
-        run_state.ignore_all_space = true;
-        run_state.ignore_some_changes = true;
+        run.ignore_all_space = true;
+        run.ignore_some_changes = true;
         return true;
     case 'W':
         if (!convert_column_width(argument, column_width))
             report_serious_error("column width must be a positive integer");
         return true;
     case 'x':
-        charge_allocation(std::strlen(argument) + 1);
-        run_state.exclusions.emplace_back(argument);
+        charge_allocation(run, std::strlen(argument) + 1);
+        run.exclusions.emplace_back(argument);
         return true;
     case 'X':
-        add_exclusion_file(argument);
+        add_exclusion_file(run, argument);
         return true;
     case FAST_SEARCH_OPTION:
-        return convert_cost_limit(argument, run_state.search_cost_limit);
+        return convert_cost_limit(argument, run.search_cost_limit);
     default:
         return false;
     }
 }
 
-static int scan_and_compare(int argc, char** argv)
+static int scan_and_compare(RunState& run, int argc, char** argv)
 {
-    reset_run_state();
     // The width is checked but has no other use in this engine.
     int column_width = 130;
     int previous_option = -1;
@@ -226,7 +226,7 @@ static int scan_and_compare(int argc, char** argv)
         int code = scanner.scan(argc, argv, SHORT_OPTIONS, engine_long_options());
         if (code == OPTIONS_DONE)
             break;
-        if (!apply_option(code, scanner.argument, previous_option, column_width)) {
+        if (!apply_option(run, code, scanner.argument, previous_option, column_width)) {
             report_message("Wrong usage");
             return RESULT_WRONG_USAGE;
         }
@@ -239,22 +239,30 @@ static int scan_and_compare(int argc, char** argv)
     }
 
     // The normal output style uses no context lines, whatever digits were given.
-    run_state.context_length = 0;
-    return compare_operands(nullptr, argv[argc - 2], nullptr, argv[argc - 1], 0);
+    run.context_length = 0;
+    return compare_operands(run, nullptr, argv[argc - 2], nullptr, argv[argc - 1], 0);
+}
+
+RunReport run_engine(int argc, char** argv, BetweenRuns& carried)
+{
+    if (argc < 1 || !argv) {
+        report_message("Wrong usage");
+        return { RESULT_WRONG_USAGE, false };
+    }
+    RunState run(carried);
+    int result = run_guarded(run, [&] { return scan_and_compare(run, argc, argv); });
+    // (2): whatever the run did, its stream ends here; a failed write or close in
+    // this run is reported once, and the result stands.
+    OutputFate fate = finish_output_file(run);
+    if (fate == OutputFate::Lost)
+        report_serious_error("write error");
+    run.give_back(carried);
+    return { result, fate == OutputFate::Lost || run.output_open_failed };
 }
 
 int engine_main(int argc, char** argv)
 {
-    if (argc < 1 || !argv) {
-        report_message("Wrong usage");
-        return RESULT_WRONG_USAGE;
-    }
-    int result = run_guarded([&] { return scan_and_compare(argc, argv); });
-    // (2): whatever the run did, its stream ends here; a failed write or close in
-    // this run is reported once, and the result stands.
-    if (!finish_output_file())
-        report_serious_error("write error");
-    return result;
+    return run_engine(argc, argv, between_runs()).result;
 }
 
 } // namespace engine

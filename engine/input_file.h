@@ -24,12 +24,20 @@ extern const std::array<unsigned char, 256> character_class;
 /// word-at-a-time head compare never reads past the buffer).
 inline constexpr ByteCount TEXT_PADDING = 8;
 
-/// One operand of a comparison. The driver fills the first four fields (and may
-/// open descriptor); load_pair and compute_differences fill the rest; the two-file
-/// run releases everything but the identity fields.
+/// InputFile::descriptor when no descriptor is open: the file is absent and counts
+/// as empty (inside the two-file run), or has been closed (after it).
+inline constexpr int DESCRIPTOR_ABSENT = -1;
+/// InputFile::descriptor before the driver has opened the file.
+inline constexpr int DESCRIPTOR_NOT_OPENED = -2;
+
+/// One operand of a comparison, owned by the driver's compare_operands for one pair.
+/// Who changes what: the driver fills the identity fields, opens descriptor and
+/// closes it after the two-file run; load_pair (line_reading.h) fills the text and
+/// line fields; compute_differences fills the analysis fields; compare_two_files
+/// releases everything but the identity fields before it returns.
 struct InputFile {
     // ---- Identity, filled by the driver ----
-    int descriptor = -2;     // -1 absent (counts as empty), -2 not yet opened, 0 stdin, else open fd
+    int descriptor = DESCRIPTOR_NOT_OPENED; // or DESCRIPTOR_ABSENT, 0 stdin, else an open fd
     std::string name;        // used in messages and verdict lines
     struct stat status {};   // from stat/fstat; zeroed before the query
     bool is_directory = false;

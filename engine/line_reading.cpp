@@ -8,7 +8,7 @@
 //     terminated one.
 // (3) The common tail starts at a line start in both files; the middle lines of
 //     both files end with a newline byte in the buffer.
-// (4) Two middle lines get the same class exactly when lines_differ says 0; classes
+// (4) Two middle lines get the same class exactly when lines_differ says false; classes
 //     are numbered from 1 in order of first appearance, file 0's middle first.
 // (5) line_starts[hashed_lines] is the end of the last hashed line: tail_start,
 //     or the end of the text minus the appended newline.
@@ -44,9 +44,9 @@ ByteCount block_size(const InputFile& record)
     return is_regular(record) ? 8192 : 4096;
 }
 
-void resize_text(InputFile& record, ByteCount capacity)
+void resize_text(RunState& run, InputFile& record, ByteCount capacity)
 {
-    charge_allocation(std::size_t(capacity));
+    charge_allocation(run, std::size_t(capacity));
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[std::size_t(capacity)]);
     if (!buffer)
         memory_exhausted();
@@ -76,30 +76,31 @@ void report_read_failure(InputFile& record, int saved_errno)
     record.read_failed = true;
 }
 
-int read_first_block(InputFile& record, bool skip)
+BlockContent read_first_block(RunState& run, InputFile& record, bool skip)
 {
     record.read_failed = false;
     record.text_size = 0;
     record.appended_newline = false;
     if (record.descriptor < 0) {
-        resize_text(record, 1 + TEXT_PADDING);
-        return 0;
+        resize_text(run, record, 1 + TEXT_PADDING);
+        return BlockContent::Text;
     }
     // Room for one full block, an appended newline and the zero padding; the rest
     // of a text file gets its room in read_remaining, so that a binary pair never
     // holds more than a block of each file.
     ByteCount block = block_size(record);
-    resize_text(record, block + 1 + TEXT_PADDING);
+    resize_text(run, record, block + 1 + TEXT_PADDING);
     if (skip)
-        return 0;
+        return BlockContent::Text;
     int saved_errno = 0;
     ByteCount count = read_some(record.descriptor, record.text, block, saved_errno);
     if (count < 0) {
         report_read_failure(record, saved_errno);
-        return 0;
+        return BlockContent::Text;
     }
     record.text_size = count;
-    return count > 0 && std::memchr(record.text, 0, std::size_t(count)) ? 1 : 0;
+    bool holds_nul = count > 0 && std::memchr(record.text, 0, std::size_t(count));
+    return holds_nul ? BlockContent::HoldsNul : BlockContent::Text;
 }
 
 // Reads a regular file into its buffer, which must already hold status size + 1 +
@@ -128,7 +129,7 @@ static bool reads_to_status_size(const InputFile& record)
         && record.text_size <= record.status.st_size;
 }
 
-bool read_remaining(InputFile& record)
+bool read_remaining(RunState& run, InputFile& record)
 {
     if (record.descriptor < 0)
         return true;
@@ -140,7 +141,7 @@ bool read_remaining(InputFile& record)
     // /proc give 0) and stopping there would silently compare a truncated text.
     if (is_regular(record) && record.text_size <= record.status.st_size) {
         if (record.text_capacity < record.status.st_size + 1 + TEXT_PADDING)
-            resize_text(record, record.status.st_size + 1 + TEXT_PADDING);
+            resize_text(run, record, record.status.st_size + 1 + TEXT_PADDING);
         if (!read_to_status_size(record, saved_errno)) {
             report_read_failure(record, saved_errno);
             return false;
@@ -152,7 +153,7 @@ bool read_remaining(InputFile& record)
     for (;;) {
         ByteCount room = record.text_capacity - record.text_size - 1 - TEXT_PADDING;
         if (room < 4096) {
-            resize_text(record, std::max<ByteCount>(record.text_capacity * 2, 8192 + 1 + TEXT_PADDING));
+            resize_text(run, record, std::max<ByteCount>(record.text_capacity * 2, 8192 + 1 + TEXT_PADDING));
             continue;
         }
         ByteCount count = read_some(record.descriptor, record.text + record.text_size,
@@ -167,14 +168,14 @@ bool read_remaining(InputFile& record)
     }
 }
 
-void terminate_text(InputFile& record)
+void terminate_text(RunState& run, InputFile& record)
 {
     if (record.text_capacity < record.text_size + 1 + TEXT_PADDING)
-        resize_text(record, record.text_size + 1 + TEXT_PADDING);
+        resize_text(run, record, record.text_size + 1 + TEXT_PADDING);
     record.appended_newline = false;
     if (record.text_size > 0 && record.text[record.text_size - 1] != '\n') {
         record.text[record.text_size++] = '\n';
-        record.appended_newline = !run_state.ignore_blank_lines;
+        record.appended_newline = !run.ignore_blank_lines;
     }
     std::memset(record.text + record.text_size, 0, std::size_t(TEXT_PADDING));
 }
@@ -206,18 +207,18 @@ static bool at_line_start(const char* p, const char* text)
 // thread when both are large regular files: their buffers are sized here first, and
 // failures are reported afterwards, file 0's first, as reading one after the other
 // would. Returns false when a read failed.
-static bool read_both_remaining(InputFile& f0, InputFile& f1)
+static bool read_both_remaining(RunState& run, InputFile& f0, InputFile& f1)
 {
     bool together = reads_to_status_size(f0) && reads_to_status_size(f1)
         && f0.status.st_size - f0.text_size >= PARALLEL_BYTES
         && f1.status.st_size - f1.text_size >= PARALLEL_BYTES;
     if (!together) {
-        bool ok = read_remaining(f0);
-        return read_remaining(f1) && ok;
+        bool ok = read_remaining(run, f0);
+        return read_remaining(run, f1) && ok;
     }
     for (InputFile* f : { &f0, &f1 }) {
         if (f->text_capacity < f->status.st_size + 1 + TEXT_PADDING)
-            resize_text(*f, f->status.st_size + 1 + TEXT_PADDING);
+            resize_text(run, *f, f->status.st_size + 1 + TEXT_PADDING);
     }
     int errno0 = 0, errno1 = 0;
     bool ok0 = true, ok1 = true;
@@ -230,27 +231,27 @@ static bool read_both_remaining(InputFile& f0, InputFile& f1)
     return ok0 && ok1;
 }
 
-bool trim_common_ends(InputPair& pair)
+bool trim_common_ends(RunState& run, InputPair& pair)
 {
     InputFile& f0 = pair.file[0];
     InputFile& f1 = pair.file[1];
     bool ok;
     if (f1.descriptor != f0.descriptor) {
-        ok = read_both_remaining(f0, f1);
+        ok = read_both_remaining(run, f0, f1);
     } else {
-        ok = read_remaining(f0);
+        ok = read_remaining(run, f0);
         share_text(pair);
     }
     if (!ok)
         return false;
-    terminate_text(f0);
+    terminate_text(run, f0);
     if (f1.descriptor == f0.descriptor) {
         // Still one buffer: file 1 keeps its own size, so that its termination
         // stores the same newline again and notes it alike.
         f1.text = f0.text;
         f1.text_capacity = f0.text_capacity;
     }
-    terminate_text(f1);
+    terminate_text(run, f1);
 
     char* t0 = f0.text;
     char* t1 = f1.text;
@@ -330,7 +331,7 @@ bool trim_common_ends(InputPair& pair)
         f->head_lines = LineIndex(head_lines);
         f->line_origin = 0;
         f->line_capacity = LineIndex(middle_lines);
-        charge_allocation(sizeof(const char*) * std::size_t(f->line_capacity + 1));
+        charge_allocation(run, sizeof(const char*) * std::size_t(f->line_capacity + 1));
         f->line_starts.clear();
         f->line_starts.reserve(std::size_t(f->line_capacity) + 1);
     }
@@ -391,12 +392,12 @@ static inline unsigned char fold(unsigned char c)
 
 // Feeds the bytes of the line at p (up to its newline) through the -b/-w/-i filters
 // into both hashes. Returns the position of the newline.
-static const char* hash_line(const char* p, const char* end, LineKey& key)
+static const char* hash_line(const RunState& run, const char* p, const char* end, LineKey& key)
 {
     std::uint16_t h = 0;
     std::uint32_t w = 0;
-    const bool fold_case = run_state.ignore_case;
-    if (run_state.ignore_all_space) {
+    const bool fold_case = run.ignore_case;
+    if (run.ignore_all_space) {
         for (;; ++p) {
             unsigned char c = *p;
             if (c == '\n')
@@ -408,7 +409,7 @@ static const char* hash_line(const char* p, const char* end, LineKey& key)
             h = rotate_hash(h, c);
             w = rotate_wide(w, c);
         }
-    } else if (run_state.ignore_space_change) {
+    } else if (run.ignore_space_change) {
         for (;;) {
             unsigned char c = *p;
             if (c == '\n')
@@ -481,25 +482,25 @@ static const char* hash_line(const char* p, const char* end, LineKey& key)
     return p;
 }
 
-std::uint16_t line_hash(std::string_view line)
+std::uint16_t line_hash(const RunState& run, std::string_view line)
 {
     // The hash reads whole words; give it the zero padding a text buffer has.
     std::string padded(line);
     padded.append(std::size_t(TEXT_PADDING), '\0');
     LineKey key;
-    hash_line(padded.data(), padded.data() + line.size(), key);
+    hash_line(run, padded.data(), padded.data() + line.size(), key);
     return key.hash;
 }
 
-int lines_differ(const char* a, ByteCount length_a, const char* b, ByteCount length_b)
+bool lines_differ(const RunState& run, const char* a, ByteCount length_a, const char* b, ByteCount length_b)
 {
     if (length_a == length_b && std::memcmp(a, b, std::size_t(length_a)) == 0)
-        return 0;
-    if (!run_state.ignore_case && !run_state.ignore_space_change && !run_state.ignore_all_space)
-        return 1;
-    const bool all_space = run_state.ignore_all_space;
-    const bool space_change = run_state.ignore_space_change && !all_space;
-    const bool fold_case = run_state.ignore_case;
+        return false;
+    if (!run.ignore_case && !run.ignore_space_change && !run.ignore_all_space)
+        return true;
+    const bool all_space = run.ignore_all_space;
+    const bool space_change = run.ignore_space_change && !all_space;
+    const bool fold_case = run.ignore_case;
     // Takes the next byte of one line under the filters; p advances past it.
     auto next = [&](const char*& p) -> unsigned char {
         unsigned char c = static_cast<unsigned char>(*p++);
@@ -524,9 +525,9 @@ int lines_differ(const char* a, ByteCount length_a, const char* b, ByteCount len
         unsigned char ca = next(a);
         unsigned char cb = next(b);
         if (ca != cb)
-            return 1;
+            return true;
         if (ca == '\n')
-            return 0;
+            return false;
     }
 }
 
@@ -539,9 +540,9 @@ static constexpr std::int64_t BUCKET_COUNTS[] = {
     268435399, 536870909, 1073741789,
 };
 
-void ClassTable::prepare(std::int64_t capacity)
+void ClassTable::prepare(RunState& run, std::int64_t capacity)
 {
-    charge_allocation(sizeof(ClassEntry) * std::size_t(capacity));
+    charge_allocation(run, sizeof(ClassEntry) * std::size_t(capacity));
     entries.clear();
     entries.reserve(std::size_t(capacity));
     entries.push_back({}); // entry 0 is never a class
@@ -555,7 +556,7 @@ void ClassTable::prepare(std::int64_t capacity)
             break;
         }
     }
-    charge_allocation(sizeof(ClassNumber) * std::size_t(bucket_count));
+    charge_allocation(run, sizeof(ClassNumber) * std::size_t(bucket_count));
     buckets.assign(std::size_t(bucket_count), 0);
 }
 
@@ -571,10 +572,10 @@ static inline std::size_t bucket_of(std::uint64_t key, std::uint64_t bucket_coun
 }
 
 // Makes room for the keys of classify_lines, one per middle line.
-static void reserve_keys(const InputFile& record, std::vector<std::uint64_t>& keys)
+static void reserve_keys(RunState& run, const InputFile& record, std::vector<std::uint64_t>& keys)
 {
     std::size_t capacity = std::size_t(record.line_capacity);
-    charge_allocation((sizeof(ClassNumber) + sizeof(std::uint64_t)) * capacity);
+    charge_allocation(run, (sizeof(ClassNumber) + sizeof(std::uint64_t)) * capacity);
     keys.reserve(capacity);
 }
 
@@ -582,7 +583,7 @@ static void reserve_keys(const InputFile& record, std::vector<std::uint64_t>& ke
 // guard) and hashes every line into keys. Both have their room already (keys from
 // reserve_keys, line_starts from trim_common_ends), so nothing is allocated and only
 // the options of the run state are read: the two files may be hashed side by side.
-static void hash_middle_lines(InputFile& record, std::vector<std::uint64_t>& keys)
+static void hash_middle_lines(const RunState& run, InputFile& record, std::vector<std::uint64_t>& keys)
 {
     const char* tail = record.tail_start;
     const char* text_end = record.text + record.text_size;
@@ -590,7 +591,7 @@ static void hash_middle_lines(InputFile& record, std::vector<std::uint64_t>& key
     for (const char* p = record.head_limit; p < tail;) {
         record.line_starts.push_back(p);
         LineKey key;
-        p = hash_line(p, text_end, key) + 1;
+        p = hash_line(run, p, text_end, key) + 1;
         keys.push_back(key.wide);
     }
     const char* guard = tail;
@@ -601,14 +602,16 @@ static void hash_middle_lines(InputFile& record, std::vector<std::uint64_t>& key
 
 // The second pass of classify_lines: gives every hashed line its class. Knowing the
 // buckets of the lines ahead, it fetches them before it needs them.
-static void assign_classes(InputFile& record, ClassTable& table, const std::vector<std::uint64_t>& keys)
+static void assign_classes(RunState& run, InputFile& record, ClassTable& table,
+    const std::vector<std::uint64_t>& keys)
 {
-    const bool check_length = !run_state.ignore_space_change && !run_state.ignore_all_space;
+    const bool check_length = !run.ignore_space_change && !run.ignore_all_space;
     const std::uint64_t bucket_count = std::uint64_t(table.bucket_count);
     const std::size_t n = keys.size();
 
     record.line_classes.assign(n, 0);
     ClassNumber* classes = record.line_classes.data();
+    const char* const* starts = record.line_starts.data(); // fixed from here on
     ClassNumber* buckets = table.buckets.data();
     // How far ahead the buckets, and then the first entries of their chains, are fetched.
     constexpr std::size_t BUCKET_AHEAD = 16;
@@ -625,8 +628,8 @@ static void assign_classes(InputFile& record, ClassTable& table, const std::vect
         }
         // A line's length includes its newline, except an appended one, which the
         // guard entry leaves out (invariant 5).
-        const char* start = record.line_starts[i];
-        ByteCount length = record.line_starts[i + 1] - start;
+        const char* start = starts[i];
+        ByteCount length = starts[i + 1] - start;
         std::uint64_t key = keys[i];
         std::size_t bucket = bucket_of(key, bucket_count);
         ClassNumber found = 0;
@@ -636,14 +639,14 @@ static void assign_classes(InputFile& record, ClassTable& table, const std::vect
                 continue;
             if (check_length && entry.sample_length != length)
                 continue;
-            if (lines_differ(entry.sample_line, entry.sample_length, start, length) == 0) {
+            if (!lines_differ(run, entry.sample_line, entry.sample_length, start, length)) {
                 found = c;
                 break;
             }
         }
         if (found == 0) {
             if (table.entries.size() == table.entries.capacity())
-                charge_allocation(sizeof(ClassEntry) * table.entries.size());
+                charge_allocation(run, sizeof(ClassEntry) * table.entries.size());
             found = ClassNumber(table.entries.size());
             table.entries.push_back({ buckets[bucket], key, start, length });
             buckets[bucket] = found;
@@ -655,53 +658,53 @@ static void assign_classes(InputFile& record, ClassTable& table, const std::vect
     record.line_capacity = LineIndex(record.line_classes.capacity());
 }
 
-void classify_lines(InputFile& record, ClassTable& table)
+void classify_lines(RunState& run, InputFile& record, ClassTable& table)
 {
     std::vector<std::uint64_t> keys;
-    reserve_keys(record, keys);
-    hash_middle_lines(record, keys);
-    assign_classes(record, table, keys);
+    reserve_keys(run, record, keys);
+    hash_middle_lines(run, record, keys);
+    assign_classes(run, record, table, keys);
 }
 
 // Classifies both files, file 0's lines first (invariant 4). Two large middles are
 // hashed side by side; the classes are then given in order, as one after the other.
-static void classify_pair(InputFile& f0, InputFile& f1, ClassTable& table)
+static void classify_pair(RunState& run, InputFile& f0, InputFile& f1, ClassTable& table)
 {
     if (f0.tail_start - f0.head_limit < PARALLEL_BYTES || f1.tail_start - f1.head_limit < PARALLEL_BYTES) {
-        classify_lines(f0, table);
-        classify_lines(f1, table);
+        classify_lines(run, f0, table);
+        classify_lines(run, f1, table);
         return;
     }
     std::vector<std::uint64_t> keys0, keys1;
-    reserve_keys(f0, keys0);
-    reserve_keys(f1, keys1);
-    run_side_by_side(true, [&] { hash_middle_lines(f0, keys0); }, [&] { hash_middle_lines(f1, keys1); });
-    assign_classes(f0, table, keys0);
+    reserve_keys(run, f0, keys0);
+    reserve_keys(run, f1, keys1);
+    run_side_by_side(true, [&] { hash_middle_lines(run, f0, keys0); }, [&] { hash_middle_lines(run, f1, keys1); });
+    assign_classes(run, f0, table, keys0);
     keys0 = {};
-    assign_classes(f1, table, keys1);
+    assign_classes(run, f1, table, keys1);
 }
 
-int load_pair(InputPair& pair)
+PairLoad load_pair(RunState& run, InputPair& pair)
 {
     InputFile& f0 = pair.file[0];
     InputFile& f1 = pair.file[1];
-    int binary = read_first_block(f0, false);
+    bool binary = read_first_block(run, f0, false) == BlockContent::HoldsNul;
     if (f1.descriptor != f0.descriptor)
-        binary |= read_first_block(f1, binary != 0);
+        binary = read_first_block(run, f1, binary) == BlockContent::HoldsNul || binary;
     else
         share_text(pair);
     if (f0.read_failed || f1.read_failed)
-        return 2;
-    if (binary && !run_state.text_mode)
-        return 1;
-    if (!trim_common_ends(pair))
-        return 2;
+        return PairLoad::ReadFailed;
+    if (binary && !run.text_mode)
+        return PairLoad::Binary;
+    if (!trim_common_ends(run, pair))
+        return PairLoad::ReadFailed;
 
     ClassTable table;
-    table.prepare(std::int64_t(f0.line_capacity) + f1.line_capacity + 1);
-    classify_pair(f0, f1, table);
+    table.prepare(run, std::int64_t(f0.line_capacity) + f1.line_capacity + 1);
+    classify_pair(run, f0, f1, table);
     f0.class_limit = f1.class_limit = ClassNumber(table.entries.size());
-    return 0;
+    return PairLoad::Text;
 }
 
 } // namespace engine

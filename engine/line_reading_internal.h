@@ -33,13 +33,13 @@ struct ClassTable {
 
     /// Makes room for capacity classes and picks the bucket count: the first entry of
     /// the bucket-count table not less than capacity / 3.
-    void prepare(std::int64_t capacity);
+    void prepare(RunState& run, std::int64_t capacity);
 };
 
 /// Splits the middle of record into lines and gives each its class, adding new
 /// classes to table. Fills line_starts (with its guard), line_classes, hashed_lines,
 /// recorded_lines and line_capacity.
-void classify_lines(InputFile& record, ClassTable& table);
+void classify_lines(RunState& run, InputFile& record, ClassTable& table);
 
 /// True when the record's status says regular file.
 bool is_regular(const InputFile& record);
@@ -49,7 +49,7 @@ ByteCount block_size(const InputFile& record);
 
 /// Replaces the text buffer with one of capacity bytes, keeping text_size bytes.
 /// Throws RunAbandoned (reported) when memory runs out.
-void resize_text(InputFile& record, ByteCount capacity);
+void resize_text(RunState& run, InputFile& record, ByteCount capacity);
 
 /// One read(2) into buf, retried when a signal interrupts it. Returns the count,
 /// or -1 with the errno of the failure in saved_errno.

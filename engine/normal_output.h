@@ -18,12 +18,12 @@ struct HunkSpan {
 };
 
 /// Analyses the chain starting at change (up to its null next_change) against the
-/// current pair of run_state.
-HunkSpan analyse_hunk(const ChangeRecord& change);
+/// current pair of run.
+HunkSpan analyse_hunk(const RunState& run, const ChangeRecord& change);
 
 /// Prints every non-ignorable change of the list as one hunk, opening the output
-/// file at the first hunk. Reads the current pair of run_state. Returns whether some
+/// file at the first hunk. Reads the current pair of run. Returns whether some
 /// change is not ignorable, even when the output file could not be opened for it.
-bool print_normal_script(const ChangeRecord* first);
+bool print_normal_script(RunState& run, const ChangeRecord* first);
 
 } // namespace engine

@@ -2,9 +2,10 @@
 // and memory accounting.
 //
 // Invariants:
-// (1) run_state.output_file is null or an open stream; every close sets it null.
+// (1) A run's output_file is null or an open stream; every close sets it null.
 // (2) A report never cuts its text: formatting builds the whole string first.
-// (3) output_failed, once set in a run, stays set until the next reset.
+// (3) output_failed and output_open_failed, once set in a run, stay set for the
+//     rest of it.
 #include "engine/run_state.h"
 
 #include "engine/alert.h"
@@ -14,10 +15,6 @@
 #include <cstring>
 
 namespace engine {
-
-RunState run_state;
-std::int64_t allocation_budget = -1;
-std::FILE* output_stream_override = nullptr;
 
 // The output stream writes through a buffer of its own this large, so that a long
 // script leaves in a few big writes.
@@ -29,21 +26,33 @@ IgnorePattern::~IgnorePattern()
     regfree(&buffer);
 }
 
-void reset_run_state()
+RunState::RunState(BetweenRuns& carried)
+    : CarriedSettings(std::move(static_cast<CarriedSettings&>(carried)))
+    , output_stream_override(carried.output_stream_override)
+    , allocation_budget(carried.allocation_budget)
 {
-    if (run_state.output_file)
-        close_output_file();
-    RunState fresh;
-    fresh.text_mode = run_state.text_mode;
-    fresh.exclusions = std::move(run_state.exclusions);
-    fresh.output_path = std::move(run_state.output_path);
-    fresh.output_path_given = run_state.output_path_given;
-    run_state = std::move(fresh);
+    carried.exclusions.clear();
+    carried.output_path.clear();
 }
 
-const char* add_ignore_pattern(std::string_view pattern)
+RunState::~RunState()
 {
-    charge_allocation(sizeof(IgnorePattern) + 256 + pattern.size());
+    // The entry always closes its file; this only keeps a run abandoned by a test
+    // from leaking its stream.
+    if (output_file && output_file != output_stream_override)
+        std::fclose(output_file);
+}
+
+void RunState::give_back(BetweenRuns& carried)
+{
+    static_cast<CarriedSettings&>(carried) = std::move(static_cast<CarriedSettings&>(*this));
+    exclusions.clear();
+    output_path.clear();
+}
+
+const char* add_ignore_pattern(RunState& run, std::string_view pattern)
+{
+    charge_allocation(run, sizeof(IgnorePattern) + 256 + pattern.size());
     auto node = std::make_unique<IgnorePattern>();
     node->text = std::string(pattern);
     node->buffer.fastmap = static_cast<char*>(std::malloc(256));
@@ -55,15 +64,15 @@ const char* add_ignore_pattern(std::string_view pattern)
     // say so explicitly, since every -I test depends on it.
     node->buffer.newline_anchor = 1;
     node->compiled = error == nullptr;
-    run_state.ignore_patterns.insert(run_state.ignore_patterns.begin(), std::move(node));
+    run.ignore_patterns.insert(run.ignore_patterns.begin(), std::move(node));
     return error;
 }
 
-bool matches_ignore_pattern(const char* line, ByteCount length)
+bool matches_ignore_pattern(const RunState& run, const char* line, ByteCount length)
 {
     if (length > ByteCount(INT32_MAX))
         length = INT32_MAX; // the searcher takes int lengths; longer lines are tested on their start
-    for (auto& pattern : run_state.ignore_patterns) {
+    for (auto& pattern : run.ignore_patterns) {
         if (!pattern->compiled)
             continue;
         int size = int(length);
@@ -102,7 +111,7 @@ static std::string format_text(std::string_view format, std::string_view first,
 
 void report_message(std::string_view format, std::string_view first, std::string_view second)
 {
-    show_alert(format_text(format, first, second), -1);
+    show_alert(format_text(format, first, second), ALERT_ERROR);
 }
 
 void report_serious_error(std::string_view message)
@@ -125,86 +134,87 @@ void report_system_error(std::string_view name, int saved_errno)
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-void write_verdict(std::string_view format, std::string_view first, std::string_view second)
+void write_verdict(RunState& run, std::string_view format, std::string_view first,
+    std::string_view second)
 {
-    if (!run_state.output_file)
+    if (!run.output_file)
         return;
-    write_output(format_text(format, first, second));
+    write_output(run, format_text(format, first, second));
 }
 
-void begin_pair_output()
+void begin_pair_output(RunState& run)
 {
     // The handle is always null here; a stream left open by mistake is closed
     // rather than leaked, so that it is never written after its pair.
-    close_output_file();
+    close_output_file(run);
 }
 
-bool open_output_file()
+OutputOpen open_output_file(RunState& run)
 {
-    if (run_state.output_file)
-        return true;
-    if (!run_state.output_path_given && output_stream_override) {
-        run_state.output_file = output_stream_override;
-        return true;
+    if (run.output_file)
+        return OutputOpen::Opened;
+    if (!run.output_path_given && run.output_stream_override) {
+        run.output_file = run.output_stream_override;
+        return OutputOpen::Opened;
     }
-    std::FILE* file = run_state.output_path.empty() ? nullptr
-                                                    : std::fopen(run_state.output_path.c_str(), "w");
+    std::FILE* file = run.output_path.empty() ? nullptr : std::fopen(run.output_path.c_str(), "w");
     if (!file) {
-        show_alert("Can't open output file", -1);
-        return false;
+        run.output_open_failed = true;
+        show_alert("Can't open output file", ALERT_ERROR);
+        return OutputOpen::Failed;
     }
     std::setvbuf(file, nullptr, _IOFBF, OUTPUT_BUFFER_SIZE);
-    run_state.output_file = file;
-    return true;
+    run.output_file = file;
+    return OutputOpen::Opened;
 }
 
-void close_output_file()
+void close_output_file(RunState& run)
 {
-    std::FILE* file = run_state.output_file;
+    std::FILE* file = run.output_file;
     if (!file)
         return;
-    run_state.output_file = nullptr;
+    run.output_file = nullptr;
     bool had_error = std::ferror(file) != 0;
-    if (file == output_stream_override) {
+    if (file == run.output_stream_override) {
         if (std::fflush(file) != 0 || had_error)
-            run_state.output_failed = true;
+            run.output_failed = true;
         return;
     }
     if (std::fclose(file) != 0 || had_error)
-        run_state.output_failed = true;
+        run.output_failed = true;
 }
 
-void flush_output_file()
+void flush_output_file(RunState& run)
 {
-    if (run_state.output_file && std::fflush(run_state.output_file) != 0)
-        run_state.output_failed = true;
+    if (run.output_file && std::fflush(run.output_file) != 0)
+        run.output_failed = true;
 }
 
-bool finish_output_file()
+OutputFate finish_output_file(RunState& run)
 {
-    close_output_file();
-    return !run_state.output_failed;
+    close_output_file(run);
+    return run.output_failed ? OutputFate::Lost : OutputFate::Delivered;
 }
 
-void write_output(const char* data, std::size_t length)
+void write_output(RunState& run, const char* data, std::size_t length)
 {
-    if (!run_state.output_file || length == 0)
+    if (!run.output_file || length == 0)
         return;
-    if (std::fwrite(data, 1, length, run_state.output_file) != length)
-        run_state.output_failed = true;
+    if (std::fwrite(data, 1, length, run.output_file) != length)
+        run.output_failed = true;
 }
 
-void charge_allocation(std::size_t bytes)
+void charge_allocation(RunState& run, std::size_t bytes)
 {
     if (bytes == 0)
         bytes = 1;
-    if (allocation_budget < 0)
+    if (run.allocation_budget < 0)
         return;
-    if (std::int64_t(bytes) > allocation_budget) {
-        allocation_budget = 0;
+    if (std::int64_t(bytes) > run.allocation_budget) {
+        run.allocation_budget = 0;
         memory_exhausted();
     }
-    allocation_budget -= std::int64_t(bytes);
+    run.allocation_budget -= std::int64_t(bytes);
 }
 
 void memory_exhausted()

@@ -1,8 +1,11 @@
-// The engine run state: the settings of one engine run that every stage reads, and
-// the engine's shared services (reports to the user and to standard error, verdict
-// lines, the output file, memory accounting). One process-wide instance; runs never
-// overlap.
+// The engine run state: one engine run's settings and working state, passed to every
+// stage, and the engine's shared services over it (reports to the user and to
+// standard error, verdict lines, the output file, memory accounting). What outlives
+// a run is kept in between_runs.h.
 #pragma once
+
+#include "engine/between_runs.h"
+#include "engine/engine.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -37,16 +40,20 @@ struct IgnorePattern {
     ~IgnorePattern();
 };
 
-/// The settings of one engine run. Every member except text_mode, exclusions and
-/// output_path (with output_path_given) is put back to its value below by
-/// reset_run_state() at each entry.
-struct RunState {
+/// One engine run: the settings its options give (the engine run state) and the
+/// working state its stages share (the current pair, the output file, the memory
+/// budget). The entry makes one per call and passes it down to every stage; nothing
+/// of it outlives the call except what give_back() returns to the carry-over.
+/// The settings under "reset" start at the value shown in every run; the carried ones
+/// come from BetweenRuns.
+struct RunState : CarriedSettings {
+    // ---- Settings, reset at every run; changed only by the entry's options ----
     bool ignore_blank_lines = false;   // -B: empty lines never make a difference
     bool ignore_space_change = false;  // -b: runs of blanks count as one blank
     bool ignore_all_space = false;     // -w: blank-like bytes are ignored
     bool ignore_some_changes = false;  // set by -b and -w: line lengths may differ
     bool ignore_case = false;          // -i: ASCII letters fold
-    /// -I: the compiled patterns, newest first (the entry puts each new one in front).
+    /// -I: the compiled patterns, newest first (add_ignore_pattern puts each in front).
     std::vector<std::unique_ptr<IgnorePattern>> ignore_patterns;
     bool report_identical = false;     // -s: write the identical-files verdict
     bool initial_tab = false;          // -T: a tab after the "<"/">" prefix
@@ -59,46 +66,61 @@ struct RunState {
     std::int32_t context_length = -1;  // digit options; -1 while scanning, 0 after
     char line_terminator = '\n';       // never changed
 
-    // Kept across runs (not reset):
-    bool text_mode = false;                // -a: treat binary-looking files as text
-    std::vector<std::string> exclusions;   // -x/-X: owned copies of the name patterns
-    std::string output_path;               // -o: any length; empty before the first -o
-    bool output_path_given = false;        // some run had -o (even with an empty path)
+    // The settings carried from run to run (text_mode, exclusions, output_path,
+    // output_path_given) come from CarriedSettings: taken from BetweenRuns at the
+    // start and given back at the end.
 
-    /// The pair under comparison, borrowed; read by the normal-format printer. Valid
-    /// only during compare_two_files.
+    // ---- Hooks, copied from BetweenRuns at the start ----
+    /// Stands in for the output file when no -o was ever given (see BetweenRuns).
+    std::FILE* output_stream_override = nullptr;
+    /// Bytes the run may still charge; negative means no limit. charge_allocation
+    /// spends it.
+    std::int64_t allocation_budget = -1;
+
+    // ---- Working state of the run ----
+    /// The pair under comparison, borrowed; set by compute_differences, read by the
+    /// normal-format printer, cleared by compare_two_files. Null outside a comparison.
     const InputPair* current_pair = nullptr;
-    /// The output stream, or null. Opened on demand, null again whenever closed.
+    /// The output stream, or null. Opened on demand by open_output_file, null again
+    /// whenever close_output_file closes it.
     std::FILE* output_file = nullptr;
     /// Set when a write to, or a close of, the output file failed during this run;
     /// the entry turns it into "write error" at the end of the run.
     bool output_failed = false;
+    /// Set when opening the output file failed ("Can't open output file" shown).
+    bool output_open_failed = false;
     /// Set when memory ran out (or an internal error struck) anywhere in this run:
     /// the run is over, so a directory walk compares no further entry.
     bool abandoned = false;
+
+    /// A run with every member at its value at entry, the carried settings and the
+    /// hooks at their values at program start.
+    RunState() = default;
+    /// A run at its value at entry that takes the carried settings out of carried
+    /// (they come back with give_back) and copies its hooks.
+    explicit RunState(BetweenRuns& carried);
+    /// Closes an output file still open, without reporting.
+    ~RunState();
+    RunState(const RunState&) = delete;
+    RunState& operator=(const RunState&) = delete;
+
+    /// Returns the carried settings, as this run's options left them, to carried.
+    void give_back(BetweenRuns& carried);
 };
 
 /// The cost limit of a bare --fast: searches that meet within it are exact, and one
 /// search never costs more than about (FAST_SEARCH_COST / 2)^2 diagonal steps.
 inline constexpr std::int64_t FAST_SEARCH_COST = 1024;
 
-/// The one process-wide run state.
-extern RunState run_state;
-
-/// Puts every member of run_state back to its value at entry, except text_mode,
-/// exclusions and output_path (with output_path_given). An output file still open
-/// is closed first.
-void reset_run_state();
-
 /// Compiles pattern in the regex library's default syntax with a fastmap and
-/// newline anchors and puts it at the front of run_state.ignore_patterns. Returns
+/// newline anchors and puts it at the front of run.ignore_patterns. Returns
 /// nullptr on success, else the library's error text (the pattern stays in the
 /// list and never matches). The caller shows "%s: %s" with the pattern and text.
-const char* add_ignore_pattern(std::string_view pattern);
+const char* add_ignore_pattern(RunState& run, std::string_view pattern);
 
-/// True when some compiled ignore pattern matches the line's bytes (passed without
-/// the line's final newline).
-bool matches_ignore_pattern(const char* line, ByteCount length);
+/// True when some compiled ignore pattern of run matches the line's bytes (passed
+/// without the line's final newline).
+bool matches_ignore_pattern(const RunState& run, const char* line, ByteCount length);
 
 // ---- Reports --------------------------------------------------------------------
 
@@ -117,40 +139,46 @@ void report_system_error(std::string_view name, int saved_errno);
 
 // ---- Output file ----------------------------------------------------------------
 
-/// Writes the verdict formatted like report_message to the output file when it is
+/// Writes the verdict formatted like report_message to run's output file when it is
 /// open; writes nothing when it is not.
-void write_verdict(std::string_view format, std::string_view first, std::string_view second);
+void write_verdict(RunState& run, std::string_view format, std::string_view first,
+    std::string_view second);
 
 /// Starts the output of one pair: the handle is null afterwards (it always is at
 /// this point; a stream left open would be closed, not leaked), so the first hunk
 /// opens the file afresh.
-void begin_pair_output();
+void begin_pair_output(RunState& run);
 
-/// When set, a run for which no -o was ever given writes to this stream instead (so
-/// the command-line tool writes to its standard output; an empty -o still names no
-/// file): opening it never truncates, and closing it flushes it without closing it.
-/// Not part of the run state, never reset.
-extern std::FILE* output_stream_override;
+/// Whether open_output_file found a stream to write to.
+enum class OutputOpen { Opened, Failed };
 
-/// Opens run_state.output_path for writing ("w": created or truncated) unless a file
-/// is open already. On failure shows "Can't open output file" and returns false.
-bool open_output_file();
+/// Opens run.output_path for writing ("w": created or truncated) unless a file is
+/// open already; a run with no -o ever given and an override stream uses that. On
+/// failure shows "Can't open output file", sets run.output_open_failed and returns
+/// OutputOpen::Failed.
+OutputOpen open_output_file(RunState& run);
 
 /// Closes the output file if open and sets the handle to null. A write error or a
-/// failed close is remembered in run_state.output_failed (reported by the entry).
-void close_output_file();
+/// failed close is remembered in run.output_failed (reported by the entry).
+void close_output_file(RunState& run);
 
 /// Writes out the stream's buffer when a file is open.
-void flush_output_file();
+void flush_output_file(RunState& run);
 
-/// End-of-run check for the entry: closes a file still open and returns false when
-/// any write or close of the output file failed during this run. The entry then
-/// shows "write error".
-bool finish_output_file();
+/// Whether every write and close of a run's output file succeeded.
+enum class OutputFate { Delivered, Lost };
+
+/// End-of-run check for the entry: closes a file still open and returns
+/// OutputFate::Lost when any write or close of the output file failed during this
+/// run. The entry then shows "write error".
+OutputFate finish_output_file(RunState& run);
 
 /// Appends bytes to the open output file (no-op when none is open).
-void write_output(const char* data, std::size_t length);
-inline void write_output(std::string_view text) { write_output(text.data(), text.size()); }
+void write_output(RunState& run, const char* data, std::size_t length);
+inline void write_output(RunState& run, std::string_view text)
+{
+    write_output(run, text.data(), text.size());
+}
 
 // ---- Memory ---------------------------------------------------------------------
 
@@ -159,13 +187,9 @@ inline void write_output(std::string_view text) { write_output(text.data(), text
 struct RunAbandoned {
 };
 
-/// Test hook: bytes that the engine may still charge before an allocation fails;
-/// negative means no limit. Not part of the run state, never reset by it.
-extern std::int64_t allocation_budget;
-
-/// Accounts for an allocation of bytes (0 counts as 1). When the budget is spent,
-/// shows "virtual memory exhausted" and throws RunAbandoned.
-void charge_allocation(std::size_t bytes);
+/// Accounts for an allocation of bytes (0 counts as 1) against run's budget. When the
+/// budget is spent, shows "virtual memory exhausted" and throws RunAbandoned.
+void charge_allocation(RunState& run, std::size_t bytes);
 
 /// Shows "virtual memory exhausted" and throws RunAbandoned; for std::bad_alloc.
 [[noreturn]] void memory_exhausted();
@@ -173,9 +197,9 @@ void charge_allocation(std::size_t bytes);
 /// Runs body (returning a result code) and returns its result. When the run is
 /// abandoned (RunAbandoned, or std::bad_alloc, reported here as "virtual memory
 /// exhausted") everything it allocated has been released by unwinding,
-/// run_state.abandoned is set and 2 is returned. Nothing escapes.
+/// run.abandoned is set and RESULT_TROUBLE is returned. Nothing escapes.
 template<typename Body>
-int run_guarded(Body&& body) noexcept
+int run_guarded(RunState& run, Body&& body) noexcept
 {
     try {
         return body();
@@ -186,8 +210,8 @@ int run_guarded(Body&& body) noexcept
         // A table larger than the library can allocate at all.
         report_serious_error("virtual memory exhausted");
     }
-    run_state.abandoned = true;
-    return 2;
+    run.abandoned = true;
+    return RESULT_TROUBLE;
 }
 
 } // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/normal_output.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace engine {
@@ -27,19 +28,20 @@ static bool sized_by_status(const InputFile& file)
     return is_regular(file) && file.status.st_size > 0 && file.text_size <= file.status.st_size;
 }
 
-// Compares the two binary-looking files; returns 0, 1, or 2 after a failed read.
-static int compare_binary(InputPair& pair)
+// Compares the two binary-looking files; returns RESULT_SAME, RESULT_DIFFERENT, or
+// RESULT_TROUBLE after a failed read.
+static int compare_binary(RunState& run, InputPair& pair)
 {
     InputFile& f0 = pair.file[0];
     InputFile& f1 = pair.file[1];
     if (f0.status.st_size != f1.status.st_size && sized_by_status(f0) && sized_by_status(f1))
-        return 1;
+        return RESULT_DIFFERENT;
     if (f0.descriptor == f1.descriptor)
-        return 0;
+        return RESULT_SAME;
     ByteCount block = std::max(block_size(f0), block_size(f1));
     for (InputFile* f : { &f0, &f1 }) {
         if (f->text_capacity < block + 1 + TEXT_PADDING)
-            resize_text(*f, block + 1 + TEXT_PADDING);
+            resize_text(run, *f, block + 1 + TEXT_PADDING);
     }
     for (;;) {
         for (InputFile* f : { &f0, &f1 }) {
@@ -50,7 +52,7 @@ static int compare_binary(InputPair& pair)
                 ByteCount count = read_some(f->descriptor, f->text + f->text_size, block - f->text_size, saved_errno);
                 if (count < 0) {
                     report_read_failure(*f, saved_errno);
-                    return 2;
+                    return RESULT_TROUBLE;
                 }
                 if (count == 0)
                     break;
@@ -58,46 +60,52 @@ static int compare_binary(InputPair& pair)
             }
         }
         if (f0.text_size != f1.text_size || std::memcmp(f0.text, f1.text, std::size_t(f0.text_size)) != 0)
-            return 1;
+            return RESULT_DIFFERENT;
         if (f0.text_size < block)
-            return 0;
+            return RESULT_SAME;
         f0.text_size = 0;
         f1.text_size = 0;
     }
 }
 
-static int run_pair(InputPair& pair)
+static int run_pair(RunState& run, InputPair& pair)
 {
-    int loaded = load_pair(pair);
-    if (loaded == 2)
-        return 2;
-    if (loaded == 1) {
-        int result = compare_binary(pair);
-        if (result == 1) {
-            if (open_output_file())
-                write_verdict("Binary files %s and %s differ\n", pair.file[0].name, pair.file[1].name);
-            close_output_file();
+    switch (load_pair(run, pair)) {
+    case PairLoad::ReadFailed:
+        return RESULT_TROUBLE;
+    case PairLoad::Binary: {
+        int result = compare_binary(run, pair);
+        if (result == RESULT_DIFFERENT) {
+            if (open_output_file(run) == OutputOpen::Opened)
+                write_verdict(run, "Binary files %s and %s differ\n", pair.file[0].name, pair.file[1].name);
+            close_output_file(run);
         }
         return result;
     }
-    ChangeList list = compute_differences(pair);
+    case PairLoad::Text:
+        break;
+    }
+    ChangeList list = compute_differences(run, pair);
     if (list.empty())
-        return 0;
+        return RESULT_SAME;
     // The hunk analysis that leaves ignorable changes unprinted under -B and -I also
     // decides the result, so that lines are matched against the patterns once.
-    begin_pair_output();
-    bool differs = print_normal_script(list.first);
-    close_output_file();
-    return differs ? 1 : 0;
+    begin_pair_output(run);
+    bool differs = print_normal_script(run, list.first);
+    close_output_file(run);
+    return differs ? RESULT_DIFFERENT : RESULT_SAME;
 }
 
-int compare_two_files(InputPair& pair)
+int compare_two_files(RunState& run, InputPair& pair)
 {
-    int result = run_guarded([&] { return run_pair(pair); });
-    run_state.current_pair = nullptr;
+    int result = run_guarded(run, [&] { return run_pair(run, pair); });
+    run.current_pair = nullptr;
     pair.change_mark_block = {};
     pair.file[1].release_analysis();
     pair.file[0].release_analysis();
+    // (1)
+    assert(!pair.file[0].text && !pair.file[1].text && pair.file[0].line_starts.empty()
+        && pair.file[1].line_starts.empty() && "pair left holding its tables");
     return result;
 }
 

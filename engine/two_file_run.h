@@ -6,13 +6,14 @@
 
 namespace engine {
 
-/// Compares the two files of pair, whose identity fields the driver has filled (both
-/// descriptors open, or -1 for an absent file). Returns 0 when the files count as
-/// equal (nothing is written), 1 when they differ (hunks, or the binary verdict line,
-/// are written and the output file is closed), 2 when the run was abandoned: a read
+/// Compares the two files of pair under run, whose identity fields the driver has
+/// filled (both descriptors open, or -1 for an absent file). Returns RESULT_SAME when
+/// the files count as equal (nothing is written), RESULT_DIFFERENT when they differ
+/// (hunks, or the binary verdict line, are written and the output file is closed),
+/// RESULT_TROUBLE when the pair was abandoned: a read
 /// failed (reported on standard error), memory ran out ("virtual memory exhausted")
 /// or an internal error occurred. Everything the run allocated is released on every
 /// path; the descriptors stay open for the caller.
-int compare_two_files(InputPair& pair);
+int compare_two_files(RunState& run, InputPair& pair);
 
 } // namespace engine

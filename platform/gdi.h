@@ -94,6 +94,16 @@ inline constexpr UINT DT_NOPREFIX = 0x0800;
 /// UTF-8, a byte that starts no valid sequence as Latin-1. Returns the height of the text.
 int DrawText(HDC hdc, const char* text, int count, Rect* rect, UINT format);
 
+/// Draws count bytes of text (-1: up to the terminator) as one line on the grid of
+/// columns of the fixed-pitch font (each ave_char_width wide), the line's top-left
+/// at (x, y): character k takes columns[k] columns (1 or 2; any other value and
+/// characters past column_count take 1) and is centred in them, cut to them when
+/// its advance is wider, so that every later character starts in the column the
+/// caller counted whatever the advance of the face it is drawn from. Bytes are read as DrawText reads them;
+/// nothing is prefix-processed and a tab is one blank character. The background
+/// follows SetBkMode (OPAQUE fills the columns). Returns the number of columns taken.
+int DrawTextColumns(HDC hdc, const char* text, int count, const std::uint8_t* columns, int column_count, int x, int y);
+
 /// Font metrics in pixels.
 struct TextMetrics {
     int height = 0;            // ascent + descent

@@ -1,7 +1,8 @@
 // Test seams of the layer: modal boxes recorded and answered without a modal loop,
 // queued answers for the file dialogs, a window's on-screen pixels as an Image,
 // overrides of system metrics and the default window size, DrawText held to its
-// general path, and a way to run the loop until it is idle. Real input events come
+// general path, unerased paints started from a poison colour, and a way to run the
+// loop until it is idle. Real input events come
 // from platform/test_input.h.
 #pragma once
 
@@ -158,6 +159,22 @@ public:
 
 private:
     bool m_previous;
+};
+
+/// While one lives, a paint whose region was all invalidated without erasing starts
+/// with that region filled with colour instead of the pixels it held. A real window
+/// system does not keep them reliably (an X server that scrolls on its side of the
+/// connection can hand back a stale copy), so a procedure that paints without
+/// erasing must paint every pixel of the region; this shows where one does not.
+class ScopedUnerasedPaintPoison {
+public:
+    explicit ScopedUnerasedPaintPoison(COLORREF colour);
+    ~ScopedUnerasedPaintPoison();
+    ScopedUnerasedPaintPoison(const ScopedUnerasedPaintPoison&) = delete;
+    ScopedUnerasedPaintPoison& operator=(const ScopedUnerasedPaintPoison&) = delete;
+
+private:
+    std::optional<COLORREF> m_previous;
 };
 
 } // namespace platform::testing

@@ -112,6 +112,17 @@ LRESULT on_size(HWND hwnd, std::uint16_t cx, std::uint16_t cy)
     return 0;
 }
 
+// Rows r .. stop - 1 lie past the end of the content and show the background. They
+// are filled rather than left alone: a band repainted without erasing after a
+// scroll is not guaranteed to hold the pixels the scroll moved there (a window
+// system may scroll on its side of the connection and keep a stale copy on ours),
+// and what stood there before is the last line, which would then show again.
+void fill_past_end(HDC hdc, const view::FileRecord& record, int r, int stop)
+{
+    Rect rest { 0, r * record.row_height, record.client_width, stop * record.row_height };
+    FillRect(hdc, &rest, brushes.background);
+}
+
 LRESULT paint_rows(HWND hwnd, const view::FileRecord& record)
 {
     PaintStruct paint;
@@ -122,7 +133,8 @@ LRESULT paint_rows(HWND hwnd, const view::FileRecord& record)
     PanePaintCounts& counts = paint_counts[static_cast<int>(pane_of(hwnd))];
     counts.paints++;
     counts.last_rect = paint.paint_rect;
-    for (int r = first; r < stop; ++r) {
+    int r = first;
+    for (; r < stop; ++r) {
         std::int64_t row = static_cast<std::int64_t>(r) + record.top_row;
         if (row < 0)
             continue;
@@ -136,6 +148,8 @@ LRESULT paint_rows(HWND hwnd, const view::FileRecord& record)
         // which is how draw_row tells the three kinds of row apart.
         draw_row(hdc, record, r, info.line, info.difference);
     }
+    if (r < stop)
+        fill_past_end(hdc, record, r, stop);
     EndPaint(hwnd, &paint);
     return 0;
 }

@@ -39,27 +39,29 @@ FileRecord& record_of(Pane pane)
 LineStore LineStore::from_file_bytes(std::string_view bytes)
 {
     constexpr char carriage_return = 13;
-    constexpr char ctrl_z = 26;
 
     LineStore store;
     store.m_text.reserve(bytes.size());
     ByteCount line_start = 0;
+    // Whether the line being read has any byte, a carriage return included: a last
+    // line of only carriage returns is a line to the engine, so it stays one here.
+    bool line_open = false;
     for (char c : bytes) {
-        if (c == ctrl_z)
-            break;
-        if (c == carriage_return)
-            continue;
         if (c == '\n') {
             auto end = static_cast<ByteCount>(store.m_text.size());
             store.m_lines.push_back({ line_start, end - line_start });
             line_start = end;
+            line_open = false;
             continue;
         }
-        store.m_text.push_back(c);
+        line_open = true;
+        if (c != carriage_return)
+            store.m_text.push_back(c);
     }
-    auto end = static_cast<ByteCount>(store.m_text.size());
-    if (end > line_start)
+    if (line_open) {
+        auto end = static_cast<ByteCount>(store.m_text.size());
         store.m_lines.push_back({ line_start, end - line_start });
+    }
     return store;
 }
 

@@ -24,9 +24,10 @@ using ByteCount = std::int64_t;
 class LineStore {
 public:
     LineStore() = default;
-    /// Splits file bytes read in text mode: carriage returns are dropped, a Ctrl-Z
-    /// (26) ends the text, each line feed ends a line, and a last line without a
-    /// line feed is a line too.
+    /// Splits file bytes read in text mode: carriage returns are dropped, each line
+    /// feed ends a line, and a last line without a line feed is a line too (empty
+    /// when it held only carriage returns). A Ctrl-Z (26) is an ordinary byte. So
+    /// the store holds as many lines as the engine counts in the same bytes.
     static LineStore from_file_bytes(std::string_view bytes);
     /// A store holding exactly these lines (as already split).
     static LineStore from_lines(const std::vector<std::string>& lines);

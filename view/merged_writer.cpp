@@ -1,16 +1,19 @@
 // The merged-output writer: the unresolved check, the backup of a non-empty target,
-// and the merged text itself, written line by line with CR LF line ends.
+// and the merged text itself, written line by line with CR LF (or LF) line ends.
 //
 // Invariants:
 //  (1) Writing never changes the view's state: tables, picks and line stores.
-//  (2) A user's file is never truncated before its content is safe: the target is
-//      renamed to its backup before it is opened for writing, a copy onto File 1's
-//      own file is refused, and a failure to open a source leaves the target as it was.
+//  (2) A user's file is never truncated before its content is safe: the merged text
+//      (or File 1's copy) is written beside the target and renamed over it only when
+//      complete, the old target then becoming the backup (file_replace.cpp); a copy
+//      onto File 1's own file is refused, and a source that cannot be opened leaves
+//      the target as it was.
 //  (3) Common lines always come from File 1; a difference contributes File 1's lines
 //      when own1 is picked, else File 2's when own2 is picked, else nothing.
 #include "view/merged_writer.h"
 
 #include "engine/alert.h"
+#include "view/file_replace.h"
 #include "view/row_mapping.h"
 
 #include <algorithm>
@@ -18,16 +21,15 @@
 
 namespace view {
 
-static constexpr char line_end[] = "\r\n";
-
-int write_line_range(std::FILE* stream, const LineStore& lines, LineNumber from, LineNumber to)
+int write_line_range(std::FILE* stream, const LineStore& lines, LineNumber from, LineNumber to, LineEnd end)
 {
     from = std::max<LineNumber>(from, 0);
     to = std::min<LineNumber>(to, lines.line_count() - 1);
+    std::string_view line_end = line_end_text(end);
     for (LineNumber i = from; i <= to; ++i) {
         auto text = lines.line(i);
         if (std::fwrite(text.data(), 1, text.size(), stream) != text.size()
-            || std::fwrite(line_end, 1, 2, stream) != 2) {
+            || std::fwrite(line_end.data(), 1, line_end.size(), stream) != line_end.size()) {
             show_alert("Error writing file", ALERT_ERROR);
             return 1;
         }
@@ -65,7 +67,7 @@ DiffIndex difference_count()
 
 } // namespace
 
-int write_merged_text(std::FILE* stream)
+int write_merged_text(std::FILE* stream, LineEnd line_end)
 {
     static const LineStore no_lines;
     const LineStore& lines1 = file1.lines ? *file1.lines : no_lines;
@@ -78,20 +80,20 @@ int write_merged_text(std::FILE* stream)
     DiffIndex differences = difference_count();
     for (DiffIndex k = 0; k < differences; ++k) {
         LineNumber end = range_check.clamp(difference_first_line(file1, k) - 2, count1);
-        if (write_line_range(stream, lines1, next, end))
+        if (write_line_range(stream, lines1, next, end, line_end))
             return 1;
         next = difference_last_line(file1, k);
         auto& own1 = (*file1.own_lines)[k];
         auto& own2 = (*file2.own_lines)[k];
         int failed = 0;
         if (own1.picked && !own1.is_none())
-            failed = write_line_range(stream, lines1, own1.first - 1, range_check.clamp(own1.last - 1, count1));
+            failed = write_line_range(stream, lines1, own1.first - 1, range_check.clamp(own1.last - 1, count1), line_end);
         else if (own2.picked && !own2.is_none())
-            failed = write_line_range(stream, lines2, own2.first - 1, range_check.clamp(own2.last - 1, count2));
+            failed = write_line_range(stream, lines2, own2.first - 1, range_check.clamp(own2.last - 1, count2), line_end);
         if (failed)
             return 1;
     }
-    if (write_line_range(stream, lines1, next, count1 - 1))
+    if (write_line_range(stream, lines1, next, count1 - 1, line_end))
         return 1;
     // A full device shows up when the buffer goes out, not at the write that filled it.
     if (std::fflush(stream) != 0 || std::ferror(stream)) {
@@ -153,30 +155,18 @@ static bool copy_file1_to(const std::string& target)
         show_alert("Error opening file", ALERT_ERROR);
         return false;
     }
-    std::FILE* output = std::fopen(target.c_str(), "wb");
-    if (!output) {
-        std::fclose(source);
-        show_alert("Error opening file", ALERT_ERROR);
-        return false;
-    }
-    bool failed = false;
-    char buffer[65536];
-    while (!failed) {
-        auto count = std::fread(buffer, 1, sizeof buffer, source);
-        if (count > 0 && std::fwrite(buffer, 1, count, output) != count)
-            failed = true;
-        if (count < sizeof buffer)
-            break;
-    }
-    failed = failed || std::ferror(source);
-    std::fclose(source);
-    failed = (std::fclose(output) != 0) || failed;
-    if (failed)
+    auto copy = [source](std::FILE* output) {
+        if (copy_stream(source, output) == 0)
+            return 0;
         show_alert("Error writing file", ALERT_ERROR);
-    return !failed;
+        return 1;
+    };
+    auto result = replace_file(target, nullptr, copy);
+    std::fclose(source);
+    return result == ReplaceResult::Replaced;
 }
 
-bool write_merged_file(const std::string& target, Backup backup)
+bool write_merged_file(const std::string& target, Backup backup, LineEnd end)
 {
     if (!has_difference_tables())
         return copy_file1_to(target);
@@ -184,33 +174,11 @@ bool write_merged_file(const std::string& target, Backup backup)
         show_alert("You have unresolved difference(s) !", ALERT_ERROR);
         return false;
     }
-    struct stat status {};
-    if (::stat(target.c_str(), &status) == 0) {
-        // A directory is no file to write over, and renaming it away would be wrong.
-        if (S_ISDIR(status.st_mode)) {
-            show_alert("Error opening file", ALERT_ERROR);
-            return false;
-        }
-        // rename replaces an older backup in the same step, so it survives a failure.
-        if (backup == Backup::Keep && status.st_size > 0
-            && std::rename(target.c_str(), backup_path_for(target).c_str()) != 0) {
-            show_alert("Unable to create a backup", ALERT_ERROR);
-            return false;
-        }
-    }
-    std::FILE* output = std::fopen(target.c_str(), "wb");
-    if (!output) {
-        show_alert("Error opening file", ALERT_ERROR);
-        return false;
-    }
-    int failed = write_merged_text(output);
-    if (std::fclose(output) != 0 && !failed) {
-        show_alert("Error writing file", ALERT_ERROR);
-        failed = 1;
-    }
-    if (failed)
+    auto result = replace_file(target, backup == Backup::Keep ? backup_path_for : nullptr,
+        [end](std::FILE* stream) { return write_merged_text(stream, end); });
+    if (result == ReplaceResult::WriteFailed)
         show_alert("Unable to merge files", ALERT_ERROR);
-    return !failed;
+    return result == ReplaceResult::Replaced;
 }
 
 } // namespace view

@@ -1,9 +1,10 @@
 // The merged-output writer: the lines common to both files and, for each difference,
-// the picked version, written with CR LF line ends; a non-empty target is first kept
-// as a backup with the extension "bak".
+// the picked version, written with CR LF line ends unless a caller asks for LF; a
+// non-empty target is first kept as a backup with the extension "bak".
 #pragma once
 
 #include "view/file_record.h"
+#include "view/line_ends.h"
 
 #include <cstdio>
 #include <string>
@@ -21,15 +22,18 @@ enum class Backup {
 /// or does nothing when target is File 1's or File 2's own file. Changes no view state.
 /// Returns true when target now holds the merged text (or File 1's copy, or is File
 /// 1's own file); false after a refusal or failure, or when target is File 2's file.
-bool write_merged_file(const std::string& target, Backup backup = Backup::Keep);
+/// The merged text is written beside target and renamed over it only when complete
+/// (see file_replace.h): a failure leaves target and its backup as they were.
+bool write_merged_file(const std::string& target, Backup backup = Backup::Keep, LineEnd end = LineEnd::CrLf);
 
-/// Writes the merged text of file1 and file2 to stream. Returns 0 on success, 1 when a
-/// write failed (reported as "Error writing file").
-int write_merged_text(std::FILE* stream);
+/// Writes the merged text of file1 and file2 to stream, each line followed by end.
+/// Returns 0 on success, 1 when a write failed (reported as "Error writing file").
+int write_merged_text(std::FILE* stream, LineEnd end = LineEnd::CrLf);
 
 /// Writes lines from .. to (0-based, none when from > to) of lines, each followed by
-/// CR LF. Returns 0, or 1 after reporting "Error writing file" at the first failure.
-int write_line_range(std::FILE* stream, const LineStore& lines, LineNumber from, LineNumber to);
+/// end. Returns 0, or 1 after reporting "Error writing file" at the first failure.
+int write_line_range(std::FILE* stream, const LineStore& lines, LineNumber from, LineNumber to,
+    LineEnd end = LineEnd::CrLf);
 
 /// The backup path of target: its extension replaced by "bak" (added when it has
 /// none); a target whose extension is already "bak" gets a second ".bak".

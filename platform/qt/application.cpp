@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QStringList>
 #include <QMouseEvent>
 #include <QProxyStyle>
 #include <QStyle>
@@ -98,6 +99,16 @@ static QFont pane_font()
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         font.setHintingPreference(QFont::PreferFullHinting);
     }
+    // A character that the font lacks is looked up in these faces first (CJK
+    // faces of fixed pitch, the first of them from scripts/install-deps), and only
+    // then wherever fontconfig finds it: otherwise CJK text could come from any
+    // face that claims the characters, or show as boxes. The list starts with the
+    // face the font resolved to: an alias such as "monospace" is not resolved in a
+    // list of families, and would give way to the CJK face for every character.
+    QStringList families { QFontInfo(font).family() };
+    families << QStringLiteral("WenQuanYi Micro Hei Mono") << QStringLiteral("Noto Sans Mono CJK SC")
+             << QStringLiteral("WenQuanYi Zen Hei Mono");
+    font.setFamilies(families);
     return font;
 }
 

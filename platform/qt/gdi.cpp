@@ -107,6 +107,11 @@ HDC BeginPaint(HWND hwnd, PaintStruct* ps)
         resolve_brush(hwnd->window_class->wc.background, &paints);
     if (needs_erase && !state.begun)
         erase_region(hwnd, *state.dc->painter, region);
+    auto& poison = global().unerased_poison;
+    if (!needs_erase && !state.begun && poison) {
+        for (const QRect& r : region)
+            state.dc->painter->fillRect(r, colour_of(*poison));
+    }
     state.begun = true;
     QRect bounds = region.boundingRect();
     ps->hdc = state.dc;
@@ -619,6 +624,50 @@ int DrawText(HDC hdc, const char* text, int count, Rect* rect, UINT format)
     }
     painter.restore();
     return total_height;
+}
+
+int DrawTextColumns(HDC hdc, const char* text, int count, const std::uint8_t* columns, int column_count, int x, int y)
+{
+    if (!hdc || !text)
+        return 0;
+    const TextFont& font = *global().text_font;
+    QString line = text_from_bytes(text, count);
+    QPainter* painter = hdc->painter;
+    if (painter) {
+        painter->save();
+        painter->setFont(font.font);
+        painter->setPen(colour_of(hdc->text_colour));
+    }
+    int column = 0;
+    int k = 0;
+    for (qsizetype i = 0; i < line.size(); ++k) {
+        qsizetype length = line.at(i).isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate() ? 2 : 1;
+        QString character = line.mid(i, length);
+        i += length;
+        int taken = k < column_count && columns && columns[k] == 2 ? 2 : 1;
+        QRect cells(x + column * font.advance, y, taken * font.advance, font.height);
+        column += taken;
+        if (!painter)
+            continue;
+        if (hdc->bk_mode == OPAQUE)
+            painter->fillRect(cells, colour_of(hdc->bk_colour));
+        if (character == QStringLiteral("\t"))
+            continue;
+        int natural = font.metrics.horizontalAdvance(character);
+        // One whose advance fits is drawn as DrawText draws it; a wider one (a wide
+        // character given one column) is cut to its columns, never over its neighbours.
+        bool fits = natural <= cells.width();
+        if (!fits) {
+            painter->save();
+            painter->setClipRect(cells, Qt::IntersectClip);
+        }
+        painter->drawText(QPoint(cells.left() + (cells.width() - natural) / 2, y + font.ascent), character);
+        if (!fits)
+            painter->restore();
+    }
+    if (painter)
+        painter->restore();
+    return column;
 }
 
 bool GetTextMetrics(HDC hdc, TextMetrics* tm)

@@ -11,7 +11,10 @@
 //      sent at once from inside the Qt event; key, mouse-button and menu messages
 //      are queued.
 //  (4) A window's two invalid regions hold only what the program invalidated; what
-//      Qt exposes on its own is erased like an erase-invalidation.
+//      Qt exposes on its own is erased like an erase-invalidation. A region painted
+//      without erasing holds its old pixels only as far as the window system keeps
+//      them: under X a band just scrolled on the server's side can come back stale,
+//      so a procedure that paints without erasing paints every pixel of it.
 #pragma once
 
 #include "platform/platform.h"
@@ -227,6 +230,7 @@ struct Global {
     int default_height = 600;
     bool default_size_pinned = false;
     bool general_text_only = false;     // DrawText takes its general path always
+    std::optional<COLORREF> unerased_poison; // fills unerased paint regions first, when set
     std::uint64_t start_ms = 0;
 };
 

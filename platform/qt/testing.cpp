@@ -199,4 +199,15 @@ ScopedGeneralTextPath::~ScopedGeneralTextPath()
     global().general_text_only = m_previous;
 }
 
+ScopedUnerasedPaintPoison::ScopedUnerasedPaintPoison(COLORREF colour)
+    : m_previous(global().unerased_poison)
+{
+    global().unerased_poison = colour;
+}
+
+ScopedUnerasedPaintPoison::~ScopedUnerasedPaintPoison()
+{
+    global().unerased_poison = m_previous;
+}
+
 } // namespace platform::testing

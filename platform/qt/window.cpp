@@ -166,7 +166,8 @@ ClientWidget::ClientWidget(HWND handle, QWidget* parent)
     , m_handle(handle)
 {
     // Without it QWidget::scroll repaints everything and unerased repaints show the
-    // parent's background; with it Qt keeps what nobody repaints (4).
+    // parent's background; with it Qt keeps what nobody repaints, as far as the
+    // window system does (4).
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
 }

@@ -1,5 +1,6 @@
 // duoscan-diff end to end: the built program run as a user would run it, with its
 // standard streams in files, its exit status, and patch as a consumer of its output.
+#include "child_process.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -12,19 +13,15 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 const std::string HINT = "Try 'duoscan-diff --help' for more information.\n";
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Outcome = ProcessResult;
 
+/// The streams and rights of one run; the program and its arguments are run()'s.
 struct Launch {
     std::string standard_input = "/dev/null";
     std::string standard_output; // empty: a fresh file in the test's directory
@@ -42,45 +39,15 @@ public:
     /// Runs duoscan-diff with arguments and returns its exit status and streams.
     Outcome run(std::vector<std::string> arguments, const Launch& launch = {})
     {
-        std::string out_path = launch.standard_output.empty() ? at(".stdout") : launch.standard_output;
-        std::string err_path = at(".stderr");
-        std::vector<std::string> elements { DUOSCAN_DIFF };
-        elements.insert(elements.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (auto& element : elements)
-            argv.push_back(element.data());
-        argv.push_back(nullptr);
-
-        int input = ::open(launch.standard_input.c_str(), O_RDONLY);
-        int output = ::open(out_path.c_str(), launch.output_flags, 0644);
-        int error = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (input < 0 || output < 0 || error < 0) {
-            ADD_FAILURE() << "cannot set up the streams";
-            return { -1, "", "" };
-        }
-        std::fflush(nullptr);
-        pid_t child = ::fork();
-        if (child == 0) {
-            ::dup2(input, 0);
-            ::dup2(output, 1);
-            ::dup2(error, 2);
-            for (const std::string& setting : launch.environment)
-                ::putenv(const_cast<char*>(setting.c_str()));
-            if (launch.unprivileged && ::geteuid() == 0
-                && (::setgid(UNPRIVILEGED_ID) != 0 || ::setuid(UNPRIVILEGED_ID) != 0))
-                ::_exit(127);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(input);
-        ::close(output);
-        ::close(error);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        Outcome outcome { WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-            launch.standard_output.empty() ? read_file(out_path).value_or("") : "",
-            read_file(err_path).value_or("") };
-        return outcome;
+        ProcessLaunch process;
+        process.arguments = { DUOSCAN_DIFF };
+        process.arguments.insert(process.arguments.end(), arguments.begin(), arguments.end());
+        process.environment = launch.environment;
+        process.standard_input = launch.standard_input;
+        process.standard_output = launch.standard_output;
+        process.output_flags = launch.output_flags;
+        process.unprivileged = launch.unprivileged;
+        return run_process(process, m_dir.path().string());
     }
 
     ScopedTempDir m_dir;
@@ -284,9 +251,9 @@ TEST_F(DuoscanDiff, PatchTurnsTheFirstFileIntoTheSecond)
     write("new", "a\nB\nc\ne\nf\ng\nh\n");
     Outcome outcome = run({ "-o", at("changes"), at("old"), at("new") });
     ASSERT_EQ(outcome.status, 1);
-    std::string command = "/usr/bin/patch --quiet --normal " + at("old") + " " + at("changes")
-        + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ProcessLaunch patch;
+    patch.arguments = { "/usr/bin/patch", "--quiet", "--normal", at("old"), at("changes") };
+    ASSERT_EQ(run_process(patch, m_dir.path().string()).status, 0);
     EXPECT_EQ(read("old"), read("new"));
 }
 

@@ -30,7 +30,7 @@ protected:
         if (script)
             launch.environment.push_back("DUOSCAN_TEST_SCRIPT=" + *script);
         launch.directory = m_dir.path().string();
-        return run_process(launch, m_dir.path().string());
+        return run_cli_process(launch, m_dir.path().string());
     }
 
     ScopedTempDir m_dir;

@@ -62,7 +62,7 @@ protected:
         if (!script.empty())
             launch.environment.push_back("DUOSCAN_TEST_SCRIPT=" + script);
         launch.directory = at("repo");
-        return run_process(launch, m_dir.path().string());
+        return run_cli_process(launch, m_dir.path().string());
     }
 
     void commit_file(const std::string& content, const std::string& message)

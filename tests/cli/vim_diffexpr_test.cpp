@@ -76,7 +76,7 @@ protected:
         launch.arguments = { "vim", "-N", "-u", "NONE", "-i", "NONE", "-Es", "-S", at("view.vim") };
         launch.environment = { "PATH=" + at("bin") + ":/usr/bin:/bin", "HOME=" + m_dir.path().string(), "TERM=dumb" };
         launch.directory = m_dir.path().string();
-        ProcessResult vim = run_process(launch, m_dir.path().string());
+        ProcessResult vim = run_cli_process(launch, m_dir.path().string());
         EXPECT_EQ(vim.status, 0) << vim.out << vim.err;
 
         std::pair<BufferView, BufferView> views;
@@ -170,7 +170,7 @@ TEST_F(VimDiffexpr, TroubleIsAnErrorNotAnEmptyDiff)
     ProcessLaunch launch;
     launch.arguments = { "vim", "-N", "-u", "NONE", "-i", "NONE", "-Es", "-S", at("error.vim") };
     launch.environment = { "PATH=" + at("bin") + ":/usr/bin:/bin", "HOME=" + m_dir.path().string(), "TERM=dumb" };
-    ProcessResult vim = run_process(launch, m_dir.path().string());
+    ProcessResult vim = run_cli_process(launch, m_dir.path().string());
     EXPECT_EQ(vim.status, 1) << "Vim's Ex mode ends with 1 after an error";
     std::string messages = read_file(at("VIEW")).value_or("");
     EXPECT_NE(messages.find("\nduoscan-diff failed: duoscan-diff: out of luck\n"), std::string::npos) << messages;

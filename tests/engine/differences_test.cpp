@@ -12,7 +12,6 @@
 
 namespace {
 
-using engine::run_state;
 using engine_test::EngineFixture;
 
 struct Change {
@@ -46,13 +45,13 @@ protected:
         m_pair = engine::InputPair {};
         engine_test::open_input(m_pair.file[0], file("a", text0));
         engine_test::open_input(m_pair.file[1], file("b", text1));
-        ASSERT_EQ(engine::run_guarded([&] { return engine::load_pair(m_pair); }), 0);
+        ASSERT_EQ(engine::run_guarded(run(), [&] { return int(engine::load_pair(run(), m_pair)); }), 0);
     }
     std::vector<Change> changes(const std::string& text0, const std::string& text1)
     {
         load(text0, text1);
         std::vector<Change> result;
-        engine::ChangeList list = engine::compute_differences(m_pair);
+        engine::ChangeList list = engine::compute_differences(run(), m_pair);
         for (const engine::ChangeRecord* c = list.first; c; c = c->next_change)
             result.push_back({ c->file0_start, c->file1_start, c->file0_count, c->file1_count });
         return result;
@@ -88,7 +87,7 @@ TEST(LineHash, MatchesTheRotatingDefinitionOnLongLines)
 {
     // The hash is taken byte by byte beside a word-wise key; whatever the length
     // and alignment, it must equal h = rotl16(h, 7) + byte.
-    engine::reset_run_state();
+    engine::RunState run;
     std::mt19937 rng(3);
     std::uniform_int_distribution<int> byte(0, 255), length(0, 100);
     for (int round = 0; round < 500; ++round) {
@@ -100,7 +99,7 @@ TEST(LineHash, MatchesTheRotatingDefinitionOnLongLines)
         std::uint16_t h = 0;
         for (unsigned char c : line)
             h = std::uint16_t(std::uint16_t((h << 7) | (h >> 9)) + c);
-        EXPECT_EQ(engine::line_hash(line + "\n"), h) << round;
+        EXPECT_EQ(engine::line_hash(run, line + "\n"), h) << round;
     }
 }
 
@@ -110,8 +109,7 @@ TEST_F(Differences, ClassesAgreeWithANaiveModelOnLargeInputs)
     // bucket table served. Classes must still be numbered by first appearance.
     for (bool fold : { false, true }) {
         SCOPED_TRACE(fold);
-        engine::reset_run_state();
-        run_state.ignore_case = fold;
+        fresh_run().ignore_case = fold;
         std::mt19937 rng(11);
         std::uniform_int_distribution<int> pick(0, 59999);
         std::string texts[2];

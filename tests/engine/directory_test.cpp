@@ -2,6 +2,7 @@
 // and its result, through list_directory and through whole engine runs.
 #include "engine/directory.h"
 
+#include "engine/run_state.h"
 #include "engine_run.h"
 
 #include <gtest/gtest.h>
@@ -48,9 +49,10 @@ public:
         engine::InputFile record;
         record.name = at(name);
         engine::DirectoryListing listing;
-        EXPECT_EQ(engine::list_directory(record, listing), 0);
+        EXPECT_EQ(engine::list_directory(m_run, record, listing), engine::ListingOutcome::Listed);
         return listing.names;
     }
+    engine::RunState m_run; // for the listing's own tests
 };
 
 } // namespace
@@ -69,12 +71,12 @@ TEST_F(Directory, ExclusionPatternsLeaveNamesOutOfTheListing)
 {
     for (const char* name : { "a.obj", "b.c", ".hidden.obj", "dir.obj", "x" })
         write(std::string("d1/") + name, "");
-    engine::run_state.exclusions = { "*.obj", "?" };
+    m_run.exclusions = { "*.obj", "?" };
     // No flags: a leading dot is matched by '*' like any other character.
     EXPECT_EQ(listing_of("d1"), std::vector<std::string> { "b.c" });
-    EXPECT_TRUE(engine::is_excluded("x"));
-    EXPECT_FALSE(engine::is_excluded("xy"));
-    EXPECT_FALSE(engine::is_excluded("sub/a.obj.c"));
+    EXPECT_TRUE(engine::is_excluded(m_run, "x"));
+    EXPECT_FALSE(engine::is_excluded(m_run, "xy"));
+    EXPECT_FALSE(engine::is_excluded(m_run, "sub/a.obj.c"));
 }
 
 TEST_F(Directory, MissingDirectoryFailsTheListing)
@@ -82,7 +84,7 @@ TEST_F(Directory, MissingDirectoryFailsTheListing)
     engine::InputFile record;
     record.name = at("nowhere");
     engine::DirectoryListing listing;
-    EXPECT_EQ(engine::list_directory(record, listing), -1);
+    EXPECT_EQ(engine::list_directory(m_run, record, listing), engine::ListingOutcome::Failed);
     EXPECT_EQ(errno, ENOENT);
 }
 
@@ -177,7 +179,7 @@ TEST_F(Directory, EntriesAsTable)
             errors += at(name) + ": No such file or directory\n";
         EXPECT_EQ(record.error_stream, errors);
         EXPECT_TRUE(record.alerts.empty());
-        engine::run_state.exclusions.clear();
+        carried().exclusions.clear();
     }
 }
 
@@ -234,9 +236,9 @@ TEST_F(Directory, ExhaustedMemoryAbandonsTheWholeWalk)
     bool completed = false;
     for (std::int64_t budget = 0; budget < (1 << 22) && !completed; budget += 64) {
         SCOPED_TRACE(budget);
-        engine::allocation_budget = budget;
+        carried().allocation_budget = budget;
         RunRecord record = compare();
-        engine::allocation_budget = -1;
+        carried().allocation_budget = -1;
         if (record.result == RESULT_DIFFERENT) {
             EXPECT_TRUE(record.alerts.empty());
             completed = true;

@@ -2,7 +2,6 @@
 // run state that carry over from run to run.
 #include "engine/engine.h"
 
-#include "engine/run_state.h"
 #include "engine_run.h"
 
 #include <gtest/gtest.h>
@@ -254,7 +253,7 @@ TEST_F(Entry, OutputPathFormsAndLength)
         SCOPED_TRACE(row.id);
         RunRecord record = run(vector_with(row.options, { at("missing-1"), at("missing-2") }));
         EXPECT_EQ(record.result, engine::RESULT_TROUBLE);
-        EXPECT_EQ(engine::run_state.output_path, row.path);
+        EXPECT_EQ(carried().output_path, row.path);
     }
 }
 
@@ -267,15 +266,19 @@ TEST_F(Entry, TextFlagExclusionsAndOutputPathCarryOver)
             at("missing-1"), at("missing-2") };
         run(second);
     }
-    EXPECT_TRUE(engine::run_state.text_mode);
-    EXPECT_EQ(engine::run_state.exclusions, (std::vector<std::string> { "*.obj", "core", "*.tmp" }));
-    EXPECT_EQ(engine::run_state.output_path, at("out"));
-    // Everything else is back to its value at entry.
-    run({ "diff", at("missing-1"), at("missing-2") });
-    EXPECT_FALSE(engine::run_state.report_identical);
-    EXPECT_FALSE(engine::run_state.ignore_all_space);
-    EXPECT_TRUE(engine::run_state.ignore_patterns.empty());
-    EXPECT_EQ(engine::run_state.context_length, 0);
+    EXPECT_TRUE(carried().text_mode);
+    EXPECT_EQ(carried().exclusions, (std::vector<std::string> { "*.obj", "core", "*.tmp" }));
+    EXPECT_EQ(carried().output_path, at("out"));
+    // Everything else is back to its value at entry: after a run with -s, -w and
+    // -I, a run without them neither reports identical files nor ignores changes.
+    write("spaced.txt", "one \ntwo\n");
+    run({ "diff", "-s", "-w", "-I", "x", at("a.txt"), at("b.txt") });
+    EXPECT_EQ(read("out"), "Files " + at("a.txt") + " and " + at("b.txt") + " are identical\n");
+    RunRecord plain = run({ "diff", at("a.txt"), at("b.txt") });
+    EXPECT_EQ(plain.result, engine::RESULT_SAME);
+    EXPECT_EQ(read("out"), "");
+    EXPECT_EQ(run({ "diff", at("a.txt"), at("spaced.txt") }).result, engine::RESULT_DIFFERENT);
+    EXPECT_EQ(read("out"), "1c1\n< one\n---\n> one \n");
 }
 
 TEST_F(Entry, ExclusionFileAddsOnePatternPerLine)
@@ -284,7 +287,7 @@ TEST_F(Entry, ExclusionFileAddsOnePatternPerLine)
     write("crlf", "a\r\nb\n");
     run(vector_with({ "-X", at("patterns"), "--exclude-from=" + at("crlf") },
         { at("missing-1"), at("missing-2") }));
-    EXPECT_EQ(engine::run_state.exclusions,
+    EXPECT_EQ(carried().exclusions,
         (std::vector<std::string> { "*.obj", "", "last", "a\r", "b" }));
 }
 
@@ -297,7 +300,7 @@ TEST_F(Entry, MissingExclusionFileIsReportedAndTheRunGoesOn)
     EXPECT_EQ(record.error_stream,
         at("no-such-list") + ": No such file or directory\n" + at("missing-1")
             + ": No such file or directory\n" + at("missing-2") + ": No such file or directory\n");
-    EXPECT_EQ(engine::run_state.exclusions, std::vector<std::string> { "*.o" });
+    EXPECT_EQ(carried().exclusions, std::vector<std::string> { "*.o" });
 }
 
 TEST_F(Entry, UnreadableExclusionFileContributesNothing)
@@ -306,7 +309,7 @@ TEST_F(Entry, UnreadableExclusionFileContributesNothing)
     std::filesystem::create_directory(at("dir"));
     RunRecord record = run(vector_with({ "-X", at("dir") }, { at("missing-1"), at("missing-2") }));
     EXPECT_EQ(record.error_stream.substr(0, at("dir").size() + 2), at("dir") + ": ");
-    EXPECT_TRUE(engine::run_state.exclusions.empty());
+    EXPECT_TRUE(carried().exclusions.empty());
 }
 
 TEST_F(Entry, ViewVectorIsAcceptedAndCompared)
@@ -386,8 +389,36 @@ TEST_F(Entry, OutputThatCannotBeWrittenIsReported)
         RunRecord record = run({ "diff", "-s", "-o", row.path, at("a.txt"), at(row.second) });
         EXPECT_EQ(record.result, row.result);
         EXPECT_EQ(record.alerts, row.alerts);
+        // The caller learns it from the run itself, not from the messages' wording.
+        EXPECT_TRUE(record.output_lost);
     }
     EXPECT_FALSE(std::filesystem::exists(at("nowhere")));
+    EXPECT_FALSE(run({ "diff", "-s", "-o", at("out"), at("a.txt"), at("c.txt") }).output_lost);
+}
+
+TEST_F(Entry, RunsWithAnotherCarryOverShareNothingWithThese)
+{
+    // Given runs that carried -a and an output path, a run with a carry-over of its
+    // own still compares binary-looking files as binary and leaves these settings.
+    write("bin1", std::string("a\0b\n", 4));
+    write("bin2", std::string("a\0c\n", 4));
+    run({ "diff", "-a", "-x", "*.o", "-o", at("out"), at("a.txt"), at("b.txt") });
+
+    engine::BetweenRuns other;
+    AlertRecorder recorder;
+    ArgumentVector args({ "diff", "-o", at("other"), at("bin1"), at("bin2") });
+    EXPECT_EQ(engine::run_engine(args.argc(), args.argv(), other).result, engine::RESULT_DIFFERENT);
+    EXPECT_EQ(read("other"), "Binary files " + at("bin1") + " and " + at("bin2") + " differ\n");
+    EXPECT_FALSE(other.text_mode);
+    EXPECT_TRUE(other.exclusions.empty());
+    EXPECT_EQ(other.output_path, at("other"));
+
+    EXPECT_TRUE(carried().text_mode);
+    EXPECT_EQ(carried().exclusions, std::vector<std::string> { "*.o" });
+    EXPECT_EQ(carried().output_path, at("out"));
+    EXPECT_EQ(run({ "diff", at("bin1"), at("bin2") }).result, engine::RESULT_DIFFERENT);
+    EXPECT_EQ(read("out"), std::string("1c1\n< a\0b\n---\n> a\0c\n", 20)); // as text
+    EXPECT_TRUE(recorder.texts().empty());
 }
 
 TEST_F(Entry, ThousandsOfRunsInOneProcess)
@@ -454,10 +485,10 @@ TEST_F(Entry, ExhaustedMemoryAbandonsTheRunWithTrouble)
         SCOPED_TRACE(elements[elements.size() - 1]);
         bool completed = false;
         for (std::int64_t budget = 0; budget < (1 << 22) && !completed; budget += 16) {
-            engine::run_state.exclusions.clear();
-            engine::allocation_budget = budget;
+            carried().exclusions.clear();
+            carried().allocation_budget = budget;
             RunRecord record = run(elements);
-            engine::allocation_budget = -1;
+            carried().allocation_budget = -1;
             if (record.result == 1) {
                 EXPECT_TRUE(record.alerts.empty());
                 EXPECT_EQ(read("out"), hunk);

@@ -16,7 +16,6 @@
 
 namespace {
 
-using engine::run_state;
 using engine_test::EngineFixture;
 
 struct Options {
@@ -34,12 +33,12 @@ const Options OPTION_SETS[] = {
     { "-b -w", true, true, false },
 };
 
-void set_options(const Options& options)
+void set_options(engine::RunState& run, const Options& options)
 {
-    run_state.ignore_space_change = options.space_change;
-    run_state.ignore_all_space = options.all_space;
-    run_state.ignore_some_changes = options.space_change || options.all_space;
-    run_state.ignore_case = options.fold_case;
+    run.ignore_space_change = options.space_change;
+    run.ignore_all_space = options.all_space;
+    run.ignore_some_changes = options.space_change || options.all_space;
+    run.ignore_case = options.fold_case;
 }
 
 bool blank_like(unsigned char c)
@@ -98,14 +97,13 @@ TEST(LineHashPaths, EveryLineHashesAsTheReference)
     std::mt19937 rng(31);
     for (const Options& options : OPTION_SETS) {
         SCOPED_TRACE(options.id);
-        engine::reset_run_state();
-        set_options(options);
+        engine::RunState run;
+        set_options(run, options);
         for (int i = 0; i < 3000; ++i) {
             std::string body = random_body(rng);
-            ASSERT_EQ(engine::line_hash(body + "\n"), reference_hash(body, options)) << body;
+            ASSERT_EQ(engine::line_hash(run, body + "\n"), reference_hash(body, options)) << body;
         }
     }
-    engine::reset_run_state();
 }
 
 TEST(LineHashPaths, NewlineCountMatchesAByteWalk)
@@ -162,10 +160,11 @@ protected:
                 ::close(f.descriptor);
         }
         m_pair = engine::InputPair {};
-        set_options(options);
+        set_options(run(), options);
         engine_test::open_input(m_pair.file[0], file("a", text0));
         engine_test::open_input(m_pair.file[1], file("b", text1));
-        ASSERT_EQ(engine::run_guarded([&] { return engine::load_pair(m_pair); }), 0);
+        ASSERT_EQ(engine::run_guarded(run(), [&] { return int(engine::load_pair(run(), m_pair)); }),
+            int(engine::PairLoad::Text));
 
         std::map<std::string, engine::ClassNumber> classes;
         for (const engine::InputFile& f : m_pair.file) {

@@ -11,20 +11,19 @@
 
 namespace {
 
-using engine::run_state;
+using engine::RunState;
 using engine_test::EngineFixture;
 
 TEST(LineHash, OfAbcIs29051)
 {
-    engine::reset_run_state();
-    EXPECT_EQ(engine::line_hash("abc\n"), 29051);
-    EXPECT_EQ(engine::line_hash("\n"), 0);
+    engine::RunState run_state;
+    EXPECT_EQ(engine::line_hash(run_state, "abc\n"), 29051);
+    EXPECT_EQ(engine::line_hash(run_state, "\n"), 0);
     // Under -i and -w the filtered bytes are hashed.
     run_state.ignore_case = true;
-    EXPECT_EQ(engine::line_hash("ABC\n"), 29051);
+    EXPECT_EQ(engine::line_hash(run_state, "ABC\n"), 29051);
     run_state.ignore_all_space = true;
-    EXPECT_EQ(engine::line_hash(" a B\tc\r\n"), 29051);
-    engine::reset_run_state();
+    EXPECT_EQ(engine::line_hash(run_state, " a B\tc\r\n"), 29051);
 }
 
 // The lines of a hashed range of one file, as text.
@@ -43,7 +42,7 @@ protected:
     {
         engine_test::open_input(m_pair.file[0], file("a", text0));
         engine_test::open_input(m_pair.file[1], file("b", text1));
-        return engine::run_guarded([&] { return engine::load_pair(m_pair); });
+        return engine::run_guarded(run(), [&] { return int(engine::load_pair(run(), m_pair)); });
     }
     void TearDown() override
     {
@@ -136,7 +135,7 @@ TEST_F(LineReading, OnlyTheFirstBlockDecidesBinary)
 
 TEST_F(LineReading, TextModeReadsBinaryLookingFilesAsText)
 {
-    run_state.text_mode = true;
+    run().text_mode = true;
     ASSERT_EQ(load(std::string("a\0b\nc\n", 6), std::string("a\0b\nd\n", 6)), 0);
     EXPECT_EQ(hashed_lines(m_pair.file[0]), std::vector<std::string> { "c\n" });
 }
@@ -162,7 +161,7 @@ TEST_F(LineReading, PipeIsReadToItsEnd)
     m_pair.file[0].name = "pipe";
     ASSERT_EQ(::fstat(fds[0], &m_pair.file[0].status), 0);
     engine_test::open_input(m_pair.file[1], file("b", "x\n"));
-    int loaded = engine::run_guarded([&] { return engine::load_pair(m_pair); });
+    int loaded = engine::run_guarded(run(), [&] { return int(engine::load_pair(run(), m_pair)); });
     writer.join();
     ASSERT_EQ(loaded, 0);
     EXPECT_EQ(m_pair.file[0].text_size, engine::ByteCount(big.size()));
@@ -194,7 +193,7 @@ TEST_F(LineReading, RegularFileLargerThanItsStatusInTheFirstBlockIsReadToItsEnd)
         engine_test::open_input(m_pair.file[0], file("a", text));
         engine_test::open_input(m_pair.file[1], file("b", "x\n"));
         m_pair.file[0].status.st_size = row.status_size;
-        ASSERT_EQ(engine::run_guarded([&] { return engine::load_pair(m_pair); }), 0);
+        ASSERT_EQ(engine::run_guarded(run(), [&] { return int(engine::load_pair(run(), m_pair)); }), 0);
         EXPECT_EQ(m_pair.file[0].text_size, engine::ByteCount(row.expected_size));
         for (auto& f : m_pair.file)
             ::close(f.descriptor);
@@ -204,15 +203,15 @@ TEST_F(LineReading, RegularFileLargerThanItsStatusInTheFirstBlockIsReadToItsEnd)
 struct EqualityCase {
     const char* id;
     std::string a, b; // both end with their newline
-    std::function<void()> options;
+    std::function<void(RunState&)> options;
     int differ;
 };
 
 TEST(LinesDiffer, UnderIgnoreOptions)
 {
-    auto b_flag = [] { run_state.ignore_space_change = run_state.ignore_some_changes = true; };
-    auto w_flag = [] { run_state.ignore_all_space = run_state.ignore_some_changes = true; };
-    auto i_flag = [] { run_state.ignore_case = true; };
+    auto b_flag = [](RunState& s) { s.ignore_space_change = s.ignore_some_changes = true; };
+    auto w_flag = [](RunState& s) { s.ignore_all_space = s.ignore_some_changes = true; };
+    auto i_flag = [](RunState& s) { s.ignore_case = true; };
     const EqualityCase cases[] = {
         { "1.1 same bytes", "abc\n", "abc\n", {}, 0 },
         { "1.2 different bytes", "abc\n", "abd\n", {}, 1 },
@@ -228,22 +227,21 @@ TEST(LinesDiffer, UnderIgnoreOptions)
         { "3.4 -w: other bytes still count", "a b\n", "a c\n", w_flag, 1 },
         { "4.1 -i: ABC equals abc", "ABC\n", "abc\n", i_flag, 0 },
         { "4.2 -i: bytes from 0x80 up do not fold", "\xC4\n", "\xE4\n", i_flag, 1 },
-        { "4.3 -i with -w", "A B\n", "ab\n", [&] { i_flag(); w_flag(); }, 0 },
+        { "4.3 -i with -w", "A B\n", "ab\n", [&](RunState& s) { i_flag(s); w_flag(s); }, 0 },
     };
     for (const EqualityCase& row : cases) {
         SCOPED_TRACE(row.id);
-        engine::reset_run_state();
+        engine::RunState run;
         if (row.options)
-            row.options();
-        EXPECT_EQ(engine::lines_differ(row.a.data(), engine::ByteCount(row.a.size()), row.b.data(),
+            row.options(run);
+        EXPECT_EQ(engine::lines_differ(run, row.a.data(), engine::ByteCount(row.a.size()), row.b.data(),
                       engine::ByteCount(row.b.size())),
             row.differ);
         // Lines that count as equal must hash alike, or they could never share a class.
         if (row.differ == 0) {
-            EXPECT_EQ(engine::line_hash(row.a), engine::line_hash(row.b));
+            EXPECT_EQ(engine::line_hash(run, row.a), engine::line_hash(run, row.b));
         }
     }
-    engine::reset_run_state();
 }
 
 TEST(CharacterClass, TableMatchesTheThreeClasses)

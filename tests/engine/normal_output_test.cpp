@@ -10,14 +10,14 @@
 
 namespace {
 
-using engine::run_state;
+using engine::RunState;
 using engine_test::EngineFixture;
 
 struct OutputCase {
     const char* id;
     std::string text0;
     std::string text1;
-    std::function<void()> options; // sets run-state flags; empty for none
+    std::function<void(RunState&)> options; // sets run-state flags; empty for none
     int result;
     std::optional<std::string> output; // none: the output file was not created
 };
@@ -34,7 +34,7 @@ class NormalOutput : public EngineFixture { };
 
 TEST_F(NormalOutput, WorkedExamples)
 {
-    auto blank_lines = [] { run_state.ignore_blank_lines = true; };
+    auto blank_lines = [](RunState& s) { s.ignore_blank_lines = true; };
     const OutputCase cases[] = {
         { "1.1 identical files", "a\nb\n", "a\nb\n", {}, 0, std::nullopt },
         { "1.2 two empty files", "", "", {}, 0, std::nullopt },
@@ -65,51 +65,51 @@ TEST_F(NormalOutput, WorkedExamples)
             "1c1\n< abc\n\\ No newline at end of file\n---\n> abc\n" },
         { "3.4 under -B a missing final newline is not noticed", "abc", "abc\n", blank_lines, 0,
             std::nullopt },
-        { "4.1 -T puts a tab after the prefix", "a\n", "b\n", [] { run_state.initial_tab = true; }, 1,
+        { "4.1 -T puts a tab after the prefix", "a\n", "b\n", [](RunState& s) { s.initial_tab = true; }, 1,
             "1c1\n<\ta\n---\n>\tb\n" },
         { "4.2 -t expands a tab after two characters to six blanks", "ab\tc\n", "x\n",
-            [] { run_state.expand_tabs = true; }, 1, "1c1\n< ab      c\n---\n> x\n" },
+            [](RunState& s) { s.expand_tabs = true; }, 1, "1c1\n< ab      c\n---\n> x\n" },
         { "4.3 -t repeats the prefix after a carriage return", "a\rb\n", "a\r\n",
-            [] { run_state.expand_tabs = true; }, 1, "1c1\n< a\r< b\n---\n> a\r\n" },
+            [](RunState& s) { s.expand_tabs = true; }, 1, "1c1\n< a\r< b\n---\n> a\r\n" },
         { "4.4 -t drops a backspace at column 0 and steps back otherwise", "\bab\b\tc\n", "x\n",
-            [] { run_state.expand_tabs = true; }, 1, "1c1\n< ab\b       c\n---\n> x\n" },
+            [](RunState& s) { s.expand_tabs = true; }, 1, "1c1\n< ab\b       c\n---\n> x\n" },
         { "4.5 -t with -T", "\tx\n", "y\n",
-            [] { run_state.expand_tabs = run_state.initial_tab = true; }, 1,
+            [](RunState& s) { s.expand_tabs = s.initial_tab = true; }, 1,
             "1c1\n<\t        x\n---\n>\ty\n" },
         { "4.6 -t leaves control bytes out of the column", "\x01\tz\n", "y\n",
-            [] { run_state.expand_tabs = true; }, 1, "1c1\n< \x01        z\n---\n> y\n" },
+            [](RunState& s) { s.expand_tabs = true; }, 1, "1c1\n< \x01        z\n---\n> y\n" },
         { "5.1 -B ignores added empty lines", "a\nb\n", "a\n\n\nb\n", blank_lines, 0, std::nullopt },
         { "5.2 -B prints a line of blanks", "a\nb\n", "a\n \nb\n", blank_lines, 1, "1a2\n>  \n" },
         { "5.3 -B prints the changes that are not blank only", "a\nb\nc\n", "a\n\nb\nC\n", blank_lines, 1,
             "3c4\n< c\n---\n> C\n" },
         { "6.1 -I hides a hunk whose lines all match", "a\n#x\nb\n", "a\n#y\n#z\nb\n",
-            [] { engine::add_ignore_pattern("^#"); }, 0, std::nullopt },
+            [](RunState& s) { engine::add_ignore_pattern(s, "^#"); }, 0, std::nullopt },
         { "6.2 -I: one line that does not match brings back the whole hunk", "a\n#x\nb\n", "a\n#y\nz\nb\n",
-            [] { engine::add_ignore_pattern("^#"); }, 1, "2c2,3\n< #x\n---\n> #y\n> z\n" },
+            [](RunState& s) { engine::add_ignore_pattern(s, "^#"); }, 1, "2c2,3\n< #x\n---\n> #y\n> z\n" },
         { "6.3 -I '^$' does not match every line", "a\n", "b\n",
-            [] { engine::add_ignore_pattern("^$"); }, 1, "1c1\n< a\n---\n> b\n" },
+            [](RunState& s) { engine::add_ignore_pattern(s, "^$"); }, 1, "1c1\n< a\n---\n> b\n" },
         { "6.4 -I '^$' matches empty lines", "a\n", "a\n\n",
-            [] { engine::add_ignore_pattern("^$"); }, 0, std::nullopt },
+            [](RunState& s) { engine::add_ignore_pattern(s, "^$"); }, 0, std::nullopt },
         { "6.5 -I with two patterns", "a\nfoo\nb\n", "a\nbar\nb\n",
-            [] { engine::add_ignore_pattern("foo"); engine::add_ignore_pattern("bar"); }, 0, std::nullopt },
+            [](RunState& s) { engine::add_ignore_pattern(s, "foo"); engine::add_ignore_pattern(s, "bar"); }, 0, std::nullopt },
         { "6.6 -I anchors match beside the newline inside a line", "a\nx\n", "a\ny\n",
-            [] { engine::add_ignore_pattern("^[xy]$"); }, 0, std::nullopt },
-        { "7.1 -i", "ABC\n", "abc\n", [] { run_state.ignore_case = true; }, 0, std::nullopt },
+            [](RunState& s) { engine::add_ignore_pattern(s, "^[xy]$"); }, 0, std::nullopt },
+        { "7.1 -i", "ABC\n", "abc\n", [](RunState& s) { s.ignore_case = true; }, 0, std::nullopt },
         { "7.2 -w ignores carriage returns", "a b\r\n", "ab\n",
-            [] { run_state.ignore_all_space = run_state.ignore_some_changes = true; }, 0, std::nullopt },
+            [](RunState& s) { s.ignore_all_space = s.ignore_some_changes = true; }, 0, std::nullopt },
         { "7.3 -b", "a  b \n", "a b\n",
-            [] { run_state.ignore_space_change = run_state.ignore_some_changes = true; }, 0, std::nullopt },
+            [](RunState& s) { s.ignore_space_change = s.ignore_some_changes = true; }, 0, std::nullopt },
         { "7.4 -b keeps ab apart from a b", "ab\n", "a b\n",
-            [] { run_state.ignore_space_change = run_state.ignore_some_changes = true; }, 1,
+            [](RunState& s) { s.ignore_space_change = s.ignore_some_changes = true; }, 1,
             "1c1\n< ab\n---\n> a b\n" },
         { "7.5 -w: an unterminated line equals a terminated one", "x\nabc", "x\nabc\n",
-            [] { run_state.ignore_all_space = run_state.ignore_some_changes = true; }, 0, std::nullopt },
+            [](RunState& s) { s.ignore_all_space = s.ignore_some_changes = true; }, 0, std::nullopt },
     };
     for (const OutputCase& row : cases) {
         SCOPED_TRACE(row.id);
-        engine::reset_run_state();
+        engine::RunState& run_state = fresh_run();
         if (row.options)
-            row.options();
+            row.options(run_state);
         engine_test::PairOutcome outcome = compare(row.text0, row.text1);
         EXPECT_EQ(outcome.result, row.result);
         EXPECT_EQ(outcome.output, row.output);
@@ -144,7 +144,7 @@ TEST_F(NormalOutput, LinesBeyondTheOldLimitsCompare)
 
 TEST_F(NormalOutput, UnopenableOutputFileSkipsEveryHunk)
 {
-    run_state.output_path = dir() + "/missing/out";
+    run().output_path = dir() + "/missing/out";
     engine_test::PairOutcome outcome = compare("a\nb\nc\n", "x\nb\ny\n");
     EXPECT_EQ(outcome.result, 1);
     // Once for every hunk that tries to open the file.
@@ -170,7 +170,7 @@ TEST_F(NormalOutput, IgnorableChangesDecideTheResultWithoutAnOutputFile)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
-        engine::reset_run_state();
+        engine::RunState& run_state = fresh_run();
         run_state.ignore_blank_lines = true;
         run_state.output_path = dir() + "/missing/out";
         engine_test::PairOutcome outcome = compare(row.text0, row.text1);

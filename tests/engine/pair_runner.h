@@ -1,13 +1,15 @@
 // Test helper: compares two files through compare_two_files the way the file-pair
 // driver does (open, fstat, names, close), with the run state a test has set, and
-// collects the result, the output file and the alerts. Also a per-test temporary
-// directory fixture.
+// collects the result, the output file and the alerts. Also a fixture that owns a
+// run state and a per-test temporary directory.
 #pragma once
 
 #include "engine/run_state.h"
 #include "engine/two_file_run.h"
 
 #include "alert_recorder.h"
+#include "child_process.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,16 +33,10 @@ struct PairOutcome {
     std::vector<std::string> alerts;   // texts shown through show_alert
 };
 
+/// The content of path, or empty when it cannot be read.
 inline std::string read_whole_file(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void write_whole_file(const std::string& path, const std::string& content)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), std::streamsize(content.size()));
+    return read_file(path).value_or("");
 }
 
 /// Opens path read-only and fills the identity fields of record as the driver would;
@@ -60,20 +54,20 @@ inline void open_input(engine::InputFile& record, const std::string& path)
     record.is_directory = S_ISDIR(record.status.st_mode);
 }
 
-/// Compares the files at path0 and path1 with the current run state; the output
-/// goes to run_state.output_path, which is removed first when it is a regular file.
-inline PairOutcome compare_paths(const std::string& path0, const std::string& path1)
+/// Compares the files at path0 and path1 under run; the output goes to
+/// run.output_path, which is removed first when it is a regular file.
+inline PairOutcome compare_paths(engine::RunState& run, const std::string& path0, const std::string& path1)
 {
     PairOutcome outcome;
     // Only a regular file is removed or read back: a test may write to a device.
-    const std::string& output = engine::run_state.output_path;
+    const std::string& output = run.output_path;
     if (std::filesystem::is_regular_file(output))
         std::filesystem::remove(output);
     AlertRecorder recorder;
     engine::InputPair pair;
     open_input(pair.file[0], path0);
     open_input(pair.file[1], path1);
-    outcome.result = engine::compare_two_files(pair);
+    outcome.result = engine::compare_two_files(run, pair);
     for (auto& file : pair.file) {
         if (file.descriptor >= 0)
             ::close(file.descriptor);
@@ -88,46 +82,50 @@ inline PairOutcome compare_paths(const std::string& path0, const std::string& pa
 /// private temporary directory, removed at the end; the output path lies inside it.
 class EngineFixture : public ::testing::Test {
 protected:
-    void SetUp() override
+    EngineFixture() { m_run.emplace().output_path = at("out"); }
+
+    /// The run the test's stages share.
+    engine::RunState& run() { return *m_run; }
+
+    /// Starts a new run as the entry does: every setting back at its value at entry,
+    /// except the carried text flag, exclusions and output path.
+    engine::RunState& fresh_run()
     {
-        engine::reset_run_state();
-        engine::run_state.text_mode = false;
-        engine::run_state.exclusions.clear();
-        engine::allocation_budget = -1;
-        char pattern[] = "/tmp/engine_test.XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        engine::run_state.output_path = m_dir + "/out";
-    }
-    void TearDown() override
-    {
-        engine::allocation_budget = -1;
-        engine::reset_run_state();
-        engine::run_state.output_path.clear();
-        engine::run_state.text_mode = false;
-        std::error_code ignored;
-        std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(m_dir, ignored);
+        engine::BetweenRuns carried;
+        m_run->give_back(carried);
+        return m_run.emplace(carried);
     }
 
     /// Writes content to a file named name in the temporary directory; returns its path.
     std::string file(const std::string& name, const std::string& content)
     {
-        std::string path = m_dir + "/" + name;
-        write_whole_file(path, content);
+        std::string path = at(name);
+        write_file(path, content);
         return path;
+    }
+
+    /// Runs patch on the file "a" with script, the normal-format text, writing the
+    /// result to the file "rebuilt"; patch's messages are in the result's streams.
+    ProcessResult patch_a(const std::string& script)
+    {
+        ProcessLaunch launch;
+        std::string script_path = file("script", script);
+        launch.arguments = { "patch", "-s", "--normal", "-o", at("rebuilt"), at("a"), "-i", script_path };
+        return run_process(launch, dir());
     }
 
     /// Compares two texts written to the files "a" and "b".
     PairOutcome compare(const std::string& text0, const std::string& text1)
     {
-        return compare_paths(file("a", text0), file("b", text1));
+        return compare_paths(run(), file("a", text0), file("b", text1));
     }
 
-    const std::string& dir() const { return m_dir; }
+    const std::string& dir() const { return m_dir.path().native(); }
+    std::string at(const std::string& name) const { return m_dir.at(name); }
 
 private:
-    std::string m_dir;
+    ScopedTempDir m_dir;
+    std::optional<engine::RunState> m_run;
 };
 
 } // namespace engine_test

@@ -145,13 +145,9 @@ TEST_F(PatchProperty, PatchRebuildsFileOneFromOurScript)
         }
         ASSERT_EQ(outcome.result, 1) << text0 << "|" << text1;
         ASSERT_TRUE(outcome.output);
-        std::string script = file("script", *outcome.output);
-        std::string rebuilt = dir() + "/rebuilt";
-        std::string command = "patch -s --normal -o " + rebuilt + " " + dir() + "/a -i " + script
-            + " > " + dir() + "/patch.log 2>&1";
-        int status = std::system(command.c_str());
-        ASSERT_EQ(status, 0) << engine_test::read_whole_file(dir() + "/patch.log") << "script:\n" << *outcome.output;
-        ASSERT_EQ(engine_test::read_whole_file(rebuilt), text1) << "script:\n" << *outcome.output;
+        ProcessResult patch = patch_a(*outcome.output);
+        ASSERT_EQ(patch.status, 0) << patch.out << patch.err << "script:\n" << *outcome.output;
+        ASSERT_EQ(engine_test::read_whole_file(at("rebuilt")), text1) << "script:\n" << *outcome.output;
 
         std::vector<std::string> tokens0 = tokens(text0), tokens1 = tokens(text1);
         if (!has_common_lines(tokens0, tokens1)) {
@@ -183,16 +179,13 @@ TEST_F(PatchProperty, SpeedLargeFilesStillGivesAWorkingScript)
     }
     PairOutcome minimal = compare(text0, text1);
     ASSERT_EQ(minimal.result, 1);
-    engine::run_state.speed_large_files = true;
+    run().speed_large_files = true;
     PairOutcome fast = compare(text0, text1);
     ASSERT_EQ(fast.result, 1);
     ASSERT_TRUE(fast.output);
     EXPECT_GE(changed_lines(*fast.output), changed_lines(*minimal.output));
-    std::string script = file("script", *fast.output);
-    std::string rebuilt = dir() + "/rebuilt";
-    std::string command = "patch -s --normal -o " + rebuilt + " " + dir() + "/a -i " + script + " > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(engine_test::read_whole_file(rebuilt), text1);
+    ASSERT_EQ(patch_a(*fast.output).status, 0);
+    EXPECT_EQ(engine_test::read_whole_file(at("rebuilt")), text1);
 }
 
 } // namespace
@@ -279,11 +272,11 @@ TEST_F(PatchProperty, IgnoreOptionsMatchANormalizedComparison)
         std::string text0 = join(lines0, percent(rng) < 70);
         std::string text1 = join(lines1, percent(rng) < 70);
 
-        engine::reset_run_state();
-        engine::run_state.ignore_case = o.fold;
-        engine::run_state.ignore_space_change = o.space_change;
-        engine::run_state.ignore_all_space = o.all_space;
-        engine::run_state.ignore_some_changes = o.space_change || o.all_space;
+        engine::RunState& run_state = fresh_run();
+        run_state.ignore_case = o.fold;
+        run_state.ignore_space_change = o.space_change;
+        run_state.ignore_all_space = o.all_space;
+        run_state.ignore_some_changes = o.space_change || o.all_space;
         PairOutcome outcome = compare(text0, text1);
         auto expected = normalized_tokens(text1, o.fold, o.space_change, o.all_space);
         auto tokens0 = normalized_tokens(text0, o.fold, o.space_change, o.all_space);
@@ -293,11 +286,8 @@ TEST_F(PatchProperty, IgnoreOptionsMatchANormalizedComparison)
         }
         ASSERT_EQ(outcome.result, 1);
         ASSERT_TRUE(outcome.output);
-        std::string script = file("script", *outcome.output);
-        std::string rebuilt = dir() + "/rebuilt";
-        std::string command = "patch -s --normal -o " + rebuilt + " " + dir() + "/a -i " + script + " > /dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << *outcome.output;
-        EXPECT_EQ(normalized_tokens(engine_test::read_whole_file(rebuilt), o.fold, o.space_change, o.all_space), expected)
+        ASSERT_EQ(patch_a(*outcome.output).status, 0) << *outcome.output;
+        EXPECT_EQ(normalized_tokens(engine_test::read_whole_file(at("rebuilt")), o.fold, o.space_change, o.all_space), expected)
             << "script:\n" << *outcome.output;
         if (!has_common_lines(tokens0, expected)) {
             EXPECT_EQ(changed_lines(*outcome.output), tokens0.size() + expected.size() - 2 * lcs_length(tokens0, expected))

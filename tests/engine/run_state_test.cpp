@@ -8,23 +8,25 @@
 
 namespace {
 
-using engine::run_state;
+using engine::OutputFate;
+using engine::OutputOpen;
 using engine_test::EngineFixture;
 
 class RunState : public EngineFixture { };
 
-TEST_F(RunState, ResetKeepsOnlyTextFlagExclusionsAndOutputPath)
+TEST_F(RunState, NewRunKeepsOnlyTextFlagExclusionsAndOutputPath)
 {
-    run_state.ignore_blank_lines = run_state.ignore_case = run_state.expand_tabs = true;
-    run_state.ignore_space_change = run_state.ignore_all_space = run_state.ignore_some_changes = true;
-    run_state.report_identical = run_state.initial_tab = run_state.speed_large_files = true;
-    run_state.context_length = 12;
-    engine::add_ignore_pattern("x");
-    run_state.text_mode = true;
-    run_state.exclusions = { "*.o", "core" };
-    run_state.output_path = std::string(300, 'p'); // no length limit
-    run_state.output_failed = true;
-    engine::reset_run_state();
+    engine::RunState& first = run();
+    first.ignore_blank_lines = first.ignore_case = first.expand_tabs = true;
+    first.ignore_space_change = first.ignore_all_space = first.ignore_some_changes = true;
+    first.report_identical = first.initial_tab = first.speed_large_files = true;
+    first.context_length = 12;
+    engine::add_ignore_pattern(first, "x");
+    first.text_mode = true;
+    first.exclusions = { "*.o", "core" };
+    first.output_path = std::string(300, 'p'); // no length limit
+    first.output_failed = true;
+    engine::RunState& run_state = fresh_run();
     EXPECT_FALSE(run_state.ignore_blank_lines || run_state.ignore_case || run_state.expand_tabs);
     EXPECT_FALSE(run_state.ignore_space_change || run_state.ignore_all_space || run_state.ignore_some_changes);
     EXPECT_FALSE(run_state.report_identical || run_state.initial_tab || run_state.speed_large_files);
@@ -61,37 +63,38 @@ TEST_F(RunState, SystemErrorReportNamesTheFileAndTheSavedError)
 TEST_F(RunState, VerdictLinesReachOnlyAnOpenOutputFile)
 {
     AlertRecorder recorder;
-    engine::write_verdict("Files %s and %s are identical\n", "a", "b");
-    EXPECT_FALSE(std::filesystem::exists(run_state.output_path));
-    ASSERT_TRUE(engine::open_output_file());
-    engine::write_verdict("Files %s and %s are identical\n", "a", "b");
-    engine::close_output_file();
-    EXPECT_EQ(run_state.output_file, nullptr);
-    EXPECT_EQ(engine_test::read_whole_file(run_state.output_path), "Files a and b are identical\n");
-    EXPECT_TRUE(engine::finish_output_file());
+    engine::write_verdict(run(), "Files %s and %s are identical\n", "a", "b");
+    EXPECT_FALSE(std::filesystem::exists(run().output_path));
+    ASSERT_EQ(engine::open_output_file(run()), OutputOpen::Opened);
+    engine::write_verdict(run(), "Files %s and %s are identical\n", "a", "b");
+    engine::close_output_file(run());
+    EXPECT_EQ(run().output_file, nullptr);
+    EXPECT_EQ(engine_test::read_whole_file(run().output_path), "Files a and b are identical\n");
+    EXPECT_EQ(engine::finish_output_file(run()), OutputFate::Delivered);
     EXPECT_TRUE(recorder.alerts().empty());
 }
 
 TEST_F(RunState, EveryOpeningTruncates)
 {
     for (const char* text : { "first\n", "second\n" }) {
-        ASSERT_TRUE(engine::open_output_file());
-        engine::write_output(text);
-        engine::close_output_file();
+        ASSERT_EQ(engine::open_output_file(run()), OutputOpen::Opened);
+        engine::write_output(run(), text);
+        engine::close_output_file(run());
     }
-    EXPECT_EQ(engine_test::read_whole_file(run_state.output_path), "second\n");
+    EXPECT_EQ(engine_test::read_whole_file(run().output_path), "second\n");
 }
 
 TEST_F(RunState, OpenFailuresAreShownEveryTime)
 {
     AlertRecorder recorder;
-    run_state.output_path.clear(); // no -o in any run yet
-    EXPECT_FALSE(engine::open_output_file());
-    run_state.output_path = dir() + "/no/such/dir/out";
-    EXPECT_FALSE(engine::open_output_file());
-    EXPECT_EQ(run_state.output_file, nullptr);
+    run().output_path.clear(); // no -o in any run yet
+    EXPECT_EQ(engine::open_output_file(run()), OutputOpen::Failed);
+    run().output_path = dir() + "/no/such/dir/out";
+    EXPECT_EQ(engine::open_output_file(run()), OutputOpen::Failed);
+    EXPECT_EQ(run().output_file, nullptr);
     EXPECT_EQ(recorder.texts(), (std::vector<std::string> { "Can't open output file", "Can't open output file" }));
-    EXPECT_TRUE(engine::finish_output_file());
+    EXPECT_TRUE(run().output_open_failed);
+    EXPECT_EQ(engine::finish_output_file(run()), OutputFate::Delivered);
 }
 
 TEST_F(RunState, LostOutputIsKeptForTheEndOfRunCheck)
@@ -100,50 +103,50 @@ TEST_F(RunState, LostOutputIsKeptForTheEndOfRunCheck)
     // two-file run; the run's end must still learn that the output was lost.
     if (!std::filesystem::is_character_file("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
-    run_state.output_path = "/dev/full";
+    run().output_path = "/dev/full";
     engine_test::PairOutcome outcome = compare("a\n", "b\n");
     EXPECT_EQ(outcome.result, 1);
     EXPECT_TRUE(outcome.alerts.empty());
-    EXPECT_FALSE(engine::finish_output_file());
-    engine::reset_run_state();
-    EXPECT_TRUE(engine::finish_output_file());
+    EXPECT_EQ(engine::finish_output_file(run()), OutputFate::Lost);
+    fresh_run();
+    EXPECT_EQ(engine::finish_output_file(run()), OutputFate::Delivered);
 }
 
 TEST_F(RunState, FinishClosesAFileStillOpen)
 {
-    ASSERT_TRUE(engine::open_output_file());
-    engine::write_output("kept\n");
-    EXPECT_TRUE(engine::finish_output_file());
-    EXPECT_EQ(run_state.output_file, nullptr);
-    EXPECT_EQ(engine_test::read_whole_file(run_state.output_path), "kept\n");
+    ASSERT_EQ(engine::open_output_file(run()), OutputOpen::Opened);
+    engine::write_output(run(), "kept\n");
+    EXPECT_EQ(engine::finish_output_file(run()), OutputFate::Delivered);
+    EXPECT_EQ(run().output_file, nullptr);
+    EXPECT_EQ(engine_test::read_whole_file(run().output_path), "kept\n");
 }
 
 TEST_F(RunState, IgnorePatternThatDoesNotCompileNeverMatches)
 {
-    EXPECT_EQ(engine::add_ignore_pattern("ok"), nullptr);
-    EXPECT_NE(engine::add_ignore_pattern("a\\"), nullptr); // trailing backslash
-    ASSERT_EQ(run_state.ignore_patterns.size(), 2u);
-    EXPECT_EQ(run_state.ignore_patterns[0]->text, "a\\"); // newest first
-    EXPECT_FALSE(run_state.ignore_patterns[0]->compiled);
-    EXPECT_TRUE(engine::matches_ignore_pattern("is ok", 5));
-    EXPECT_FALSE(engine::matches_ignore_pattern("a\\", 2));
+    EXPECT_EQ(engine::add_ignore_pattern(run(), "ok"), nullptr);
+    EXPECT_NE(engine::add_ignore_pattern(run(), "a\\"), nullptr); // trailing backslash
+    ASSERT_EQ(run().ignore_patterns.size(), 2u);
+    EXPECT_EQ(run().ignore_patterns[0]->text, "a\\"); // newest first
+    EXPECT_FALSE(run().ignore_patterns[0]->compiled);
+    EXPECT_TRUE(engine::matches_ignore_pattern(run(), "is ok", 5));
+    EXPECT_FALSE(engine::matches_ignore_pattern(run(), "a\\", 2));
 }
 
 TEST_F(RunState, ExhaustedBudgetReportsAndAbandons)
 {
     AlertRecorder recorder;
-    engine::allocation_budget = 10;
-    int result = engine::run_guarded([] {
-        engine::charge_allocation(0); // counts as 1 byte
-        engine::charge_allocation(9);
-        engine::charge_allocation(1);
+    run().allocation_budget = 10;
+    int result = engine::run_guarded(run(), [&] {
+        engine::charge_allocation(run(), 0); // counts as 1 byte
+        engine::charge_allocation(run(), 9);
+        engine::charge_allocation(run(), 1);
         return 0;
     });
     EXPECT_EQ(result, 2);
     EXPECT_EQ(recorder.texts(), std::vector<std::string> { "virtual memory exhausted" });
     recorder.clear();
-    engine::allocation_budget = -1;
-    EXPECT_EQ(engine::run_guarded([]() -> int { throw std::bad_alloc(); }), 2);
+    run().allocation_budget = -1;
+    EXPECT_EQ(engine::run_guarded(run(), []() -> int { throw std::bad_alloc(); }), 2);
     EXPECT_EQ(recorder.texts(), std::vector<std::string> { "virtual memory exhausted" });
 }
 

@@ -106,13 +106,10 @@ protected:
     /// Whether patch, given file "a" and the script, writes exactly text1.
     ::testing::AssertionResult patch_rebuilds(const std::string& script, const std::string& text1)
     {
-        std::string script_path = file("script", script);
-        std::string rebuilt = dir() + "/rebuilt";
-        std::string command = "patch -s --normal -o " + rebuilt + " " + dir() + "/a -i " + script_path + " > "
-            + dir() + "/patch.log 2>&1";
-        if (std::system(command.c_str()) != 0)
-            return ::testing::AssertionFailure() << engine_test::read_whole_file(dir() + "/patch.log");
-        if (engine_test::read_whole_file(rebuilt) != text1)
+        ProcessResult patched = patch_a(script);
+        if (patched.status != 0)
+            return ::testing::AssertionFailure() << patched.err;
+        if (engine_test::read_whole_file(at("rebuilt")) != text1)
             return ::testing::AssertionFailure() << "rebuilt file differs; script:\n" << script;
         return ::testing::AssertionSuccess();
     }
@@ -129,7 +126,7 @@ TEST_F(SearchPaths, VectorSweepsGiveTheScalarChangeList)
         SCOPED_TRACE(round);
         auto [text0, text1] = random_pair(round);
         for (bool heuristic : { false, true }) {
-            engine::run_state.speed_large_files = heuristic;
+            run().speed_large_files = heuristic;
             std::optional<std::string> scalar = script(text0, text1, false);
             ASSERT_EQ(script(text0, text1, true), scalar) << "with -H: " << heuristic;
         }
@@ -251,12 +248,12 @@ TEST_F(SearchPaths, CostLimitedChangeListRebuildsFileOne)
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         auto [text0, text1] = random_pair(round);
-        engine::run_state.search_cost_limit = 0;
+        run().search_cost_limit = 0;
         std::optional<std::string> exact = script(text0, text1, engine::vector_sweeps_enabled);
         for (std::int64_t limit : LIMITS) {
             SCOPED_TRACE(limit);
-            engine::run_state.search_cost_limit = limit;
-            engine::run_state.speed_large_files = round % 2 == 1;
+            run().search_cost_limit = limit;
+            run().speed_large_files = round % 2 == 1;
             std::optional<std::string> limited = script(text0, text1, engine::vector_sweeps_enabled);
             ASSERT_EQ(limited.has_value(), exact.has_value());
             if (limited) {
@@ -277,7 +274,7 @@ TEST_F(SearchPaths, CostLimitedSearchKeepsMovedBlocksWhole)
     std::vector<std::string> swapped(lines.begin() + 1500, lines.end());
     swapped.insert(swapped.end(), lines.begin(), lines.begin() + 1500);
     std::string text0 = join(lines), text1 = join(swapped);
-    engine::run_state.search_cost_limit = 16;
+    run().search_cost_limit = 16;
     std::optional<std::string> limited = script(text0, text1, engine::vector_sweeps_enabled);
     ASSERT_TRUE(limited);
     std::vector<std::string> commands;

@@ -7,7 +7,6 @@
 
 namespace {
 
-using engine::run_state;
 using engine_test::EngineFixture;
 using engine_test::PairOutcome;
 
@@ -40,7 +39,7 @@ TEST_F(TwoFileRun, BinaryPairs)
         SCOPED_TRACE(row.id);
         std::string a = file("a", row.text0);
         std::string b = file("b", row.text1);
-        PairOutcome outcome = engine_test::compare_paths(a, b);
+        PairOutcome outcome = engine_test::compare_paths(run(), a, b);
         EXPECT_EQ(outcome.result, row.result);
         if (row.result == 1)
             EXPECT_EQ(outcome.output, "Binary files " + a + " and " + b + " differ\n");
@@ -62,7 +61,7 @@ TEST_F(TwoFileRun, SizeShortcutReadsNothingOfFileOne)
     ASSERT_GE(pair.file[1].descriptor, 0);
     ASSERT_EQ(::fstat(pair.file[1].descriptor, &pair.file[1].status), 0);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(engine::compare_two_files(pair), 1);
+    EXPECT_EQ(engine::compare_two_files(run(), pair), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     ::close(pair.file[0].descriptor);
     ::close(pair.file[1].descriptor);
@@ -92,7 +91,7 @@ TEST_F(TwoFileRun, SizeShortcutTrustsNoStatusSizeThatCannotBeRight)
         engine_test::open_input(pair.file[0], file("a", binary_text(3 * 8192 + 5, 'x')));
         engine_test::open_input(pair.file[1], file("b", binary_text(3 * 8192 + 5, row.last1)));
         pair.file[row.side].status.st_size = row.status_size;
-        EXPECT_EQ(engine::compare_two_files(pair), row.result);
+        EXPECT_EQ(engine::compare_two_files(run(), pair), row.result);
         ::close(pair.file[0].descriptor);
         ::close(pair.file[1].descriptor);
     }
@@ -100,7 +99,7 @@ TEST_F(TwoFileRun, SizeShortcutTrustsNoStatusSizeThatCannotBeRight)
 
 TEST_F(TwoFileRun, TextModeComparesBinaryLookingFilesLineByLine)
 {
-    run_state.text_mode = true;
+    run().text_mode = true;
     PairOutcome outcome = compare(std::string("x\0\ny\n", 5), std::string("x\0\nz\n", 5));
     EXPECT_EQ(outcome.result, 1);
     EXPECT_EQ(outcome.output, "2c2\n< y\n---\n> z\n");
@@ -115,16 +114,16 @@ TEST_F(TwoFileRun, OneOpenFileOnBothSidesIsEqual)
         pair.file[1].descriptor = pair.file[0].descriptor;
         pair.file[1].name = pair.file[0].name;
         pair.file[1].status = pair.file[0].status;
-        EXPECT_EQ(engine::compare_two_files(pair), 0);
+        EXPECT_EQ(engine::compare_two_files(run(), pair), 0);
         EXPECT_EQ(pair.file[0].text, nullptr);
         ::close(pair.file[0].descriptor);
     }
-    EXPECT_FALSE(std::filesystem::exists(run_state.output_path));
+    EXPECT_FALSE(std::filesystem::exists(run().output_path));
 }
 
 TEST_F(TwoFileRun, AbsentFileCountsAsEmpty)
 {
-    PairOutcome outcome = engine_test::compare_paths("", file("b", "a\nb\n"));
+    PairOutcome outcome = engine_test::compare_paths(run(), "", file("b", "a\nb\n"));
     EXPECT_EQ(outcome.result, 1);
     EXPECT_EQ(outcome.output, "0a1,2\n> a\n> b\n");
 }
@@ -135,7 +134,7 @@ TEST_F(TwoFileRun, FailedReadEndsThePairInTrouble)
     std::string directory = dir() + "/sub";
     std::filesystem::create_directory(directory);
     testing::internal::CaptureStderr();
-    PairOutcome outcome = engine_test::compare_paths(directory, file("b", "x\n"));
+    PairOutcome outcome = engine_test::compare_paths(run(), directory, file("b", "x\n"));
     std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(outcome.result, 2);
     EXPECT_EQ(errors, directory + ": " + std::strerror(EISDIR) + "\n");
@@ -155,15 +154,14 @@ TEST_F(TwoFileRun, ExhaustedMemoryAbandonsTheRunCleanly)
     }
     std::string a = file("a", text0);
     std::string b = file("b", text1);
-    PairOutcome full = engine_test::compare_paths(a, b);
+    PairOutcome full = engine_test::compare_paths(run(), a, b);
     ASSERT_EQ(full.result, 1);
     ASSERT_TRUE(full.output);
     bool finished = false;
     for (std::int64_t budget = 0; !finished; budget += 509) {
         SCOPED_TRACE(budget);
-        engine::allocation_budget = budget;
-        PairOutcome outcome = engine_test::compare_paths(a, b);
-        engine::allocation_budget = -1;
+        fresh_run().allocation_budget = budget;
+        PairOutcome outcome = engine_test::compare_paths(run(), a, b);
         if (outcome.result == 2) {
             EXPECT_EQ(outcome.alerts, std::vector<std::string> { "virtual memory exhausted" });
             EXPECT_EQ(outcome.output, std::nullopt);
@@ -178,7 +176,7 @@ TEST_F(TwoFileRun, ExhaustedMemoryAbandonsTheRunCleanly)
 
 TEST_F(TwoFileRun, ExhaustedMemoryDuringBinaryComparison)
 {
-    engine::allocation_budget = 100;
+    run().allocation_budget = 100;
     PairOutcome outcome = compare(binary_text(20000, 'x'), binary_text(20000, 'y'));
     EXPECT_EQ(outcome.result, 2);
     EXPECT_EQ(outcome.alerts, std::vector<std::string> { "virtual memory exhausted" });
@@ -187,7 +185,7 @@ TEST_F(TwoFileRun, ExhaustedMemoryDuringBinaryComparison)
 
 TEST_F(TwoFileRun, IgnorableChangesGiveZero)
 {
-    run_state.ignore_blank_lines = true;
+    run().ignore_blank_lines = true;
     PairOutcome outcome = compare("a\nb\n", "\na\nb\n\n");
     EXPECT_EQ(outcome.result, 0);
     EXPECT_EQ(outcome.output, std::nullopt);

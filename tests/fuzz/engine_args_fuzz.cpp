@@ -14,9 +14,10 @@
 //  3. The vector afterwards holds the same elements, reordered at most, with the
 //     program name still first.
 #include "fuzz_support.h"
+#include "scoped_environment.h"
 
+#include "engine/between_runs.h"
 #include "engine/engine.h"
-#include "engine/run_state.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -126,15 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     argv.push_back(nullptr);
     std::vector<char*> given(argv.begin(), argv.end() - 1);
 
-    if (control.find('P') != std::string_view::npos)
-        setenv("POSIXLY_CORRECT", "1", 1);
-    else
-        unsetenv("POSIXLY_CORRECT");
-    // What a run keeps for the next (text flag, exclusions, output path) is cleared,
-    // so that every input runs the same way whatever ran before it.
-    engine::run_state.text_mode = false;
-    engine::run_state.exclusions.clear();
-    engine::run_state.output_path.clear();
+    ScopedEnvironment posixly_correct("POSIXLY_CORRECT",
+        control.find('P') != std::string_view::npos ? std::optional<std::string>("1") : std::nullopt);
+    // Every input starts with a carry-over of its own (no text flag, exclusions or
+    // output path), so that it runs the same way whatever ran before it.
+    engine::BetweenRuns carried;
     fuzz::alerts().clear();
 
     // A run that reads standard input ("-", or -X -) closes it when done, as the
@@ -147,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int result;
     {
         fuzz::QuietStandardError quiet;
-        result = engine::engine_main(static_cast<int>(elements.size()), argv.data());
+        result = engine::run_engine(static_cast<int>(elements.size()), argv.data(), carried).result;
     }
     if (fchdir(home) != 0)
         std::abort();

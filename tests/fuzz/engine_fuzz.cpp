@@ -23,7 +23,7 @@
 #include "normal_format.h"
 
 #include "engine/engine.h"
-#include "engine/run_state.h"
+#include "engine/between_runs.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -137,14 +137,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         argv.push_back(argument.data());
     argv.push_back(nullptr);
 
-    // The text flag outlives a run by design; clear it so that every input is
-    // compared the same way whatever ran before it.
-    engine::run_state.text_mode = false;
+    // The text flag outlives a run by design; a carry-over of its own for every
+    // input compares it the same way whatever ran before it.
+    engine::BetweenRuns carried;
     fuzz::alerts().clear();
     int result;
     {
         fuzz::QuietStandardError quiet;
-        result = engine::engine_main(static_cast<int>(arguments.size()), argv.data());
+        result = engine::run_engine(static_cast<int>(arguments.size()), argv.data(), carried).result;
     }
 
     // 1. Result and messages.

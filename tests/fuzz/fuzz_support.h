@@ -5,6 +5,8 @@
 
 #include "engine/alert.h"
 
+#include "temp_dir.h"
+
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -76,15 +78,11 @@ class ScratchDirectory {
 public:
     ScratchDirectory()
     {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/duoscan-fuzz-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (!mkdtemp(buffer.data())) {
+        m_path = make_temporary_directory("duoscan-fuzz-").string();
+        if (m_path.empty()) {
             std::perror("mkdtemp");
             std::abort();
         }
-        m_path = buffer.data();
     }
     ~ScratchDirectory() { remove_tree(m_path); }
     ScratchDirectory(const ScratchDirectory&) = delete;

@@ -5,8 +5,8 @@
 // Input: a header line (a "w" turns Compress spaces on), then File 1's bytes up to
 // the first 0x1E byte, then File 2's.
 //
-// Properties (for files without carriage returns or Ctrl-Z, whose loaded lines are
-// then exactly the lines the engine compares):
+// Properties (the loaded lines are the lines the engine compares, with their
+// carriage returns dropped, and as many; a Ctrl-Z is an ordinary byte to both):
 //  1. The run shows no message; the four tables exist together and end at the same
 //     index, or are absent only for files the engine found identical.
 //  2. Both panes have the same display row count, and every display row belongs to
@@ -16,7 +16,6 @@
 //     the one before.
 //  4. Pick Left writes File 1's lines; without Compress spaces Pick Right writes
 //     File 2's; each line ends with CR LF, and no range-check message is shown.
-// For every other input only the absence of crashes and out-of-range reads is checked.
 #include "fuzz_support.h"
 
 #include "view/diff_table.h"
@@ -80,8 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view bytes1 = parts.first;
     std::string_view bytes2 = parts.second;
     const bool compress = header.find('w') != std::string_view::npos;
-    const bool plain = bytes1.find_first_of("\r\x1a") == std::string_view::npos
-        && bytes2.find_first_of("\r\x1a") == std::string_view::npos;
 
     const std::string path1 = fuzz::scratch().file("one");
     const std::string path2 = fuzz::scratch().file("two");
@@ -117,8 +114,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::property_broken("tables of unequal length");
     if (!tables && !compress && bytes1 != bytes2)
         fuzz::property_broken("no tables for files that differ");
-    if (!plain)
-        return 0;
 
     // 2. Rows.
     const view::LineNumber rows = view::display_row_count(file1);

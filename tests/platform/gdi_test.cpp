@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
 using namespace platform;
 namespace pt = platform::testing;
 
@@ -12,22 +17,32 @@ namespace {
 
 class Painting : public TestWindows {
 protected:
-    /// The pixels of a white 120 x 40 window with text drawn in black at (0, 0).
-    Image render(const std::string& text, UINT format)
+    /// The pixels of a white width x height window painted by the plan that set_up
+    /// fills in.
+    Image paint(const std::function<void(PaintPlan&)>& set_up, int width = 120, int height = 40)
     {
         if (!m_main)
             m_main = make_main(400, 300);
-        HWND pane = make_child(m_main, 0, 0, 120, 40);
+        HWND pane = make_child(m_main, 0, 0, width, height);
         auto& plan = log().plan(pane);
         plan.fill = RGB(255, 255, 255);
-        plan.text = text;
-        plan.format = format;
+        set_up(plan);
         InvalidateRect(pane, nullptr, true);
         UpdateWindow(pane);
         pump();
         Image image = pt::grab_window(pane);
         DestroyWindow(pane);
         return image;
+    }
+
+    /// The pixels of a white 120 x 40 window with text drawn in black at (0, 0).
+    Image render(const std::string& text, UINT format, int width = 120)
+    {
+        return paint([&](PaintPlan& plan) {
+            plan.text = text;
+            plan.format = format;
+        },
+            width);
     }
 
     /// Columns [from, to) of the image are the same in both.
@@ -40,6 +55,18 @@ protected:
             }
         }
         return true;
+    }
+
+    /// Rows [top, top + height) of the image.
+    static Image crop(const Image& image, int top, int height)
+    {
+        Image part;
+        part.width = image.width;
+        part.height = height;
+        for (int y = top; y < top + height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                part.pixels.push_back(image.argb(x, y));
+        return part;
     }
 
     static bool has_ink(const Image& image, int from, int to)
@@ -86,6 +113,72 @@ TEST_F(Painting, AmpersandPrefixRule)
     EXPECT_FALSE(same_columns(marked, plain, 0, cw));
     EXPECT_TRUE(same_columns(marked, plain, cw, 120));
     EXPECT_FALSE(has_ink(marked, 2 * cw, 120)) << "the ampersand itself is not shown";
+}
+
+// Given the CJK font that the fixed-pitch font falls back to, CJK text shows its
+// glyphs: every character draws ink, no two draw alike, and none draws what a
+// character that no font has (U+0378, unassigned) draws, the missing-glyph box.
+TEST_F(Painting, CjkCharactersShowGlyphsNotBoxes)
+{
+    const char* characters[] = {
+        "\xE6\xBC\xA2", "\xE5\xAD\x97", "\xE6\x97\xA5", "\xE6\x9C\xAC", // Chinese and Japanese ideographs
+        "\xE3\x81\x8B", "\xE3\x81\xAA", // hiragana
+        "\xED\x95\x9C", "\xEA\xB8\x80", // hangul
+    };
+    Image missing = render("\xCD\xB8", DT_NOPREFIX);
+    std::vector<Image> drawn;
+    for (const char* character : characters) {
+        SCOPED_TRACE(character);
+        Image image = render(character, DT_NOPREFIX);
+        EXPECT_TRUE(has_ink(image, 0, 120));
+        EXPECT_FALSE(same_columns(image, missing, 0, 120)) << "drawn as the missing-glyph box";
+        for (const Image& other : drawn)
+            EXPECT_FALSE(same_columns(image, other, 0, 120)) << "drawn like another character";
+        drawn.push_back(image);
+    }
+}
+
+// Given a line laid on the column grid with a two-column character first, we
+// should find the characters after it in the columns the caller counted, pixel
+// for pixel where the same characters of a line of single-column ones stand; a
+// wide character given one column stays inside it; and a line of ASCII looks
+// exactly as DrawText draws it.
+TEST_F(Painting, TextColumnsKeepLaterCharactersInTheirColumns)
+{
+    const std::string ideograph = "\xE6\xBC\xA2";
+    const std::uint8_t wide_first[] = { 2, 1, 1, 1 };
+    const std::uint8_t narrow[] = { 1, 1, 1, 1, 1 };
+    const std::uint8_t squeezed[] = { 1 };
+    int taken[3] = {};
+    Image image = paint([&](PaintPlan& plan) {
+        plan.custom = [&](HDC hdc) {
+            SetBkMode(hdc, TRANSPARENT);
+            taken[0] = DrawTextColumns(hdc, (ideograph + "ab;").c_str(), -1, wide_first, 4, 0, 0);
+            taken[1] = DrawTextColumns(hdc, "  ab;", -1, narrow, 5, 0, 30);
+            taken[2] = DrawTextColumns(hdc, ideograph.c_str(), -1, squeezed, 1, 0, 60);
+        };
+    },
+        120, 90);
+    EXPECT_EQ(taken[0], 5);
+    EXPECT_EQ(taken[1], 5);
+    EXPECT_EQ(taken[2], 1);
+    int cw = 7;
+    EXPECT_TRUE(has_ink(crop(image, 0, 30), 0, 2 * cw)) << "the wide character is drawn in its two columns";
+    EXPECT_TRUE(same_columns(crop(image, 0, 30), crop(image, 30, 30), 2 * cw, 120))
+        << "the characters after it stand where the narrow line has them";
+    EXPECT_FALSE(has_ink(crop(image, 60, 30), cw, 120)) << "a wide character given one column reaches out of it";
+
+    // On a line of single-column characters the grid is DrawText's.
+    const std::string code = "int main(void) { return 0; }";
+    std::vector<std::uint8_t> ones(code.size(), 1);
+    Image columns = paint([&](PaintPlan& plan) {
+        plan.custom = [&](HDC hdc) {
+            SetBkMode(hdc, TRANSPARENT);
+            DrawTextColumns(hdc, code.c_str(), -1, ones.data(), static_cast<int>(ones.size()), 0, 0);
+        };
+    },
+        220);
+    EXPECT_TRUE(same_columns(columns, render(code, DT_NOPREFIX, 220), 0, 220));
 }
 
 TEST_F(Painting, TextIsClippedToItsRectangleAndFillsAreExact)

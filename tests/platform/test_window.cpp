@@ -83,6 +83,8 @@ static LRESULT TESTWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
                 Rect box = draw.box;
                 DrawText(hdc, draw.text.data(), static_cast<int>(draw.text.size()), &box, draw.format);
             }
+            if (plan.custom)
+                plan.custom(hdc);
         }
         EndPaint(hwnd, &ps);
         return 0;

@@ -41,6 +41,7 @@ struct PaintPlan {
     platform::UINT format = 0;
     bool fill_first = true;
     std::vector<TextDraw> draws;  // drawn in order after the text
+    std::function<void(platform::HDC)> custom; // called last, with the paint's context
 };
 
 /// The log and plans shared with the procedure; reset by TestWindows.

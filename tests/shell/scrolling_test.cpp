@@ -5,8 +5,12 @@
 
 #include "shell/scrolling.h"
 
+#include "view/row_mapping.h"
+
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -351,6 +355,119 @@ TEST_F(Scrolling, NextRepaintsThePanesRowsButNotTheirBars)
     pump();
     EXPECT_EQ(ptest::grab_window(shell::windows.pane1).pixels, shown1.pixels);
     EXPECT_EQ(ptest::grab_window(shell::windows.pane2).pixels, shown2.pixels);
+}
+
+TEST_F(Scrolling, StepsPastTheEndShowWhatAFullRepaintShows)
+{
+    // Given the end of the content scrolled up through the pane a step at a time,
+    // with every region repainted without erasing handed back poisoned (as a real X
+    // server may hand back a stale copy), we should see on every screen exactly
+    // what a full repaint of the same top row draws: rows below the end empty.
+    constexpr COLORREF POISON = RGB(255, 0, 255);
+    restart(640, 300);
+    std::string numbered;
+    for (int i = 1; i <= 39; ++i)
+        numbered += "line" + std::to_string(i) + "\n";
+    struct Case {
+        const char* id;
+        std::string left;
+        std::string right;
+    };
+    const Case cases[] = {
+        { "4.1 last row a difference", numbered + "line40\n", numbered + "LINE40\n" },
+        { "4.2 last row a filler on the right", numbered + "line40\n", numbered },
+        { "4.3 last row a common line", "first\n" + numbered, "FIRST\n" + numbered },
+    };
+    auto send_bar = [&](int code, int thumb) {
+        SendMessage(main(), WM_VSCROLL, make_scroll_wparam(code, thumb), lparam_from_handle(shell::windows.shared_bar));
+        pump();
+    };
+    auto wheel = [&](int delta) {
+        PostMessage(shell::windows.pane1, WM_MOUSEWHEEL, MAKEWPARAM(0, delta), 0);
+        pump();
+    };
+    auto down_arrow = [&] {
+        Rect bar;
+        GetClientRect(shell::windows.shared_bar, &bar);
+        click(shell::windows.shared_bar, { bar.width() / 2, bar.height() - bar.width() / 2 });
+    };
+    struct Method {
+        const char* id;
+        std::function<void(int step)> step;
+    };
+    const Method methods[] = {
+        { "Down key", [&](int) { key(VK_DOWN); } },
+        { "the bar's down arrow", [&](int) { down_arrow(); } },
+        { "a wheel notch", [&](int) { wheel(-120); } },
+        { "a third of a notch", [&](int) { wheel(-40); } },
+        { "Page Down", [&](int) { key(VK_NEXT); } },
+        { "the track below the thumb", [&](int) { send_bar(SB_PAGEDOWN, 0); } },
+        { "the thumb released a row on", [&](int) { send_bar(SB_THUMBPOSITION, view::shared_top_row + 1); } },
+        { "keys, arrow and wheel mixed, some steps back",
+            [&](int step) {
+                switch (step % 5) {
+                case 0: key(VK_DOWN); break;
+                case 1: down_arrow(); break;
+                case 2: key(VK_UP); break;
+                case 3: wheel(-40); break;
+                default: key(VK_DOWN); key(VK_DOWN); break;
+                }
+            } },
+    };
+    struct Screen {
+        int top_row;
+        Image left;
+        Image right;
+    };
+    // The first pane row (of its row height) where a fresh paint differs from a
+    // screen, or -1.
+    auto first_wrong_row = [](const Image& fresh, const Image& shown) {
+        if (fresh.width != shown.width || fresh.height != shown.height)
+            return 0;
+        for (int y = 0; y < fresh.height; ++y)
+            for (int x = 0; x < fresh.width; ++x)
+                if (fresh.argb(x, y) != shown.argb(x, y))
+                    return y / view::file1.row_height;
+        return -1;
+    };
+    ptest::ScopedUnerasedPaintPoison poison(POISON);
+    for (auto& row : cases) {
+        load_and_diff(row.left, row.right);
+        int rows = view::display_row_count(view::file1);
+        int visible = view::file1.visible_rows;
+        ASSERT_GT(rows, visible + 2) << row.id;
+        for (auto& method : methods) {
+            SCOPED_TRACE(std::string(row.id) + ", by " + method.id);
+            // Start with the last row just below the pane, every pixel drawn afresh.
+            shell::scroll_vertical(SB_THUMBPOSITION, rows - visible - 1);
+            pump();
+            InvalidateRect(shell::windows.pane1, nullptr, true);
+            InvalidateRect(shell::windows.pane2, nullptr, true);
+            pump();
+            std::vector<Screen> screens;
+            for (int step = 0; view::shared_top_row <= rows && step < 4 * visible; ++step) {
+                method.step(step);
+                screens.push_back({ view::file1.top_row, ptest::grab_window(shell::windows.pane1),
+                    ptest::grab_window(shell::windows.pane2) });
+            }
+            ASSERT_GT(view::shared_top_row, rows);
+            // Each screen against a full repaint of its top row, made afterwards so
+            // that no repaint comes between the steps.
+            for (std::size_t i = 0; i < screens.size(); ++i) {
+                int top = screens[i].top_row;
+                view::shared_top_row = top;
+                view::file1.top_row = top;
+                view::file2.top_row = top;
+                InvalidateRect(shell::windows.pane1, nullptr, true);
+                InvalidateRect(shell::windows.pane2, nullptr, true);
+                pump();
+                EXPECT_EQ(first_wrong_row(ptest::grab_window(shell::windows.pane1), screens[i].left), -1)
+                    << "left pane after step " << i << ", top row " << top;
+                EXPECT_EQ(first_wrong_row(ptest::grab_window(shell::windows.pane2), screens[i].right), -1)
+                    << "right pane after step " << i << ", top row " << top;
+            }
+        }
+    }
 }
 
 TEST_F(Scrolling, WheelOverAPaneScrollsBothThreeRowsANotch)

@@ -1,10 +1,10 @@
 // Test helper: a mutable argc/argv built from strings, as a program's main receives
-// it, and a guard that sets or clears an environment variable for one test.
+// it; with it comes the environment guard (scoped_environment.h) such tests often need.
 #pragma once
 
-#include <cstdlib>
+#include "scoped_environment.h"
+
 #include <initializer_list>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,32 +42,4 @@ public:
 private:
     std::vector<std::string> m_storage;
     std::vector<char*> m_pointers;
-};
-
-class ScopedEnvironment {
-public:
-    /// Sets name to value for the guard's life, or clears it when value is empty.
-    ScopedEnvironment(const char* name, std::optional<std::string> value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_previous = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_previous)
-            setenv(m_name.c_str(), m_previous->c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_previous;
 };

@@ -3,11 +3,12 @@
 // engine entry on a vector and records everything a run shows.
 #pragma once
 
+#include "engine/between_runs.h"
 #include "engine/engine.h"
-#include "engine/run_state.h"
 
 #include "alert_recorder.h"
 #include "argument_vector.h"
+#include "child_process.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -60,35 +61,27 @@ struct RunRecord {
     std::vector<std::string> alerts; // message-box reports, oldest first
     std::string error_stream;        // what reached standard error
     std::vector<std::string> vector_after; // the argument vector after the run
+    bool output_lost = false;        // the run said its output did not reach its file
 };
 
-/// Fixture: a temporary directory, and a clean slate for the members of the run
-/// state that carry over from run to run.
+/// Fixture: a temporary directory, and a carry-over of its own, so that what one
+/// test's runs carry to each other never reaches another test.
 class EngineRun : public ::testing::Test {
 public:
-    void SetUp() override { forget_carried_state(); }
-    void TearDown() override { forget_carried_state(); }
-
-    static void forget_carried_state()
-    {
-        engine::run_state.text_mode = false;
-        engine::run_state.exclusions.clear();
-        engine::run_state.output_path.clear();
-        engine::run_state.output_path_given = false;
-    }
-
-    /// Runs the engine entry on elements (element 0 included).
+    /// Runs the engine entry on elements (element 0 included), with the fixture's
+    /// carry-over.
     RunRecord run(std::vector<std::string> elements)
     {
         ArgumentVector args(std::move(elements));
         AlertRecorder recorder;
         std::string error_path = m_dir.at(".stderr");
-        int result;
+        engine::RunReport report;
         {
             DescriptorRedirect redirect(2, error_path, O_WRONLY | O_CREAT | O_TRUNC);
-            result = engine::engine_main(args.argc(), args.argv());
+            report = engine::run_engine(args.argc(), args.argv(), m_carried);
         }
-        RunRecord record { result, recorder.texts(), read_file(error_path).value_or(""), args.current() };
+        RunRecord record { report.result, recorder.texts(), read_file(error_path).value_or(""),
+            args.current(), report.output_lost };
         std::filesystem::remove(error_path);
         return record;
     }
@@ -97,11 +90,12 @@ public:
     void write(const std::string& name, const std::string& content) { write_file(at(name), content); }
     std::optional<std::string> read(const std::string& name) const { return read_file(at(name)); }
 
-    ScopedTempDir m_dir;
-};
+    /// What the fixture's runs carry from one to the next (and the test's hooks).
+    engine::BetweenRuns& carried() { return m_carried; }
 
-#include <sys/stat.h>
-#include <sys/wait.h>
+    ScopedTempDir m_dir;
+    engine::BetweenRuns m_carried;
+};
 
 /// Runs the engine in a child process that gave up root (when the tests run as
 /// root), so that a directory or file without read permission cannot be read.
@@ -109,41 +103,19 @@ public:
 inline RunRecord run_without_privileges(const std::vector<std::string>& elements,
     const std::string& error_path)
 {
-    std::fflush(nullptr);
-    int channel[2];
-    if (::pipe(channel) != 0)
-        std::abort();
-    int error_file = ::open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        ::dup2(error_file, 2);
-        if (::geteuid() == 0 && (::setgid(UNPRIVILEGED_ID) != 0 || ::setuid(UNPRIVILEGED_ID) != 0))
-            ::_exit(3);
-        std::string report;
-        {
+    std::optional<std::string> child_report = run_in_child(
+        [&] {
             AlertRecorder recorder;
             ArgumentVector args(elements);
             int result = engine::engine_main(args.argc(), args.argv());
-            report = std::to_string(result) + "\n";
+            std::string report = std::to_string(result) + "\n";
             for (const std::string& text : recorder.texts())
                 report += std::to_string(text.size()) + ":" + text;
-        }
-        std::fflush(stderr);
-        ssize_t ignored = ::write(channel[1], report.data(), report.size());
-        (void)ignored;
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    ::close(error_file);
-    std::string report;
-    char block[4096];
-    for (ssize_t count; (count = ::read(channel[0], block, sizeof block)) > 0;)
-        report.append(block, static_cast<std::size_t>(count));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child run failed";
+            return report;
+        },
+        error_path, true);
+    EXPECT_TRUE(child_report) << "child run failed";
+    std::string report = child_report.value_or("");
 
     RunRecord record { -100, {}, read_file(error_path).value_or(""), {} };
     std::size_t line_end = report.find('\n');

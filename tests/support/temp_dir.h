@@ -12,20 +12,36 @@
 #include <stdlib.h>
 #include <sys/types.h>
 
+/// Makes a fresh directory named prefix followed by six random characters under the
+/// system's temporary directory (TMPDIR when set, else /tmp). Returns its path, or an
+/// empty path when it cannot be made.
+inline std::filesystem::path make_temporary_directory(const std::string& prefix)
+{
+    std::error_code failed;
+    std::filesystem::path base = std::filesystem::temp_directory_path(failed);
+    if (failed)
+        return {};
+    std::string pattern = (base / (prefix + "XXXXXX")).string();
+    if (!mkdtemp(pattern.data()))
+        return {};
+    return pattern;
+}
+
 /// A fresh directory under the system's temporary directory, removed with its contents.
 class ScopedTempDir {
 public:
     ScopedTempDir()
+        : m_path(make_temporary_directory("duoscan-test-"))
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "duoscan-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
+        if (m_path.empty())
             std::abort();
-        m_path = pattern;
     }
     ~ScopedTempDir()
     {
         std::error_code ignored;
         // Give back permissions a test took away, so that everything can be removed.
+        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
+            std::filesystem::perm_options::add, ignored);
         for (auto it = std::filesystem::recursive_directory_iterator(m_path, ignored);
              it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
             std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,

@@ -90,11 +90,54 @@ TEST_F(EndToEnd, ChangeGivesTablesAndScrollRange)
 
 TEST_F(EndToEnd, CtrlZAndZeroBytesInHunkTextKeepLaterDifferences)
 {
-    diff(std::string("a\nx\x1a y\nb\nq\0r\nc\n", 16), "a\nb\nc\nz\n");
+    diff(std::string("a\nx\x1a y\nb\nq\0r\nc\n", 15), "a\nb\nc\nz\n");
     ASSERT_TRUE(file1.own_lines);
-    // The loaded File 1 ends at its Ctrl-Z; the engine reads every byte.
-    EXPECT_EQ(file1.line_count, 2);
+    // The view holds every line the engine reads, the Ctrl-Z line included.
+    EXPECT_EQ(file1.line_count, 5);
     EXPECT_EQ(file1.own_lines->size(), 3);
+}
+
+TEST_F(EndToEnd, PicksWriteEveryLineOfFilesWithCtrlZOrAFinalLineOfCarriageReturns)
+{
+    // Given a file with a Ctrl-Z line, or whose last line is only carriage returns
+    // without a line feed, we should hold the lines the engine counts, so that Pick
+    // Left and Pick Right write every line of the picked file, with no message.
+    struct Case {
+        const char* id;
+        std::string text1;
+        std::string text2;
+        std::string picked_left;
+        std::string picked_right;
+    };
+    const Case cases[] = {
+        { "5.1 Ctrl-Z line in File 1", "a\n\x1a\nb\nc\n", "a\nb\nc\nd\n", "a\r\n\x1a\r\nb\r\nc\r\n",
+            "a\r\nb\r\nc\r\nd\r\n" },
+        { "5.2 Ctrl-Z line in File 2", "a\nb\nc\nd\n", "a\n\x1a\nb\nc\n", "a\r\nb\r\nc\r\nd\r\n",
+            "a\r\n\x1a\r\nb\r\nc\r\n" },
+        { "5.3 Ctrl-Z ending File 1 without a line feed", "a\nb\n\x1a", "a\nb\nc\n", "a\r\nb\r\n\x1a\r\n",
+            "a\r\nb\r\nc\r\n" },
+        { "5.4 last line of CRs in File 1", "a\nb\n\r\r", "a\nb\nc\n", "a\r\nb\r\n\r\n", "a\r\nb\r\nc\r\n" },
+        { "5.5 last line of CRs in File 2", "a\nb\nc\n", "a\r\nb\r\n\r", "a\r\nb\r\nc\r\n", "a\r\nb\r\n\r\n" },
+    };
+    auto target = dir.file("merged");
+    for (auto& row : cases) {
+        for (bool compress : { false, true }) {
+            SCOPED_TRACE(std::string(row.id) + (compress ? ", Compress spaces" : ""));
+            reset_view();
+            alerts.clear();
+            compress_spaces_on = compress;
+            diff(row.text1, row.text2);
+            ASSERT_TRUE(file1.own_lines);
+            for (auto pane : { Pane::Left, Pane::Right }) {
+                unselect_all();
+                pick_all(pane);
+                write_merged_file(target);
+                EXPECT_EQ(read_file(target), pane == Pane::Left ? row.picked_left : row.picked_right);
+            }
+            EXPECT_EQ(alerts.texts(), std::vector<std::string> {});
+        }
+    }
+    EXPECT_TRUE(tmp_is_empty());
 }
 
 TEST_F(EndToEnd, MissingInputKeepsPreviousTables)

@@ -35,11 +35,14 @@ TEST(LineStore, SplitsTextModeBytes)
         { "1.3 last line without line break", "a\nlast", { "a", "last" } },
         { "1.4 CRLF ends", "one\r\ntwo\r\n", { "one", "two" } },
         { "1.5 carriage return inside a line is dropped", "a\rb\n", { "ab" } },
-        { "1.6 final Ctrl-Z gives no line", "a\nb\n\x1a", { "a", "b" } },
-        { "1.7 Ctrl-Z ends the text mid-line", "a\nb\x1a" "c\nd\n", { "a", "b" } },
+        { "1.6 final Ctrl-Z is a last line of its own", "a\nb\n\x1a", { "a", "b", "\x1a" } },
+        { "1.7 Ctrl-Z mid-line is an ordinary byte", "a\nb\x1a" "c\nd\n", { "a", "b\x1a" "c", "d" } },
         { "1.8 empty lines", "\n\n", { "", "" } },
         { "1.9 zero byte inside a line", std::string("x\0y\nz\n", 6), { std::string("x\0y", 3), "z" } },
         { "1.10 line longer than 255 characters", std::string(1000, 'q') + "\nb\n", { std::string(1000, 'q'), "b" } },
+        { "1.11 last line of only CRs is an empty line", "a\n\r\r", { "a", "" } },
+        { "1.12 a file of one CR holds one empty line", "\r", { "" } },
+        { "1.13 a line of only a CR and its line feed", "a\n\r\nb\n", { "a", "", "b" } },
     };
     for (auto& row : cases) {
         SCOPED_TRACE(row.id);

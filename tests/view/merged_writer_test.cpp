@@ -5,6 +5,8 @@
 #include "view/navigation.h"
 #include "view_fixture.h"
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
 using namespace view;
@@ -163,17 +165,15 @@ TEST_F(Writer, ResultSaysWhetherTheTargetHoldsTheMerge)
     EXPECT_FALSE(write_merged_file(dir.path()));
 }
 
-TEST_F(Writer, WithoutBackupTheTargetIsOverwrittenInPlace)
+TEST_F(Writer, WithoutBackupTheTargetIsReplacedKeepingItsMode)
 {
-    // Given a non-empty target with its own mode, we should write into that very
-    // file (mode and identity kept) and make no backup, nor touch an older one.
+    // Given a non-empty target with its own mode, we should put the merged file in
+    // its place with that mode and make no backup, nor touch an older one.
     load("a\n", "b\n");
     set_tables_from_output("1c1\n< a\n---\n> b\n");
     auto target = dir.write("t.txt", "conflict\n");
     dir.write("t.bak", "older");
     ::chmod(target.c_str(), 0750);
-    struct stat before {};
-    ASSERT_EQ(::stat(target.c_str(), &before), 0);
 
     EXPECT_FALSE(write_merged_file(target, Backup::None));
     EXPECT_EQ(alerts.texts(), std::vector<std::string> { "You have unresolved difference(s) !" });
@@ -187,8 +187,8 @@ TEST_F(Writer, WithoutBackupTheTargetIsOverwrittenInPlace)
     EXPECT_EQ(read_file(dir.file("t.bak")), "older");
     struct stat after {};
     ASSERT_EQ(::stat(target.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode & 07777, 0750u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 4) << "one, two, t.txt, t.bak";
 }
 
 TEST(BackupPath, ReplacesOrAddsTheExtension)
@@ -314,4 +314,18 @@ TEST_F(Writer, PickedVersionsOnRandomComparisons)
         }
     }
     EXPECT_TRUE(alerts.alerts().empty());
+}
+
+TEST_F(Writer, NewTargetGetsTheModeOfAPlainCreate)
+{
+    load("a\n", "b\n");
+    set_tables_from_output("1c1\n< a\n---\n> b\n");
+    pick_all(Pane::Left);
+    mode_t saved = ::umask(027);
+    bool written = write_merged_file(dir.file("new.txt"));
+    ::umask(saved);
+    EXPECT_TRUE(written);
+    struct stat status {};
+    ASSERT_EQ(::stat(dir.file("new.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
 }

@@ -1,0 +1,13 @@
+// Fault hooks on the calls that put a written file in place: fsync, rename and link
+// are defined in this test binary (ahead of the C library's), so that a test makes
+// one of them fail exactly where a full disk or a refusing file system would.
+#pragma once
+
+enum class FileCall { Fsync, Rename, Link };
+
+/// Makes the next call of the kind fail with error, after skip calls of that kind
+/// that succeed. Only one fault is armed at a time; arming replaces it.
+void fail_file_call(FileCall call, int error, int skip = 0);
+
+/// Disarms the fault; returns whether it had fired.
+bool disarm_file_call_fault();

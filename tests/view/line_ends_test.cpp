@@ -1,0 +1,87 @@
+// Line ends: detection over raw bytes, the rule for a merged file, and the writer
+// with each line end.
+#include "view/line_ends.h"
+
+#include "view/merged_writer.h"
+#include "view/navigation.h"
+#include "view_fixture.h"
+
+#include "argument_vector.h"
+
+using namespace view;
+
+TEST(LineEnds, DetectedFromRawBytes)
+{
+    struct Case {
+        const char* id;
+        std::string_view bytes;
+        std::optional<LineEnd> expected;
+    };
+    const Case cases[] = {
+        { "1.1 empty", "", std::nullopt },
+        { "1.2 one unended line", "abc", std::nullopt },
+        { "1.3 carriage returns alone end no line", "a\rb\r", std::nullopt },
+        { "1.4 LF", "a\nb\n", LineEnd::Lf },
+        { "1.5 CR LF", "a\r\nb\r\n", LineEnd::CrLf },
+        { "1.6 CR LF, last line unended", "a\r\nb", LineEnd::CrLf },
+        { "1.7 empty lines", "\n\n", LineEnd::Lf },
+        { "1.8 mixed, more LF", "a\r\nb\nc\n", LineEnd::Lf },
+        { "1.9 mixed, more CR LF", "a\nb\r\nc\r\n", LineEnd::CrLf },
+        { "1.10 tie, CR LF first", "a\r\nb\n", LineEnd::CrLf },
+        { "1.11 tie, LF first", "a\nb\r\n", LineEnd::Lf },
+        { "1.12 CR CR LF", "a\r\r\n", LineEnd::CrLf },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(detect_line_end(row.bytes), row.expected);
+    }
+}
+
+TEST(LineEnds, MergedFileTakesLocalThenRemoteThenLf)
+{
+    constexpr std::optional<LineEnd> unknown;
+    EXPECT_EQ(merged_line_end(LineEnd::Lf, LineEnd::CrLf), LineEnd::Lf);
+    EXPECT_EQ(merged_line_end(LineEnd::CrLf, LineEnd::Lf), LineEnd::CrLf);
+    EXPECT_EQ(merged_line_end(LineEnd::CrLf, unknown), LineEnd::CrLf);
+    EXPECT_EQ(merged_line_end(unknown, LineEnd::CrLf), LineEnd::CrLf);
+    EXPECT_EQ(merged_line_end(unknown, LineEnd::Lf), LineEnd::Lf);
+    EXPECT_EQ(merged_line_end(unknown, unknown), LineEnd::Lf);
+}
+
+namespace {
+class LineEndWriter : public ViewTest { };
+} // namespace
+
+TEST_F(LineEndWriter, MergedFileKeepsTheLineEndsOfLocal)
+{
+    // Given LOCAL and REMOTE on disk, compared by the engine and Pick Right, we
+    // should write REMOTE's lines with the line end the rule gives for the two files.
+    ScopedEnvironment tmp("TMP", dir.path());
+    struct Case {
+        const char* id;
+        std::string local;
+        std::string remote;
+        std::string merged;
+    };
+    const Case cases[] = {
+        { "2.1 LF", "a\nb\nc\n", "a\r\nB\r\nc\r\n", "a\nB\nc\n" },
+        { "2.2 CR LF", "a\r\nb\r\nc\r\n", "a\nB\nc\n", "a\r\nB\r\nc\r\n" },
+        { "2.3 mixed, more LF", "a\r\nb\nc\n", "a\r\nb\r\nC", "a\nb\nC\n" },
+        { "2.4 mixed, more CR LF", "a\r\nb\nc\r\n", "a\nb\nC\n", "a\r\nb\r\nC\r\n" },
+        { "2.5 unended LOCAL takes REMOTE's", "only", "x\r\ny\r\n", "x\r\ny\r\n" },
+        { "2.6 neither ended: LF", "only", "other", "other\n" },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.id);
+        reset_view();
+        ASSERT_EQ(install_file(file1, dir.write("local", row.local)), 0);
+        ASSERT_EQ(install_file(file2, dir.write("remote", row.remote)), 0);
+        run_comparison(file1.path, file2.path);
+        pick_all(Pane::Right);
+        LineEnd end = merged_line_end(detect_line_end(read_file(file1.path)), detect_line_end(read_file(file2.path)));
+        auto target = dir.file("merged");
+        EXPECT_TRUE(write_merged_file(target, Backup::None, end));
+        EXPECT_EQ(read_file(target), row.merged);
+    }
+    EXPECT_TRUE(alerts.alerts().empty());
+}

@@ -1,0 +1,47 @@
+// Replacing a user's file whole: new content is written to a fresh file beside the
+// target, flushed to disk, and renamed over the target only when complete, so the
+// target's name always holds either its old content or all of the new one.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace view {
+
+/// How a replacement ended. Every failure has been reported with show_alert, and
+/// leaves the target and its backup as they were, with no new file left behind.
+enum class ReplaceResult {
+    Replaced, // the target holds the new content (and its old content is the backup)
+    OpenFailed, // "Error opening file": no new file could be made beside the target
+    BackupFailed, // "Unable to create a backup": the old content could not be kept
+    WriteFailed, // the content could not be written, flushed or put in place
+};
+
+/// Writes the new content into stream; returns 0, or 1 after reporting the failure.
+using ContentWriter = std::function<int(std::FILE* stream)>;
+
+/// Gives the backup path of a file (the file's own path in, its backup's out).
+using BackupNamer = std::string (*)(const std::string& path);
+
+/// Replaces the file target names with what write_content writes. A symbolic link
+/// (a chain of them too) is followed: the file it points to is replaced, the links
+/// stay. The new file gets the old file's permission bits and owner (as far as the
+/// system allows), or for a new target the mode a plain create gives under the
+/// umask. With backup_name, an existing non-empty file first becomes its backup
+/// (backup_name of the file's own path, so beside it). A target that is a device or
+/// a pipe is written in place, as no file can stand in for it; a directory, or a
+/// chain of links that never ends, is "Error opening file".
+ReplaceResult replace_file(const std::string& target, BackupNamer backup_name, const ContentWriter& write_content);
+
+/// Copies source from where it stands to its end into output. Returns 0, or 1 at a
+/// failed read or write, which it does not report.
+int copy_stream(std::FILE* source, std::FILE* output);
+
+/// The file path names once every symbolic link at its end is followed (relative
+/// links from the link's directory); the result may not exist yet. Nothing after
+/// 40 links, which is a loop.
+std::optional<std::string> follow_links(const std::string& path);
+
+} // namespace view
