@@ -11,7 +11,9 @@
 namespace engine {
 
 /// Scratch of the unique-line split, sized once per comparison and reused by every
-/// search. Between calls every count is zero.
+/// search. Between calls every count is zero. A chain found for a range also serves
+/// the ranges inside it that the search later splits off, so that each line is
+/// counted about once however deep the splits go.
 class UniqueLineSplitter {
 public:
     /// Sizes the scratch for class numbers below class_limit and ranges whose shorter
@@ -37,6 +39,20 @@ private:
     std::vector<LineIndex> m_pair_y;     // ... and Y index
     std::vector<LineIndex> m_chain_end;  // per chain length - 1: pair that ends the best chain
     std::vector<LineIndex> m_previous;   // per pair: the pair before it in its chain, or -1
+
+    /// A chain kept for the range it was found in: its pairs are
+    /// m_kept_x/m_kept_y[first, limit), rising in both.
+    struct KeptChain {
+        LineIndex x_start, x_limit, y_start, y_limit;
+        std::size_t first, limit;
+    };
+    std::vector<KeptChain> m_kept;       // the chains of the ranges being split, outermost first
+    std::vector<LineIndex> m_kept_x;     // their pairs: X index ...
+    std::vector<LineIndex> m_kept_y;     // ... and Y index
+
+    /// Finds and keeps the longest chain of the range; false when it has none.
+    bool find_chain(const ClassNumber* xs, LineIndex x_start, LineIndex x_limit, const ClassNumber* ys,
+        LineIndex y_start, LineIndex y_limit);
 };
 
 } // namespace engine
