@@ -137,8 +137,8 @@ static bool read_to_status_size(InputFile& record, int& saved_errno)
     return true;
 }
 
-// True when the rest of record is a regular file's, sized by its status, and large
-// enough to be read on a thread of its own.
+// True when the rest of record is a regular file's, read up to its status size:
+// the reading that may run on a thread of its own.
 static bool reads_to_status_size(const InputFile& record)
 {
     return record.descriptor >= 0 && !record.read_failed && is_regular(record)
