@@ -186,7 +186,7 @@ int main(int argc, char** argv)
         if (line.output) {
             std::error_code error;
             std::filesystem::path absolute = std::filesystem::absolute(*line.output, error);
-            shell::write_target.path = error ? *line.output : absolute.string();
+            shell::main_window_state().write_target.path = error ? *line.output : absolute.string();
             platform::PostMessage(program.main, platform::WM_COMMAND, shell::CMD_DIFF, 0);
         }
         for (int command : script)
@@ -200,6 +200,6 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "duoscan: message box: %s\n", call.text.c_str());
     }
     if (line.output)
-        return program.main && shell::write_target.written ? 0 : 1;
+        return program.main && shell::main_window_state().write_target.written ? 0 : 1;
     return status;
 }

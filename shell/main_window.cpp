@@ -1,7 +1,7 @@
 // The main window: start-up, the window classes, the child layout, the command
-// table of the menu and the accelerators, the file commands and the view's window
-// hooks. Every command runs to completion inside MAINWNDPROC; the view and the
-// engine return before the next message is taken.
+// table of the menu and the accelerators, and the file commands. Every command
+// works on the main window's state (shell_state.h) and runs to completion inside
+// MAINWNDPROC; the view and the engine return before the next message is taken.
 #include "shell/shell.h"
 
 #include "shell/layout.h"
@@ -20,8 +20,6 @@
 #include "view/merged_writer.h"
 #include "view/realign.h"
 #include "view/row_mapping.h"
-#include "view/view_state.h"
-#include "view/window_hooks.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -40,37 +38,22 @@ constexpr UINT CLASS_STYLE = CS_VREDRAW | CS_HREDRAW; // 3: redraw on any size c
 // terminated, ended by an empty string.
 constexpr char DIALOG_FILTER[] = "All files (*.*)\0*.*\0C programs (*.c)\0*.c\0Header files (*.h)\0*.h\0";
 
-// The view asks the window for repaints and for the shared bar through these.
-class ShellWindowHooks final : public view::WindowHooks {
-public:
-    void repaint_pane(view::Pane pane, bool erase) override
-    {
-        invalidate_rows(pane == view::Pane::Left ? windows.pane1 : windows.pane2, erase);
-    }
-    void set_scroll_range(int minimum, int maximum) override
-    {
-        SetScrollRange(windows.shared_bar, SB_CTL, minimum, maximum, true);
-    }
-    void set_scroll_position(int position) override { SetScrollPos(windows.shared_bar, SB_CTL, position, true); }
-};
-
-ShellWindowHooks window_hooks;
-
-void prepare_dialog(OpenFileName& dialog, std::uint32_t flags)
+void prepare_dialog(OpenFileName& dialog, HINSTANCE instance, std::uint32_t flags)
 {
     dialog = OpenFileName {};
     dialog.owner = nullptr;
-    dialog.instance = windows.instance;
+    dialog.instance = instance;
     dialog.filter = std::string(DIALOG_FILTER, sizeof DIALOG_FILTER);
     dialog.filter_index = 1;
     dialog.flags = flags;
 }
 
-void prepare_dialogs()
+void prepare_dialogs(MainWindowState& state)
 {
-    prepare_dialog(file1_dialog, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR); // 0x1808
-    prepare_dialog(file2_dialog, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR);
-    prepare_dialog(output_dialog, OFN_OVERWRITEPROMPT); // 2
+    HINSTANCE instance = state.windows.instance;
+    prepare_dialog(state.file1_dialog, instance, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR); // 0x1808
+    prepare_dialog(state.file2_dialog, instance, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR);
+    prepare_dialog(state.output_dialog, instance, OFN_OVERWRITEPROMPT); // 2
 }
 
 // The next dialog of the record opens in the directory of the file just chosen:
@@ -85,14 +68,15 @@ void remember_directory(OpenFileName& dialog)
 }
 
 // Steps after the dialog: directory, load, bar, repaint.
-void load_chosen_file(OpenFileName& dialog, int command)
+void load_chosen_file(MainWindowState& state, OpenFileName& dialog, int command)
 {
     remember_directory(dialog);
     bool first = command == CMD_FILE1;
-    view::FileRecord& record = first ? view::file1 : view::file2;
-    if (view::install_file(record, dialog.file) != 0)
+    view::Pane pane = first ? view::Pane::Left : view::Pane::Right;
+    if (view::install_file(state.comparison, pane, dialog.file) == view::LoadResult::Failed)
         return;
-    SetScrollRange(windows.shared_bar, SB_CTL, 1, record.line_count, true);
+    const ShellWindows& windows = state.windows;
+    SetScrollRange(windows.shared_bar, SB_CTL, 1, state.comparison.record_of(pane).line_count, true);
     SetScrollPos(windows.shared_bar, SB_CTL, 0, true);
     InvalidateRect(first ? windows.title1 : windows.title2, nullptr, false);
     invalidate_rows(windows.pane1, true);
@@ -101,76 +85,78 @@ void load_chosen_file(OpenFileName& dialog, int command)
 
 // Diff: compares when both files hold lines; the bar's range follows in any case.
 // The window is not repainted while the engine runs, so the pointer shows why.
-void run_diff()
+void run_diff(view::Comparison& comparison)
 {
-    if (view::file1.line_count > 0 && view::file2.line_count > 0) {
+    if (comparison.file1.line_count > 0 && comparison.file2.line_count > 0) {
         HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-        view::run_comparison(view::file1.path, view::file2.path);
-        if (view::compress_spaces_on)
-            view::realign_blank_lines();
+        view::run_comparison(comparison, comparison.file1.path, comparison.file2.path);
+        if (comparison.compress_spaces_on)
+            view::realign_blank_lines(comparison);
         SetCursor(previous);
     }
-    view::update_scroll_range();
+    view::update_scroll_range(comparison);
 }
 
 // Write: the target comes from the save dialog, which asks before overwriting,
 // unless the command line fixed it.
-void write_merged()
+void write_merged(MainWindowState& state)
 {
-    if (!write_target.path.empty()) {
-        write_target.written = view::write_merged_file(write_target.path, view::Backup::None);
+    WriteTarget& target = state.write_target;
+    if (!target.path.empty()) {
+        target.written = view::write_merged_file(state.comparison, target.path, view::Backup::None) == view::WriteResult::Written;
         return;
     }
-    if (!GetSaveFileName(&output_dialog))
+    if (!GetSaveFileName(&state.output_dialog))
         return;
-    remember_directory(output_dialog);
-    view::write_merged_file(output_dialog.file);
+    remember_directory(state.output_dialog);
+    view::write_merged_file(state.comparison, state.output_dialog.file);
 }
 
-void toggle_option(std::int32_t& flag, int command)
+void toggle_option(const MainWindowState& state, std::int32_t& flag, int command)
 {
     flag = flag ? 0 : 1;
-    CheckMenuItem(GetMenu(windows.main), static_cast<UINT>(command), MF_BYCOMMAND | (flag ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(GetMenu(state.windows.main), static_cast<UINT>(command), MF_BYCOMMAND | (flag ? MF_CHECKED : MF_UNCHECKED));
 }
 
-LRESULT on_command(WPARAM wparam)
+LRESULT on_command(MainWindowState& state, WPARAM wparam)
 {
+    const ShellWindows& windows = state.windows;
     switch (LOWORD(wparam)) {
     case CMD_FILE1:
-        choose_and_load_file(file1_dialog, CMD_FILE1);
+        choose_and_load_file(state.file1_dialog, CMD_FILE1);
         break;
     case CMD_FILE2:
-        choose_and_load_file(file2_dialog, CMD_FILE2);
+        choose_and_load_file(state.file2_dialog, CMD_FILE2);
         break;
     case CMD_DIFF:
-        run_diff();
+        run_diff(state.comparison);
         break;
     case CMD_WRITE:
-        write_merged();
+        write_merged(state);
         break;
     case CMD_QUIT:
         PostQuitMessage(0);
         break;
     case CMD_LINE_NUMBERS:
-        toggle_option(line_numbers_on, CMD_LINE_NUMBERS);
+        toggle_option(state, state.line_numbers_on, CMD_LINE_NUMBERS);
         invalidate_rows(windows.pane1, true);
         invalidate_rows(windows.pane2, true);
         break;
     case CMD_COMPRESS_SPACES:
-        toggle_option(view::compress_spaces_on, CMD_COMPRESS_SPACES);
+        toggle_option(state, state.comparison.compress_spaces_on, CMD_COMPRESS_SPACES);
         break;
     case CMD_ABOUT:
         DialogBox(windows.instance, "ABOUT_DIALOG", windows.main, about_dialog_proc);
         break;
     default:
         // Next, Prev and the picks act from the menu bar as from the context menu.
-        run_difference_command(LOWORD(wparam));
+        run_difference_command(state, LOWORD(wparam));
         break;
     }
     return 0;
 }
 
-LRESULT on_key_down(WPARAM wparam, LPARAM lparam)
+LRESULT on_key_down(MainWindowState& state, WPARAM wparam, LPARAM lparam)
 {
     auto key = static_cast<int>(wparam);
     auto repeat = static_cast<std::int32_t>(LOWORD(static_cast<std::uint64_t>(lparam)));
@@ -179,16 +165,14 @@ LRESULT on_key_down(WPARAM wparam, LPARAM lparam)
     case VK_NEXT:
     case VK_UP:
     case VK_DOWN:
-        scroll_vertical(key, repeat);
+        scroll_vertical(state, key, repeat);
         break;
     case VK_END:
     case VK_HOME:
     case VK_LEFT:
-    case VK_RIGHT: {
-        PaneTarget target = pane_under_pointer();
-        scroll_horizontal(target.pane, target.bar, *target.record, key, repeat);
+    case VK_RIGHT:
+        scroll_horizontal(state, pane_under_pointer(state), key, repeat);
         break;
-    }
     default:
         break; // every other key is ignored, and not passed on
     }
@@ -203,24 +187,37 @@ LRESULT on_size(LPARAM lparam)
 }
 
 // The shared bar's requests; the main window has no other vertical bar.
-LRESULT on_vertical_scroll(WPARAM wparam)
+LRESULT on_vertical_scroll(MainWindowState& state, WPARAM wparam)
 {
-    scroll_vertical(scroll_code(wparam), scroll_position(wparam));
+    scroll_vertical(state, scroll_code(wparam), scroll_position(wparam));
     return 0;
 }
 
 // The mouse wheel scrolls both panes three rows per notch, as the vertical keys
 // would; partial notches (fine-grained wheels) add up until they make a row.
-LRESULT on_mouse_wheel(WPARAM wparam)
+LRESULT on_mouse_wheel(MainWindowState& state, WPARAM wparam)
 {
     constexpr int NOTCH = 120;
     constexpr int ROWS_PER_NOTCH = 3;
-    static int pending = 0; // wheel delta not yet turned into rows, in 1/120 notches
+    int& pending = state.pending_wheel_delta;
     pending += wheel_delta(wparam) * ROWS_PER_NOTCH;
     int rows = pending / NOTCH;
     pending -= rows * NOTCH;
     if (rows != 0)
-        scroll_vertical(SB_THUMBPOSITION, view::shared_top_row - rows);
+        scroll_vertical(state, SB_THUMBPOSITION, state.comparison.shared_top_row - rows);
+    return 0;
+}
+
+// The main window goes, and its children with it: the brushes its panes and title
+// strips made are freed (a brush freed while a child still paints draws nothing).
+LRESULT on_destroy(MainWindowState& state)
+{
+    ShellBrushes& brushes = state.brushes;
+    for (HBRUSH* brush : { &brushes.difference, &brushes.filler, &brushes.picked, &brushes.title }) {
+        DeleteObject(*brush);
+        *brush = nullptr;
+    }
+    PostQuitMessage(0);
     return 0;
 }
 
@@ -254,14 +251,13 @@ bool register_classes(HINSTANCE instance)
 
 StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
 {
-    windows = ShellWindows {};
+    MainWindowState& state = make_main_window_state();
+    ShellWindows& windows = state.windows;
     windows.instance = instance;
-    write_target = WriteTarget {};
     register_resources();
     if (!previous)
         register_classes(instance);
     install_alert_box();
-    view::set_window_hooks(&window_hooks);
     HACCEL accelerators = LoadAccelerators(instance, "KORVA_ACC");
 
     HWND main = CreateWindow("DUOSCAN", "Duoscan v1.2", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
@@ -291,14 +287,15 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
 
 void load_command_line_files(const std::vector<std::string>& paths)
 {
+    MainWindowState& state = main_window_state();
     for (std::size_t i = 0; i < paths.size() && i < 2; ++i) {
-        OpenFileName& dialog = i == 0 ? file1_dialog : file2_dialog;
+        OpenFileName& dialog = i == 0 ? state.file1_dialog : state.file2_dialog;
         std::error_code error;
         std::filesystem::path absolute = std::filesystem::absolute(paths[i], error);
         dialog.file = error ? paths[i] : absolute.string();
         auto slash = dialog.file.rfind('/');
         dialog.file_offset = slash == std::string::npos ? 0 : static_cast<std::int32_t>(slash + 1);
-        load_chosen_file(dialog, i == 0 ? CMD_FILE1 : CMD_FILE2);
+        load_chosen_file(state, dialog, i == 0 ? CMD_FILE1 : CMD_FILE2);
     }
 }
 
@@ -313,6 +310,7 @@ int win_main(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
 
 void layout_children(std::uint16_t cx, std::uint16_t cy)
 {
+    const ShellWindows& windows = main_window_state().windows;
     if (!windows.shared_bar || !windows.pane1 || !windows.pane2 || !windows.title1 || !windows.title2)
         return;
     ChildLayout layout = resize_layout(cx, cy, GetSystemMetrics(SM_CXVSCROLL));
@@ -330,19 +328,20 @@ void choose_and_load_file(OpenFileName& dialog, int command)
 {
     if (!GetOpenFileName(&dialog))
         return;
-    load_chosen_file(dialog, command);
+    load_chosen_file(main_window_state(), dialog, command);
 }
 
 LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
+    MainWindowState& state = main_window_state();
     switch (message) {
-    case WM_CREATE: prepare_dialogs(); return 0;
-    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_CREATE: prepare_dialogs(state); return 0;
+    case WM_DESTROY: return on_destroy(state);
     case WM_SIZE: return on_size(lparam);
-    case WM_KEYDOWN: return on_key_down(wparam, lparam);
-    case WM_COMMAND: return on_command(wparam);
-    case WM_VSCROLL: return on_vertical_scroll(wparam);
-    case WM_MOUSEWHEEL: return on_mouse_wheel(wparam);
+    case WM_KEYDOWN: return on_key_down(state, wparam, lparam);
+    case WM_COMMAND: return on_command(state, wparam);
+    case WM_VSCROLL: return on_vertical_scroll(state, wparam);
+    case WM_MOUSEWHEEL: return on_mouse_wheel(state, wparam);
     default: return DefWindowProc(hwnd, message, wparam, lparam);
     }
 }

@@ -11,9 +11,9 @@
 #include "platform/gdi.h"
 #include "platform/menu.h"
 #include "platform/window.h"
+#include "view/comparison.h"
 #include "view/navigation.h"
 #include "view/row_mapping.h"
-#include "view/view_state.h"
 
 #include <algorithm>
 #include <cassert>
@@ -25,13 +25,17 @@ using namespace platform;
 
 namespace {
 
-PanePaintCounts paint_counts[2];
-
 constexpr int HORIZONTAL_BAR_ID = 1;
 
-view::Pane pane_of(HWND hwnd) { return hwnd == windows.pane1 ? view::Pane::Left : view::Pane::Right; }
+view::Pane pane_of(const MainWindowState& state, HWND hwnd)
+{
+    return hwnd == state.windows.pane1 ? view::Pane::Left : view::Pane::Right;
+}
 
-HWND bar_of(HWND hwnd) { return hwnd == windows.pane1 ? windows.pane1_bar : windows.pane2_bar; }
+HWND bar_of(const MainWindowState& state, HWND hwnd)
+{
+    return hwnd == state.windows.pane1 ? state.windows.pane1_bar : state.windows.pane2_bar;
+}
 
 struct FontMetrics {
     int char_width;
@@ -47,9 +51,10 @@ FontMetrics read_font_metrics(HWND hwnd)
     return { metrics.ave_char_width, metrics.height + metrics.external_leading };
 }
 
-LRESULT on_create(HWND hwnd, const CreateStruct* creation)
+LRESULT on_create(MainWindowState& state, HWND hwnd, const CreateStruct* creation)
 {
     FontMetrics font = read_font_metrics(hwnd);
+    ShellBrushes& brushes = state.brushes;
     if (!brushes.picked) {
         brushes.picked = CreateSolidBrush(RGB(0, 255, 255));
         brushes.filler = CreateSolidBrush(RGB(255, 255, 0));
@@ -63,51 +68,42 @@ LRESULT on_create(HWND hwnd, const CreateStruct* creation)
     GetClientRect(hwnd, &client);
     int bar_height = GetSystemMetrics(SM_CYHSCROLL);
 
-    // Both panes run this, so both records end here before anything is loaded;
-    // visible_rows keeps the value of the last resize.
-    view::FileRecord& record = view::file1;
-    record.client_width = creation->width;
-    record.client_height = creation->height - bar_height;
-    record.char_width = font.char_width;
-    record.row_height = font.row_height;
-    record.visible_columns = font.char_width > 0 ? creation->width / font.char_width : 0;
-    record.first_column = 0;
-    record.top_row = 0;
-    record.lines.reset();
-    record.own_lines.reset();
-    record.fillers.reset();
-    record.path.clear();
-    record.line_count = -1;
-    view::shared_top_row = 0;
-    shared_visible_rows = record.visible_rows;
-    line_numbers_on = 0;
-    view::compress_spaces_on = 0;
-    view::file2 = view::file1;
+    // The pane's geometry is its own; the comparison it shows is the main window's,
+    // fresh since start_program, so nothing of the view is set here. visible_rows
+    // comes with the first resize.
+    PaneState& pane = state.pane_state(pane_of(state, hwnd));
+    pane.client_width = creation->width;
+    pane.client_height = creation->height - bar_height;
+    pane.char_width = font.char_width;
+    pane.row_height = font.row_height;
+    pane.visible_columns = font.char_width > 0 ? creation->width / font.char_width : 0;
+    pane.first_column = 0;
+    state.shared_visible_rows = state.pane1.visible_rows;
 
     HWND bar = CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, client.left, client.bottom - bar_height,
-        client.width(), bar_height, hwnd, HORIZONTAL_BAR_ID, windows.instance, nullptr);
+        client.width(), bar_height, hwnd, HORIZONTAL_BAR_ID, state.windows.instance, nullptr);
     SetScrollRange(bar, SB_CTL, 0, 79, true);
-    if (hwnd == windows.pane1)
-        windows.pane1_bar = bar;
+    if (hwnd == state.windows.pane1)
+        state.windows.pane1_bar = bar;
     else
-        windows.pane2_bar = bar;
+        state.windows.pane2_bar = bar;
     return 0;
 }
 
-LRESULT on_size(HWND hwnd, std::uint16_t cx, std::uint16_t cy)
+LRESULT on_size(MainWindowState& state, HWND hwnd, std::uint16_t cx, std::uint16_t cy)
 {
     FontMetrics font = read_font_metrics(hwnd);
     int bar_height = GetSystemMetrics(SM_CYHSCROLL);
-    view::FileRecord& record = view::record_of(pane_of(hwnd));
-    record.client_width = cx;
-    record.client_height = cy;
+    PaneState& pane = state.pane_state(pane_of(state, hwnd));
+    pane.client_width = cx;
+    pane.client_height = cy;
     // A pane lower than its bar still counts its one partly visible row.
     unsigned text_height = cy > bar_height ? static_cast<unsigned>(cy - bar_height) : 0u;
     unsigned row_height = font.row_height > 0 ? static_cast<unsigned>(font.row_height) : 1u;
-    record.visible_rows = static_cast<std::int32_t>(text_height / row_height + 1);
-    shared_visible_rows = record.visible_rows;
-    record.visible_columns = font.char_width > 0 ? cx / font.char_width : 0;
-    MoveWindow(bar_of(hwnd), 0, cy - bar_height, cx, bar_height, true);
+    pane.visible_rows = static_cast<std::int32_t>(text_height / row_height + 1);
+    state.shared_visible_rows = pane.visible_rows;
+    pane.visible_columns = font.char_width > 0 ? cx / font.char_width : 0;
+    MoveWindow(bar_of(state, hwnd), 0, cy - bar_height, cx, bar_height, true);
     InvalidateRect(hwnd, nullptr, true);
     return 0;
 }
@@ -117,25 +113,27 @@ LRESULT on_size(HWND hwnd, std::uint16_t cx, std::uint16_t cy)
 // scroll is not guaranteed to hold the pixels the scroll moved there (a window
 // system may scroll on its side of the connection and keep a stale copy on ours),
 // and what stood there before is the last line, which would then show again.
-void fill_past_end(HDC hdc, const view::FileRecord& record, int r, int stop)
+void fill_past_end(HDC hdc, const MainWindowState& state, const PaneState& geometry, int r, int stop)
 {
-    Rect rest { 0, r * record.row_height, record.client_width, stop * record.row_height };
-    FillRect(hdc, &rest, brushes.background);
+    Rect rest { 0, r * geometry.row_height, geometry.client_width, stop * geometry.row_height };
+    FillRect(hdc, &rest, state.brushes.background);
 }
 
-LRESULT paint_rows(HWND hwnd, const view::FileRecord& record)
+LRESULT paint_rows(MainWindowState& state, HWND hwnd, view::Pane pane)
 {
     PaintStruct paint;
     HDC hdc = BeginPaint(hwnd, &paint);
-    int row_height = record.row_height > 0 ? record.row_height : 1;
+    PaneState& geometry = state.pane_state(pane);
+    const view::FileRecord& record = state.comparison.record_of(pane);
+    int row_height = geometry.row_height > 0 ? geometry.row_height : 1;
     int first = paint.paint_rect.top / row_height;
     int stop = paint.paint_rect.bottom / row_height + 1;
-    PanePaintCounts& counts = paint_counts[static_cast<int>(pane_of(hwnd))];
+    PanePaintCounts& counts = geometry.paint_counts;
     counts.paints++;
     counts.last_rect = paint.paint_rect;
     int r = first;
     for (; r < stop; ++r) {
-        std::int64_t row = static_cast<std::int64_t>(r) + record.top_row;
+        std::int64_t row = static_cast<std::int64_t>(r) + state.comparison.top_row;
         if (row < 0)
             continue;
         if (row > INT32_MAX)
@@ -146,34 +144,47 @@ LRESULT paint_rows(HWND hwnd, const view::FileRecord& record)
         ++counts.rows;
         // A filler row comes with line -1 and a common line with difference -1,
         // which is how draw_row tells the three kinds of row apart.
-        draw_row(hdc, record, r, info.line, info.difference);
+        draw_row(hdc, state, pane, r, info.line, info.difference);
     }
     if (r < stop)
-        fill_past_end(hdc, record, r, stop);
+        fill_past_end(hdc, state, geometry, r, stop);
     EndPaint(hwnd, &paint);
     return 0;
 }
 
 // Without a loaded file the pane shows only its background.
-LRESULT on_paint(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT on_paint(MainWindowState& state, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    const view::FileRecord& record = view::record_of(pane_of(hwnd));
-    if (!record.lines)
+    view::Pane pane = pane_of(state, hwnd);
+    if (!state.comparison.record_of(pane).lines)
         return DefWindowProc(hwnd, message, wparam, lparam);
-    return paint_rows(hwnd, record);
+    return paint_rows(state, hwnd, pane);
 }
 
-LRESULT on_horizontal_scroll(HWND hwnd, WPARAM wparam)
+LRESULT on_horizontal_scroll(MainWindowState& state, HWND hwnd, WPARAM wparam)
 {
-    scroll_horizontal(hwnd, bar_of(hwnd), view::record_of(pane_of(hwnd)), scroll_code(wparam), scroll_position(wparam));
+    scroll_horizontal(state, pane_of(state, hwnd), scroll_code(wparam), scroll_position(wparam));
+    return 0;
+}
+
+// A left click picks what the clicked row shows: the pane turns the click's pixel
+// into a row of its own, which the view counts from the top row. A pane without a
+// row height has no rows to click.
+LRESULT on_left_button(MainWindowState& state, HWND hwnd, LPARAM lparam)
+{
+    view::Pane pane = pane_of(state, hwnd);
+    int row_height = state.pane_state(pane).row_height;
+    if (row_height <= 0)
+        return 0;
+    view::pick_at_row(state.comparison, pane, GET_Y_LPARAM(lparam) / row_height);
     return 0;
 }
 
 // The context menu is the menu bar's untitled first popup, tracked at the pointer
 // and owned by the pane, so that its command comes back here.
-LRESULT show_context_menu(HWND hwnd, LPARAM lparam)
+LRESULT show_context_menu(const MainWindowState& state, HWND hwnd, LPARAM lparam)
 {
-    HMENU popup = GetSubMenu(GetMenu(windows.main), 0);
+    HMENU popup = GetSubMenu(GetMenu(state.windows.main), 0);
     Point at { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) };
     ClientToScreen(hwnd, &at);
     TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_LEFTBUTTON, at.x, at.y, 0, hwnd, nullptr);
@@ -182,16 +193,19 @@ LRESULT show_context_menu(HWND hwnd, LPARAM lparam)
 
 } // namespace
 
-void draw_row(HDC hdc, const view::FileRecord& record, int r, view::LineNumber line, view::DiffIndex k)
+void draw_row(HDC hdc, const MainWindowState& state, view::Pane pane, int r, view::LineNumber line, view::DiffIndex k)
 {
-    Rect row { 0, r * record.row_height, record.client_width, (r + 1) * record.row_height };
+    const view::FileRecord& record = state.comparison.record_of(pane);
+    const PaneState& geometry = state.pane_state(pane);
+    const ShellBrushes& brushes = state.brushes;
+    Rect row { 0, r * geometry.row_height, geometry.client_width, (r + 1) * geometry.row_height };
     SetBkMode(hdc, TRANSPARENT);
     if (line == -1) {
         FillRect(hdc, &row, (*record.fillers)[k].picked ? brushes.picked : brushes.filler);
         return;
     }
     std::string prepared = prepare_row_text(record.lines->shown_text(line));
-    std::string text = visible_row_text(prepared, record.first_column, line_numbers_on != 0, line);
+    std::string text = visible_row_text(prepared, geometry.first_column, state.line_numbers_on != 0, line);
     // A common row is filled with the pane's own background, which is what it shows
     // unfilled: smoothed text drawn twice over itself (a band repainted without
     // erasing after a scroll) would otherwise turn bold.
@@ -217,25 +231,26 @@ void invalidate_rows(HWND pane, bool erase)
     InvalidateRect(pane, &rows, erase);
 }
 
-const PanePaintCounts& pane_paint_counts(view::Pane pane) { return paint_counts[static_cast<int>(pane)]; }
+const PanePaintCounts& pane_paint_counts(view::Pane pane) { return main_window_state().pane_state(pane).paint_counts; }
 
-bool run_difference_command(int command)
+bool run_difference_command(MainWindowState& state, int command)
 {
+    view::Comparison& comparison = state.comparison;
     switch (command) {
     case CMD_NEXT:
-        view::go_to_difference(view::Direction::Next);
+        view::go_to_difference(comparison, view::Direction::Next);
         return true;
     case CMD_PREV:
-        view::go_to_difference(view::Direction::Prev);
+        view::go_to_difference(comparison, view::Direction::Prev);
         return true;
     case CMD_PICK_LEFT:
-        view::pick_all(view::Pane::Left);
+        view::pick_all(comparison, view::Pane::Left);
         return true;
     case CMD_PICK_RIGHT:
-        view::pick_all(view::Pane::Right);
+        view::pick_all(comparison, view::Pane::Right);
         return true;
     case CMD_UNSELECT_ALL:
-        view::unselect_all();
+        view::unselect_all(comparison);
         return true;
     default:
         return false;
@@ -244,15 +259,16 @@ bool run_difference_command(int command)
 
 LRESULT EDITWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
+    MainWindowState& state = main_window_state();
     switch (message) {
-    case WM_CREATE: return on_create(hwnd, create_struct_from(lparam));
+    case WM_CREATE: return on_create(state, hwnd, create_struct_from(lparam));
     case WM_DESTROY: PostQuitMessage(0); return 0;
-    case WM_SIZE: return on_size(hwnd, LOWORD(static_cast<std::uint64_t>(lparam)), HIWORD(static_cast<std::uint64_t>(lparam)));
-    case WM_PAINT: return on_paint(hwnd, message, wparam, lparam);
-    case WM_COMMAND: run_difference_command(LOWORD(wparam)); return 0;
-    case WM_HSCROLL: return on_horizontal_scroll(hwnd, wparam);
-    case WM_LBUTTONDOWN: view::pick_at_row(pane_of(hwnd), GET_Y_LPARAM(lparam)); return 0;
-    case WM_RBUTTONDOWN: return show_context_menu(hwnd, lparam);
+    case WM_SIZE: return on_size(state, hwnd, LOWORD(static_cast<std::uint64_t>(lparam)), HIWORD(static_cast<std::uint64_t>(lparam)));
+    case WM_PAINT: return on_paint(state, hwnd, message, wparam, lparam);
+    case WM_COMMAND: run_difference_command(state, LOWORD(wparam)); return 0;
+    case WM_HSCROLL: return on_horizontal_scroll(state, hwnd, wparam);
+    case WM_LBUTTONDOWN: return on_left_button(state, hwnd, lparam);
+    case WM_RBUTTONDOWN: return show_context_menu(state, hwnd, lparam);
     default: return DefWindowProc(hwnd, message, wparam, lparam);
     }
 }

@@ -3,6 +3,8 @@
 // rectangle are drawn.
 #pragma once
 
+#include "shell/shell_state.h"
+
 #include "platform/types.h"
 #include "view/file_record.h"
 #include "view/window_hooks.h"
@@ -11,12 +13,12 @@
 
 namespace shell {
 
-/// Draws client row r (0-based from the pane's top) of record's pane: a filler row
+/// Draws client row r (0-based from the pane's top) of pane in state: a filler row
 /// of difference k when line is -1 (fill only, yellow or picked cyan), otherwise
 /// file line line (0-based) over the green or cyan fill of difference k, or over
 /// the pane's background when k is -1. Every row is drawn opaque, so drawing it
 /// again over itself changes nothing.
-void draw_row(platform::HDC hdc, const view::FileRecord& record, int r, view::LineNumber line, view::DiffIndex k);
+void draw_row(platform::HDC hdc, const MainWindowState& state, view::Pane pane, int r, view::LineNumber line, view::DiffIndex k);
 
 /// The text area of a pane, where its rows are drawn: its client area without its
 /// own horizontal bar along the bottom; empty, never of negative height, in a pane
@@ -28,14 +30,7 @@ platform::Rect text_area(platform::HWND pane);
 /// unchanged).
 void invalidate_rows(platform::HWND pane, bool erase);
 
-/// What the panes have painted since the program started: a test seam for checking
-/// that scrolling repaints only the uncovered band.
-struct PanePaintCounts {
-    std::int64_t paints = 0; // paint messages that drew rows
-    std::int64_t rows = 0; // rows drawn (draw_row calls)
-    platform::Rect last_rect; // update rectangle of the last paint that drew rows
-};
-/// The counts of one pane.
+/// What pane of the main window has painted since it was made.
 const PanePaintCounts& pane_paint_counts(view::Pane pane);
 
 } // namespace shell

@@ -1,11 +1,14 @@
 // Vertical and horizontal scrolling of the panes.
 //
 // Invariants:
-// (1) After a vertical step that moves the view, file1.top_row == file2.top_row ==
-//     shared_top_row, and the shared bar stands at shared_top_row clamped into its range.
+// (1) After a vertical step that moves the view, the comparison's top_row (of both
+//     panes) equals its shared_top_row, and the shared bar stands there, clamped
+//     into its range. A step that finds the bar already at the new shared_top_row
+//     leaves top_row: the next step measures its movement from it.
 // (2) shared_top_row >= 0 and first_column >= 0; neither has an upper limit besides
 //     its width, so the view can move past the last row and the last column.
 // (3) A step changes no difference table and no pick.
+// (4) Both panes have the same row height: they are made with the same font.
 #include "shell/scrolling.h"
 
 #include "shell/pane.h"
@@ -13,9 +16,10 @@
 #include "shell/shell_state.h"
 
 #include "platform/window.h"
-#include "view/view_state.h"
+#include "view/comparison.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace shell {
 
@@ -33,22 +37,23 @@ int row_offset(std::int64_t delta, int row_height, int limit)
 
 } // namespace
 
-void scroll_vertical(int request, std::int32_t thumb)
+void scroll_vertical(MainWindowState& state, int request, std::int32_t thumb)
 {
+    auto& windows = state.windows;
+    auto& comparison = state.comparison;
     int minimum = 0;
     int maximum = 0;
     GetScrollRange(windows.shared_bar, SB_CTL, &minimum, &maximum);
-    VerticalScrollInput input { view::shared_top_row, shared_visible_rows, thumb, maximum };
+    VerticalScrollInput input { comparison.shared_top_row, state.shared_visible_rows, thumb, maximum };
     if (auto target = vertical_target(request, input))
-        view::shared_top_row = *target;
-    if (GetScrollPos(windows.shared_bar, SB_CTL) == view::shared_top_row)
+        comparison.shared_top_row = *target;
+    if (GetScrollPos(windows.shared_bar, SB_CTL) == comparison.shared_top_row)
         return;
 
     // Positive delta: the view moves toward the start and the text moves down.
-    std::int64_t delta = static_cast<std::int64_t>(view::file1.top_row) - view::shared_top_row;
-    view::file2.top_row = view::shared_top_row;
-    view::file1.top_row = view::shared_top_row;
-    SetScrollPos(windows.shared_bar, SB_CTL, view::shared_top_row, true);
+    std::int64_t delta = static_cast<std::int64_t>(comparison.top_row) - comparison.shared_top_row;
+    comparison.top_row = comparison.shared_top_row;
+    SetScrollPos(windows.shared_bar, SB_CTL, comparison.shared_top_row, true);
     // The bar stood apart from a top row the panes already show (row 0 against a
     // range from 1, or a row past the range's end): no row moves, none repaints.
     if (delta == 0)
@@ -58,45 +63,50 @@ void scroll_vertical(int request, std::int32_t thumb)
     Rect area = text_area(windows.pane2);
     int limit = area.height() + 1;
 
-    ScrollWindow(windows.pane1, 0, row_offset(delta, view::file1.row_height, limit), &area, nullptr);
+    assert(state.pane1.row_height == state.pane2.row_height && "(4)");
+    ScrollWindow(windows.pane1, 0, row_offset(delta, state.pane1.row_height, limit), &area, nullptr);
     UpdateWindow(windows.pane1);
-    ScrollWindow(windows.pane2, 0, row_offset(delta, view::file2.row_height, limit), &area, nullptr);
+    ScrollWindow(windows.pane2, 0, row_offset(delta, state.pane2.row_height, limit), &area, nullptr);
     UpdateWindow(windows.pane2);
 
     // The same band of both panes is painted once more, later, without erasing.
     Rect band = area;
-    int row_height = view::file1.row_height;
+    int row_height = state.pane1.row_height;
     if (delta > 0) {
         band.bottom = area.top + row_offset(delta, row_height, limit);
     } else if (delta < 0) {
-        std::int64_t top = (view::file1.visible_rows + delta - 2) * row_height - 1;
+        std::int64_t top = (state.pane1.visible_rows + delta - 2) * row_height - 1;
         band.top = static_cast<int>(std::clamp<std::int64_t>(top, -1, area.bottom));
     }
     InvalidateRect(windows.pane1, &band, false);
     InvalidateRect(windows.pane2, &band, false);
 }
 
-void scroll_horizontal(HWND pane, HWND bar, view::FileRecord& record, int request, std::int32_t thumb)
+void scroll_horizontal(MainWindowState& state, view::Pane pane, int request, std::int32_t thumb)
 {
-    std::int32_t previous = record.first_column;
-    if (auto target = horizontal_target(request, record.first_column, thumb))
-        record.first_column = *target;
+    bool left = pane == view::Pane::Left;
+    HWND window = left ? state.windows.pane1 : state.windows.pane2;
+    HWND bar = left ? state.windows.pane1_bar : state.windows.pane2_bar;
+    std::int32_t& first_column = state.pane_state(pane).first_column;
+    std::int32_t previous = first_column;
+    if (auto target = horizontal_target(request, first_column, thumb))
+        first_column = *target;
     // Past column 79 the thumb stays at its end while the offset goes on, so a bar
     // already at the new offset does not mean the text is already there.
-    if (GetScrollPos(bar, SB_CTL) == record.first_column && record.first_column == previous)
+    if (GetScrollPos(bar, SB_CTL) == first_column && first_column == previous)
         return;
-    SetScrollPos(bar, SB_CTL, record.first_column, true);
-    invalidate_rows(pane, true);
+    SetScrollPos(bar, SB_CTL, first_column, true);
+    invalidate_rows(window, true);
 }
 
-PaneTarget pane_under_pointer()
+view::Pane pane_under_pointer(const MainWindowState& state)
 {
     Point pointer;
     GetCursorPos(&pointer);
-    ScreenToClient(windows.main, &pointer);
-    if (ChildWindowFromPoint(windows.main, pointer) == windows.pane1)
-        return { windows.pane1, windows.pane1_bar, &view::file1 };
-    return { windows.pane2, windows.pane2_bar, &view::file2 };
+    ScreenToClient(state.windows.main, &pointer);
+    if (ChildWindowFromPoint(state.windows.main, pointer) == state.windows.pane1)
+        return view::Pane::Left;
+    return view::Pane::Right;
 }
 
 } // namespace shell

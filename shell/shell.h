@@ -4,6 +4,8 @@
 // the windows with real input.
 #pragma once
 
+#include "shell/shell_state.h"
+
 #include "platform/dialog.h"
 #include "platform/types.h"
 
@@ -31,10 +33,11 @@ struct StartedProgram {
     platform::HACCEL accelerators = nullptr; // KORVA_ACC
 };
 
-/// Start-up up to the message loop: registers the resources, the classes (unless
-/// previous is given), the error box and the view's window hooks, loads KORVA_ACC,
-/// creates the main window and its five children with the start-up geometry. Both
-/// files start empty, both options off.
+/// Start-up up to the message loop: makes a fresh main-window state (its comparison
+/// attached to the window), registers the resources, the classes (unless previous
+/// is given) and the error box, loads KORVA_ACC, creates the main window and its
+/// five children with the start-up geometry. Both files start empty, both options
+/// off.
 StartedProgram start_program(platform::HINSTANCE instance, platform::HINSTANCE previous);
 
 /// Loads up to two command-line paths as File 1 and File 2, each made absolute and
@@ -50,7 +53,7 @@ int win_main(platform::HINSTANCE instance, platform::HINSTANCE previous, const s
 /// Next, Prev, Pick Left, Pick Right and Unsel All, which the menu bar and the panes'
 /// context menu share (Pick Left and Pick Right act on their file whichever window
 /// the command came from). Returns false, doing nothing, for any other command.
-bool run_difference_command(int command);
+bool run_difference_command(MainWindowState& state, int command);
 
 /// The main window's procedure: layout, keys, commands and the shared bar.
 platform::LRESULT MAINWNDPROC(platform::HWND hwnd, platform::UINT message, platform::WPARAM wparam, platform::LPARAM lparam);

@@ -1,11 +1,14 @@
-// Process-wide state of the window shell: the window handles, the Line numbers
-// option, the rows of a page, the three file-dialog records, Write's fixed target
-// and the brushes the panes and title strips share. All of it lives for the whole
-// program; start_program sets it up again for every main window it creates.
+// The state of the main window: its comparison, the window handles, the geometry of
+// both panes, the Line numbers option, the rows of a page, the three file-dialog
+// records, Write's fixed target and the brushes the panes and title strips share.
+// start_program makes a fresh one for every main window it creates; the window
+// procedures reach it through main_window_state().
 #pragma once
 
 #include "platform/dialog.h"
 #include "platform/types.h"
+#include "view/comparison.h"
+#include "view/window_hooks.h"
 
 #include <cstdint>
 #include <string>
@@ -25,22 +28,27 @@ struct ShellWindows {
     platform::HWND pane1_bar = nullptr; // pane 1's own horizontal bar
     platform::HWND pane2_bar = nullptr; // pane 2's own horizontal bar
 };
-extern ShellWindows windows;
 
-/// Line numbers option, 0 or 1; 0 at start and at every pane creation; toggled by
-/// command 4. When set, panes prefix each file line with its 1-based number.
-extern std::int32_t line_numbers_on;
+/// What a pane has painted since it was made: a test seam for checking that
+/// scrolling repaints only the uncovered band.
+struct PanePaintCounts {
+    std::int64_t paints = 0; // paint messages that drew rows
+    std::int64_t rows = 0; // rows drawn (draw_row calls)
+    platform::Rect last_rect; // update rectangle of the last paint that drew rows
+};
 
-/// Rows per page for Page Up and Page Down: the visible_rows of the pane resized last.
-extern std::int32_t shared_visible_rows;
-
-/// The file-dialog records, prepared when the main window is created: File 1 and
-/// File 2 (file and path must exist, the current directory never changes) and the
-/// Write target (asks before overwriting). Each remembers the directory of the
-/// last file chosen with it.
-extern platform::OpenFileName file1_dialog;
-extern platform::OpenFileName file2_dialog;
-extern platform::OpenFileName output_dialog;
+/// How one pane lays its file out on the screen. The pane's create and size messages
+/// set the sizes; its own bar and the horizontal keys set first_column.
+struct PaneState {
+    std::int32_t char_width = 0; // average character width of the pane's font, pixels
+    std::int32_t row_height = 0; // height of one pane row, pixels; > 0 once created
+    std::int32_t visible_columns = 0; // text columns that fit across the pane
+    std::int32_t visible_rows = 0; // rows that fit, counting a partly visible last one
+    std::int32_t first_column = 0; // first text column shown (horizontal scroll), >= 0
+    std::int32_t client_width = 0; // pane client width, pixels
+    std::int32_t client_height = 0; // pane client height, pixels
+    PanePaintCounts paint_counts; // what the pane has painted
+};
 
 /// Write's fixed target, for `duoscan --output MERGED`: when path is set, Write
 /// writes there without asking and without a backup (the caller keeps its own).
@@ -48,9 +56,9 @@ struct WriteTarget {
     std::string path; // absolute path of the merged file; empty: Write asks with output_dialog
     bool written = false; // whether the last Write wrote path whole; false before any Write
 };
-extern WriteTarget write_target;
 
-/// Brushes made once and kept for the whole program.
+/// Brushes made by the first pane and title strip created, freed when the main window
+/// is destroyed.
 struct ShellBrushes {
     platform::HBRUSH difference = nullptr; // RGB(0, 255, 0): an unpicked line of a difference
     platform::HBRUSH filler = nullptr; // RGB(255, 255, 0): an unpicked filler row
@@ -58,6 +66,61 @@ struct ShellBrushes {
     platform::HBRUSH title = nullptr; // RGB(192, 192, 192): a title strip showing a path
     platform::HBRUSH background = nullptr; // the panes' class background: a common row
 };
-extern ShellBrushes brushes;
+
+/// The view asks the main window for repaints and for the shared bar through these.
+class ShellWindowHooks final : public view::WindowHooks {
+public:
+    explicit ShellWindowHooks(const ShellWindows& windows)
+        : m_windows(windows)
+    {
+    }
+    void repaint_pane(view::Pane pane, bool erase) override;
+    void set_scroll_range(int minimum, int maximum) override;
+    void set_scroll_position(int position) override;
+
+private:
+    const ShellWindows& m_windows; // of the same MainWindowState
+};
+
+/// Everything one main window owns. Not copied or moved: the comparison's hooks
+/// refer to the windows beside them.
+struct MainWindowState {
+    MainWindowState() { comparison.set_window_hooks(&hooks); }
+    MainWindowState(const MainWindowState&) = delete;
+    MainWindowState& operator=(const MainWindowState&) = delete;
+
+    /// The pane state of pane: pane1 for Left, pane2 for Right.
+    PaneState& pane_state(view::Pane pane) { return pane == view::Pane::Left ? pane1 : pane2; }
+    const PaneState& pane_state(view::Pane pane) const { return pane == view::Pane::Left ? pane1 : pane2; }
+
+    view::Comparison comparison; // File 1 and File 2, shown in pane 1 and pane 2
+    ShellWindows windows; // set by start_program and the panes' create messages
+    PaneState pane1; // left pane, shows comparison.file1
+    PaneState pane2; // right pane, shows comparison.file2
+    // Line numbers option, 0 or 1; 0 at start; toggled by command 4. When set, panes
+    // prefix each file line with its 1-based number.
+    std::int32_t line_numbers_on = 0;
+    // Rows per page for Page Up and Page Down: the visible_rows of the pane resized last.
+    std::int32_t shared_visible_rows = 0;
+    // The file-dialog records, prepared when the main window is created: File 1 and
+    // File 2 (file and path must exist, the current directory never changes) and the
+    // Write target (asks before overwriting). Each remembers the directory of the
+    // last file chosen with it.
+    platform::OpenFileName file1_dialog;
+    platform::OpenFileName file2_dialog;
+    platform::OpenFileName output_dialog;
+    WriteTarget write_target; // set by the program's caller before the loop runs
+    ShellBrushes brushes; // made by the first pane and title strip, freed with the main window
+    // Mouse-wheel delta not yet turned into rows, in 1/120 notches.
+    int pending_wheel_delta = 0;
+    ShellWindowHooks hooks { windows }; // attached to comparison
+};
+
+/// The state of the program's main window: the one that start_program made last.
+/// Asserts that start_program has run.
+MainWindowState& main_window_state();
+
+/// Replaces the main window's state with a fresh one and returns it (start_program).
+MainWindowState& make_main_window_state();
 
 } // namespace shell

@@ -5,7 +5,7 @@
 
 #include "platform/gdi.h"
 #include "platform/window.h"
-#include "view/file_record.h"
+#include "view/comparison.h"
 
 namespace shell {
 
@@ -13,13 +13,13 @@ using namespace platform;
 
 namespace {
 
-LRESULT paint_path(HWND hwnd, const std::string& path)
+LRESULT paint_path(HWND hwnd, HBRUSH brush, const std::string& path)
 {
     PaintStruct paint;
     HDC hdc = BeginPaint(hwnd, &paint);
     Rect client;
     GetClientRect(hwnd, &client);
-    FillRect(hdc, &client, brushes.title);
+    FillRect(hdc, &client, brush);
     client.left += 6;
     client.top += 1;
     client.bottom -= 1;
@@ -30,30 +30,33 @@ LRESULT paint_path(HWND hwnd, const std::string& path)
     return 0;
 }
 
-LRESULT on_create(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT on_create(MainWindowState& state, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
+    ShellBrushes& brushes = state.brushes;
     if (!brushes.title)
         brushes.title = CreateSolidBrush(RGB(192, 192, 192));
     return DefWindowProc(hwnd, message, wparam, lparam);
 }
 
 // Without a path the strip keeps its class background, the light grey.
-LRESULT on_paint(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT on_paint(const MainWindowState& state, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    const view::FileRecord& record = hwnd == windows.title1 ? view::file1 : view::file2;
+    const view::Comparison& comparison = state.comparison;
+    const view::FileRecord& record = hwnd == state.windows.title1 ? comparison.file1 : comparison.file2;
     if (record.path.empty())
         return DefWindowProc(hwnd, message, wparam, lparam);
-    return paint_path(hwnd, record.path);
+    return paint_path(hwnd, state.brushes.title, record.path);
 }
 
 } // namespace
 
 LRESULT TITLEWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
+    MainWindowState& state = main_window_state();
     switch (message) {
-    case WM_CREATE: return on_create(hwnd, message, wparam, lparam);
+    case WM_CREATE: return on_create(state, hwnd, message, wparam, lparam);
     case WM_DESTROY: PostQuitMessage(0); return 0;
-    case WM_PAINT: return on_paint(hwnd, message, wparam, lparam);
+    case WM_PAINT: return on_paint(state, hwnd, message, wparam, lparam);
     default: return DefWindowProc(hwnd, message, wparam, lparam);
     }
 }

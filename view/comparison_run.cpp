@@ -9,11 +9,10 @@
 #include "view/diff_table.h"
 
 #include "engine/alert.h"
-#include "engine/engine.h"
-#include "view/file_record.h"
-#include "view/view_state.h"
+#include "view/comparison.h"
 #include "view/window_hooks_internal.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -24,8 +23,6 @@
 namespace view {
 
 namespace {
-
-EngineEntry engine_entry = &engine::engine_main;
 
 // The private directory holding the engine's output file for one run.
 class TemporaryOutput {
@@ -73,35 +70,28 @@ private:
 
 } // namespace
 
-EngineEntry set_engine_entry(EngineEntry entry)
+void set_difference_tables(Comparison& comparison, std::optional<DiffTable> own_lines, std::optional<DiffTable> fillers, Pane pane)
 {
-    auto previous = engine_entry;
-    engine_entry = entry ? entry : &engine::engine_main;
-    return previous;
-}
-
-void set_difference_tables(std::optional<DiffTable> own_lines, std::optional<DiffTable> fillers, Pane pane)
-{
-    auto& record = record_of(pane);
+    auto& record = comparison.record_of(pane);
     record.own_lines = std::move(own_lines);
     record.fillers = std::move(fillers);
-    request_repaint(pane, true);
+    request_repaint(comparison, pane, true);
 }
 
-static void run_engine(const std::string& output, const std::string& path1, const std::string& path2)
+static void run_engine(const Comparison& comparison, const std::string& output, const std::string& path1, const std::string& path2)
 {
     std::vector<std::string> arguments { "diff", "-s", "-a" };
-    if (compress_spaces_on)
+    if (comparison.compress_spaces_on)
         arguments.emplace_back("-w");
     arguments.insert(arguments.end(), { "-o", output, path1, path2 });
     std::vector<char*> vector;
     for (auto& argument : arguments)
         vector.push_back(argument.data());
     vector.push_back(nullptr);
-    engine_entry(static_cast<int>(arguments.size()), vector.data());
+    comparison.engine_entry()(static_cast<int>(arguments.size()), vector.data());
 }
 
-void run_comparison(const std::string& path1, const std::string& path2)
+void run_comparison(Comparison& comparison, const std::string& path1, const std::string& path2)
 {
     try {
         TemporaryOutput output;
@@ -109,7 +99,7 @@ void run_comparison(const std::string& path1, const std::string& path2)
             show_alert("tempnam: can't create file name ", ALERT_ERROR);
             return;
         }
-        run_engine(output.file(), path1, path2);
+        run_engine(comparison, output.file(), path1, path2);
         // Owned, so that running out of memory while reading still closes it (2).
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(output.file().c_str(), "rb"), &std::fclose);
         if (!stream) {
@@ -124,14 +114,15 @@ void run_comparison(const std::string& path1, const std::string& path2)
             show_alert("Could not read temporary file", ALERT_ERROR);
             return;
         }
-        release_difference_tables();
+        comparison.release_difference_tables();
         if (!tables) {
-            set_difference_tables(std::nullopt, std::nullopt, Pane::Left);
-            set_difference_tables(std::nullopt, std::nullopt, Pane::Right);
+            set_difference_tables(comparison, std::nullopt, std::nullopt, Pane::Left);
+            set_difference_tables(comparison, std::nullopt, std::nullopt, Pane::Right);
             return;
         }
-        set_difference_tables(std::move(tables->own1), std::move(tables->fill1), Pane::Left);
-        set_difference_tables(std::move(tables->own2), std::move(tables->fill2), Pane::Right);
+        set_difference_tables(comparison, std::move(tables->own1), std::move(tables->fill1), Pane::Left);
+        set_difference_tables(comparison, std::move(tables->own2), std::move(tables->fill2), Pane::Right);
+        assert(comparison.tables_consistent() && "the four tables describe the same differences");
     } catch (const std::bad_alloc&) {
         show_alert("virtual memory exhausted", ALERT_ERROR);
     }

@@ -71,6 +71,7 @@ void DiffTable::rebuild_cache() const
 {
     if (m_cache_valid)
         return;
+    assert(!m_records.empty() && m_records.back().is_end() && "(1)");
     m_size = 0;
     while (!m_records[static_cast<std::size_t>(m_size)].is_end())
         ++m_size;

@@ -85,11 +85,14 @@ struct DiffTableSet {
     DiffTable fill2;
 };
 
-/// Runs the engine on path1 and path2 through a private temporary file and installs
-/// the resulting tables in file1 and file2 (none when the files are identical),
-/// repainting both panes. On a failure that leaves no output ("tempnam: can't create
-/// file name ", "Could not open temporary file") the previous tables stay.
-void run_comparison(const std::string& path1, const std::string& path2);
+class Comparison;
+
+/// Runs comparison's engine entry on path1 and path2 through a private temporary
+/// file (with -w when its Compress spaces is on) and installs the resulting tables
+/// in its file1 and file2 (none when the files are identical), repainting both
+/// panes. On a failure that leaves no output ("tempnam: can't create file name ",
+/// "Could not open temporary file") the previous tables stay.
+void run_comparison(Comparison& comparison, const std::string& path1, const std::string& path2);
 
 /// Reads the engine's normal-format output from stream to its end, as written (no
 /// text-mode translation). Returns the four tables, or nothing when the output holds
@@ -102,14 +105,8 @@ void parse_add_command(std::string_view line, DiffIndex k, DiffTableSet& tables)
 void parse_delete_command(std::string_view line, DiffIndex k, DiffTableSet& tables);
 void parse_change_command(std::string_view line, DiffIndex k, DiffTableSet& tables);
 
-/// Stores the two tables (either may be absent) in the pane's record and has the
-/// whole pane repainted, background included.
-void set_difference_tables(std::optional<DiffTable> own_lines, std::optional<DiffTable> fillers, Pane pane);
-
-/// The engine entry run_comparison calls; engine::engine_main unless replaced.
-using EngineEntry = int (*)(int argc, char** argv);
-/// Test seam: replaces the engine entry and returns the previous one; nullptr
-/// restores engine::engine_main.
-EngineEntry set_engine_entry(EngineEntry entry);
+/// Stores the two tables (either may be absent) in the pane's record of comparison
+/// and has the whole pane repainted, background included.
+void set_difference_tables(Comparison& comparison, std::optional<DiffTable> own_lines, std::optional<DiffTable> fillers, Pane pane);
 
 } // namespace view

@@ -1,16 +1,13 @@
-// Loaded files: text-mode loading into line stores, installing a file into file1 or
-// file2, and the release of the difference tables.
+// Loaded files: text-mode loading into line stores and installing a file into
+// File 1 or File 2 of a comparison.
 //
-// Invariants:
-//  (1) file1.line_count and file2.line_count equal the line_count() of their stores
-//      once loaded, and are -1 with no store before.
-//  (2) Either all four difference tables exist or none does.
-//  (3) Loading either file leaves both records without tables and both panes at
+// Invariants (beside the comparison's own, view/comparison.h):
+//  (1) Loading either file leaves both records without tables and both panes at
 //      row 0; a failed load changes nothing.
 #include "view/file_record.h"
 
 #include "engine/alert.h"
-#include "view/view_state.h"
+#include "view/comparison.h"
 
 #include <cassert>
 #include <cerrno>
@@ -21,20 +18,6 @@
 #include <unistd.h>
 
 namespace view {
-
-FileRecord file1;
-FileRecord file2;
-
-FileRecord& record_of(Pane pane)
-{
-    switch (pane) {
-    case Pane::Left:
-        return file1;
-    case Pane::Right:
-        return file2;
-    }
-    return file1;
-}
 
 LineStore LineStore::from_file_bytes(std::string_view bytes)
 {
@@ -135,32 +118,20 @@ std::optional<LineStore> load_text_file(const std::string& path)
     }
 }
 
-int install_file(FileRecord& record, const std::string& path)
+LoadResult install_file(Comparison& comparison, Pane pane, const std::string& path)
 {
     auto store = load_text_file(path);
     if (!store)
-        return 1;
+        return LoadResult::Failed;
+    FileRecord& record = comparison.record_of(pane);
     record.path = path;
     record.line_count = store->line_count();
     record.lines = std::move(store);
-    release_difference_tables();
-    shared_top_row = 0;
-    file2.top_row = 0;
-    file1.top_row = 0;
-    return 0;
-}
-
-bool has_difference_tables()
-{
-    return file1.own_lines && file1.fillers && file2.own_lines && file2.fillers;
-}
-
-void release_difference_tables()
-{
-    file1.own_lines.reset();
-    file1.fillers.reset();
-    file2.own_lines.reset();
-    file2.fillers.reset();
+    comparison.release_difference_tables();
+    comparison.top_row = 0;
+    comparison.shared_top_row = 0;
+    assert(comparison.tables_consistent());
+    return LoadResult::Loaded;
 }
 
 } // namespace view

@@ -1,6 +1,6 @@
-// The two loaded files: their line stores, the difference tables of the last run and
-// the display state of the pane that shows each. file1 is the left pane, file2 the
-// right; both live for the whole program.
+// A loaded file: its line store and the difference tables of the last run. A
+// comparison (view/comparison.h) holds two, File 1 for the left pane and File 2 for
+// the right; how a pane lays them out on the screen is the shell's.
 #pragma once
 
 #include "view/diff_table.h"
@@ -47,45 +47,30 @@ private:
     std::vector<Span> m_lines; // one entry per line, in file order
 };
 
+// The top row both panes show is the comparison's top_row, held once for both.
 struct FileRecord {
-    LineNumber line_count = -1; // lines loaded; -1 nothing loaded yet, 0 an empty file
-    std::string path; // full path of the loaded file; empty until a file is loaded
-    std::optional<LineStore> lines; // the line store; absent until a file is loaded
-    std::optional<DiffTable> own_lines; // this file's own lines of each difference, or none
-    std::optional<DiffTable> fillers; // this pane's filler rows of each difference, or none
-    std::int32_t char_width = 0; // average character width of the pane's font, pixels (pane)
-    std::int32_t row_height = 0; // height of one pane row, pixels (pane)
-    std::int32_t visible_columns = 0; // text columns that fit across the pane (pane)
-    std::int32_t visible_rows = 0; // rows that fit, counting a partly visible last one (pane)
-    std::int32_t first_column = 0; // first text column shown, horizontal scroll (pane)
-    LineNumber top_row = 0; // display row at the top, 0-based; equals shared_top_row
-    std::int32_t client_width = 0; // pane client width, pixels (pane)
-    std::int32_t client_height = 0; // pane client height, pixels (pane)
+    LineNumber line_count = -1; // lines loaded; -1 nothing loaded yet, 0 an empty file (install_file)
+    std::string path; // full path of the loaded file; empty until a file is loaded (install_file)
+    std::optional<LineStore> lines; // the line store; absent until a file is loaded (install_file)
+    std::optional<DiffTable> own_lines; // this file's own lines of each difference, or none (Diff, picks)
+    std::optional<DiffTable> fillers; // this pane's filler rows of each difference, or none (Diff, picks)
 };
 
-/// File 1, shown in the left pane.
-extern FileRecord file1;
-/// File 2, shown in the right pane.
-extern FileRecord file2;
+class Comparison;
 
-/// The record a pane shows: file1 for Left, file2 for Right.
-FileRecord& record_of(Pane pane);
+/// Whether loading a file put it in place.
+enum class LoadResult {
+    Loaded, // the file is in its record; tables dropped, both panes at row 0
+    Failed, // already reported; the comparison is unchanged
+};
 
 /// Reads the file at path in text mode into a new line store. A path that cannot be
 /// opened or read, or that names a directory, shows "Error opening file" and gives
 /// nothing.
 std::optional<LineStore> load_text_file(const std::string& path);
 
-/// Loads path into record; on success drops the difference tables of both records and
-/// puts both panes and shared_top_row at row 0. Returns 0 on success, 1 on failure
-/// (already reported), with both records unchanged.
-int install_file(FileRecord& record, const std::string& path);
-
-/// Drops the four difference tables of file1 and file2.
-void release_difference_tables();
-
-/// True when file1 and file2 both hold their two difference tables: a comparison has
-/// been read and not dropped since.
-bool has_difference_tables();
+/// Loads path into the record of pane in comparison; once loaded, drops the
+/// difference tables of both records and puts both panes at row 0.
+LoadResult install_file(Comparison& comparison, Pane pane, const std::string& path);
 
 } // namespace view

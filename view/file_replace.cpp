@@ -84,7 +84,8 @@ private:
 template<typename Make>
 std::optional<OwnedName> make_sibling(const std::string& path, Make make)
 {
-    static std::mt19937 random { std::random_device {}() };
+    // Seeded per call: no state outlives a replacement.
+    std::mt19937 random { std::random_device {}() };
     static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string base = std::filesystem::path(path).filename().string().substr(0, 64);
     for (int attempt = 0; attempt < 100; ++attempt) {

@@ -13,6 +13,7 @@
 #include "view/merged_writer.h"
 
 #include "engine/alert.h"
+#include "view/comparison.h"
 #include "view/file_replace.h"
 #include "view/row_mapping.h"
 
@@ -21,7 +22,7 @@
 
 namespace view {
 
-int write_line_range(std::FILE* stream, const LineStore& lines, LineNumber from, LineNumber to, LineEnd end)
+WriteResult write_line_range(std::FILE* stream, const LineStore& lines, LineNumber from, LineNumber to, LineEnd end)
 {
     from = std::max<LineNumber>(from, 0);
     to = std::min<LineNumber>(to, lines.line_count() - 1);
@@ -31,10 +32,10 @@ int write_line_range(std::FILE* stream, const LineStore& lines, LineNumber from,
         if (std::fwrite(text.data(), 1, text.size(), stream) != text.size()
             || std::fwrite(line_end.data(), 1, line_end.size(), stream) != line_end.size()) {
             show_alert("Error writing file", ALERT_ERROR);
-            return 1;
+            return WriteResult::NotWritten;
         }
     }
-    return 0;
+    return WriteResult::Written;
 }
 
 namespace {
@@ -58,17 +59,19 @@ private:
 };
 
 // The number of differences: up to the first terminator of own1 or own2.
-DiffIndex difference_count()
+DiffIndex difference_count(const Comparison& comparison)
 {
-    if (!has_difference_tables())
+    if (!comparison.has_difference_tables())
         return 0;
-    return std::min(file1.own_lines->size(), file2.own_lines->size());
+    return std::min(comparison.file1.own_lines->size(), comparison.file2.own_lines->size());
 }
 
 } // namespace
 
-int write_merged_text(std::FILE* stream, LineEnd line_end)
+WriteResult write_merged_text(const Comparison& comparison, std::FILE* stream, LineEnd line_end)
 {
+    auto& file1 = comparison.file1;
+    auto& file2 = comparison.file2;
     static const LineStore no_lines;
     const LineStore& lines1 = file1.lines ? *file1.lines : no_lines;
     const LineStore& lines2 = file2.lines ? *file2.lines : no_lines;
@@ -77,30 +80,30 @@ int write_merged_text(std::FILE* stream, LineEnd line_end)
 
     RangeCheck range_check;
     LineNumber next = 0;
-    DiffIndex differences = difference_count();
+    DiffIndex differences = difference_count(comparison);
     for (DiffIndex k = 0; k < differences; ++k) {
         LineNumber end = range_check.clamp(difference_first_line(file1, k) - 2, count1);
-        if (write_line_range(stream, lines1, next, end, line_end))
-            return 1;
+        if (write_line_range(stream, lines1, next, end, line_end) == WriteResult::NotWritten)
+            return WriteResult::NotWritten;
         next = difference_last_line(file1, k);
         auto& own1 = (*file1.own_lines)[k];
         auto& own2 = (*file2.own_lines)[k];
-        int failed = 0;
+        auto result = WriteResult::Written;
         if (own1.picked && !own1.is_none())
-            failed = write_line_range(stream, lines1, own1.first - 1, range_check.clamp(own1.last - 1, count1), line_end);
+            result = write_line_range(stream, lines1, own1.first - 1, range_check.clamp(own1.last - 1, count1), line_end);
         else if (own2.picked && !own2.is_none())
-            failed = write_line_range(stream, lines2, own2.first - 1, range_check.clamp(own2.last - 1, count2), line_end);
-        if (failed)
-            return 1;
+            result = write_line_range(stream, lines2, own2.first - 1, range_check.clamp(own2.last - 1, count2), line_end);
+        if (result == WriteResult::NotWritten)
+            return WriteResult::NotWritten;
     }
-    if (write_line_range(stream, lines1, next, count1 - 1, line_end))
-        return 1;
+    if (write_line_range(stream, lines1, next, count1 - 1, line_end) == WriteResult::NotWritten)
+        return WriteResult::NotWritten;
     // A full device shows up when the buffer goes out, not at the write that filled it.
     if (std::fflush(stream) != 0 || std::ferror(stream)) {
         show_alert("Error writing file", ALERT_ERROR);
-        return 1;
+        return WriteResult::NotWritten;
     }
-    return 0;
+    return WriteResult::Written;
 }
 
 std::string backup_path_for(const std::string& target)
@@ -115,12 +118,12 @@ std::string backup_path_for(const std::string& target)
 }
 
 // Whether some difference has lines on both sides and neither of them picked.
-static bool has_unresolved_difference()
+static bool has_unresolved_difference(const Comparison& comparison)
 {
-    DiffIndex differences = difference_count();
+    DiffIndex differences = difference_count(comparison);
     for (DiffIndex k = 0; k < differences; ++k) {
-        auto& own1 = (*file1.own_lines)[k];
-        auto& own2 = (*file2.own_lines)[k];
+        auto& own1 = (*comparison.file1.own_lines)[k];
+        auto& own2 = (*comparison.file2.own_lines)[k];
         if (!own1.is_none() && !own2.is_none() && !own1.picked && !own2.picked)
             return true;
     }
@@ -137,23 +140,25 @@ static bool same_file(const std::string& a, const std::string& b)
 }
 
 // Before any Diff: File 1's file, byte for byte, replaces the target.
-static bool copy_file1_to(const std::string& target)
+static WriteResult copy_file1_to(const Comparison& comparison, const std::string& target)
 {
+    auto& file1 = comparison.file1;
+    auto& file2 = comparison.file2;
     if (target == file1.path)
-        return true;
+        return WriteResult::Written;
     if (target == file2.path)
-        return false;
+        return WriteResult::NotWritten;
     // Another name for a loaded file is that file: File 1's already holds the copy
     // (and opening it for writing would empty it), File 2's is left alone as its
     // exact path is.
     if (same_file(target, file1.path))
-        return true;
+        return WriteResult::Written;
     if (same_file(target, file2.path))
-        return false;
+        return WriteResult::NotWritten;
     std::FILE* source = std::fopen(file1.path.c_str(), "rb");
     if (!source) {
         show_alert("Error opening file", ALERT_ERROR);
-        return false;
+        return WriteResult::NotWritten;
     }
     auto copy = [source](std::FILE* output) {
         if (copy_stream(source, output) == 0)
@@ -163,22 +168,24 @@ static bool copy_file1_to(const std::string& target)
     };
     auto result = replace_file(target, nullptr, copy);
     std::fclose(source);
-    return result == ReplaceResult::Replaced;
+    return result == ReplaceResult::Replaced ? WriteResult::Written : WriteResult::NotWritten;
 }
 
-bool write_merged_file(const std::string& target, Backup backup, LineEnd end)
+WriteResult write_merged_file(const Comparison& comparison, const std::string& target, Backup backup, LineEnd end)
 {
-    if (!has_difference_tables())
-        return copy_file1_to(target);
-    if (has_unresolved_difference()) {
+    if (!comparison.has_difference_tables())
+        return copy_file1_to(comparison, target);
+    if (has_unresolved_difference(comparison)) {
         show_alert("You have unresolved difference(s) !", ALERT_ERROR);
-        return false;
+        return WriteResult::NotWritten;
     }
-    auto result = replace_file(target, backup == Backup::Keep ? backup_path_for : nullptr,
-        [end](std::FILE* stream) { return write_merged_text(stream, end); });
+    // replace_file's content writers answer 0 or 1.
+    auto result = replace_file(target, backup == Backup::Keep ? backup_path_for : nullptr, [&comparison, end](std::FILE* stream) {
+        return write_merged_text(comparison, stream, end) == WriteResult::Written ? 0 : 1;
+    });
     if (result == ReplaceResult::WriteFailed)
         show_alert("Unable to merge files", ALERT_ERROR);
-    return result == ReplaceResult::Replaced;
+    return result == ReplaceResult::Replaced ? WriteResult::Written : WriteResult::NotWritten;
 }
 
 } // namespace view

@@ -1,13 +1,12 @@
 // Next and Prev, and the picks.
 //
 // Invariants:
-//  (1) After Next or Prev, shared_top_row and the top_row of both records are equal.
+//  (1) Next and Prev set the comparison's top_row and shared_top_row to the same row.
 //  (2) R(k), the 1-based first row of difference k in the left pane, grows with k:
 //      differences are in line order.
 //  (3) Every change of picks or of the top row repaints both panes, erased.
 #include "view/navigation.h"
 
-#include "view/view_state.h"
 #include "view/window_hooks_internal.h"
 
 #include <algorithm>
@@ -16,16 +15,15 @@
 
 namespace view {
 
-void go_to_difference(Direction direction)
+void go_to_difference(Comparison& comparison, Direction direction)
 {
-    LineNumber row = find_difference_row(file1.top_row, direction);
+    LineNumber row = find_difference_row(comparison, comparison.top_row, direction);
     if (row == -1)
         return;
-    file1.top_row = row - 1;
-    file2.top_row = row - 1;
-    shared_top_row = row - 1;
-    request_scroll_position(row - 1);
-    request_repaint_both();
+    comparison.top_row = row - 1;
+    comparison.shared_top_row = row - 1;
+    request_scroll_position(comparison, row - 1);
+    request_repaint_both(comparison);
 }
 
 // A difference's first row as a position to go to. Tables read from malformed
@@ -37,8 +35,9 @@ static LineNumber as_position(std::int64_t row)
     return static_cast<LineNumber>(std::clamp<std::int64_t>(row, 1, INT32_MAX));
 }
 
-LineNumber find_difference_row(LineNumber top_row, Direction direction)
+LineNumber find_difference_row(const Comparison& comparison, LineNumber top_row, Direction direction)
 {
+    auto& file1 = comparison.file1;
     if (!file1.own_lines || !file1.fillers)
         return -1;
     // The stored records, each ending with a terminator: walked directly, since this
@@ -76,14 +75,12 @@ static Pane other_pane(Pane pane)
     return pane == Pane::Left ? Pane::Right : Pane::Left;
 }
 
-void pick_at_row(Pane pane, int y)
+void pick_at_row(Comparison& comparison, Pane pane, LineNumber client_row)
 {
-    auto& record = record_of(pane);
-    if (record.row_height <= 0)
-        return;
+    auto& record = comparison.record_of(pane);
     // With a top row near the end of the 32-bit rows (malformed tables can put a
     // difference there), the clicked row may lie past every row: nothing is there.
-    std::int64_t clicked = std::int64_t { y / record.row_height } + record.top_row;
+    std::int64_t clicked = std::int64_t { client_row } + comparison.top_row;
     if (clicked < 0 || clicked > INT32_MAX)
         return;
     auto info = classify_row(record, static_cast<LineNumber>(clicked));
@@ -94,20 +91,20 @@ void pick_at_row(Pane pane, int y)
     case RowClass::Filler:
         if (info.difference < 0)
             return;
-        pick_part(pane, info.difference, PartKind::Fillers);
+        pick_part(comparison, pane, info.difference, PartKind::Fillers);
         break;
     case RowClass::DifferenceLine:
-        pick_part(pane, info.difference, PartKind::OwnLines);
+        pick_part(comparison, pane, info.difference, PartKind::OwnLines);
         break;
     }
-    request_repaint_both();
+    request_repaint_both(comparison);
 }
 
-void pick_part(Pane pane, DiffIndex k, PartKind kind)
+void pick_part(Comparison& comparison, Pane pane, DiffIndex k, PartKind kind)
 {
-    auto& self = record_of(pane);
-    auto& other = record_of(other_pane(pane));
-    if (!has_difference_tables())
+    auto& self = comparison.record_of(pane);
+    auto& other = comparison.record_of(other_pane(pane));
+    if (!comparison.has_difference_tables())
         return;
     auto& self_table = kind == PartKind::Fillers ? *self.fillers : *self.own_lines;
     auto& other_same = kind == PartKind::Fillers ? *other.fillers : *other.own_lines;
@@ -129,11 +126,11 @@ static bool decided_on_other_side(const DiffTable& same, const DiffTable& opposi
     return same[k].is_none() && opposite[k].picked;
 }
 
-void pick_all(Pane pane)
+void pick_all(Comparison& comparison, Pane pane)
 {
-    auto& self = record_of(pane);
-    auto& other = record_of(other_pane(pane));
-    if (!has_difference_tables())
+    auto& self = comparison.record_of(pane);
+    auto& other = comparison.record_of(other_pane(pane));
+    if (!comparison.has_difference_tables())
         return;
     for (DiffIndex k = 0; k < self.own_lines->size(); ++k) {
         if (!decided_on_other_side(*other.own_lines, *other.fillers, k))
@@ -143,13 +140,15 @@ void pick_all(Pane pane)
         if (!decided_on_other_side(*other.fillers, *other.own_lines, k))
             self.fillers->set_picked(k, true);
     }
-    request_repaint_both();
+    request_repaint_both(comparison);
 }
 
-void unselect_all()
+void unselect_all(Comparison& comparison)
 {
-    if (!has_difference_tables())
+    if (!comparison.has_difference_tables())
         return;
+    auto& file1 = comparison.file1;
+    auto& file2 = comparison.file2;
     for (DiffIndex k = 0; k < file2.own_lines->size(); ++k) {
         file2.own_lines->set_picked(k, false);
         if (k < file1.own_lines->size())
@@ -160,7 +159,7 @@ void unselect_all()
         if (k < file1.fillers->size())
             file1.fillers->set_picked(k, false);
     }
-    request_repaint_both();
+    request_repaint_both(comparison);
 }
 
 } // namespace view

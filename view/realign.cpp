@@ -8,13 +8,15 @@
 //  (2) A realigned blank line of one file faces one filler row in the other pane, just
 //      before the other side's non-blank line; a stretch's surplus rows become one
 //      difference at its end with filler rows on the shorter side.
-//  (3) After realignment both panes still have the same display row count.
+//  (3) After realignment both panes still have the same display row count, when the
+//      tables align the loaded lines (a comparison of these very files).
 #include "view/realign.h"
 
-#include "view/file_record.h"
+#include "view/comparison.h"
 #include "view/row_mapping.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cstdint>
 #include <new>
@@ -72,12 +74,38 @@ bool blank_at(const FileRecord& record, std::int64_t index)
     return is_blank_line(record.lines->line(static_cast<LineNumber>(index)));
 }
 
+// Whether the tables describe an alignment of the loaded lines, as a comparison of
+// these files gives them: every common stretch, before, between and after the
+// differences, lies inside both files and has as many lines in each. Tables read
+// from malformed output or from files changed since loading need not.
+[[maybe_unused]] bool stretches_pair_up(const Comparison& comparison, DiffIndex differences)
+{
+    auto& file1 = comparison.file1;
+    auto& file2 = comparison.file2;
+    std::int64_t s1 = 0;
+    std::int64_t s2 = 0;
+    for (DiffIndex k = 0; k <= differences; ++k) {
+        bool trailing = k == differences;
+        std::int64_t e1 = trailing ? file1.line_count - 1 : std::int64_t { difference_first_line(file1, k) } - 2;
+        std::int64_t e2 = trailing ? file2.line_count - 1 : std::int64_t { difference_first_line(file2, k) } - 2;
+        if (s1 > e1 + 1 || s2 > e2 + 1 || e1 >= file1.line_count || e2 >= file2.line_count || e1 - s1 != e2 - s2)
+            return false;
+        if (trailing)
+            break;
+        s1 = difference_last_line(file1, k);
+        s2 = difference_last_line(file2, k);
+    }
+    return true;
+}
+
 } // namespace
 
-void realign_blank_lines()
+void realign_blank_lines(Comparison& comparison)
 {
-    if (!has_difference_tables())
+    if (!comparison.has_difference_tables())
         return;
+    auto& file1 = comparison.file1;
+    auto& file2 = comparison.file2;
     if (!file1.lines || !file2.lines)
         return;
     auto& own1 = *file1.own_lines;
@@ -87,6 +115,11 @@ void realign_blank_lines()
     DiffIndex differences = std::min(own1.size(), own2.size());
     std::int64_t count1 = file1.lines->line_count();
     std::int64_t count2 = file2.lines->line_count();
+#ifndef NDEBUG
+    // (3) holds for tables that align the loaded lines; checked only with assertions on.
+    bool keeps_row_counts = display_row_count(file1) == display_row_count(file2)
+        && stretches_pair_up(comparison, differences);
+#endif
 
     try {
         TableBuilder out;
@@ -145,6 +178,8 @@ void realign_blank_lines()
         file1.fillers = std::move(new_fill1);
         file2.own_lines = std::move(new_own2);
         file2.fillers = std::move(new_fill2);
+        assert(comparison.tables_consistent() && "realignment keeps the four tables equal in length");
+        assert((!keeps_row_counts || display_row_count(file1) == display_row_count(file2)) && "(3)");
     } catch (const std::bad_alloc&) {
         // The tables stay as the run left them: still consistent, only not realigned.
     }

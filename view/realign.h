@@ -7,10 +7,12 @@
 
 namespace view {
 
-/// Realigns the blank lines of every common stretch of file1 and file2, inserting the
-/// new differences in line order. Does nothing when there are no tables or no
-/// differences.
-void realign_blank_lines();
+class Comparison;
+
+/// Realigns the blank lines of every common stretch of comparison's file1 and file2,
+/// inserting the new differences in line order. Does nothing when there are no
+/// tables or no differences.
+void realign_blank_lines(Comparison& comparison);
 
 /// Whether every byte of line is one the engine ignores under -w (backspace, tab,
 /// vertical tab, form feed, carriage return, space, no-break space 0xA0) or a line

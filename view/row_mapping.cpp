@@ -9,6 +9,7 @@
 //  (2) Positions and sums are 64-bit here, so no 32-bit row overflows on the way.
 #include "view/row_mapping.h"
 
+#include "view/comparison.h"
 #include "view/window_hooks_internal.h"
 
 #include <algorithm>
@@ -97,9 +98,9 @@ LineNumber display_row_count(const FileRecord& record)
     return static_cast<LineNumber>(std::clamp<std::int64_t>(record.line_count + filler_rows(record), INT32_MIN, INT32_MAX));
 }
 
-void update_scroll_range()
+void update_scroll_range(const Comparison& comparison)
 {
-    request_scroll_range(1, display_row_count(file1));
+    request_scroll_range(comparison, 1, display_row_count(comparison.file1));
 }
 
 } // namespace view

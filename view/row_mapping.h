@@ -52,8 +52,10 @@ RowInfo classify_row(const FileRecord& record, LineNumber row);
 /// Display rows of record's pane: its lines plus all its filler rows.
 LineNumber display_row_count(const FileRecord& record);
 
-/// Sets the shared bar's range to 1 .. the display row count of the left pane
-/// (line_count of file1 plus its filler rows) and has it redrawn.
-void update_scroll_range();
+class Comparison;
+
+/// Sets the shared bar of comparison's window to the range 1 .. the display row count
+/// of the left pane (line_count of file1 plus its filler rows) and has it redrawn.
+void update_scroll_range(const Comparison& comparison);
 
 } // namespace view

@@ -1,6 +1,7 @@
 // What the comparison view asks of the window: repainting a pane and driving the
-// shared vertical scroll bar. The shell implements these hooks; tests record them.
-// With no hooks installed there is no window and every request does nothing.
+// shared vertical scroll bar. The shell implements these hooks and attaches them to
+// its comparison; tests record them. A comparison without hooks has no window and
+// every request does nothing.
 #pragma once
 
 namespace view {
@@ -17,8 +18,5 @@ struct WindowHooks {
     /// Sets the position of the shared vertical bar and redraws it.
     virtual void set_scroll_position(int position) = 0;
 };
-
-/// Installs the hooks the view calls from now on (borrowed, not owned); nullptr: no window.
-void set_window_hooks(WindowHooks* hooks);
 
 } // namespace view

@@ -11,8 +11,8 @@
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "view/comparison.h"
 #include "view/file_record.h"
-#include "view/view_state.h"
 
 #include <algorithm>
 #include <chrono>
@@ -83,14 +83,16 @@ int main(int argc, char** argv)
         pump();
     };
     command(shell::CMD_DIFF);
-    if (!view::file1.own_lines) {
+    shell::MainWindowState& state = shell::main_window_state();
+    const view::FileRecord& file1 = state.comparison.file1;
+    if (!file1.own_lines) {
         std::fputs("no differences found\n", stderr);
         return 1;
     }
-    std::printf("%d differences, %d display rows\n", view::file1.own_lines->size(), LINES);
+    std::printf("%d differences, %d display rows\n", file1.own_lines->size(), LINES);
 
     auto go_to = [&](int row) {
-        shell::scroll_vertical(platform::SB_THUMBPOSITION, row);
+        shell::scroll_vertical(state, platform::SB_THUMBPOSITION, row);
         pump();
     };
     for (int row : { LINES / 2, LINES - 40 }) {
@@ -103,16 +105,16 @@ int main(int argc, char** argv)
             platform::SendMessage(program.main, platform::WM_COMMAND, shell::CMD_NEXT, 0);
         });
         measure("  (repaint of both panes' rows)", [&] { go_to(row); }, [&] {
-            shell::invalidate_rows(shell::windows.pane1, true);
-            shell::invalidate_rows(shell::windows.pane2, true);
+            shell::invalidate_rows(state.windows.pane1, true);
+            shell::invalidate_rows(state.windows.pane2, true);
             pump();
         });
         measure("  (repaint of the shared bar)", [&] { go_to(row); }, [&] {
-            platform::InvalidateRect(shell::windows.shared_bar, nullptr, true);
+            platform::InvalidateRect(state.windows.shared_bar, nullptr, true);
             pump();
         });
         measure("  one-line scroll with its bands", [&] { go_to(row); }, [&] {
-            shell::scroll_vertical(platform::VK_DOWN, 1);
+            shell::scroll_vertical(state, platform::VK_DOWN, 1);
             pump();
         });
     }

@@ -2,6 +2,7 @@
 // 200,000 lines with 1% of them changed: the size of a large source file or log that
 // a user would still compare by eye, with the scattered edits of a revision.
 #include "bench_timer.h"
+#include "view/comparison.h"
 #include "view/diff_table.h"
 #include "view/file_record.h"
 
@@ -27,11 +28,13 @@ int main()
     }
     auto one = (dir / "one").string();
     auto two = (dir / "two").string();
+    view::Comparison comparison;
     time_step("load, compare and read back 200,000 lines", 5, 400, [&] {
-        view::install_file(view::file1, one);
-        view::install_file(view::file2, two);
-        view::run_comparison(view::file1.path, view::file2.path);
+        view::install_file(comparison, view::Pane::Left, one);
+        view::install_file(comparison, view::Pane::Right, two);
+        view::run_comparison(comparison, comparison.file1.path, comparison.file2.path);
     });
-    std::printf("differences: %d\n", view::file1.own_lines ? view::file1.own_lines->size() : 0);
+    auto& own1 = comparison.file1.own_lines;
+    std::printf("differences: %d\n", own1 ? own1->size() : 0);
     std::filesystem::remove_all(dir);
 }

@@ -8,13 +8,14 @@
 
 int main()
 {
-    make_tables(66667); // 200,000 lines in File 1 with 66,667 differences
-    view::pick_all(view::Pane::Right);
+    view::Comparison comparison;
+    make_tables(comparison, 66667); // 200,000 lines in File 1 with 66,667 differences
+    view::pick_all(comparison, view::Pane::Right);
     auto target = (std::filesystem::temp_directory_path() / "view_bench_merged").string();
-    std::printf("lines: %d\n", view::file1.line_count);
+    std::printf("lines: %d\n", comparison.file1.line_count);
     time_step("write a 200,000-line merge", 10, 100, [&] {
         std::filesystem::remove(target);
-        view::write_merged_file(target);
+        view::write_merged_file(comparison, target);
     });
     std::filesystem::remove(target);
 }

@@ -2,25 +2,26 @@
 // worst case); the repaint is the shell's and not timed here.
 #include "bench_timer.h"
 #include "tables.h"
+#include "view/comparison.h"
 #include "view/navigation.h"
 #include "view/row_mapping.h"
-#include "view/view_state.h"
 
-static void put_top(view::LineNumber row)
+static void put_top(view::Comparison& comparison, view::LineNumber row)
 {
-    view::file1.top_row = view::file2.top_row = view::shared_top_row = row;
+    comparison.top_row = comparison.shared_top_row = row;
 }
 
 int main()
 {
-    make_tables(100000);
-    auto rows = view::display_row_count(view::file1);
+    view::Comparison comparison;
+    make_tables(comparison, 100000);
+    auto rows = view::display_row_count(comparison.file1);
     time_step("Next near the end", 100, 2, [&] {
-        put_top(rows - 20);
-        view::go_to_difference(view::Direction::Next);
+        put_top(comparison, rows - 20);
+        view::go_to_difference(comparison, view::Direction::Next);
     });
     time_step("Prev near the end", 100, 2, [&] {
-        put_top(rows - 1);
-        view::go_to_difference(view::Direction::Prev);
+        put_top(comparison, rows - 1);
+        view::go_to_difference(comparison, view::Direction::Prev);
     });
 }

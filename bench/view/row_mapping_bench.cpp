@@ -6,12 +6,13 @@
 
 int main()
 {
-    make_tables(100000);
-    auto rows = view::display_row_count(view::file1);
+    view::Comparison comparison;
+    make_tables(comparison, 100000);
+    auto rows = view::display_row_count(comparison.file1);
     long sink = 0;
-    for (auto* record : { &view::file1, &view::file2 }) {
+    for (auto* record : { &comparison.file1, &comparison.file2 }) {
         int page = 0;
-        time_step(record == &view::file1 ? "classify 60 rows, left pane" : "classify 60 rows, right pane", 200, 1, [&] {
+        time_step(record == &comparison.file1 ? "classify 60 rows, left pane" : "classify 60 rows, right pane", 200, 1, [&] {
             view::LineNumber top = static_cast<view::LineNumber>((page++ * 7919L) % rows);
             for (view::LineNumber row = top; row < top + 60; ++row)
                 sink += view::classify_row(*record, row).difference;

@@ -2,6 +2,7 @@
 // would read it.
 #pragma once
 
+#include "view/comparison.h"
 #include "view/diff_table.h"
 #include "view/file_record.h"
 
@@ -10,8 +11,9 @@
 #include <vector>
 
 /// Tables of `differences` alternating changes, additions and deletions with two
-/// common lines between them, stored in file1 and file2 with matching line stores.
-inline void make_tables(int differences)
+/// common lines between them, stored in comparison's file1 and file2 with matching
+/// line stores.
+inline void make_tables(view::Comparison& comparison, int differences)
 {
     std::string output;
     std::vector<std::string> lines1, lines2;
@@ -40,12 +42,14 @@ inline void make_tables(int differences)
     std::FILE* stream = ::fmemopen(output.data(), output.size(), "r");
     auto tables = view::read_engine_output(stream);
     std::fclose(stream);
-    view::file1.lines = view::LineStore::from_lines(lines1);
-    view::file1.line_count = view::file1.lines->line_count();
-    view::file2.lines = view::LineStore::from_lines(lines2);
-    view::file2.line_count = view::file2.lines->line_count();
-    view::file1.own_lines = tables->own1;
-    view::file1.fillers = tables->fill1;
-    view::file2.own_lines = tables->own2;
-    view::file2.fillers = tables->fill2;
+    auto& file1 = comparison.file1;
+    auto& file2 = comparison.file2;
+    file1.lines = view::LineStore::from_lines(lines1);
+    file1.line_count = file1.lines->line_count();
+    file2.lines = view::LineStore::from_lines(lines2);
+    file2.line_count = file2.lines->line_count();
+    file1.own_lines = tables->own1;
+    file1.fillers = tables->fill1;
+    file2.own_lines = tables->own2;
+    file2.fillers = tables->fill2;
 }

@@ -18,13 +18,13 @@
 //     File 2's; each line ends with CR LF, and no range-check message is shown.
 #include "fuzz_support.h"
 
+#include "view/comparison.h"
 #include "view/diff_table.h"
 #include "view/file_record.h"
 #include "view/merged_writer.h"
 #include "view/navigation.h"
 #include "view/realign.h"
 #include "view/row_mapping.h"
-#include "view/view_state.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -34,18 +34,18 @@
 
 namespace {
 
-std::string merged_text()
+std::string merged_text(const view::Comparison& comparison)
 {
     char* written = nullptr;
     std::size_t size = 0;
     std::FILE* stream = open_memstream(&written, &size);
     if (!stream)
         std::abort();
-    int status = view::write_merged_text(stream);
+    view::WriteResult status = view::write_merged_text(comparison, stream);
     std::fclose(stream);
     std::string text(written, size);
     std::free(written);
-    if (status != 0)
+    if (status != view::WriteResult::Written)
         fuzz::property_broken("writing to memory failed");
     return text;
 }
@@ -71,8 +71,9 @@ view::DiffIndex difference_of(const view::RowInfo& info)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using view::file1;
-    using view::file2;
+    view::Comparison comparison;
+    auto& file1 = comparison.file1;
+    auto& file2 = comparison.file2;
     std::string_view input(reinterpret_cast<const char*>(data), size);
     auto parts = fuzz::split_input(input);
     std::string_view header = parts.header;
@@ -84,12 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path2 = fuzz::scratch().file("two");
     fuzz::write_file(path1, bytes1);
     fuzz::write_file(path2, bytes2);
-    file1 = view::FileRecord {};
-    file2 = view::FileRecord {};
-    view::shared_top_row = 0;
-    view::compress_spaces_on = compress ? 1 : 0;
+    comparison.compress_spaces_on = compress ? 1 : 0;
     fuzz::alerts().clear();
-    if (view::install_file(file1, path1) != 0 || view::install_file(file2, path2) != 0)
+    if (view::install_file(comparison, view::Pane::Left, path1) != view::LoadResult::Loaded
+        || view::install_file(comparison, view::Pane::Right, path2) != view::LoadResult::Loaded)
         fuzz::property_broken("loading failed: %s", fuzz::alerts().joined().c_str());
     // The Diff command runs only when both files hold a line.
     if (file1.line_count < 1 || file2.line_count < 1)
@@ -97,10 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     {
         fuzz::QuietStandardError quiet;
-        view::run_comparison(path1, path2);
+        view::run_comparison(comparison, path1, path2);
     }
     if (compress)
-        view::realign_blank_lines();
+        view::realign_blank_lines(comparison);
 
     // 1. Messages and tables.
     if (!fuzz::alerts().texts().empty())
@@ -140,26 +139,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // 3. Next.
     for (int steps = 0; tables && steps <= rows; ++steps) {
-        view::LineNumber before = view::shared_top_row;
-        view::go_to_difference(view::Direction::Next);
-        if (view::shared_top_row == before)
+        view::LineNumber before = comparison.top_row;
+        view::go_to_difference(comparison, view::Direction::Next);
+        if (comparison.top_row == before)
             break;
-        if (view::shared_top_row < before)
-            fuzz::property_broken("Next went up from row %d to %d", before, view::shared_top_row);
-        if (difference_of(view::classify_row(file1, view::shared_top_row)) < 0)
-            fuzz::property_broken("Next stopped on row %d, which belongs to no difference", view::shared_top_row);
+        if (comparison.top_row < before)
+            fuzz::property_broken("Next went up from row %d to %d", before, comparison.top_row);
+        if (difference_of(view::classify_row(file1, comparison.top_row)) < 0)
+            fuzz::property_broken("Next stopped on row %d, which belongs to no difference", comparison.top_row);
     }
 
     // 4. Picks and the writer.
     fuzz::alerts().clear();
-    view::unselect_all();
-    view::pick_all(view::Pane::Left);
-    if (merged_text() != lines_with_crlf(file1))
+    view::unselect_all(comparison);
+    view::pick_all(comparison, view::Pane::Left);
+    if (merged_text(comparison) != lines_with_crlf(file1))
         fuzz::property_broken("Pick Left does not write File 1; messages %s", fuzz::alerts().joined().c_str());
     if (!compress) {
-        view::unselect_all();
-        view::pick_all(view::Pane::Right);
-        if (merged_text() != lines_with_crlf(file2))
+        view::unselect_all(comparison);
+        view::pick_all(comparison, view::Pane::Right);
+        if (merged_text(comparison) != lines_with_crlf(file2))
             fuzz::property_broken("Pick Right does not write File 2; messages %s", fuzz::alerts().joined().c_str());
     }
     if (!fuzz::alerts().texts().empty())

@@ -18,13 +18,13 @@
 // leaves its target untouched.
 #include "fuzz_support.h"
 
+#include "view/comparison.h"
 #include "view/diff_table.h"
 #include "view/file_record.h"
 #include "view/merged_writer.h"
 #include "view/navigation.h"
 #include "view/realign.h"
 #include "view/row_mapping.h"
-#include "view/view_state.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -63,7 +63,6 @@ void load(view::FileRecord& record, std::int64_t count, int blank_every, const c
     record.lines = make_lines(count, blank_every, tag);
     record.line_count = record.lines->line_count();
     record.path = path;
-    record.row_height = 1; // a click's y coordinate is then its row
 }
 
 view::DiffIndex table_size(const std::optional<view::DiffTable>& table)
@@ -115,10 +114,10 @@ void check_rows(const view::FileRecord& record, const char* pane)
 
 /// Whether writing the merged text must show the range-check message: some stretch
 /// of File 1 or some picked range ends at or past the end of the file it comes from.
-bool range_check_due()
+bool range_check_due(const view::Comparison& comparison)
 {
-    using view::file1;
-    using view::file2;
+    auto& file1 = comparison.file1;
+    auto& file2 = comparison.file2;
     if (!file1.own_lines || !file2.own_lines)
         return false;
     const view::DiffIndex count = std::min(file1.own_lines->size(), file2.own_lines->size());
@@ -140,10 +139,10 @@ bool range_check_due()
 
 /// The four tables exist together and end at the same index (every later step
 /// relies on record k meaning difference k in all four).
-void check_tables(const char* after)
+void check_tables(const view::Comparison& comparison, const char* after)
 {
-    using view::file1;
-    using view::file2;
+    auto& file1 = comparison.file1;
+    auto& file2 = comparison.file2;
     bool any = file1.own_lines || file1.fillers || file2.own_lines || file2.fillers;
     if (!any)
         return;
@@ -155,40 +154,40 @@ void check_tables(const char* after)
             file1.fillers->size(), file2.own_lines->size(), file2.fillers->size());
 }
 
-void run_ops(std::string_view ops)
+void run_ops(view::Comparison& comparison, std::string_view ops)
 {
-    using view::file1;
-    using view::file2;
+    auto& file1 = comparison.file1;
+    auto& file2 = comparison.file2;
     for (std::size_t at = 0; at < ops.size();) {
         char op = ops[at++];
         std::int64_t n = read_number(ops, at);
         const view::DiffIndex differences = std::min({ table_size(file1.own_lines), table_size(file1.fillers),
             table_size(file2.own_lines), table_size(file2.fillers) });
         switch (op) {
-        case 'n': view::go_to_difference(view::Direction::Next); break;
-        case 'p': view::go_to_difference(view::Direction::Prev); break;
-        case 'L': view::pick_all(view::Pane::Left); break;
-        case 'R': view::pick_all(view::Pane::Right); break;
-        case 'u': view::unselect_all(); break;
-        case 'r': view::realign_blank_lines(); break;
+        case 'n': view::go_to_difference(comparison, view::Direction::Next); break;
+        case 'p': view::go_to_difference(comparison, view::Direction::Prev); break;
+        case 'L': view::pick_all(comparison, view::Pane::Left); break;
+        case 'R': view::pick_all(comparison, view::Pane::Right); break;
+        case 'u': view::unselect_all(comparison); break;
+        case 'r': view::realign_blank_lines(comparison); break;
         case 't':
-            file1.top_row = file2.top_row = view::shared_top_row = static_cast<view::LineNumber>(n);
+            comparison.top_row = comparison.shared_top_row = static_cast<view::LineNumber>(n);
             break;
-        case 'c': view::pick_at_row(view::Pane::Left, static_cast<int>(n)); break;
-        case 'C': view::pick_at_row(view::Pane::Right, static_cast<int>(n)); break;
+        case 'c': view::pick_at_row(comparison, view::Pane::Left, static_cast<view::LineNumber>(n)); break;
+        case 'C': view::pick_at_row(comparison, view::Pane::Right, static_cast<view::LineNumber>(n)); break;
         case 'k':
             if (n < differences)
-                view::pick_part(view::Pane::Left, static_cast<view::DiffIndex>(n), view::PartKind::OwnLines);
+                view::pick_part(comparison, view::Pane::Left, static_cast<view::DiffIndex>(n), view::PartKind::OwnLines);
             break;
         case 'f':
             if (n < differences)
-                view::pick_part(view::Pane::Right, static_cast<view::DiffIndex>(n), view::PartKind::Fillers);
+                view::pick_part(comparison, view::Pane::Right, static_cast<view::DiffIndex>(n), view::PartKind::Fillers);
             break;
         case 'w': {
             const std::string target = fuzz::scratch().file("merged.txt");
             fuzz::write_file(target, "old\n");
             fuzz::alerts().clear();
-            view::write_merged_file(target);
+            view::write_merged_file(comparison, target);
             std::string now;
             if (fuzz::alerts().count("You have unresolved difference(s) !")
                 && !(fuzz::read_file(target, now) && now == "old\n"))
@@ -198,7 +197,7 @@ void run_ops(std::string_view ops)
         default: break;
         }
         const char name[] = { op, '\0' };
-        check_tables(name);
+        check_tables(comparison, name);
     }
 }
 
@@ -206,8 +205,9 @@ void run_ops(std::string_view ops)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using view::file1;
-    using view::file2;
+    view::Comparison comparison;
+    auto& file1 = comparison.file1;
+    auto& file2 = comparison.file2;
     std::string_view input(reinterpret_cast<const char*>(data), size);
     auto split = fuzz::split_input(input);
     std::string_view header = split.header;
@@ -222,7 +222,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     load(file1, count1, 4, "left ", fuzz::scratch().file("one"));
     load(file2, count2, 3, "right ", fuzz::scratch().file("two"));
-    view::shared_top_row = 0;
     fuzz::alerts().clear();
 
     // fmemopen refuses an empty buffer on some libraries; one byte read as nothing.
@@ -239,26 +238,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file2.fillers = std::move(tables->fill2);
     }
 
-    check_tables("reading");
-    run_ops(ops);
+    check_tables(comparison, "reading");
+    run_ops(comparison, ops);
     check_rows(file1, "left");
     check_rows(file2, "right");
     for (view::LineNumber top : { 0, 1, 2, file1.line_count, view::display_row_count(file1) }) {
-        (void)view::find_difference_row(top, view::Direction::Next);
-        (void)view::find_difference_row(top, view::Direction::Prev);
+        (void)view::find_difference_row(comparison, top, view::Direction::Next);
+        (void)view::find_difference_row(comparison, top, view::Direction::Prev);
     }
 
     fuzz::alerts().clear();
-    const bool due = range_check_due();
+    const bool due = range_check_due(comparison);
     char* written = nullptr;
     std::size_t written_size = 0;
     std::FILE* merged = open_memstream(&written, &written_size);
     if (!merged)
         std::abort();
-    int status = view::write_merged_text(merged);
+    view::WriteResult status = view::write_merged_text(comparison, merged);
     std::fclose(merged);
     std::free(written);
-    if (status != 0)
+    if (status != view::WriteResult::Written)
         fuzz::property_broken("writing to memory failed; messages %s", fuzz::alerts().joined().c_str());
     std::size_t shown = fuzz::alerts().count(RANGE_MESSAGE);
     if (shown != (due ? 1u : 0u))

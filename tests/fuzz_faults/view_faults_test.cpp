@@ -6,11 +6,11 @@
 #include "engine_run.h"
 #include "status_hook.h"
 
+#include "view/comparison.h"
 #include "view/diff_table.h"
 #include "view/file_record.h"
 #include "view/merged_writer.h"
 #include "view/navigation.h"
-#include "view/view_state.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,10 @@ const std::string LEFT = "a\nb\nc\n";
 const std::string RIGHT = "a\nB\nc\n";
 
 /// The four tables as text ("none" without tables), to show that a failure kept them.
-std::string tables_text()
+std::string tables_text(const Comparison& comparison)
 {
+    auto& file1 = comparison.file1;
+    auto& file2 = comparison.file2;
     if (!file1.own_lines)
         return "none";
     std::string text;
@@ -55,7 +57,6 @@ class ViewFaults : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        reset();
         write_file(dir.at("left.txt"), LEFT);
         write_file(dir.at("right.txt"), RIGHT);
         std::filesystem::create_directory(dir.at("tmp"));
@@ -63,29 +64,25 @@ protected:
     void TearDown() override
     {
         disarm_status_hook();
-        reset();
-    }
-    static void reset()
-    {
-        file1 = FileRecord {};
-        file2 = FileRecord {};
-        shared_top_row = 0;
-        compress_spaces_on = 0;
     }
     /// Loads both files and runs a Diff with TMP in the test's directory.
     void load_and_diff()
     {
-        ASSERT_EQ(install_file(file1, dir.at("left.txt")), 0);
-        ASSERT_EQ(install_file(file2, dir.at("right.txt")), 0);
-        run_comparison(file1.path, file2.path);
+        ASSERT_EQ(install_file(comparison, Pane::Left, dir.at("left.txt")), LoadResult::Loaded);
+        ASSERT_EQ(install_file(comparison, Pane::Right, dir.at("right.txt")), LoadResult::Loaded);
+        run_comparison(comparison, file1.path, file2.path);
         ASSERT_TRUE(file1.own_lines.has_value());
     }
+    std::string tables_text() const { return ::tables_text(comparison); }
     void expect_inputs_unchanged()
     {
         EXPECT_EQ(read_file(dir.at("left.txt")), LEFT);
         EXPECT_EQ(read_file(dir.at("right.txt")), RIGHT);
     }
 
+    Comparison comparison; // fresh for every test
+    FileRecord& file1 = comparison.file1;
+    FileRecord& file2 = comparison.file2;
     ScopedTempDir dir;
     ScopedEnvironment tmp { "TMP", dir.at("tmp") };
     AlertRecorder alerts;
@@ -104,7 +101,7 @@ TEST_F(ViewFaults, DiffWithoutATemporaryDirectoryKeepsTheTables)
         SCOPED_TRACE(tmp_dir);
         ScopedEnvironment broken("TMP", tmp_dir);
         alerts.clear();
-        run_comparison(file1.path, file2.path);
+        run_comparison(comparison, file1.path, file2.path);
         EXPECT_EQ(alerts.texts(), std::vector<std::string> { "tempnam: can't create file name " });
         EXPECT_EQ(tables_text(), before);
     }
@@ -123,7 +120,7 @@ TEST_F(ViewFaults, LoadingAFileThatCannotBeReadChangesNothing)
     for (const std::string& path : { dir.at("tmp"), std::string("/proc/self/mem"), dir.at("missing.txt") }) {
         SCOPED_TRACE(path);
         alerts.clear();
-        EXPECT_EQ(install_file(file1, path), 1);
+        EXPECT_EQ(install_file(comparison, Pane::Left, path), LoadResult::Failed);
         EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file" });
         EXPECT_EQ(file1.path, dir.at("left.txt"));
         EXPECT_EQ(lines_of(file1), (std::vector<std::string> { "a", "b", "c" }));
@@ -137,7 +134,7 @@ TEST_F(ViewFaults, LoadingReadsAFileThatGrowsAfterItsStatusToItsEnd)
     // Given a file that grows right after its status was taken, we should load all
     // of it: the status size is only a hint for the view.
     after_next_status(dir.at("left.txt"), [&](struct stat&) { write_file(dir.at("left.txt"), LEFT + "d\ne\n"); });
-    ASSERT_EQ(install_file(file1, dir.at("left.txt")), 0);
+    ASSERT_EQ(install_file(comparison, Pane::Left, dir.at("left.txt")), LoadResult::Loaded);
     EXPECT_TRUE(disarm_status_hook());
     EXPECT_EQ(lines_of(file1), (std::vector<std::string> { "a", "b", "c", "d", "e" }));
     EXPECT_TRUE(alerts.texts().empty());
@@ -155,7 +152,7 @@ TEST_F(ViewFaults, DiffOnAnInputThatBecameUnreadableKeepsTheTables)
     alerts.clear();
     {
         DescriptorRedirect quiet(2, "/dev/null", O_WRONLY);
-        run_comparison(file1.path, file2.path);
+        run_comparison(comparison, file1.path, file2.path);
     }
     EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Could not open temporary file" });
     EXPECT_EQ(tables_text(), before);
@@ -169,15 +166,15 @@ TEST_F(ViewFaults, InputThatGrewBeforeTheDiffGivesTheRangeCheckOnWrite)
     // Given File 1 grown on disk between its loading and the Diff, the tables name
     // lines the loaded store lacks; we should write the merged file all the same,
     // say once that the differences do not fit, and keep the old target as backup.
-    ASSERT_EQ(install_file(file1, dir.at("left.txt")), 0);
-    ASSERT_EQ(install_file(file2, dir.at("right.txt")), 0);
+    ASSERT_EQ(install_file(comparison, Pane::Left, dir.at("left.txt")), LoadResult::Loaded);
+    ASSERT_EQ(install_file(comparison, Pane::Right, dir.at("right.txt")), LoadResult::Loaded);
     write_file(dir.at("left.txt"), LEFT + "d\ne\n");
-    run_comparison(file1.path, file2.path);
+    run_comparison(comparison, file1.path, file2.path);
     ASSERT_TRUE(file1.own_lines.has_value());
-    pick_all(Pane::Left);
+    pick_all(comparison, Pane::Left);
     write_file(dir.at("merged.txt"), "old target\n");
     alerts.clear();
-    write_merged_file(dir.at("merged.txt"));
+    write_merged_file(comparison, dir.at("merged.txt"));
     EXPECT_EQ(alerts.texts(),
         std::vector<std::string> { "There was an error in file differences.\nPlease check the output file" });
     EXPECT_EQ(read_file(dir.at("merged.txt")), "a\r\nb\r\nc\r\n");
@@ -191,7 +188,7 @@ TEST_F(ViewFaults, WriteToATargetThatCannotTakeTheFileLosesNothing)
     // on a full device, we should report it and leave the inputs, the view's tables
     // and every existing file as they were.
     load_and_diff();
-    pick_all(Pane::Right);
+    pick_all(comparison, Pane::Right);
     const std::string before = tables_text();
     std::filesystem::create_directory(dir.at("target.d"));
     write_file(dir.at("target.d/inside.txt"), "kept\n");
@@ -208,7 +205,7 @@ TEST_F(ViewFaults, WriteToATargetThatCannotTakeTheFileLosesNothing)
     for (const auto& row : cases) {
         SCOPED_TRACE(row.id);
         alerts.clear();
-        write_merged_file(row.target);
+        write_merged_file(comparison, row.target);
         EXPECT_EQ(alerts.texts(), row.messages);
         EXPECT_EQ(tables_text(), before);
     }

@@ -5,12 +5,13 @@
 // no file is left behind in the directory.
 #include "call_faults.h"
 #include "engine_run.h"
+#include "unprivileged_child.h"
 
+#include "view/comparison.h"
 #include "view/diff_table.h"
 #include "view/file_record.h"
 #include "view/merged_writer.h"
 #include "view/navigation.h"
-#include "view/view_state.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,6 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace view;
@@ -94,15 +94,14 @@ class WriteFaults : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        reset();
         write_file(dir.at("left.txt"), LEFT);
         write_file(dir.at("right.txt"), RIGHT);
         std::filesystem::create_directory(dir.at("tmp"));
-        ASSERT_EQ(install_file(file1, dir.at("left.txt")), 0);
-        ASSERT_EQ(install_file(file2, dir.at("right.txt")), 0);
-        run_comparison(file1.path, file2.path);
+        ASSERT_EQ(install_file(comparison, Pane::Left, dir.at("left.txt")), LoadResult::Loaded);
+        ASSERT_EQ(install_file(comparison, Pane::Right, dir.at("right.txt")), LoadResult::Loaded);
+        run_comparison(comparison, file1.path, file2.path);
         ASSERT_TRUE(file1.own_lines.has_value());
-        pick_all(Pane::Right);
+        pick_all(comparison, Pane::Right);
         tables_before = tables();
         write_file(dir.at("merged.txt"), "old target\n");
         write_file(dir.at("merged.bak"), "old backup\n");
@@ -110,16 +109,8 @@ protected:
     void TearDown() override
     {
         disarm_file_call_fault();
-        reset();
     }
-    static void reset()
-    {
-        file1 = FileRecord {};
-        file2 = FileRecord {};
-        shared_top_row = 0;
-        compress_spaces_on = 0;
-    }
-    static std::vector<std::vector<DiffRecord>> tables()
+    std::vector<std::vector<DiffRecord>> tables() const
     {
         return { file1.own_lines->records(), file1.fillers->records(), file2.own_lines->records(),
             file2.fillers->records() };
@@ -137,6 +128,9 @@ protected:
     }
     std::vector<std::string> top_names() { return names_in(dir.path()); }
 
+    Comparison comparison; // fresh for every test
+    FileRecord& file1 = comparison.file1;
+    FileRecord& file2 = comparison.file2;
     ScopedTempDir dir;
     ScopedEnvironment tmp { "TMP", dir.at("tmp") };
     AlertRecorder alerts;
@@ -180,7 +174,7 @@ TEST_F(WriteFaults, EveryFailureLeavesTargetAndBackupAsTheyWere)
             std::optional<FileSizeLimit> limit;
             if (row.size_limit)
                 limit.emplace(*row.size_limit);
-            written = write_merged_file(dir.at("merged.txt"));
+            written = write_merged_file(comparison, dir.at("merged.txt")) == WriteResult::Written;
         }
         EXPECT_FALSE(written);
         if (row.call) {
@@ -199,7 +193,7 @@ TEST_F(WriteFaults, WithoutHardLinksTheBackupIsACopy)
     ::chmod(dir.at("merged.txt").c_str(), 0640);
     const auto names_before = top_names();
     fail_file_call(FileCall::Link, EPERM);
-    EXPECT_TRUE(write_merged_file(dir.at("merged.txt")));
+    EXPECT_EQ(write_merged_file(comparison, dir.at("merged.txt")), WriteResult::Written);
     EXPECT_TRUE(disarm_file_call_fault());
     EXPECT_TRUE(alerts.texts().empty());
     EXPECT_EQ(read_file(dir.at("merged.txt")), with_crlf(RIGHT));
@@ -228,13 +222,13 @@ TEST_F(WriteFaults, ALinkedTargetReplacesTheFileItPointsTo)
         alerts.clear();
 
         fail_file_call(FileCall::Rename, EIO);
-        EXPECT_FALSE(write_merged_file(target));
+        EXPECT_EQ(write_merged_file(comparison, target), WriteResult::NotWritten);
         EXPECT_TRUE(disarm_file_call_fault());
         EXPECT_EQ(alerts.texts(), WRITE_FAILED);
         expect_nothing_changed();
 
         alerts.clear();
-        EXPECT_TRUE(write_merged_file(target));
+        EXPECT_EQ(write_merged_file(comparison, target), WriteResult::Written);
         EXPECT_TRUE(alerts.texts().empty());
         EXPECT_EQ(read_file(dir.at("merged.txt")), with_crlf(RIGHT));
         EXPECT_EQ(read_file(dir.at("merged.bak")), "old target\n");
@@ -255,7 +249,7 @@ TEST_F(WriteFaults, TargetsThatNameNoFileAreNotOpened)
     for (const std::string& target : { dir.at("loop-a"), dir.at("merged.txt") + "/", dir.at("new/"), std::string() }) {
         SCOPED_TRACE(target);
         alerts.clear();
-        EXPECT_FALSE(write_merged_file(target));
+        EXPECT_EQ(write_merged_file(comparison, target), WriteResult::NotWritten);
         EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file" });
         expect_nothing_changed();
         EXPECT_EQ(top_names(), names_before);
@@ -278,38 +272,18 @@ TEST_F(WriteFaults, ReadOnlyDirectoryKeepsEverything)
     ::chmod(dir.at("ro").c_str(), 0555);
     open_up_for_unprivileged(dir.path());
 
-    std::fflush(nullptr);
-    int channel[2];
-    ASSERT_EQ(::pipe(channel), 0);
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        if (::geteuid() == 0 && (::setgid(UNPRIVILEGED_ID) != 0 || ::setuid(UNPRIVILEGED_ID) != 0))
-            ::_exit(3);
+    std::string report = report_of_unprivileged_child([&] {
         std::string report;
-        {
-            AlertRecorder recorder;
-            for (const char* name : { "ro/merged.txt", "ro/new.txt" }) {
-                report += write_merged_file(dir.at(name)) ? "written" : "refused";
-                for (auto& text : recorder.texts())
-                    report += "|" + text;
-                report += "\n";
-                recorder.clear();
-            }
+        AlertRecorder recorder;
+        for (const char* name : { "ro/merged.txt", "ro/new.txt" }) {
+            report += write_merged_file(comparison, dir.at(name)) == WriteResult::Written ? "written" : "refused";
+            for (auto& text : recorder.texts())
+                report += "|" + text;
+            report += "\n";
+            recorder.clear();
         }
-        ssize_t ignored = ::write(channel[1], report.data(), report.size());
-        (void)ignored;
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string report;
-    char block[512];
-    for (ssize_t count; (count = ::read(channel[0], block, sizeof block)) > 0;)
-        report.append(block, static_cast<std::size_t>(count));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return report;
+    });
 
     EXPECT_EQ(report, "refused|Unable to create a backup\nrefused|Error opening file\n");
     EXPECT_EQ(read_file(dir.at("ro/merged.txt")), "old target\n");

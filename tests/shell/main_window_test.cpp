@@ -40,16 +40,16 @@ bool is_checked(HMENU menu, int command)
 TEST_F(MainWindow, FreshStartShowsAnEmptyWindow)
 {
     EXPECT_EQ(GetWindowText(main()), "Duoscan v1.2");
-    EXPECT_EQ(view::file1.line_count, -1);
-    EXPECT_EQ(view::file2.line_count, -1);
-    EXPECT_TRUE(view::file1.path.empty());
-    EXPECT_EQ(shell::line_numbers_on, 0);
-    EXPECT_EQ(view::compress_spaces_on, 0);
+    EXPECT_EQ(comparison().file1.line_count, -1);
+    EXPECT_EQ(comparison().file2.line_count, -1);
+    EXPECT_TRUE(comparison().file1.path.empty());
+    EXPECT_EQ(shell_state().line_numbers_on, 0);
+    EXPECT_EQ(comparison().compress_spaces_on, 0);
     EXPECT_FALSE(is_checked(menu(), shell::CMD_LINE_NUMBERS));
     EXPECT_FALSE(is_checked(menu(), shell::CMD_COMPRESS_SPACES));
 
     // Panes in the window colour above their own bars, strips light grey without text.
-    for (HWND pane : { shell::windows.pane1, shell::windows.pane2 }) {
+    for (HWND pane : { shell_state().windows.pane1, shell_state().windows.pane2 }) {
         auto image = ptest::grab_window(pane);
         ASSERT_GT(image.width, 0);
         int text_bottom = image.height - GetSystemMetrics(SM_CYHSCROLL);
@@ -57,7 +57,7 @@ TEST_F(MainWindow, FreshStartShowsAnEmptyWindow)
             for (int x = 0; x < image.width; x += 5)
                 ASSERT_EQ(image.colour(x, y), GetSysColor(COLOR_WINDOW)) << x << "," << y;
     }
-    for (HWND strip : { shell::windows.title1, shell::windows.title2 }) {
+    for (HWND strip : { shell_state().windows.title1, shell_state().windows.title2 }) {
         auto image = ptest::grab_window(strip);
         ASSERT_GT(image.width, 0);
         for (int y = 0; y < image.height; ++y)
@@ -66,12 +66,12 @@ TEST_F(MainWindow, FreshStartShowsAnEmptyWindow)
     }
 
     // The bar stands between the panes, below the strips.
-    Rect left = child_rect(shell::windows.pane1);
-    Rect bar = child_rect(shell::windows.shared_bar);
-    Rect right = child_rect(shell::windows.pane2);
+    Rect left = child_rect(shell_state().windows.pane1);
+    Rect bar = child_rect(shell_state().windows.shared_bar);
+    Rect right = child_rect(shell_state().windows.pane2);
     EXPECT_EQ(bar.left, left.right);
     EXPECT_EQ(right.left, bar.right);
-    EXPECT_EQ(bar.top, child_rect(shell::windows.title1).bottom);
+    EXPECT_EQ(bar.top, child_rect(shell_state().windows.title1).bottom);
 }
 
 TEST_F(MainWindow, LayoutAt101WithA17PixelBar)
@@ -83,11 +83,11 @@ TEST_F(MainWindow, LayoutAt101WithA17PixelBar)
     ASSERT_EQ(client.width(), 101);
     int below = client.height() - 17;
 
-    EXPECT_EQ(child_rect(shell::windows.title1), (Rect { 0, 0, 50, 17 }));
-    EXPECT_EQ(child_rect(shell::windows.title2), (Rect { 50, 0, 100, 17 }));
-    EXPECT_EQ(child_rect(shell::windows.pane1), (Rect { 0, 17, 41, 17 + below }));
-    EXPECT_EQ(child_rect(shell::windows.shared_bar), (Rect { 41, 17, 58, 17 + below }));
-    EXPECT_EQ(child_rect(shell::windows.pane2), (Rect { 58, 17, 99, 17 + below }));
+    EXPECT_EQ(child_rect(shell_state().windows.title1), (Rect { 0, 0, 50, 17 }));
+    EXPECT_EQ(child_rect(shell_state().windows.title2), (Rect { 50, 0, 100, 17 }));
+    EXPECT_EQ(child_rect(shell_state().windows.pane1), (Rect { 0, 17, 41, 17 + below }));
+    EXPECT_EQ(child_rect(shell_state().windows.shared_bar), (Rect { 41, 17, 58, 17 + below }));
+    EXPECT_EQ(child_rect(shell_state().windows.pane2), (Rect { 58, 17, 99, 17 + below }));
 
     // A resize to the same width (taller) lays the children out with the resize formulas.
     Rect frame;
@@ -97,11 +97,11 @@ TEST_F(MainWindow, LayoutAt101WithA17PixelBar)
     GetClientRect(main(), &client);
     ASSERT_EQ(client.width(), 101);
     below = client.height() - 17;
-    EXPECT_EQ(child_rect(shell::windows.shared_bar), (Rect { 42, 17, 59, 17 + below }));
-    EXPECT_EQ(child_rect(shell::windows.pane1), (Rect { 0, 17, 42, 17 + below }));
-    EXPECT_EQ(child_rect(shell::windows.pane2), (Rect { 59, 17, 101, 17 + below }));
-    EXPECT_EQ(child_rect(shell::windows.title1), (Rect { 0, 0, 50, 17 }));
-    EXPECT_EQ(child_rect(shell::windows.title2), (Rect { 50, 0, 100, 17 }));
+    EXPECT_EQ(child_rect(shell_state().windows.shared_bar), (Rect { 42, 17, 59, 17 + below }));
+    EXPECT_EQ(child_rect(shell_state().windows.pane1), (Rect { 0, 17, 42, 17 + below }));
+    EXPECT_EQ(child_rect(shell_state().windows.pane2), (Rect { 59, 17, 101, 17 + below }));
+    EXPECT_EQ(child_rect(shell_state().windows.title1), (Rect { 0, 0, 50, 17 }));
+    EXPECT_EQ(child_rect(shell_state().windows.title2), (Rect { 50, 0, 100, 17 }));
 }
 
 // Reads a loaded menu back as "label=id" lines, popups as "[title]", separators "-".
@@ -138,14 +138,14 @@ TEST_F(MainWindow, MenuBarHasTheExactLabelsAndIds)
 TEST_F(MainWindow, ContextMenuIsTheFirstPopupAtThePointer)
 {
     ModalRecorder recorder;
-    click(shell::windows.pane2, { 30, 40 }, Button::Right);
+    click(shell_state().windows.pane2, { 30, 40 }, Button::Right);
     ASSERT_EQ(recorder.calls().size(), 1u);
     auto& call = recorder.calls()[0];
     EXPECT_EQ(call.kind, ModalKind::PopupMenu);
     EXPECT_EQ(call.menu, GetSubMenu(menu(), 0));
-    EXPECT_EQ(call.owner, shell::windows.pane2);
+    EXPECT_EQ(call.owner, shell_state().windows.pane2);
     Point expected { 30, 40 };
-    ClientToScreen(shell::windows.pane2, &expected);
+    ClientToScreen(shell_state().windows.pane2, &expected);
     EXPECT_EQ(call.at, expected);
     EXPECT_EQ(call.flags, 0u);
 }
@@ -173,8 +173,8 @@ TEST_F(MainWindow, FileAcceleratorsOpenTheirDialogs)
     EXPECT_TRUE(answers.requests()[2].save);
     EXPECT_EQ(answers.requests()[2].flags, 2u);
     // A cancelled dialog changes nothing.
-    EXPECT_EQ(view::file1.line_count, -1);
-    EXPECT_EQ(view::file2.line_count, -1);
+    EXPECT_EQ(comparison().file1.line_count, -1);
+    EXPECT_EQ(comparison().file2.line_count, -1);
 }
 
 TEST_F(MainWindow, AltXQuitsWithoutAsking)
@@ -193,20 +193,20 @@ TEST_F(MainWindow, LoadingFile1ShowsItsPathLinesAndRange)
     answers.choose(path);
     answers.cancel();
     key(VK_F1, KEY_CONTROL);
-    EXPECT_EQ(view::file1.line_count, 3);
-    EXPECT_EQ(view::file1.path, path);
-    EXPECT_EQ(view::file2.line_count, -1);
+    EXPECT_EQ(comparison().file1.line_count, 3);
+    EXPECT_EQ(comparison().file1.path, path);
+    EXPECT_EQ(comparison().file2.line_count, -1);
 
     int minimum = 0, maximum = 0;
-    GetScrollRange(shell::windows.shared_bar, SB_CTL, &minimum, &maximum);
+    GetScrollRange(shell_state().windows.shared_bar, SB_CTL, &minimum, &maximum);
     EXPECT_EQ(minimum, 1);
     EXPECT_EQ(maximum, 3);
 
-    EXPECT_TRUE(row_has_text(shell::windows.pane1, 0, WHITE));
-    EXPECT_TRUE(row_has_text(shell::windows.pane1, 2, WHITE));
-    EXPECT_FALSE(row_has_text(shell::windows.pane1, 3, WHITE));
-    EXPECT_FALSE(row_has_text(shell::windows.pane2, 0, WHITE));
-    auto strip = ptest::grab_window(shell::windows.title1);
+    EXPECT_TRUE(row_has_text(shell_state().windows.pane1, 0, WHITE));
+    EXPECT_TRUE(row_has_text(shell_state().windows.pane1, 2, WHITE));
+    EXPECT_FALSE(row_has_text(shell_state().windows.pane1, 3, WHITE));
+    EXPECT_FALSE(row_has_text(shell_state().windows.pane2, 0, WHITE));
+    auto strip = ptest::grab_window(shell_state().windows.title1);
     bool text = false;
     for (int x = 0; x < strip.width && !text; ++x)
         for (int y = 0; y < strip.height && !text; ++y)
@@ -229,14 +229,14 @@ TEST_F(MainWindow, FailedLoadShowsErrorAndChangesNothing)
     ASSERT_EQ(recorder.calls().size(), 1u);
     EXPECT_EQ(recorder.calls()[0].style, MB_OK | MB_ICONSTOP);
     EXPECT_EQ(recorder.calls()[0].owner, nullptr);
-    EXPECT_EQ(view::file1.line_count, 2);
-    EXPECT_EQ(view::file1.path, path_in_directory("one.txt"));
+    EXPECT_EQ(comparison().file1.line_count, 2);
+    EXPECT_EQ(comparison().file1.path, path_in_directory("one.txt"));
     int minimum = 0, maximum = 0;
-    GetScrollRange(shell::windows.shared_bar, SB_CTL, &minimum, &maximum);
+    GetScrollRange(shell_state().windows.shared_bar, SB_CTL, &minimum, &maximum);
     EXPECT_EQ(maximum, 2);
     // The dialog had already answered: its next use opens where the user looked.
-    EXPECT_EQ(shell::file1_dialog.initial_dir, path_in_directory("other"));
-    EXPECT_TRUE(shell::file2_dialog.initial_dir.empty());
+    EXPECT_EQ(shell_state().file1_dialog.initial_dir, path_in_directory("other"));
+    EXPECT_TRUE(shell_state().file2_dialog.initial_dir.empty());
 }
 
 TEST_F(MainWindow, CommandLineFilesLoadAsIfChosen)
@@ -249,12 +249,12 @@ TEST_F(MainWindow, CommandLineFilesLoadAsIfChosen)
     shell::load_command_line_files({ "a.txt", "no-such-file.txt" });
     std::filesystem::current_path(previous, ignored);
     pump();
-    EXPECT_EQ(view::file1.path, path_in_directory("a.txt"));
-    EXPECT_EQ(view::file1.line_count, 1);
-    EXPECT_EQ(view::file2.line_count, -1);
+    EXPECT_EQ(comparison().file1.path, path_in_directory("a.txt"));
+    EXPECT_EQ(comparison().file1.line_count, 1);
+    EXPECT_EQ(comparison().file2.line_count, -1);
     EXPECT_EQ(message_boxes(recorder), (std::vector<std::string> { "Error: Error opening file" }));
     EXPECT_TRUE(IsWindow(main()));
-    EXPECT_EQ(shell::file1_dialog.initial_dir, m_directory.string());
+    EXPECT_EQ(shell_state().file1_dialog.initial_dir, m_directory.string());
 }
 
 TEST_F(MainWindow, CommandLineNamesThatLookLikeOptionsAreFiles)
@@ -270,10 +270,10 @@ TEST_F(MainWindow, CommandLineNamesThatLookLikeOptionsAreFiles)
     ModalRecorder recorder;
     key('D', KEY_CONTROL);
     EXPECT_TRUE(recorder.calls().empty());
-    EXPECT_EQ(view::file2.path, path_in_directory("-"));
-    ASSERT_TRUE(view::file1.own_lines.has_value());
-    EXPECT_EQ(view::file1.own_lines->size(), 1);
-    EXPECT_EQ(row_fill(shell::windows.pane2, 1), GREEN);
+    EXPECT_EQ(comparison().file2.path, path_in_directory("-"));
+    ASSERT_TRUE(comparison().file1.own_lines.has_value());
+    EXPECT_EQ(comparison().file1.own_lines->size(), 1);
+    EXPECT_EQ(row_fill(shell_state().windows.pane2, 1), GREEN);
 }
 
 TEST_F(MainWindow, DiffFillsDifferencesAndFillers)
@@ -281,8 +281,8 @@ TEST_F(MainWindow, DiffFillsDifferencesAndFillers)
     // 2,3c2: two lines against one, so a filler row on the right (row 1) before its
     // one line (row 2); 4a4: an addition, a filler row on the left (row 4).
     load_and_diff("same\nold one\nold two\nkeep\n", "same\nnew\nkeep\nadded\n");
-    HWND left = shell::windows.pane1;
-    HWND right = shell::windows.pane2;
+    HWND left = shell_state().windows.pane1;
+    HWND right = shell_state().windows.pane2;
     EXPECT_EQ(row_fill(left, 0), WHITE);
     EXPECT_EQ(row_fill(left, 1), GREEN);
     EXPECT_EQ(row_fill(left, 2), GREEN);
@@ -296,23 +296,23 @@ TEST_F(MainWindow, DiffFillsDifferencesAndFillers)
     // The fill spans the whole row width, under the text (the row's last pixel line
     // is below every glyph of "old one").
     auto image = ptest::grab_window(left);
-    int y = 2 * view::file1.row_height - 1;
+    int y = 2 * shell_state().pane1.row_height - 1;
     EXPECT_EQ(image.colour(0, y), GREEN);
     EXPECT_EQ(image.colour(image.width - 1, y), GREEN);
     EXPECT_TRUE(row_has_text(left, 1, GREEN));
 
     int minimum = 0, maximum = 0;
-    GetScrollRange(shell::windows.shared_bar, SB_CTL, &minimum, &maximum);
+    GetScrollRange(shell_state().windows.shared_bar, SB_CTL, &minimum, &maximum);
     EXPECT_EQ(maximum, 5);
 
     // Loading File 2 again drops every fill and returns both panes to the top,
     // leaving each pane's horizontal offset where it was.
-    view::file1.first_column = 3;
-    view::file2.first_column = 5;
+    shell_state().pane1.first_column = 3;
+    shell_state().pane2.first_column = 5;
     load(2, path_in_directory("right.txt"));
-    EXPECT_EQ(view::file1.first_column, 3);
-    EXPECT_EQ(view::file2.first_column, 5);
-    view::file1.first_column = view::file2.first_column = 0;
+    EXPECT_EQ(shell_state().pane1.first_column, 3);
+    EXPECT_EQ(shell_state().pane2.first_column, 5);
+    shell_state().pane1.first_column = shell_state().pane2.first_column = 0;
     InvalidateRect(left, nullptr, true);
     InvalidateRect(right, nullptr, true);
     pump();
@@ -321,7 +321,7 @@ TEST_F(MainWindow, DiffFillsDifferencesAndFillers)
         EXPECT_NE(row_fill(left, r), YELLOW) << r;
         EXPECT_NE(row_fill(right, r), GREEN) << r;
     }
-    EXPECT_EQ(view::shared_top_row, 0);
+    EXPECT_EQ(comparison().shared_top_row, 0);
 }
 
 // The panes' rows, drawn by DrawText's fast path, are what its general path draws:
@@ -332,20 +332,20 @@ TEST_F(MainWindow, PanesShowWhatTheGeneralTextPathDraws)
     std::string long_line(400, 'w');
     load_and_diff("same\tcolumns & && x\ngr\xC3\xBC\xC3\x9F \xE2\x82\xAC caf\xE9\n" + long_line + "\nkeep\n",
         "same\tcolumns & && x\nnew\n" + long_line + "X\nkeep\nadded\n");
-    click(shell::windows.pane1, { 10, view::file1.row_height + 5 }); // picks the first difference
-    ASSERT_EQ(row_fill(shell::windows.pane1, 1), CYAN);
+    click(shell_state().windows.pane1, { 10, shell_state().pane1.row_height + 5 }); // picks the first difference
+    ASSERT_EQ(row_fill(shell_state().windows.pane1, 1), CYAN);
     for (int numbers = 0; numbers < 2; ++numbers) {
         if (numbers)
             SendMessage(main(), WM_COMMAND, shell::CMD_LINE_NUMBERS, 0);
         pump();
-        auto left = ptest::grab_window(shell::windows.pane1);
-        auto right = ptest::grab_window(shell::windows.pane2);
+        auto left = ptest::grab_window(shell_state().windows.pane1);
+        auto right = ptest::grab_window(shell_state().windows.pane2);
         ptest::ScopedGeneralTextPath general;
-        InvalidateRect(shell::windows.pane1, nullptr, true);
-        InvalidateRect(shell::windows.pane2, nullptr, true);
+        InvalidateRect(shell_state().windows.pane1, nullptr, true);
+        InvalidateRect(shell_state().windows.pane2, nullptr, true);
         pump();
-        EXPECT_EQ(ptest::grab_window(shell::windows.pane1).pixels, left.pixels) << "line numbers " << numbers;
-        EXPECT_EQ(ptest::grab_window(shell::windows.pane2).pixels, right.pixels) << "line numbers " << numbers;
+        EXPECT_EQ(ptest::grab_window(shell_state().windows.pane1).pixels, left.pixels) << "line numbers " << numbers;
+        EXPECT_EQ(ptest::grab_window(shell_state().windows.pane2).pixels, right.pixels) << "line numbers " << numbers;
     }
 }
 
@@ -363,12 +363,12 @@ TEST_F(MainWindow, DiffShowsTheBusyCursorWhileTheEngineRuns)
     load(1, write_file("left.txt", "a\n"));
     load(2, write_file("right.txt", "b\n"));
     cursor_during_run = nullptr;
-    view::set_engine_entry(engine_watching_the_cursor);
+    comparison().set_engine_entry(engine_watching_the_cursor);
     key('D', KEY_CONTROL);
-    view::set_engine_entry(nullptr);
+    comparison().set_engine_entry(nullptr);
     EXPECT_EQ(cursor_during_run, LoadCursor(nullptr, IDC_WAIT));
     EXPECT_NE(GetCursor(), LoadCursor(nullptr, IDC_WAIT));
-    EXPECT_TRUE(view::file1.own_lines.has_value());
+    EXPECT_TRUE(comparison().file1.own_lines.has_value());
 }
 
 // The x of the rightmost pixel of a title strip that is not the strip's grey.
@@ -388,18 +388,18 @@ TEST_F(MainWindow, TitleStripShowsAnAmpersandInThePath)
     // itself; as a mnemonic prefix it would vanish.
     load(1, write_file("R&D.txt", "x\n"));
     load(2, write_file("RD.txt", "x\n"));
-    int with_ampersand = text_right_edge(shell::windows.title1);
-    int without = text_right_edge(shell::windows.title2);
+    int with_ampersand = text_right_edge(shell_state().windows.title1);
+    int without = text_right_edge(shell_state().windows.title2);
     ASSERT_GT(without, 0);
-    EXPECT_EQ(with_ampersand - without, view::file1.char_width);
+    EXPECT_EQ(with_ampersand - without, shell_state().pane1.char_width);
 }
 
 TEST_F(MainWindow, IdenticalFilesShowNoFill)
 {
     load_and_diff("one\ntwo\nthree\n", "one\ntwo\nthree\n");
     for (int r = 0; r < 4; ++r) {
-        EXPECT_EQ(row_fill(shell::windows.pane1, r), WHITE) << r;
-        EXPECT_EQ(row_fill(shell::windows.pane2, r), WHITE) << r;
+        EXPECT_EQ(row_fill(shell_state().windows.pane1, r), WHITE) << r;
+        EXPECT_EQ(row_fill(shell_state().windows.pane2, r), WHITE) << r;
     }
 }
 
@@ -410,9 +410,9 @@ TEST_F(MainWindow, DiffWithAnEmptyOrMissingFileOnlySetsTheRange)
     ModalRecorder recorder;
     key('D', KEY_CONTROL);
     EXPECT_TRUE(recorder.calls().empty());
-    EXPECT_FALSE(view::file1.own_lines.has_value());
+    EXPECT_FALSE(comparison().file1.own_lines.has_value());
     int minimum = 0, maximum = 0;
-    GetScrollRange(shell::windows.shared_bar, SB_CTL, &minimum, &maximum);
+    GetScrollRange(shell_state().windows.shared_bar, SB_CTL, &minimum, &maximum);
     EXPECT_EQ(minimum, 1);
     EXPECT_EQ(maximum, 3);
 }
@@ -420,43 +420,43 @@ TEST_F(MainWindow, DiffWithAnEmptyOrMissingFileOnlySetsTheRange)
 TEST_F(MainWindow, LineNumbersToggleTheMarkAndTheText)
 {
     load(1, write_file("left.txt", "abc\n"));
-    auto before = ptest::grab_window(shell::windows.pane1);
+    auto before = ptest::grab_window(shell_state().windows.pane1);
     HMENU bar = menu();
     SendMessage(main(), WM_COMMAND, shell::CMD_LINE_NUMBERS, 0);
     pump();
-    EXPECT_EQ(shell::line_numbers_on, 1);
+    EXPECT_EQ(shell_state().line_numbers_on, 1);
     EXPECT_TRUE(is_checked(bar, shell::CMD_LINE_NUMBERS));
-    auto numbered = ptest::grab_window(shell::windows.pane1);
+    auto numbered = ptest::grab_window(shell_state().windows.pane1);
     EXPECT_NE(numbered.pixels, before.pixels);
     SendMessage(main(), WM_COMMAND, shell::CMD_LINE_NUMBERS, 0);
     pump();
-    EXPECT_EQ(shell::line_numbers_on, 0);
+    EXPECT_EQ(shell_state().line_numbers_on, 0);
     EXPECT_FALSE(is_checked(bar, shell::CMD_LINE_NUMBERS));
-    EXPECT_EQ(ptest::grab_window(shell::windows.pane1).pixels, before.pixels);
+    EXPECT_EQ(ptest::grab_window(shell_state().windows.pane1).pixels, before.pixels);
 }
 
 TEST_F(MainWindow, CompressSpacesTogglesOnlyTheOption)
 {
     load(1, write_file("left.txt", "a  b\n"));
-    auto before = ptest::grab_window(shell::windows.pane1);
+    auto before = ptest::grab_window(shell_state().windows.pane1);
     SendMessage(main(), WM_COMMAND, shell::CMD_COMPRESS_SPACES, 0);
     pump();
-    EXPECT_EQ(view::compress_spaces_on, 1);
+    EXPECT_EQ(comparison().compress_spaces_on, 1);
     EXPECT_TRUE(is_checked(menu(), shell::CMD_COMPRESS_SPACES));
-    EXPECT_EQ(ptest::grab_window(shell::windows.pane1).pixels, before.pixels);
+    EXPECT_EQ(ptest::grab_window(shell_state().windows.pane1).pixels, before.pixels);
     SendMessage(main(), WM_COMMAND, shell::CMD_COMPRESS_SPACES, 0);
-    EXPECT_EQ(view::compress_spaces_on, 0);
+    EXPECT_EQ(comparison().compress_spaces_on, 0);
     EXPECT_FALSE(is_checked(menu(), shell::CMD_COMPRESS_SPACES));
 }
 
 TEST_F(MainWindow, CompressSpacesMakesTheNextDiffIgnoreWhiteSpace)
 {
     load_and_diff("a b\nsame\n", "a   b\nsame\n");
-    EXPECT_EQ(row_fill(shell::windows.pane1, 0), GREEN);
+    EXPECT_EQ(row_fill(shell_state().windows.pane1, 0), GREEN);
     SendMessage(main(), WM_COMMAND, shell::CMD_COMPRESS_SPACES, 0);
     key('D', KEY_CONTROL);
-    EXPECT_FALSE(view::file1.own_lines.has_value()) << "identical when white space is ignored";
-    EXPECT_EQ(row_fill(shell::windows.pane1, 0), WHITE);
+    EXPECT_FALSE(comparison().file1.own_lines.has_value()) << "identical when white space is ignored";
+    EXPECT_EQ(row_fill(shell_state().windows.pane1, 0), WHITE);
 }
 
 TEST_F(MainWindow, AboutClosesWithOkAndEnterButNotEscape)
@@ -514,7 +514,7 @@ TEST_F(MainWindow, RealAboutBoxStaysOpenOnEscapeAndClosesOnEnter)
     EXPECT_EQ(hooks, 1);
     EXPECT_TRUE(open_after_escape);
     load(1, write_file("left.txt", "a\n")); // Ctrl+F1 reaches the main window again
-    EXPECT_EQ(view::file1.line_count, 1);
+    EXPECT_EQ(comparison().file1.line_count, 1);
 }
 
 // An engine whose run reports a failure and writes nothing.
@@ -535,14 +535,14 @@ TEST_F(MainWindow, ErrorBoxDuringDiffShowsTheNormalPointer)
         busy.push_back(GetCursor() == LoadCursor(nullptr, IDC_WAIT));
         ptest::key_click(box, VK_RETURN);
     });
-    view::set_engine_entry(engine_reporting_a_failure);
+    comparison().set_engine_entry(engine_reporting_a_failure);
     key('D', KEY_CONTROL);
-    view::set_engine_entry(nullptr);
+    comparison().set_engine_entry(nullptr);
     ptest::set_modal_hook(nullptr);
     // The engine's report, then the run's own: no output to read.
     EXPECT_EQ(busy, (std::vector<bool> { false, false }));
     EXPECT_NE(GetCursor(), LoadCursor(nullptr, IDC_WAIT));
-    EXPECT_FALSE(view::file1.own_lines.has_value());
+    EXPECT_FALSE(comparison().file1.own_lines.has_value());
 }
 
 TEST_F(MainWindow, ErrorBoxCaptionsAndIcons)

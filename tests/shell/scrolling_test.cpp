@@ -28,13 +28,12 @@ protected:
         load(2, write_file("right.txt", text));
     }
 
-    int bar_position() const { return GetScrollPos(shell::windows.shared_bar, SB_CTL); }
+    int bar_position() const { return GetScrollPos(shell_state().windows.shared_bar, SB_CTL); }
 
     void expect_top_row(int row)
     {
-        EXPECT_EQ(view::shared_top_row, row);
-        EXPECT_EQ(view::file1.top_row, row);
-        EXPECT_EQ(view::file2.top_row, row);
+        EXPECT_EQ(comparison().shared_top_row, row);
+        EXPECT_EQ(comparison().top_row, row);
     }
 };
 
@@ -42,7 +41,7 @@ TEST_F(Scrolling, VerticalKeysMoveBothPanes)
 {
     load_lines(100);
     // Rows of a page as a pane of that height would have them.
-    shell::shared_visible_rows = 20;
+    shell_state().shared_visible_rows = 20;
     struct Case {
         const char* id;
         int start;
@@ -64,7 +63,7 @@ TEST_F(Scrolling, VerticalKeysMoveBothPanes)
     };
     for (auto& row : cases) {
         SCOPED_TRACE(row.id);
-        shell::scroll_vertical(SB_THUMBPOSITION, row.start);
+        shell::scroll_vertical(shell_state(), SB_THUMBPOSITION, row.start);
         pump();
         expect_top_row(row.start);
         key(row.key);
@@ -80,9 +79,8 @@ TEST_F(Scrolling, DownFromRowZeroWaitsForTheThumb)
     // panes stay; the next step measures its movement from the rows they show.
     load_lines(100);
     key(VK_DOWN);
-    EXPECT_EQ(view::shared_top_row, 1);
-    EXPECT_EQ(view::file1.top_row, 0);
-    EXPECT_EQ(view::file2.top_row, 0);
+    EXPECT_EQ(comparison().shared_top_row, 1);
+    EXPECT_EQ(comparison().top_row, 0);
     key(VK_DOWN);
     expect_top_row(2);
     EXPECT_EQ(bar_position(), 2);
@@ -91,7 +89,7 @@ TEST_F(Scrolling, DownFromRowZeroWaitsForTheThumb)
 TEST_F(Scrolling, BarRequestsMoveBothPanes)
 {
     load_lines(100);
-    shell::shared_visible_rows = 20;
+    shell_state().shared_visible_rows = 20;
     struct Case {
         const char* id;
         int start;
@@ -112,10 +110,10 @@ TEST_F(Scrolling, BarRequestsMoveBothPanes)
     };
     for (auto& row : cases) {
         SCOPED_TRACE(row.id);
-        shell::scroll_vertical(SB_THUMBPOSITION, row.start);
+        shell::scroll_vertical(shell_state(), SB_THUMBPOSITION, row.start);
         pump();
         SendMessage(main(), WM_VSCROLL, make_scroll_wparam(row.code, row.thumb),
-            lparam_from_handle(shell::windows.shared_bar));
+            lparam_from_handle(shell_state().windows.shared_bar));
         pump();
         expect_top_row(row.expected_top);
     }
@@ -124,7 +122,7 @@ TEST_F(Scrolling, BarRequestsMoveBothPanes)
 TEST_F(Scrolling, DraggingTheThumbScrollsOnlyOnRelease)
 {
     load_lines(100);
-    HWND bar = shell::windows.shared_bar;
+    HWND bar = shell_state().windows.shared_bar;
     Rect rect;
     GetClientRect(bar, &rect);
     int x = rect.width() / 2;
@@ -137,10 +135,10 @@ TEST_F(Scrolling, DraggingTheThumbScrollsOnlyOnRelease)
     EXPECT_EQ(bar_position(), 1);
     ptest::mouse_release(bar, ptest::Button::Left, { x, rect.height() / 2 });
     pump();
-    EXPECT_GT(view::shared_top_row, 30);
-    EXPECT_LT(view::shared_top_row, 70);
-    expect_top_row(view::shared_top_row);
-    EXPECT_EQ(bar_position(), view::shared_top_row);
+    EXPECT_GT(comparison().shared_top_row, 30);
+    EXPECT_LT(comparison().shared_top_row, 70);
+    expect_top_row(comparison().shared_top_row);
+    EXPECT_EQ(bar_position(), comparison().shared_top_row);
 }
 
 TEST_F(Scrolling, HorizontalKeysActOnThePaneUnderThePointer)
@@ -152,99 +150,99 @@ TEST_F(Scrolling, HorizontalKeysActOnThePaneUnderThePointer)
         bool left_pane;
     };
     const Case cases[] = {
-        { "3.1 over the left pane", &shell::windows.pane1, true },
-        { "3.2 over the right pane", &shell::windows.pane2, false },
-        { "3.3 over title strip 1", &shell::windows.title1, false },
-        { "3.4 over the shared bar", &shell::windows.shared_bar, false },
+        { "3.1 over the left pane", &shell_state().windows.pane1, true },
+        { "3.2 over the right pane", &shell_state().windows.pane2, false },
+        { "3.3 over title strip 1", &shell_state().windows.title1, false },
+        { "3.4 over the shared bar", &shell_state().windows.shared_bar, false },
         { "3.5 outside the window", nullptr, false },
-        { "3.6 over the left pane's own bar", &shell::windows.pane1_bar, true },
-        { "3.7 over title strip 2", &shell::windows.title2, false },
+        { "3.6 over the left pane's own bar", &shell_state().windows.pane1_bar, true },
+        { "3.7 over title strip 2", &shell_state().windows.title2, false },
     };
     for (auto& row : cases) {
         SCOPED_TRACE(row.id);
-        view::file1.first_column = 5;
-        view::file2.first_column = 5;
+        shell_state().pane1.first_column = 5;
+        shell_state().pane2.first_column = 5;
         if (row.over)
             ptest::mouse_move(*row.over, { 3, 3 });
         else
             ptest::mouse_move(main(), { -40, -40 });
         pump();
         key(VK_HOME);
-        EXPECT_EQ(view::file1.first_column, row.left_pane ? 0 : 5);
-        EXPECT_EQ(view::file2.first_column, row.left_pane ? 5 : 0);
+        EXPECT_EQ(shell_state().pane1.first_column, row.left_pane ? 0 : 5);
+        EXPECT_EQ(shell_state().pane2.first_column, row.left_pane ? 5 : 0);
     }
 }
 
 TEST_F(Scrolling, EndThenRightGoesPastTheThumbsEnd)
 {
     load_lines(10);
-    ptest::mouse_move(shell::windows.pane2, { 10, 10 });
+    ptest::mouse_move(shell_state().windows.pane2, { 10, 10 });
     key(VK_END);
-    EXPECT_EQ(view::file2.first_column, 79);
-    EXPECT_EQ(GetScrollPos(shell::windows.pane2_bar, SB_CTL), 79);
+    EXPECT_EQ(shell_state().pane2.first_column, 79);
+    EXPECT_EQ(GetScrollPos(shell_state().windows.pane2_bar, SB_CTL), 79);
     key(VK_RIGHT);
-    EXPECT_EQ(view::file2.first_column, 80);
+    EXPECT_EQ(shell_state().pane2.first_column, 80);
     key(VK_RIGHT);
-    EXPECT_EQ(view::file2.first_column, 81);
-    EXPECT_EQ(GetScrollPos(shell::windows.pane2_bar, SB_CTL), 79);
+    EXPECT_EQ(shell_state().pane2.first_column, 81);
+    EXPECT_EQ(GetScrollPos(shell_state().windows.pane2_bar, SB_CTL), 79);
     key(VK_LEFT);
-    EXPECT_EQ(view::file2.first_column, 80);
-    EXPECT_EQ(view::file1.first_column, 0);
+    EXPECT_EQ(shell_state().pane2.first_column, 80);
+    EXPECT_EQ(shell_state().pane1.first_column, 0);
 
     // The pane's own bar: page right and left, and a released thumb.
-    HWND bar = shell::windows.pane1_bar;
+    HWND bar = shell_state().windows.pane1_bar;
     auto send = [&](int code, int thumb) {
-        SendMessage(shell::windows.pane1, WM_HSCROLL, make_scroll_wparam(code, thumb), lparam_from_handle(bar));
+        SendMessage(shell_state().windows.pane1, WM_HSCROLL, make_scroll_wparam(code, thumb), lparam_from_handle(bar));
         pump();
     };
     send(SB_PAGERIGHT, 0);
-    EXPECT_EQ(view::file1.first_column, 16);
+    EXPECT_EQ(shell_state().pane1.first_column, 16);
     send(SB_THUMBTRACK, 40);
-    EXPECT_EQ(view::file1.first_column, 16);
+    EXPECT_EQ(shell_state().pane1.first_column, 16);
     send(SB_THUMBPOSITION, 40);
-    EXPECT_EQ(view::file1.first_column, 40);
+    EXPECT_EQ(shell_state().pane1.first_column, 40);
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 40);
     send(SB_PAGELEFT, 0);
-    EXPECT_EQ(view::file1.first_column, 24);
-    EXPECT_EQ(view::file2.first_column, 80);
+    EXPECT_EQ(shell_state().pane1.first_column, 24);
+    EXPECT_EQ(shell_state().pane2.first_column, 80);
 }
 
 TEST_F(Scrolling, ClicksOnAPanesOwnBarShiftOnlyThatPane)
 {
     load_lines(10);
-    HWND bar = shell::windows.pane1_bar;
+    HWND bar = shell_state().windows.pane1_bar;
     Rect rect;
     GetClientRect(bar, &rect);
     int middle = rect.height() / 2;
     click(bar, { rect.width() - 4, middle }); // right arrow
-    EXPECT_EQ(view::file1.first_column, 1);
+    EXPECT_EQ(shell_state().pane1.first_column, 1);
     click(bar, { rect.width() - 4, middle });
-    EXPECT_EQ(view::file1.first_column, 2);
+    EXPECT_EQ(shell_state().pane1.first_column, 2);
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 2);
     click(bar, { rect.width() * 3 / 4, middle }); // the trough right of the thumb
-    EXPECT_EQ(view::file1.first_column, 18);
+    EXPECT_EQ(shell_state().pane1.first_column, 18);
     click(bar, { 4, middle }); // left arrow
-    EXPECT_EQ(view::file1.first_column, 17);
-    EXPECT_EQ(view::file2.first_column, 0);
+    EXPECT_EQ(shell_state().pane1.first_column, 17);
+    EXPECT_EQ(shell_state().pane2.first_column, 0);
     expect_top_row(0);
 }
 
 TEST_F(Scrolling, HorizontalOffsetShiftsTheText)
 {
     load(1, write_file("left.txt", "abcdef\n"));
-    auto before = ptest::grab_window(shell::windows.pane1);
-    ptest::mouse_move(shell::windows.pane1, { 10, 10 });
+    auto before = ptest::grab_window(shell_state().windows.pane1);
+    ptest::mouse_move(shell_state().windows.pane1, { 10, 10 });
     key(VK_END);
-    auto shifted = ptest::grab_window(shell::windows.pane1);
+    auto shifted = ptest::grab_window(shell_state().windows.pane1);
     // Past the end of the line only the background is left.
-    int rh = view::file1.row_height;
+    int rh = shell_state().pane1.row_height;
     bool any_text = false;
     for (int y = 0; y < rh; ++y)
         for (int x = 0; x < shifted.width; ++x)
             any_text = any_text || shifted.colour(x, y) != WHITE;
     EXPECT_FALSE(any_text);
     key(VK_HOME);
-    EXPECT_EQ(ptest::grab_window(shell::windows.pane1).pixels, before.pixels);
+    EXPECT_EQ(ptest::grab_window(shell_state().windows.pane1).pixels, before.pixels);
 }
 
 TEST_F(Scrolling, EveryNewOffsetIsShownAlsoWhereTheThumbStays)
@@ -255,13 +253,13 @@ TEST_F(Scrolling, EveryNewOffsetIsShownAlsoWhereTheThumbStays)
     for (int i = 0; i < 200; ++i)
         line += static_cast<char>('A' + i % 26);
     load(1, write_file("left.txt", line + "\n"));
-    ptest::mouse_move(shell::windows.pane1, { 10, 10 });
+    ptest::mouse_move(shell_state().windows.pane1, { 10, 10 });
     auto expect_shown = [&](int column) {
-        EXPECT_EQ(view::file1.first_column, column);
-        auto shown = ptest::grab_window(shell::windows.pane1);
-        InvalidateRect(shell::windows.pane1, nullptr, true);
+        EXPECT_EQ(shell_state().pane1.first_column, column);
+        auto shown = ptest::grab_window(shell_state().windows.pane1);
+        InvalidateRect(shell_state().windows.pane1, nullptr, true);
         pump();
-        EXPECT_EQ(ptest::grab_window(shell::windows.pane1).pixels, shown.pixels) << "column " << column;
+        EXPECT_EQ(ptest::grab_window(shell_state().windows.pane1).pixels, shown.pixels) << "column " << column;
     };
     key(VK_END);
     for (int i = 0; i < 6; ++i)
@@ -291,7 +289,7 @@ TEST_F(Scrolling, VerticalStepThatMovesNothingRepaintsNothing)
     auto left = shell::pane_paint_counts(view::Pane::Left).paints;
     auto right = shell::pane_paint_counts(view::Pane::Right).paints;
     key(VK_UP);
-    SendMessage(main(), WM_VSCROLL, make_scroll_wparam(SB_ENDSCROLL, 0), lparam_from_handle(shell::windows.shared_bar));
+    SendMessage(main(), WM_VSCROLL, make_scroll_wparam(SB_ENDSCROLL, 0), lparam_from_handle(shell_state().windows.shared_bar));
     pump();
     EXPECT_EQ(shell::pane_paint_counts(view::Pane::Left).paints, left);
     EXPECT_EQ(shell::pane_paint_counts(view::Pane::Right).paints, right);
@@ -302,16 +300,16 @@ TEST_F(Scrolling, VerticalStepThatMovesNothingRepaintsNothing)
 TEST_F(Scrolling, OneLineScrollRepaintsOnlyTheUncoveredBand)
 {
     load_lines(300);
-    shell::scroll_vertical(SB_THUMBPOSITION, 10);
+    shell::scroll_vertical(shell_state(), SB_THUMBPOSITION, 10);
     pump();
     auto before = shell::pane_paint_counts(view::Pane::Left);
     key(VK_DOWN);
     auto after = shell::pane_paint_counts(view::Pane::Left);
-    int visible = view::file1.visible_rows;
-    int rh = view::file1.row_height;
+    int visible = shell_state().pane1.visible_rows;
+    int rh = shell_state().pane1.row_height;
     ASSERT_GT(visible, 20);
     Rect client;
-    GetClientRect(shell::windows.pane1, &client);
+    GetClientRect(shell_state().windows.pane1, &client);
     int text_bottom = client.bottom - GetSystemMetrics(SM_CYHSCROLL);
     // Rows a paint of the band from y top to the text area's bottom draws.
     auto rows_of_band = [&](int top) { return (text_bottom / rh + 1) - top / rh; };
@@ -324,10 +322,10 @@ TEST_F(Scrolling, OneLineScrollRepaintsOnlyTheUncoveredBand)
     expect_top_row(11);
 
     // What the pane shows equals a full repaint at the new top row.
-    auto scrolled = ptest::grab_window(shell::windows.pane1);
-    InvalidateRect(shell::windows.pane1, nullptr, true);
+    auto scrolled = ptest::grab_window(shell_state().windows.pane1);
+    InvalidateRect(shell_state().windows.pane1, nullptr, true);
     pump();
-    EXPECT_EQ(ptest::grab_window(shell::windows.pane1).pixels, scrolled.pixels);
+    EXPECT_EQ(ptest::grab_window(shell_state().windows.pane1).pixels, scrolled.pixels);
 }
 
 TEST_F(Scrolling, NextRepaintsThePanesRowsButNotTheirBars)
@@ -341,20 +339,20 @@ TEST_F(Scrolling, NextRepaintsThePanesRowsButNotTheirBars)
     load_and_diff(left, right);
     SendMessage(main(), WM_COMMAND, shell::CMD_NEXT, 0);
     pump();
-    ASSERT_GT(view::shared_top_row, 40) << "Next moved to the first difference";
+    ASSERT_GT(comparison().shared_top_row, 40) << "Next moved to the first difference";
     Rect client;
-    GetClientRect(shell::windows.pane1, &client);
+    GetClientRect(shell_state().windows.pane1, &client);
     EXPECT_EQ(shell::pane_paint_counts(view::Pane::Left).last_rect.bottom, client.bottom - GetSystemMetrics(SM_CYHSCROLL));
     EXPECT_EQ(shell::pane_paint_counts(view::Pane::Right).last_rect.bottom, client.bottom - GetSystemMetrics(SM_CYHSCROLL));
 
     // What the panes show, bars included, equals a full repaint of both.
-    auto shown1 = ptest::grab_window(shell::windows.pane1);
-    auto shown2 = ptest::grab_window(shell::windows.pane2);
-    InvalidateRect(shell::windows.pane1, nullptr, true);
-    InvalidateRect(shell::windows.pane2, nullptr, true);
+    auto shown1 = ptest::grab_window(shell_state().windows.pane1);
+    auto shown2 = ptest::grab_window(shell_state().windows.pane2);
+    InvalidateRect(shell_state().windows.pane1, nullptr, true);
+    InvalidateRect(shell_state().windows.pane2, nullptr, true);
     pump();
-    EXPECT_EQ(ptest::grab_window(shell::windows.pane1).pixels, shown1.pixels);
-    EXPECT_EQ(ptest::grab_window(shell::windows.pane2).pixels, shown2.pixels);
+    EXPECT_EQ(ptest::grab_window(shell_state().windows.pane1).pixels, shown1.pixels);
+    EXPECT_EQ(ptest::grab_window(shell_state().windows.pane2).pixels, shown2.pixels);
 }
 
 TEST_F(Scrolling, StepsPastTheEndShowWhatAFullRepaintShows)
@@ -379,17 +377,17 @@ TEST_F(Scrolling, StepsPastTheEndShowWhatAFullRepaintShows)
         { "4.3 last row a common line", "first\n" + numbered, "FIRST\n" + numbered },
     };
     auto send_bar = [&](int code, int thumb) {
-        SendMessage(main(), WM_VSCROLL, make_scroll_wparam(code, thumb), lparam_from_handle(shell::windows.shared_bar));
+        SendMessage(main(), WM_VSCROLL, make_scroll_wparam(code, thumb), lparam_from_handle(shell_state().windows.shared_bar));
         pump();
     };
     auto wheel = [&](int delta) {
-        PostMessage(shell::windows.pane1, WM_MOUSEWHEEL, MAKEWPARAM(0, delta), 0);
+        PostMessage(shell_state().windows.pane1, WM_MOUSEWHEEL, MAKEWPARAM(0, delta), 0);
         pump();
     };
     auto down_arrow = [&] {
         Rect bar;
-        GetClientRect(shell::windows.shared_bar, &bar);
-        click(shell::windows.shared_bar, { bar.width() / 2, bar.height() - bar.width() / 2 });
+        GetClientRect(shell_state().windows.shared_bar, &bar);
+        click(shell_state().windows.shared_bar, { bar.width() / 2, bar.height() - bar.width() / 2 });
     };
     struct Method {
         const char* id;
@@ -402,7 +400,7 @@ TEST_F(Scrolling, StepsPastTheEndShowWhatAFullRepaintShows)
         { "a third of a notch", [&](int) { wheel(-40); } },
         { "Page Down", [&](int) { key(VK_NEXT); } },
         { "the track below the thumb", [&](int) { send_bar(SB_PAGEDOWN, 0); } },
-        { "the thumb released a row on", [&](int) { send_bar(SB_THUMBPOSITION, view::shared_top_row + 1); } },
+        { "the thumb released a row on", [&](int) { send_bar(SB_THUMBPOSITION, comparison().shared_top_row + 1); } },
         { "keys, arrow and wheel mixed, some steps back",
             [&](int step) {
                 switch (step % 5) {
@@ -427,43 +425,43 @@ TEST_F(Scrolling, StepsPastTheEndShowWhatAFullRepaintShows)
         for (int y = 0; y < fresh.height; ++y)
             for (int x = 0; x < fresh.width; ++x)
                 if (fresh.argb(x, y) != shown.argb(x, y))
-                    return y / view::file1.row_height;
+                    return y / shell_state().pane1.row_height;
         return -1;
     };
     ptest::ScopedUnerasedPaintPoison poison(POISON);
     for (auto& row : cases) {
         load_and_diff(row.left, row.right);
-        int rows = view::display_row_count(view::file1);
-        int visible = view::file1.visible_rows;
+        int rows = view::display_row_count(comparison().file1);
+        int visible = shell_state().pane1.visible_rows;
         ASSERT_GT(rows, visible + 2) << row.id;
         for (auto& method : methods) {
             SCOPED_TRACE(std::string(row.id) + ", by " + method.id);
             // Start with the last row just below the pane, every pixel drawn afresh.
-            shell::scroll_vertical(SB_THUMBPOSITION, rows - visible - 1);
+            shell::scroll_vertical(shell_state(), SB_THUMBPOSITION, rows - visible - 1);
             pump();
-            InvalidateRect(shell::windows.pane1, nullptr, true);
-            InvalidateRect(shell::windows.pane2, nullptr, true);
+            InvalidateRect(shell_state().windows.pane1, nullptr, true);
+            InvalidateRect(shell_state().windows.pane2, nullptr, true);
             pump();
             std::vector<Screen> screens;
-            for (int step = 0; view::shared_top_row <= rows && step < 4 * visible; ++step) {
+            for (int step = 0; comparison().shared_top_row <= rows && step < 4 * visible; ++step) {
                 method.step(step);
-                screens.push_back({ view::file1.top_row, ptest::grab_window(shell::windows.pane1),
-                    ptest::grab_window(shell::windows.pane2) });
+                screens.push_back({ comparison().top_row, ptest::grab_window(shell_state().windows.pane1),
+                    ptest::grab_window(shell_state().windows.pane2) });
             }
-            ASSERT_GT(view::shared_top_row, rows);
+            ASSERT_GT(comparison().shared_top_row, rows);
             // Each screen against a full repaint of its top row, made afterwards so
             // that no repaint comes between the steps.
             for (std::size_t i = 0; i < screens.size(); ++i) {
                 int top = screens[i].top_row;
-                view::shared_top_row = top;
-                view::file1.top_row = top;
-                view::file2.top_row = top;
-                InvalidateRect(shell::windows.pane1, nullptr, true);
-                InvalidateRect(shell::windows.pane2, nullptr, true);
+                comparison().shared_top_row = top;
+                comparison().top_row = top;
+                comparison().top_row = top;
+                InvalidateRect(shell_state().windows.pane1, nullptr, true);
+                InvalidateRect(shell_state().windows.pane2, nullptr, true);
                 pump();
-                EXPECT_EQ(first_wrong_row(ptest::grab_window(shell::windows.pane1), screens[i].left), -1)
+                EXPECT_EQ(first_wrong_row(ptest::grab_window(shell_state().windows.pane1), screens[i].left), -1)
                     << "left pane after step " << i << ", top row " << top;
-                EXPECT_EQ(first_wrong_row(ptest::grab_window(shell::windows.pane2), screens[i].right), -1)
+                EXPECT_EQ(first_wrong_row(ptest::grab_window(shell_state().windows.pane2), screens[i].right), -1)
                     << "right pane after step " << i << ", top row " << top;
             }
         }
@@ -477,13 +475,13 @@ TEST_F(Scrolling, WheelOverAPaneScrollsBothThreeRowsANotch)
         PostMessage(over, WM_MOUSEWHEEL, MAKEWPARAM(0, delta), 0);
         pump();
     };
-    wheel(shell::windows.pane1, -120); // towards the user: down
+    wheel(shell_state().windows.pane1, -120); // towards the user: down
     expect_top_row(3);
-    wheel(shell::windows.pane2, -240);
+    wheel(shell_state().windows.pane2, -240);
     expect_top_row(9);
-    wheel(shell::windows.pane2, -40); // a third of a notch: one row
+    wheel(shell_state().windows.pane2, -40); // a third of a notch: one row
     expect_top_row(10);
-    wheel(shell::windows.pane1, 120 * 5);
+    wheel(shell_state().windows.pane1, 120 * 5);
     expect_top_row(0);
     EXPECT_EQ(bar_position(), 1);
 }
@@ -491,10 +489,10 @@ TEST_F(Scrolling, WheelOverAPaneScrollsBothThreeRowsANotch)
 TEST_F(Scrolling, VisibleRowsCountAPartlyVisibleRow)
 {
     Rect client;
-    GetClientRect(shell::windows.pane1, &client);
+    GetClientRect(shell_state().windows.pane1, &client);
     int text_height = client.height() - GetSystemMetrics(SM_CYHSCROLL);
-    EXPECT_EQ(view::file1.visible_rows, text_height / view::file1.row_height + 1);
-    EXPECT_EQ(shell::shared_visible_rows, view::file2.visible_rows);
+    EXPECT_EQ(shell_state().pane1.visible_rows, text_height / shell_state().pane1.row_height + 1);
+    EXPECT_EQ(shell_state().shared_visible_rows, shell_state().pane2.visible_rows);
 }
 
 } // namespace

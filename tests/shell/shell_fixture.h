@@ -14,8 +14,8 @@
 #include "platform/test_input.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "view/comparison.h"
 #include "view/file_record.h"
-#include "view/view_state.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,10 @@ namespace ptest = platform::testing;
 
 /// The Application of the test run (see shell_test_main.cpp).
 platform::HINSTANCE test_instance();
+
+/// The state of the main window the fixture started last, and its comparison.
+inline shell::MainWindowState& shell_state() { return shell::main_window_state(); }
+inline view::Comparison& comparison() { return shell_state().comparison; }
 
 /// Fill colours of the panes and what an unfilled pane shows.
 inline constexpr platform::COLORREF GREEN = platform::RGB(0, 255, 0);
@@ -134,7 +138,7 @@ protected:
     platform::COLORREF row_fill(platform::HWND pane, int r)
     {
         auto image = platform::testing::grab_window(pane);
-        int rh = view::file1.row_height;
+        int rh = shell_state().pane1.row_height;
         return image.colour(image.width - 3, r * rh + rh / 2);
     }
 
@@ -142,7 +146,7 @@ protected:
     bool row_is_uniform(platform::HWND pane, int r, platform::COLORREF colour)
     {
         auto image = platform::testing::grab_window(pane);
-        int rh = view::file1.row_height;
+        int rh = shell_state().pane1.row_height;
         for (int y = r * rh; y < (r + 1) * rh; ++y)
             for (int x = 0; x < image.width; ++x)
                 if (image.colour(x, y) != colour)

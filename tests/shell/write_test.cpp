@@ -120,14 +120,14 @@ TEST_F(Write, FixedTargetIsWrittenWithoutDialogOrBackup)
     // keep no backup, and remember whether the last Write wrote the file whole.
     load_and_diff("a\nb\n", "a\nB\n");
     auto target = write_file("MERGED", "<<<<<<< conflict\n");
-    shell::write_target.path = target;
+    shell_state().write_target.path = target;
     FileDialogAnswers answers;
     {
         ModalRecorder recorder;
         key('W', KEY_CONTROL);
         EXPECT_EQ(message_texts(recorder), (std::vector<std::string> { "You have unresolved difference(s) !" }));
     }
-    EXPECT_FALSE(shell::write_target.written);
+    EXPECT_FALSE(shell_state().write_target.written);
     EXPECT_EQ(read_file(target), "<<<<<<< conflict\n");
 
     SendMessage(main(), WM_COMMAND, shell::CMD_PICK_RIGHT, 0);
@@ -135,7 +135,7 @@ TEST_F(Write, FixedTargetIsWrittenWithoutDialogOrBackup)
     ModalRecorder recorder;
     key('W', KEY_CONTROL);
     EXPECT_TRUE(recorder.calls().empty());
-    EXPECT_TRUE(shell::write_target.written);
+    EXPECT_TRUE(shell_state().write_target.written);
     EXPECT_EQ(read_file(target), "a\r\nB\r\n");
     EXPECT_FALSE(std::filesystem::exists(path_in_directory("MERGED.bak")));
 
@@ -143,7 +143,7 @@ TEST_F(Write, FixedTargetIsWrittenWithoutDialogOrBackup)
     SendMessage(main(), WM_COMMAND, shell::CMD_UNSELECT_ALL, 0);
     pump();
     key('W', KEY_CONTROL);
-    EXPECT_FALSE(shell::write_target.written);
+    EXPECT_FALSE(shell_state().write_target.written);
     EXPECT_EQ(read_file(target), "a\r\nB\r\n");
     EXPECT_TRUE(answers.requests().empty());
     EXPECT_EQ(answers.unexpected(), 0u);

@@ -80,14 +80,14 @@ protected:
         auto resolution = resolve_from_base(local_remote, compare("base", "local"), compare("base", "remote"));
         install("local", "remote", local_remote);
         for (auto& pick : picks_for(*local_remote.tables, resolution.verdicts))
-            pick_part(pick.pane, pick.difference, pick.kind);
+            pick_part(comparison, pick.pane, pick.difference, pick.kind);
         return resolution;
     }
 
     void install(const std::string& name1, const std::string& name2, const PairDifferences& tables)
     {
-        EXPECT_EQ(install_file(file1, dir.file(name1)), 0);
-        EXPECT_EQ(install_file(file2, dir.file(name2)), 0);
+        EXPECT_EQ(install_file(comparison, Pane::Left, dir.file(name1)), LoadResult::Loaded);
+        EXPECT_EQ(install_file(comparison, Pane::Right, dir.file(name2)), LoadResult::Loaded);
         if (!tables.tables)
             return;
         file1.own_lines = tables.tables->own1;
@@ -97,10 +97,10 @@ protected:
     }
 
     // The merged text as Write writes it in LF.
-    static std::string merged_text()
+    std::string merged_text() const
     {
         std::FILE* stream = std::tmpfile();
-        EXPECT_EQ(write_merged_text(stream, LineEnd::Lf), 0);
+        EXPECT_EQ(write_merged_text(comparison, stream, LineEnd::Lf), WriteResult::Written);
         std::string text;
         std::rewind(stream);
         for (int c; (c = std::fgetc(stream)) != EOF;)

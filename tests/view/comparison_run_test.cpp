@@ -2,9 +2,9 @@
 // failures, with a recording engine entry in place of the engine.
 #include "view/diff_table.h"
 
+#include "view/comparison.h"
 #include "view/navigation.h"
 #include "view/row_mapping.h"
-#include "view/view_state.h"
 #include "view_fixture.h"
 
 #include "argument_vector.h"
@@ -44,14 +44,19 @@ protected:
         ViewTest::SetUp();
         seen_arguments.clear();
         fake_output.reset();
-        set_engine_entry(recording_entry);
+        comparison.set_engine_entry(recording_entry);
         m_tmp.emplace("TMP", tmp_dir.path());
     }
     void TearDown() override
     {
         m_tmp.reset();
-        set_engine_entry(nullptr);
         ViewTest::TearDown();
+    }
+    /// A fresh comparison that runs the recording engine.
+    void reset_view()
+    {
+        ViewTest::reset_view();
+        comparison.set_engine_entry(recording_entry);
     }
     bool tmp_is_empty() const { return std::filesystem::is_empty(tmp_dir.path()); }
 
@@ -68,8 +73,8 @@ TEST_F(ComparisonRun, PassesExactArgumentsAndRemovesTheTemporaryFile)
     fake_output = "2c2\n< b\n---\n> c\n";
     for (int compress : { 0, 1 }) {
         SCOPED_TRACE(compress);
-        compress_spaces_on = compress;
-        run_comparison("/x/one", "/y/two");
+        comparison.compress_spaces_on = compress;
+        run_comparison(comparison, "/x/one", "/y/two");
         ASSERT_EQ(seen_arguments.size(), compress ? 8u : 7u);
         std::vector<std::string> expected { "diff", "-s", "-a" };
         if (compress)
@@ -93,7 +98,7 @@ TEST_F(ComparisonRun, TemporaryDirectoryFallsBackToTmpdir)
     ::unsetenv("TMP");
     {
         ScopedEnvironment tmpdir("TMPDIR", tmp_dir.path());
-        run_comparison("a", "b");
+        run_comparison(comparison, "a", "b");
     }
     ASSERT_EQ(seen_arguments.size(), 7u);
     EXPECT_EQ(std::filesystem::path(seen_arguments[4]).parent_path().parent_path(), std::filesystem::path(tmp_dir.path()));
@@ -103,18 +108,18 @@ TEST_F(ComparisonRun, TemporaryDirectoryFallsBackToTmpdir)
 TEST_F(ComparisonRun, RepaintsBothPanesAndKeepsTheTopRow)
 {
     fake_output = "1d0\n< a\n";
-    shared_top_row = file1.top_row = file2.top_row = 3;
-    run_comparison("a", "b");
+    comparison.shared_top_row = comparison.top_row = 3;
+    run_comparison(comparison, "a", "b");
     EXPECT_EQ(hooks.calls, (std::vector<std::string> { "repaint left erase", "repaint right erase" }));
-    EXPECT_EQ(shared_top_row, 3);
-    EXPECT_EQ(file1.top_row, 3);
+    EXPECT_EQ(comparison.shared_top_row, 3);
+    EXPECT_EQ(comparison.top_row, 3);
 }
 
 TEST_F(ComparisonRun, IdenticalFilesLeaveNoTables)
 {
     set_tables_from_output("1c1\n< a\n---\n> b\n");
     fake_output = "Files a and b are identical\n";
-    run_comparison("a", "b");
+    run_comparison(comparison, "a", "b");
     EXPECT_FALSE(file1.own_lines || file1.fillers || file2.own_lines || file2.fillers);
     EXPECT_TRUE(tmp_is_empty());
 }
@@ -122,7 +127,7 @@ TEST_F(ComparisonRun, IdenticalFilesLeaveNoTables)
 TEST_F(ComparisonRun, EngineWritingNothingKeepsPreviousTables)
 {
     set_tables_from_output("1c1\n< a\n---\n> b\n");
-    run_comparison("a", "b");
+    run_comparison(comparison, "a", "b");
     EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Could not open temporary file" });
     ASSERT_TRUE(file1.own_lines);
     EXPECT_EQ((*file1.own_lines)[0], (DiffRecord { 1, 1, 0 }));
@@ -132,7 +137,7 @@ TEST_F(ComparisonRun, EngineWritingNothingKeepsPreviousTables)
 TEST_F(ComparisonRun, EmptyOutputGivesTablesWithOnlyTerminators)
 {
     fake_output = "";
-    run_comparison("a", "b");
+    run_comparison(comparison, "a", "b");
     ASSERT_TRUE(file1.own_lines && file1.fillers && file2.own_lines && file2.fillers);
     EXPECT_EQ(file2.own_lines->size(), 0);
     EXPECT_TRUE(alerts.alerts().empty());
@@ -148,7 +153,7 @@ TEST_F(ComparisonRun, UnusableTemporaryDirectoryIsReported)
         alerts.clear();
         seen_arguments.clear();
         ::setenv("TMP", tmp.c_str(), 1);
-        run_comparison("a", "b");
+        run_comparison(comparison, "a", "b");
         EXPECT_EQ(alerts.texts(), std::vector<std::string> { "tempnam: can't create file name " });
         EXPECT_TRUE(seen_arguments.empty());
         EXPECT_EQ((*file1.own_lines)[0], (DiffRecord { 1, 1, 0 }));
@@ -158,7 +163,7 @@ TEST_F(ComparisonRun, UnusableTemporaryDirectoryIsReported)
         auto read_only = tmp_dir.file("read_only");
         ::mkdir(read_only.c_str(), 0555);
         ::setenv("TMP", read_only.c_str(), 1);
-        run_comparison("a", "b");
+        run_comparison(comparison, "a", "b");
         EXPECT_EQ(alerts.texts(), std::vector<std::string> { "tempnam: can't create file name " });
     }
 }
@@ -166,7 +171,7 @@ TEST_F(ComparisonRun, UnusableTemporaryDirectoryIsReported)
 TEST_F(ComparisonRun, CtrlZInHunkTextDoesNotEndTheReading)
 {
     fake_output = "1c1\n< a\x1a\n---\n> b\n3d2\n< c\n";
-    run_comparison("a", "b");
+    run_comparison(comparison, "a", "b");
     ASSERT_TRUE(file1.own_lines);
     EXPECT_EQ(file1.own_lines->size(), 2);
 }
@@ -176,10 +181,10 @@ TEST_F(ComparisonRun, SecondDiffDropsPicks)
     set_lines(file1, { "a", "b" });
     set_lines(file2, { "a", "c" });
     fake_output = "2c2\n< b\n---\n> c\n";
-    run_comparison("a", "b");
-    pick_all(Pane::Left);
+    run_comparison(comparison, "a", "b");
+    pick_all(comparison, Pane::Left);
     EXPECT_EQ(picks(), "1 1 0 0");
-    run_comparison("a", "b");
+    run_comparison(comparison, "a", "b");
     EXPECT_EQ(picks(), "0 0 0 0");
 }
 
@@ -191,11 +196,11 @@ TEST_F(ComparisonRun, RandomScriptsAlignBothPanes)
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
         reset_view();
-        auto comparison = random_comparison(random);
-        set_lines(file1, comparison.lines1);
-        set_lines(file2, comparison.lines2);
-        fake_output = comparison.script;
-        run_comparison("a", "b");
+        auto random_case = random_comparison(random);
+        set_lines(file1, random_case.lines1);
+        set_lines(file2, random_case.lines2);
+        fake_output = random_case.script;
+        run_comparison(comparison, "a", "b");
         auto rows = display_row_count(file1);
         ASSERT_EQ(rows, display_row_count(file2));
         for (LineNumber row = 0; row < rows; ++row) {

@@ -2,11 +2,11 @@
 // and the merged file.
 #include "view/diff_table.h"
 
+#include "view/comparison.h"
 #include "view/merged_writer.h"
 #include "view/navigation.h"
 #include "view/realign.h"
 #include "view/row_mapping.h"
-#include "view/view_state.h"
 #include "view_fixture.h"
 
 #include "argument_vector.h"
@@ -33,12 +33,12 @@ protected:
     // Loads both texts from files and runs a Diff as the shell's command does.
     void diff(std::string_view text1, std::string_view text2)
     {
-        ASSERT_EQ(install_file(file1, dir.write("one", text1)), 0);
-        ASSERT_EQ(install_file(file2, dir.write("two", text2)), 0);
-        run_comparison(file1.path, file2.path);
-        if (compress_spaces_on)
-            realign_blank_lines();
-        update_scroll_range();
+        ASSERT_EQ(install_file(comparison, Pane::Left, dir.write("one", text1)), LoadResult::Loaded);
+        ASSERT_EQ(install_file(comparison, Pane::Right, dir.write("two", text2)), LoadResult::Loaded);
+        run_comparison(comparison, file1.path, file2.path);
+        if (comparison.compress_spaces_on)
+            realign_blank_lines(comparison);
+        update_scroll_range(comparison);
     }
     bool tmp_is_empty() const { return std::filesystem::is_empty(tmp_dir.path()); }
 
@@ -74,7 +74,7 @@ TEST_F(EndToEnd, IdenticalFilesGiveNoTables)
     EXPECT_FALSE(file1.own_lines || file2.fillers);
     EXPECT_TRUE(alerts.alerts().empty());
     EXPECT_TRUE(tmp_is_empty());
-    EXPECT_EQ(find_difference_row(0, Direction::Next), -1);
+    EXPECT_EQ(find_difference_row(comparison, 0, Direction::Next), -1);
 }
 
 TEST_F(EndToEnd, ChangeGivesTablesAndScrollRange)
@@ -125,13 +125,13 @@ TEST_F(EndToEnd, PicksWriteEveryLineOfFilesWithCtrlZOrAFinalLineOfCarriageReturn
             SCOPED_TRACE(std::string(row.id) + (compress ? ", Compress spaces" : ""));
             reset_view();
             alerts.clear();
-            compress_spaces_on = compress;
+            comparison.compress_spaces_on = compress;
             diff(row.text1, row.text2);
             ASSERT_TRUE(file1.own_lines);
             for (auto pane : { Pane::Left, Pane::Right }) {
-                unselect_all();
-                pick_all(pane);
-                write_merged_file(target);
+                unselect_all(comparison);
+                pick_all(comparison, pane);
+                write_merged_file(comparison, target);
                 EXPECT_EQ(read_file(target), pane == Pane::Left ? row.picked_left : row.picked_right);
             }
             EXPECT_EQ(alerts.texts(), std::vector<std::string> {});
@@ -144,7 +144,7 @@ TEST_F(EndToEnd, MissingInputKeepsPreviousTables)
 {
     diff("a\n", "b\n");
     ASSERT_TRUE(file1.own_lines);
-    run_comparison(file1.path, dir.file("gone"));
+    run_comparison(comparison, file1.path, dir.file("gone"));
     EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Could not open temporary file" });
     ASSERT_TRUE(file1.own_lines);
     EXPECT_EQ(file1.own_lines->size(), 1);
@@ -159,9 +159,9 @@ TEST_F(EndToEnd, RandomPairsAlignAndMergeBack)
         SCOPED_TRACE(round);
         reset_view();
         bool compress = round % 2 == 1;
-        compress_spaces_on = compress;
-        auto comparison = random_comparison(random, compress);
-        diff(join_lines(comparison.lines1), join_lines(comparison.lines2));
+        comparison.compress_spaces_on = compress;
+        auto random_case = random_comparison(random, compress);
+        diff(join_lines(random_case.lines1), join_lines(random_case.lines2));
         ASSERT_TRUE(alerts.alerts().empty());
 
         auto rows = display_row_count(file1);
@@ -181,12 +181,12 @@ TEST_F(EndToEnd, RandomPairsAlignAndMergeBack)
         }
 
         for (auto pane : { Pane::Right, Pane::Left }) {
-            unselect_all();
-            pick_all(pane);
-            write_merged_file(target);
-            auto& lines = pane == Pane::Right ? comparison.lines2 : comparison.lines1;
+            unselect_all(comparison);
+            pick_all(comparison, pane);
+            write_merged_file(comparison, target);
+            auto& lines = pane == Pane::Right ? random_case.lines2 : random_case.lines1;
             if (!file1.own_lines) // identical files: Write copies File 1 as it is
-                ASSERT_EQ(read_file(target), join_lines(comparison.lines1));
+                ASSERT_EQ(read_file(target), join_lines(random_case.lines1));
             else if (compress)
                 ASSERT_EQ(without_white_space(read_file(target)), without_white_space(with_crlf(lines)));
             else

@@ -1,7 +1,7 @@
 // Loading files into line stores and installing them into file1 and file2.
 #include "view/file_record.h"
 
-#include "view/view_state.h"
+#include "view/comparison.h"
 #include "view_fixture.h"
 
 #include <sys/stat.h>
@@ -77,7 +77,7 @@ TEST(LineStore, KeepsEveryLineAroundGrowthSteps)
 TEST_F(ViewTest, InstallEmptyFileGivesCountZeroWithLines)
 {
     auto path = dir.write("empty", "");
-    ASSERT_EQ(install_file(file1, path), 0);
+    ASSERT_EQ(install_file(comparison, Pane::Left, path), LoadResult::Loaded);
     EXPECT_EQ(file1.line_count, 0);
     EXPECT_TRUE(file1.lines.has_value());
     EXPECT_EQ(file1.path, path);
@@ -89,14 +89,13 @@ TEST_F(ViewTest, InstallDropsBothFilesTablesAndResetsTopRows)
     set_lines(file1, { "a", "b" }, "one");
     set_lines(file2, { "a", "c" }, "two");
     set_tables_from_output("2c2\n< b\n---\n> c\n");
-    file1.top_row = file2.top_row = shared_top_row = 5;
+    comparison.top_row = comparison.shared_top_row = 5;
     auto path = dir.write("new2", "x\ny\nz\n");
 
-    ASSERT_EQ(install_file(file2, path), 0);
+    ASSERT_EQ(install_file(comparison, Pane::Right, path), LoadResult::Loaded);
     EXPECT_FALSE(file1.own_lines || file1.fillers || file2.own_lines || file2.fillers);
-    EXPECT_EQ(file1.top_row, 0);
-    EXPECT_EQ(file2.top_row, 0);
-    EXPECT_EQ(shared_top_row, 0);
+    EXPECT_EQ(comparison.top_row, 0);
+    EXPECT_EQ(comparison.shared_top_row, 0);
     EXPECT_EQ(file2.line_count, 3);
     EXPECT_EQ(file2.path, path);
     EXPECT_EQ(file1.path, "one");
@@ -107,19 +106,19 @@ TEST_F(ViewTest, FailedLoadChangesNothing)
     set_lines(file1, { "a", "b" }, "one");
     set_lines(file2, { "a", "c" }, "two");
     set_tables_from_output("2c2\n< b\n---\n> c\n");
-    file1.top_row = file2.top_row = shared_top_row = 1;
+    comparison.top_row = comparison.shared_top_row = 1;
     ::mkdir(dir.file("subdir").c_str(), 0755);
 
     for (auto& path : { dir.file("missing"), dir.file("subdir"), std::string("") }) {
         SCOPED_TRACE(path);
         alerts.clear();
-        EXPECT_EQ(install_file(file1, path), 1);
+        EXPECT_EQ(install_file(comparison, Pane::Left, path), LoadResult::Failed);
         EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file" });
         EXPECT_EQ(file1.path, "one");
         EXPECT_EQ(file1.line_count, 2);
         EXPECT_TRUE(file1.own_lines && file2.fillers);
-        EXPECT_EQ(shared_top_row, 1);
-        EXPECT_EQ(file2.top_row, 1);
+        EXPECT_EQ(comparison.shared_top_row, 1);
+        EXPECT_EQ(comparison.top_row, 1);
     }
 }
 
@@ -129,7 +128,7 @@ TEST_F(ViewTest, UnreadableFileIsReported)
         GTEST_SKIP() << "permissions do not bind the superuser";
     auto path = dir.write("secret", "a\n");
     ::chmod(path.c_str(), 0);
-    EXPECT_EQ(install_file(file1, path), 1);
+    EXPECT_EQ(install_file(comparison, Pane::Left, path), LoadResult::Failed);
     EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file" });
     EXPECT_EQ(file1.line_count, -1);
 }

@@ -4,9 +4,9 @@
 // found by the view_reader_fuzz target.
 #include "view/navigation.h"
 
+#include "view/comparison.h"
 #include "view/realign.h"
 #include "view/row_mapping.h"
-#include "view/view_state.h"
 #include "view_fixture.h"
 
 #include <climits>
@@ -19,9 +19,8 @@ class HostileOutput : public ViewTest {
 protected:
     int top() const
     {
-        EXPECT_EQ(file1.top_row, shared_top_row);
-        EXPECT_EQ(file2.top_row, shared_top_row);
-        return shared_top_row;
+        EXPECT_EQ(comparison.top_row, comparison.shared_top_row);
+        return comparison.shared_top_row;
     }
 };
 
@@ -49,8 +48,8 @@ TEST_F(HostileOutput, NextAndPrevKeepTheTopRowInsideTheDisplayRows)
         set_lines(file1, { "a", "b", "c" });
         set_lines(file2, { "a", "b", "c" });
         set_tables_from_output(row.output);
-        file1.top_row = file2.top_row = shared_top_row = row.top_before;
-        go_to_difference(row.direction);
+        comparison.top_row = comparison.shared_top_row = row.top_before;
+        go_to_difference(comparison, row.direction);
         EXPECT_EQ(top(), row.expected_top);
     }
 }
@@ -76,7 +75,7 @@ TEST_F(HostileOutput, RealignmentKeepsTheFourTablesEqualInLength)
         set_lines(file1, left);
         set_lines(file2, right);
         set_tables_from_output(output);
-        realign_blank_lines();
+        realign_blank_lines(comparison);
         DiffIndex size = file1.own_lines->size();
         EXPECT_EQ(file1.fillers->size(), size);
         EXPECT_EQ(file2.own_lines->size(), size);
@@ -108,12 +107,11 @@ TEST_F(HostileOutput, ClickBelowTheLastRowOfTheLargestTopRowPicksNothing)
     set_lines(file1, { "a", "b", "c" });
     set_lines(file2, { "a", "b", "c" });
     set_tables_from_output("2147483647a1\n");
-    go_to_difference(Direction::Next);
+    go_to_difference(comparison, Direction::Next);
     ASSERT_EQ(top(), INT32_MAX - 1);
-    file1.row_height = file2.row_height = 1;
     hooks.calls.clear();
-    pick_at_row(Pane::Left, 5);
-    pick_at_row(Pane::Right, 5);
+    pick_at_row(comparison, Pane::Left, 5);
+    pick_at_row(comparison, Pane::Right, 5);
     EXPECT_TRUE(hooks.calls.empty());
     EXPECT_EQ(picks(), "0 0 0 0");
 }

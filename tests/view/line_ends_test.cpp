@@ -74,13 +74,13 @@ TEST_F(LineEndWriter, MergedFileKeepsTheLineEndsOfLocal)
     for (const auto& row : cases) {
         SCOPED_TRACE(row.id);
         reset_view();
-        ASSERT_EQ(install_file(file1, dir.write("local", row.local)), 0);
-        ASSERT_EQ(install_file(file2, dir.write("remote", row.remote)), 0);
-        run_comparison(file1.path, file2.path);
-        pick_all(Pane::Right);
+        ASSERT_EQ(install_file(comparison, Pane::Left, dir.write("local", row.local)), LoadResult::Loaded);
+        ASSERT_EQ(install_file(comparison, Pane::Right, dir.write("remote", row.remote)), LoadResult::Loaded);
+        run_comparison(comparison, file1.path, file2.path);
+        pick_all(comparison, Pane::Right);
         LineEnd end = merged_line_end(detect_line_end(read_file(file1.path)), detect_line_end(read_file(file2.path)));
         auto target = dir.file("merged");
-        EXPECT_TRUE(write_merged_file(target, Backup::None, end));
+        EXPECT_EQ(write_merged_file(comparison, target, Backup::None, end), WriteResult::Written);
         EXPECT_EQ(read_file(target), row.merged);
     }
     EXPECT_TRUE(alerts.alerts().empty());

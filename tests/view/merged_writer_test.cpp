@@ -20,8 +20,8 @@ protected:
     {
         path1 = dir.write("one.txt", text1);
         path2 = dir.write("two.txt", text2);
-        ASSERT_EQ(install_file(file1, path1), 0);
-        ASSERT_EQ(install_file(file2, path2), 0);
+        ASSERT_EQ(install_file(comparison, Pane::Left, path1), LoadResult::Loaded);
+        ASSERT_EQ(install_file(comparison, Pane::Right, path2), LoadResult::Loaded);
     }
 
     std::string path1;
@@ -35,7 +35,7 @@ TEST_F(Writer, BeforeAnyDiffCopiesFileOneByteForByte)
     std::string bytes = std::string("a\r\nb\0c\n\x1a" "after", 13);
     load(bytes, "x\n");
     auto target = dir.write("out.txt", "old content");
-    write_merged_file(target);
+    write_merged_file(comparison, target);
     EXPECT_EQ(read_file(target), bytes);
     EXPECT_FALSE(file_exists(dir.file("out.bak")));
     EXPECT_TRUE(alerts.alerts().empty());
@@ -46,7 +46,7 @@ TEST_F(Writer, BeforeAnyDiffLeavesTheLoadedFilesAlone)
     load("one\n", "two\n");
     for (auto& target : { path1, path2, dir.path() + "/./one.txt", dir.path() + "//two.txt" }) {
         SCOPED_TRACE(target);
-        write_merged_file(target);
+        write_merged_file(comparison, target);
     }
     EXPECT_EQ(read_file(path1), "one\n");
     EXPECT_EQ(read_file(path2), "two\n");
@@ -56,10 +56,10 @@ TEST_F(Writer, BeforeAnyDiffLeavesTheLoadedFilesAlone)
 TEST_F(Writer, FailedCopyIsReported)
 {
     load("one\n", "two\n");
-    write_merged_file(dir.file("no/such/dir/out"));
+    write_merged_file(comparison, dir.file("no/such/dir/out"));
     EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file" });
     alerts.clear();
-    write_merged_file("/dev/full");
+    write_merged_file(comparison, "/dev/full");
     EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error writing file" });
 }
 
@@ -68,7 +68,7 @@ TEST_F(Writer, UnpickedChangeBlocksTheWrite)
     load("a\nb\nc\n", "a\nB\nc\n");
     set_tables_from_output("2c2\n< b\n---\n> B\n");
     auto target = dir.write("out.txt", "keep");
-    write_merged_file(target);
+    write_merged_file(comparison, target);
     EXPECT_EQ(alerts.texts(), std::vector<std::string> { "You have unresolved difference(s) !" });
     EXPECT_EQ(read_file(target), "keep");
 
@@ -80,14 +80,14 @@ TEST_F(Writer, UnpickedChangeBlocksTheWrite)
     for (auto& [how, expected] : picks_and_results) {
         SCOPED_TRACE(how);
         alerts.clear();
-        unselect_all();
+        unselect_all(comparison);
         if (std::string(how) == "left")
-            pick_part(Pane::Left, 0, PartKind::OwnLines);
+            pick_part(comparison, Pane::Left, 0, PartKind::OwnLines);
         else if (std::string(how) == "right")
-            pick_part(Pane::Right, 0, PartKind::OwnLines);
+            pick_part(comparison, Pane::Right, 0, PartKind::OwnLines);
         else
-            pick_all(Pane::Left);
-        write_merged_file(target);
+            pick_all(comparison, Pane::Left);
+        write_merged_file(comparison, target);
         EXPECT_TRUE(alerts.alerts().empty());
         EXPECT_EQ(read_file(target), expected);
     }
@@ -98,13 +98,13 @@ TEST_F(Writer, WithoutPicksAdditionsAndDeletionsKeepTheCommonLines)
     load("a\nold\nb\nc", "new\na\nb\nc");
     set_tables_from_output("0a1\n> new\n2d2\n< old\n");
     auto target = dir.file("merged.txt");
-    write_merged_file(target);
+    write_merged_file(comparison, target);
     EXPECT_TRUE(alerts.alerts().empty());
     EXPECT_EQ(read_file(target), "a\r\nb\r\nc\r\n"); // CR LF after the last line too
     EXPECT_FALSE(file_exists(dir.file("merged.bak")));
 
-    pick_all(Pane::Right);
-    write_merged_file(target);
+    pick_all(comparison, Pane::Right);
+    write_merged_file(comparison, target);
     EXPECT_EQ(read_file(target), "new\r\na\r\nb\r\nc\r\n");
     EXPECT_EQ(read_file(dir.file("merged.bak")), "a\r\nb\r\nc\r\n");
 }
@@ -113,9 +113,9 @@ TEST_F(Writer, ZeroBytesAreWrittenWhole)
 {
     load(std::string("x\0y\nz\n", 6), std::string("x\0y\nw\n", 6));
     set_tables_from_output("2c2\n< z\n---\n> w\n");
-    pick_all(Pane::Right);
+    pick_all(comparison, Pane::Right);
     auto target = dir.file("out");
-    write_merged_file(target);
+    write_merged_file(comparison, target);
     EXPECT_EQ(read_file(target), std::string("x\0y\r\nw\r\n", 8));
 }
 
@@ -123,24 +123,24 @@ TEST_F(Writer, BackupRules)
 {
     load("a\n", "b\n");
     set_tables_from_output("1c1\n< a\n---\n> b\n");
-    pick_all(Pane::Left);
+    pick_all(comparison, Pane::Left);
 
     // An empty target is overwritten without a backup.
     auto empty = dir.write("empty.txt", "");
-    write_merged_file(empty);
+    write_merged_file(comparison, empty);
     EXPECT_EQ(read_file(empty), "a\r\n");
     EXPECT_FALSE(file_exists(dir.file("empty.bak")));
 
     // An existing backup is replaced by the current target.
     auto target = dir.write("t.txt", "current");
     dir.write("t.bak", "older");
-    write_merged_file(target);
+    write_merged_file(comparison, target);
     EXPECT_EQ(read_file(dir.file("t.bak")), "current");
     EXPECT_EQ(read_file(target), "a\r\n");
 
     // A target that is already a backup keeps its content under a second ".bak".
     auto bak = dir.write("x.bak", "precious");
-    write_merged_file(bak);
+    write_merged_file(comparison, bak);
     EXPECT_EQ(read_file(dir.file("x.bak.bak")), "precious");
     EXPECT_EQ(read_file(bak), "a\r\n");
     EXPECT_TRUE(alerts.alerts().empty());
@@ -151,18 +151,18 @@ TEST_F(Writer, ResultSaysWhetherTheTargetHoldsTheMerge)
     load("a\nb\n", "a\nc\n");
     auto target = dir.write("t.txt", "current");
     // Before any Diff: File 1's copy, or File 1's own file, holds what Write means.
-    EXPECT_TRUE(write_merged_file(target));
-    EXPECT_TRUE(write_merged_file(path1));
-    EXPECT_FALSE(write_merged_file(path2));
-    EXPECT_FALSE(write_merged_file(dir.file("no/such/out")));
+    EXPECT_EQ(write_merged_file(comparison, target), WriteResult::Written);
+    EXPECT_EQ(write_merged_file(comparison, path1), WriteResult::Written);
+    EXPECT_EQ(write_merged_file(comparison, path2), WriteResult::NotWritten);
+    EXPECT_EQ(write_merged_file(comparison, dir.file("no/such/out")), WriteResult::NotWritten);
 
     set_tables_from_output("2c2\n< b\n---\n> c\n");
-    EXPECT_FALSE(write_merged_file(target)); // unresolved
-    pick_all(Pane::Right);
-    EXPECT_TRUE(write_merged_file(target));
+    EXPECT_EQ(write_merged_file(comparison, target), WriteResult::NotWritten); // unresolved
+    pick_all(comparison, Pane::Right);
+    EXPECT_EQ(write_merged_file(comparison, target), WriteResult::Written);
     EXPECT_EQ(read_file(target), "a\r\nc\r\n");
-    EXPECT_FALSE(write_merged_file("/dev/full"));
-    EXPECT_FALSE(write_merged_file(dir.path()));
+    EXPECT_EQ(write_merged_file(comparison, "/dev/full"), WriteResult::NotWritten);
+    EXPECT_EQ(write_merged_file(comparison, dir.path()), WriteResult::NotWritten);
 }
 
 TEST_F(Writer, WithoutBackupTheTargetIsReplacedKeepingItsMode)
@@ -175,13 +175,13 @@ TEST_F(Writer, WithoutBackupTheTargetIsReplacedKeepingItsMode)
     dir.write("t.bak", "older");
     ::chmod(target.c_str(), 0750);
 
-    EXPECT_FALSE(write_merged_file(target, Backup::None));
+    EXPECT_EQ(write_merged_file(comparison, target, Backup::None), WriteResult::NotWritten);
     EXPECT_EQ(alerts.texts(), std::vector<std::string> { "You have unresolved difference(s) !" });
     EXPECT_EQ(read_file(target), "conflict\n");
 
     alerts.clear();
-    pick_all(Pane::Left);
-    EXPECT_TRUE(write_merged_file(target, Backup::None));
+    pick_all(comparison, Pane::Left);
+    EXPECT_EQ(write_merged_file(comparison, target, Backup::None), WriteResult::Written);
     EXPECT_TRUE(alerts.alerts().empty());
     EXPECT_EQ(read_file(target), "a\r\n");
     EXPECT_EQ(read_file(dir.file("t.bak")), "older");
@@ -211,8 +211,8 @@ TEST_F(Writer, WritingOverFileOneKeepsItAsTheBackup)
 {
     load("a\nb\n", "a\nc\n");
     set_tables_from_output("2c2\n< b\n---\n> c\n");
-    pick_all(Pane::Right);
-    write_merged_file(path1);
+    pick_all(comparison, Pane::Right);
+    write_merged_file(comparison, path1);
     EXPECT_EQ(read_file(dir.file("one.bak")), "a\nb\n");
     EXPECT_EQ(read_file(path1), "a\r\nc\r\n");
 }
@@ -221,11 +221,11 @@ TEST_F(Writer, FailedBackupRenameLeavesTheTarget)
 {
     load("a\n", "b\n");
     set_tables_from_output("1c1\n< a\n---\n> b\n");
-    pick_all(Pane::Left);
+    pick_all(comparison, Pane::Left);
     auto target = dir.write("t.txt", "current");
     ::mkdir(dir.file("t.bak").c_str(), 0755); // a file cannot replace a directory
     dir.write("t.bak/inside", "x");
-    write_merged_file(target);
+    write_merged_file(comparison, target);
     EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Unable to create a backup" });
     EXPECT_EQ(read_file(target), "current");
     EXPECT_EQ(read_file(dir.file("t.bak/inside")), "x");
@@ -235,11 +235,11 @@ TEST_F(Writer, TargetThatCannotBeOpened)
 {
     load("a\n", "b\n");
     set_tables_from_output("1c1\n< a\n---\n> b\n");
-    pick_all(Pane::Left);
+    pick_all(comparison, Pane::Left);
     for (auto& target : { dir.file("missing/out.txt"), dir.path() }) {
         SCOPED_TRACE(target);
         alerts.clear();
-        write_merged_file(target);
+        write_merged_file(comparison, target);
         EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file" });
     }
     EXPECT_FALSE(file_exists(dir.path() + ".bak"));
@@ -251,11 +251,11 @@ TEST_F(Writer, TargetInReadOnlyDirectoryKeepsBackupOrNothing)
         GTEST_SKIP() << "permissions do not bind the superuser";
     load("a\n", "b\n");
     set_tables_from_output("1c1\n< a\n---\n> b\n");
-    pick_all(Pane::Left);
+    pick_all(comparison, Pane::Left);
     ::mkdir(dir.file("ro").c_str(), 0755);
     auto target = dir.write("ro/out.txt", "current");
     ::chmod(dir.file("ro").c_str(), 0555);
-    write_merged_file(target);
+    write_merged_file(comparison, target);
     EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Unable to create a backup" });
     EXPECT_EQ(read_file(target), "current");
 }
@@ -273,7 +273,7 @@ TEST_F(Writer, FailedWriteIsReportedTwice)
         load(text, text + "extra\n");
         set_tables_from_output(std::to_string(lines) + "a" + std::to_string(lines + 1) + "\n> extra\n");
         alerts.clear();
-        write_merged_file("/dev/full");
+        write_merged_file(comparison, "/dev/full");
         EXPECT_EQ(alerts.texts(), (std::vector<std::string> { "Error writing file", "Unable to merge files" }));
     }
 }
@@ -283,9 +283,9 @@ TEST_F(Writer, RangePastTheFileIsReportedOnceAndClamped)
     // Given tables that name lines File 1 no longer has (it changed after the run).
     load("a\nb\n", "a\nb\nc\nd\n");
     set_tables_from_output("5c5\n< x\n---\n> y\n7,9c7,9\n< x\n---\n> y\n");
-    pick_all(Pane::Left);
+    pick_all(comparison, Pane::Left);
     auto target = dir.file("out");
-    write_merged_file(target);
+    write_merged_file(comparison, target);
     EXPECT_EQ(alerts.texts(), std::vector<std::string> { "There was an error in file differences.\nPlease check the output file" });
     EXPECT_EQ(read_file(target), "a\r\nb\r\n");
 }
@@ -298,15 +298,15 @@ TEST_F(Writer, PickedVersionsOnRandomComparisons)
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE(round);
         reset_view();
-        auto comparison = random_comparison(random);
-        set_lines(file1, comparison.lines1, "one");
-        set_lines(file2, comparison.lines2, "two");
-        set_tables_from_output(comparison.script);
+        auto random_case = random_comparison(random);
+        set_lines(file1, random_case.lines1, "one");
+        set_lines(file2, random_case.lines2, "two");
+        set_tables_from_output(random_case.script);
         for (auto pane : { Pane::Right, Pane::Left }) {
-            unselect_all();
-            pick_all(pane);
-            write_merged_file(target);
-            auto& expected_lines = pane == Pane::Right ? comparison.lines2 : comparison.lines1;
+            unselect_all(comparison);
+            pick_all(comparison, pane);
+            write_merged_file(comparison, target);
+            auto& expected_lines = pane == Pane::Right ? random_case.lines2 : random_case.lines1;
             std::string expected;
             for (auto& line : expected_lines)
                 expected += line + "\r\n";
@@ -320,9 +320,9 @@ TEST_F(Writer, NewTargetGetsTheModeOfAPlainCreate)
 {
     load("a\n", "b\n");
     set_tables_from_output("1c1\n< a\n---\n> b\n");
-    pick_all(Pane::Left);
+    pick_all(comparison, Pane::Left);
     mode_t saved = ::umask(027);
-    bool written = write_merged_file(dir.file("new.txt"));
+    bool written = write_merged_file(comparison, dir.file("new.txt")) == WriteResult::Written;
     ::umask(saved);
     EXPECT_TRUE(written);
     struct stat status {};

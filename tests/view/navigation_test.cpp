@@ -1,7 +1,7 @@
 // Next and Prev, and the picks.
 #include "view/navigation.h"
 
-#include "view/view_state.h"
+#include "view/comparison.h"
 #include "view_fixture.h"
 
 using namespace view;
@@ -31,13 +31,12 @@ protected:
     void go(Direction direction, int times = 1)
     {
         for (int i = 0; i < times; ++i)
-            go_to_difference(direction);
+            go_to_difference(comparison, direction);
     }
     int top() const
     {
-        EXPECT_EQ(file1.top_row, shared_top_row);
-        EXPECT_EQ(file2.top_row, shared_top_row);
-        return shared_top_row;
+        EXPECT_EQ(comparison.top_row, comparison.shared_top_row);
+        return comparison.shared_top_row;
     }
 };
 
@@ -45,12 +44,12 @@ protected:
 
 TEST_F(Navigation, NothingWithoutTables)
 {
-    release_difference_tables();
+    comparison.release_difference_tables();
     go(Direction::Next);
     go(Direction::Prev);
     EXPECT_EQ(top(), 0);
     EXPECT_TRUE(hooks.calls.empty());
-    EXPECT_EQ(find_difference_row(0, Direction::Next), -1);
+    EXPECT_EQ(find_difference_row(comparison, 0, Direction::Next), -1);
 }
 
 TEST_F(Navigation, NextSkipsTheDifferenceAtTheTop)
@@ -71,7 +70,7 @@ TEST_F(Navigation, NextSkipsTheDifferenceAtTheTop)
 
 TEST_F(Navigation, PrevMirrorsNext)
 {
-    file1.top_row = file2.top_row = shared_top_row = 16;
+    comparison.top_row = comparison.shared_top_row = 16;
     go(Direction::Prev);
     EXPECT_EQ(top(), 11);
     go(Direction::Prev);
@@ -86,10 +85,10 @@ TEST_F(Navigation, PrevMirrorsNext)
 
 TEST_F(Navigation, PrevBelowTheLastDifferenceGoesToTheLast)
 {
-    file1.top_row = file2.top_row = shared_top_row = 19;
+    comparison.top_row = comparison.shared_top_row = 19;
     go(Direction::Prev);
     EXPECT_EQ(top(), 16);
-    EXPECT_EQ(find_difference_row(19, Direction::Next), -1);
+    EXPECT_EQ(find_difference_row(comparison, 19, Direction::Next), -1);
 }
 
 TEST_F(Navigation, PrevLandsWhereNextWouldOnRandomTables)
@@ -100,11 +99,11 @@ TEST_F(Navigation, PrevLandsWhereNextWouldOnRandomTables)
         reset_view();
         install_comparison(random_comparison(random));
         std::vector<int> forward { -1 };
-        for (int row; (row = find_difference_row(forward.back() < 0 ? -1 : forward.back() - 1, Direction::Next)) != -1;)
+        for (int row; (row = find_difference_row(comparison, forward.back() < 0 ? -1 : forward.back() - 1, Direction::Next)) != -1;)
             forward.push_back(row);
         forward.erase(forward.begin());
         std::vector<int> backward;
-        for (int row = 1000; (row = find_difference_row(row - 1, Direction::Prev)) != -1;)
+        for (int row = 1000; (row = find_difference_row(comparison, row - 1, Direction::Prev)) != -1;)
             backward.insert(backward.begin(), row);
         EXPECT_EQ(forward, backward);
     }
@@ -112,10 +111,9 @@ TEST_F(Navigation, PrevLandsWhereNextWouldOnRandomTables)
 
 TEST_F(Navigation, ClickOnCommonLineOrBelowChangesNothing)
 {
-    file1.row_height = file2.row_height = 10;
-    for (int y : { 25, 1000, 399 }) {
-        pick_at_row(Pane::Left, y); // row 2: common; rows 100 and 39: past the end
-        pick_at_row(Pane::Right, y);
+    for (LineNumber row : { 2, 100, 39 }) {
+        pick_at_row(comparison, Pane::Left, row); // row 2: common; rows 100 and 39: past the end
+        pick_at_row(comparison, Pane::Right, row);
     }
     EXPECT_EQ(picks(), "0000 0000 0000 0000");
     EXPECT_TRUE(hooks.calls.empty());
@@ -123,55 +121,53 @@ TEST_F(Navigation, ClickOnCommonLineOrBelowChangesNothing)
 
 TEST_F(Navigation, ClickPicksTheRowsPart)
 {
-    file1.row_height = file2.row_height = 10;
-    pick_at_row(Pane::Left, 65); // row 6: a left filler row of the addition
+    pick_at_row(comparison, Pane::Left, 6); // row 6: a left filler row of the addition
     EXPECT_EQ(picks(), "0000 0100 0000 0000");
     EXPECT_EQ(hooks.calls, (std::vector<std::string> { "repaint left erase", "repaint right erase" }));
-    pick_at_row(Pane::Right, 65); // its right lines clear the left filler flag
+    pick_at_row(comparison, Pane::Right, 6); // its right lines clear the left filler flag
     EXPECT_EQ(picks(), "0000 0000 0100 0000");
-    pick_at_row(Pane::Left, 69); // and back: the right lines' flag is cleared
+    pick_at_row(comparison, Pane::Left, 6); // and back: the right lines' flag is cleared
     EXPECT_EQ(picks(), "0000 0100 0000 0000");
 
     // Difference 3 changes two lines into one: the right pane has a filler row on
     // row 16, facing left line 15; right line 16 stands on row 17.
-    file1.top_row = file2.top_row = shared_top_row = 16;
-    pick_at_row(Pane::Left, 5);
+    comparison.top_row = comparison.shared_top_row = 16;
+    pick_at_row(comparison, Pane::Left, 0);
     EXPECT_EQ(picks(), "0001 0100 0000 0000");
-    pick_at_row(Pane::Right, 5); // the right filler clears the left lines' flag
+    pick_at_row(comparison, Pane::Right, 0); // the right filler clears the left lines' flag
     EXPECT_EQ(picks(), "0000 0100 0000 0001");
-    pick_at_row(Pane::Left, 0);
+    pick_at_row(comparison, Pane::Left, 0);
     EXPECT_EQ(picks(), "0001 0100 0000 0000");
-    pick_at_row(Pane::Right, 5);
-    pick_at_row(Pane::Right, 15); // the right lines keep the right filler flag
+    pick_at_row(comparison, Pane::Right, 0);
+    pick_at_row(comparison, Pane::Right, 1); // the right lines keep the right filler flag
     EXPECT_EQ(picks(), "0000 0100 0001 0001");
 }
 
 TEST_F(Navigation, PickLeftThenPickRightChangesNothingOnTheRight)
 {
-    pick_all(Pane::Left);
+    pick_all(comparison, Pane::Left);
     EXPECT_EQ(picks(), "1111 1111 0000 0000");
-    pick_all(Pane::Right);
+    pick_all(comparison, Pane::Right);
     EXPECT_EQ(picks(), "1111 1111 0000 0000");
-    unselect_all();
+    unselect_all(comparison);
     EXPECT_EQ(picks(), "0000 0000 0000 0000");
-    pick_all(Pane::Right);
+    pick_all(comparison, Pane::Right);
     EXPECT_EQ(picks(), "0000 0000 1111 1111");
 }
 
 TEST_F(Navigation, PickAllKeepsDecisionsOfTheOtherSide)
 {
-    pick_part(Pane::Left, 1, PartKind::Fillers); // the addition decided on the left
-    pick_part(Pane::Left, 3, PartKind::OwnLines);
-    pick_all(Pane::Right);
+    pick_part(comparison, Pane::Left, 1, PartKind::Fillers); // the addition decided on the left
+    pick_part(comparison, Pane::Left, 3, PartKind::OwnLines);
+    pick_all(comparison, Pane::Right);
     EXPECT_EQ(picks(), "0001 0100 1010 1010");
 }
 
 TEST_F(Navigation, PicksWithoutTablesDoNothing)
 {
-    release_difference_tables();
-    pick_all(Pane::Left);
-    unselect_all();
-    file1.row_height = 10;
-    pick_at_row(Pane::Left, 5);
+    comparison.release_difference_tables();
+    pick_all(comparison, Pane::Left);
+    unselect_all(comparison);
+    pick_at_row(comparison, Pane::Left, 0);
     EXPECT_TRUE(hooks.calls.empty());
 }

@@ -41,8 +41,10 @@ struct Reference {
         return own[k].last == DIFF_NONE ? fill[k].first - 1 : own[k].last;
     }
 
-    void run()
+    void run(const Comparison& comparison)
     {
+        auto& file1 = comparison.file1;
+        auto& file2 = comparison.file2;
         own1 = records(*file1.own_lines);
         fill1 = records(*file1.fillers);
         own2 = records(*file2.own_lines);
@@ -142,7 +144,7 @@ TEST_F(ViewTest, BlankLineOnTheLeftBecomesADifference)
     set_lines(file1, { "a", "", "b", "X" });
     set_lines(file2, { "a", "b", "Y" });
     set_tables_from_output("4c3\n< X\n---\n> Y\n");
-    realign_blank_lines();
+    realign_blank_lines(comparison);
     EXPECT_EQ(stored(file1.own_lines), (std::vector<DiffRecord> { range(2, 2), range(4, 4) }));
     EXPECT_EQ(stored(file2.fillers), (std::vector<DiffRecord> { range(2, 2), none }));
     EXPECT_EQ(stored(file1.fillers), (std::vector<DiffRecord> { none, none }));
@@ -158,7 +160,7 @@ TEST_F(ViewTest, BlankLineOnTheRightAndBlanksFacingBlanks)
     set_lines(file1, { "a", " ", "b", "c", "X" });
     set_lines(file2, { "a", "\t", "\t", "b", "c", "Y" });
     set_tables_from_output("5c6\n< X\n---\n> Y\n");
-    realign_blank_lines();
+    realign_blank_lines(comparison);
     // Line 2 faces line 2 (both blank); right line 3 faces "b" and is realigned.
     EXPECT_EQ(stored(file1.fillers), (std::vector<DiffRecord> { range(3, 3), none }));
     EXPECT_EQ(stored(file2.own_lines), (std::vector<DiffRecord> { range(3, 3), range(6, 6) }));
@@ -171,12 +173,12 @@ TEST_F(ViewTest, SurplusAtTheEndOfAStretch)
     set_lines(file1, { "a", "b", "c", "X" });
     set_lines(file2, { "a", "Y" });
     set_tables_from_output("4c2\n< X\n---\n> Y\n");
-    realign_blank_lines();
+    realign_blank_lines(comparison);
     EXPECT_EQ(stored(file1.own_lines), (std::vector<DiffRecord> { range(2, 3), range(4, 4) }));
     EXPECT_EQ(stored(file2.fillers), (std::vector<DiffRecord> { range(2, 3), none }));
     EXPECT_EQ(display_row_count(file1), display_row_count(file2));
     hooks.calls.clear();
-    update_scroll_range();
+    update_scroll_range(comparison);
     EXPECT_EQ(hooks.calls, std::vector<std::string> { "range 1 4" });
 }
 
@@ -186,7 +188,7 @@ TEST_F(ViewTest, StretchEndingAtTheFirstLineIsWalked)
     set_lines(file1, { "", "X", "c" });
     set_lines(file2, { "a", "Y", "c" });
     set_tables_from_output("2c2\n< X\n---\n> Y\n");
-    realign_blank_lines();
+    realign_blank_lines(comparison);
     EXPECT_EQ(file1.own_lines->size(), 3);
     EXPECT_EQ((*file1.own_lines)[0], range(1, 1));
     EXPECT_EQ((*file2.fillers)[0], range(1, 1));
@@ -197,10 +199,10 @@ TEST_F(ViewTest, NothingToRealignWithoutDifferences)
 {
     set_lines(file1, { "", "a" });
     set_lines(file2, { "a" });
-    realign_blank_lines();
+    realign_blank_lines(comparison);
     EXPECT_FALSE(file1.own_lines);
     set_tables_from_output("");
-    realign_blank_lines();
+    realign_blank_lines(comparison);
     EXPECT_EQ(file1.own_lines->size(), 0);
 }
 
@@ -209,14 +211,14 @@ TEST_F(ViewTest, RealignedBlankIsWrittenOnlyWhenItsSideIsPicked)
     set_lines(file1, { "a", "", "b", "X" }, "one");
     set_lines(file2, { "a", "b", "Y" }, "two");
     set_tables_from_output("4c3\n< X\n---\n> Y\n");
-    realign_blank_lines();
+    realign_blank_lines(comparison);
     auto target = dir.file("out");
-    pick_part(Pane::Right, 1, PartKind::OwnLines);
-    write_merged_file(target);
+    pick_part(comparison, Pane::Right, 1, PartKind::OwnLines);
+    write_merged_file(comparison, target);
     EXPECT_EQ(read_file(target), "a\r\nb\r\nY\r\n");
-    pick_all(Pane::Left);
-    pick_part(Pane::Left, 0, PartKind::OwnLines);
-    write_merged_file(target);
+    pick_all(comparison, Pane::Left);
+    pick_part(comparison, Pane::Left, 0, PartKind::OwnLines);
+    write_merged_file(comparison, target);
     EXPECT_EQ(read_file(target), "a\r\n\r\nb\r\nY\r\n");
 }
 
@@ -227,12 +229,12 @@ TEST_F(ViewTest, OnePassMatchesRecordByRecordInsertion)
     for (int round = 0; round < 400; ++round) {
         SCOPED_TRACE(round);
         reset_view();
-        auto comparison = random_comparison(random, true);
+        auto random_case = random_comparison(random, true);
         // Every other round, lines the tables call common are changed and lines are
         // added at the end, so that blanks face text and stretches differ in length.
         bool mutated = round % 2 == 1;
         if (mutated) {
-            for (auto* lines : { &comparison.lines1, &comparison.lines2 }) {
+            for (auto* lines : { &random_case.lines1, &random_case.lines2 }) {
                 for (auto& line : *lines) {
                     if (random() % 4 == 0)
                         line = random() % 2 ? " " : "text";
@@ -241,20 +243,20 @@ TEST_F(ViewTest, OnePassMatchesRecordByRecordInsertion)
                     lines->push_back(random() % 2 ? "" : "tail");
             }
         }
-        set_lines(file1, comparison.lines1, "one");
-        set_lines(file2, comparison.lines2, "two");
-        set_tables_from_output(comparison.script);
+        set_lines(file1, random_case.lines1, "one");
+        set_lines(file2, random_case.lines2, "two");
+        set_tables_from_output(random_case.script);
         Reference reference;
-        reference.run();
+        reference.run(comparison);
         DiffIndex before = file1.own_lines->size();
-        realign_blank_lines();
+        realign_blank_lines(comparison);
         realigned_rounds += file1.own_lines->size() > before;
         ASSERT_EQ(stored(file1.own_lines), reference.own1);
         ASSERT_EQ(stored(file1.fillers), reference.fill1);
         ASSERT_EQ(stored(file2.own_lines), reference.own2);
         ASSERT_EQ(stored(file2.fillers), reference.fill2);
         // (Without any difference nothing is realigned, whatever the lines.)
-        if (!comparison.script.empty()) {
+        if (!random_case.script.empty()) {
             ASSERT_EQ(display_row_count(file1), display_row_count(file2));
         }
         if (mutated)
@@ -264,11 +266,11 @@ TEST_F(ViewTest, OnePassMatchesRecordByRecordInsertion)
         // space of common lines, which always come from File 1.
         auto target = dir.file("merged");
         for (auto pane : { Pane::Right, Pane::Left }) {
-            unselect_all();
-            pick_all(pane);
-            write_merged_file(target);
+            unselect_all(comparison);
+            pick_all(comparison, pane);
+            write_merged_file(comparison, target);
             std::string expected;
-            for (auto& line : pane == Pane::Right ? comparison.lines2 : comparison.lines1)
+            for (auto& line : pane == Pane::Right ? random_case.lines2 : random_case.lines1)
                 expected += without_white_space(line) + "\n";
             ASSERT_EQ(without_white_space(read_file(target), true), expected);
         }

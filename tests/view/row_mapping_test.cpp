@@ -81,7 +81,7 @@ TEST_F(ViewTest, RowsWithoutTablesAreCommonLines)
     set_lines(file1, numbered_lines(3));
     EXPECT_EQ(rows_of(file1, 4), (std::vector<std::string> { "C0", "C1", "C2", "E" }));
     EXPECT_EQ(row_to_line(7, std::nullopt), 7);
-    update_scroll_range();
+    update_scroll_range(comparison);
     EXPECT_EQ(hooks.calls, std::vector<std::string> { "range 1 3" });
 }
 
@@ -100,7 +100,7 @@ TEST_F(ViewTest, AddedBlockAfterLastLine)
     set_lines(file2, numbered_lines(8));
     set_tables_from_output("5a6,8\n> a\n> b\n> c\n");
     EXPECT_EQ(rows_of(file1, 9), (std::vector<std::string> { "C0", "C1", "C2", "C3", "C4", "F0", "F0", "F0", "E" }));
-    update_scroll_range();
+    update_scroll_range(comparison);
     EXPECT_EQ(hooks.calls, std::vector<std::string> { "range 1 8" });
 }
 

@@ -1,7 +1,6 @@
 // Test helpers for the view.
 #include "view_fixture.h"
 
-#include "view/view_state.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,14 +46,6 @@ bool file_exists(const std::string& path)
     return std::filesystem::exists(path);
 }
 
-void reset_view()
-{
-    view::file1 = view::FileRecord {};
-    view::file2 = view::FileRecord {};
-    view::shared_top_row = 0;
-    view::compress_spaces_on = 0;
-}
-
 void set_lines(view::FileRecord& record, const std::vector<std::string>& lines, const std::string& path)
 {
     record.lines = view::LineStore::from_lines(lines);
@@ -62,7 +53,7 @@ void set_lines(view::FileRecord& record, const std::vector<std::string>& lines, 
     record.path = path;
 }
 
-void set_tables_from_output(std::string_view output)
+void set_tables_from_output(view::Comparison& comparison, std::string_view output)
 {
     std::string buffer(output);
     std::FILE* stream = ::fmemopen(buffer.data(), buffer.size(), "r");
@@ -70,13 +61,13 @@ void set_tables_from_output(std::string_view output)
         stream = std::tmpfile();
     auto tables = view::read_engine_output(stream);
     std::fclose(stream);
-    view::release_difference_tables();
+    comparison.release_difference_tables();
     if (!tables)
         return;
-    view::file1.own_lines = tables->own1;
-    view::file1.fillers = tables->fill1;
-    view::file2.own_lines = tables->own2;
-    view::file2.fillers = tables->fill2;
+    comparison.file1.own_lines = tables->own1;
+    comparison.file1.fillers = tables->fill1;
+    comparison.file2.own_lines = tables->own2;
+    comparison.file2.fillers = tables->fill2;
 }
 
 static std::string table_picks(const std::optional<view::DiffTable>& table)
@@ -89,10 +80,10 @@ static std::string table_picks(const std::optional<view::DiffTable>& table)
     return result;
 }
 
-std::string picks()
+std::string picks(const view::Comparison& comparison)
 {
-    return table_picks(view::file1.own_lines) + " " + table_picks(view::file1.fillers) + " "
-        + table_picks(view::file2.own_lines) + " " + table_picks(view::file2.fillers);
+    return table_picks(comparison.file1.own_lines) + " " + table_picks(comparison.file1.fillers) + " "
+        + table_picks(comparison.file2.own_lines) + " " + table_picks(comparison.file2.fillers);
 }
 
 std::string join_lines(const std::vector<std::string>& lines)
@@ -110,11 +101,11 @@ static std::string range_text(long first, long last)
     return std::to_string(last);
 }
 
-void install_comparison(const RandomComparison& comparison)
+void install_comparison(view::Comparison& target, const RandomComparison& comparison)
 {
-    set_lines(view::file1, comparison.lines1);
-    set_lines(view::file2, comparison.lines2);
-    set_tables_from_output(comparison.script);
+    set_lines(target.file1, comparison.lines1);
+    set_lines(target.file2, comparison.lines2);
+    set_tables_from_output(target, comparison.script);
 }
 
 RandomComparison random_comparison(std::mt19937& random, bool blanks)

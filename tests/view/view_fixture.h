@@ -1,9 +1,10 @@
-// Test helpers for the view: a fixture that resets the view's global state around
-// every test, records the window requests and alerts, and owns a temporary directory;
+// Test helpers for the view: a fixture that gives every test a fresh comparison,
+// records its window requests and the alerts, and owns a temporary directory;
 // builders for line stores and tables; and a generator of random comparisons.
 #pragma once
 
 #include "alert_recorder.h"
+#include "view/comparison.h"
 #include "view/diff_table.h"
 #include "view/file_record.h"
 #include "view/window_hooks.h"
@@ -49,35 +50,46 @@ private:
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
 
-/// Puts both records back into their start state and clears the shared state.
-void reset_view();
-
 /// Loads lines into record as install_file would, without a file.
 void set_lines(view::FileRecord& record, const std::vector<std::string>& lines, const std::string& path = "");
 
-/// Reads engine-format output text as run_comparison would and stores the tables.
-void set_tables_from_output(std::string_view output);
+/// Reads engine-format output text as run_comparison would and stores the tables
+/// in comparison.
+void set_tables_from_output(view::Comparison& comparison, std::string_view output);
 
-/// The picked flags of every record of the four tables, as "own1 fill1 own2 fill2"
-/// strings of 0/1 per difference.
-std::string picks();
+/// The picked flags of every record of comparison's four tables, as "own1 fill1
+/// own2 fill2" strings of 0/1 per difference.
+std::string picks(const view::Comparison& comparison);
 
+struct RandomComparison;
+
+/// Puts comparison's lines into file1 and file2 of target and its script into their
+/// tables, as a run on those two files would.
+void install_comparison(view::Comparison& target, const RandomComparison& comparison);
+
+/// A fresh comparison per test, shown in a window that records its requests.
 class ViewTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { comparison.set_window_hooks(&hooks); }
+
+    /// Replaces the comparison with a fresh one, still shown in the recording window.
+    void reset_view()
     {
-        reset_view();
-        view::set_window_hooks(&hooks);
+        comparison = view::Comparison {};
+        comparison.set_window_hooks(&hooks);
     }
-    void TearDown() override
-    {
-        view::set_window_hooks(nullptr);
-        reset_view();
-    }
+
+    // The fixture's comparison, for the helpers above.
+    void set_tables_from_output(std::string_view output) { ::set_tables_from_output(comparison, output); }
+    std::string picks() const { return ::picks(comparison); }
+    void install_comparison(const RandomComparison& random) { ::install_comparison(comparison, random); }
 
     RecordingHooks hooks;
     AlertRecorder alerts;
     TempDir dir;
+    view::Comparison comparison;
+    view::FileRecord& file1 = comparison.file1;
+    view::FileRecord& file2 = comparison.file2;
 };
 
 /// A random pair of files and the normal-format script that turns one into the other.
@@ -92,9 +104,6 @@ struct RandomComparison {
 /// lines are blank or differ only in white space.
 RandomComparison random_comparison(std::mt19937& random, bool blanks = false);
 
-/// Puts comparison's lines into file1 and file2 and its script into their tables,
-/// as a run on those two files would.
-void install_comparison(const RandomComparison& comparison);
 
 /// The lines joined with "\n" after each.
 std::string join_lines(const std::vector<std::string>& lines);

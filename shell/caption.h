@@ -1,0 +1,75 @@
+// The main window's caption: after the program's name, the two files' names and
+// what the last command found or did ("961 differences", "identical", "difference
+// 3 of 961", "written to NAME", and when only line ends differ, which file uses
+// CR LF). Pure functions over the facts the shell hands in.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace shell {
+
+/// The described caption; the facts follow it.
+inline constexpr std::string_view PROGRAM_CAPTION = "Duoscan v1.2";
+
+/// Joins the parts of a caption.
+inline constexpr std::string_view CAPTION_SEPARATOR = " - ";
+
+/// What a Diff found about line ends.
+enum class LineEnds {
+    Other, // no differences, or some difference is more than a line end
+    File1UsesCrLf, // every difference is File 1's CR LF against File 2's LF
+    File2UsesCrLf, // every difference is File 2's CR LF against File 1's LF
+    Mixed, // only line ends differ, CR LF in File 1 on some lines and in File 2 on others
+};
+
+/// The last command the caption reports.
+enum class CaptionEvent {
+    None, // nothing yet since the files were loaded
+    Compared, // a Diff: difference_count differences (0: identical)
+    WentTo, // Next or Prev went to difference of difference_count
+    Written, // a Write to written_path
+};
+
+struct CaptionFacts {
+    std::string_view path1 = {}; // File 1's path; empty when none is loaded
+    std::string_view path2 = {}; // File 2's path; empty when none is loaded
+    CaptionEvent event = CaptionEvent::None;
+    std::int32_t difference_count = 0; // differences of the last Diff (Compared, WentTo)
+    std::int32_t difference = 0; // 0-based index Next or Prev went to (WentTo)
+    std::string_view written_path = {}; // the target of the Write (Written)
+    LineEnds line_ends = LineEnds::Other; // what the last Diff found; shown unless Other
+};
+
+/// The caption: PROGRAM_CAPTION, then the files' names ("a.c and b.c"; a missing
+/// file reads "(no File 1)" or "(no File 2)"; nothing when neither is loaded), the
+/// event's text and the line-ends text, joined by CAPTION_SEPARATOR. Names are base
+/// names, with as many of the parent folders as it takes to tell different paths
+/// apart.
+std::string compose_caption(const CaptionFacts& facts);
+
+/// The shortest ends of path1 and path2, in whole path components, that tell them
+/// apart: their base names, or more when the base names are equal and the paths
+/// are not. Equal paths give equal base names.
+std::pair<std::string, std::string> distinct_names(std::string_view path1, std::string_view path2);
+
+/// One difference's lines as the files hold them: each line without its line feed,
+/// a carriage return before the line feed kept.
+struct RawDifference {
+    std::span<const std::string_view> left; // File 1's lines
+    std::span<const std::string_view> right; // File 2's lines
+};
+
+/// Whether the differences are only line ends, and which file uses CR LF: each
+/// difference must pair as many lines on each side, line by line equal once a final
+/// CR is dropped, with at least one line ending in CR on one side only. No
+/// differences give Other.
+LineEnds line_end_difference(std::span<const RawDifference> differences);
+
+/// Whether line_end_difference finds only line ends.
+bool differ_only_in_line_ends(std::span<const RawDifference> differences);
+
+} // namespace shell

@@ -1,0 +1,137 @@
+// The main window's caption texts and the line-ends finding they report.
+#include "shell/caption.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace shell;
+
+namespace {
+
+TEST(Caption, TellsTheFilesAndWhatHappened)
+{
+    struct Case {
+        const char* id;
+        CaptionFacts facts;
+        std::string caption;
+    };
+    const Case cases[] = {
+        { "1.1 nothing loaded", {}, "Duoscan v1.2" },
+        { "1.2 File 1 only", { .path1 = "/home/u/old.c" }, "Duoscan v1.2 - old.c and (no File 2)" },
+        { "1.3 File 2 only", { .path2 = "/home/u/new.c" }, "Duoscan v1.2 - (no File 1) and new.c" },
+        { "1.4 both loaded", { .path1 = "/home/u/old.c", .path2 = "/tmp/new.c" }, "Duoscan v1.2 - old.c and new.c" },
+        { "2.1 a Diff",
+            { .path1 = "/a/old.c", .path2 = "/a/new.c", .event = CaptionEvent::Compared, .difference_count = 961 },
+            "Duoscan v1.2 - old.c and new.c - 961 differences" },
+        { "2.2 one difference",
+            { .path1 = "/a/old.c", .path2 = "/a/new.c", .event = CaptionEvent::Compared, .difference_count = 1 },
+            "Duoscan v1.2 - old.c and new.c - 1 difference" },
+        { "2.3 identical files",
+            { .path1 = "/a/old.c", .path2 = "/a/new.c", .event = CaptionEvent::Compared, .difference_count = 0 },
+            "Duoscan v1.2 - old.c and new.c - identical" },
+        { "3.1 Next or Prev",
+            { .path1 = "/a/old.c",
+                .path2 = "/a/new.c",
+                .event = CaptionEvent::WentTo,
+                .difference_count = 961,
+                .difference = 2 },
+            "Duoscan v1.2 - old.c and new.c - difference 3 of 961" },
+        { "4.1 a Write",
+            { .path1 = "/a/old.c", .path2 = "/a/new.c", .event = CaptionEvent::Written, .written_path = "/b/merged.c" },
+            "Duoscan v1.2 - old.c and new.c - written to merged.c" },
+        { "4.2 a Write over File 1 whose name File 2 shares",
+            { .path1 = "/src/v1/main.c",
+                .path2 = "/src/v2/main.c",
+                .event = CaptionEvent::Written,
+                .written_path = "/src/v1/main.c" },
+            "Duoscan v1.2 - v1/main.c and v2/main.c - written to v1/main.c" },
+        { "5.1 only line ends differ, File 2 uses CR LF",
+            { .path1 = "/a/unix.txt",
+                .path2 = "/a/dos.txt",
+                .event = CaptionEvent::Compared,
+                .difference_count = 4,
+                .line_ends = LineEnds::File2UsesCrLf },
+            "Duoscan v1.2 - unix.txt and dos.txt - 4 differences - only line ends differ: File 2 uses CR LF" },
+        { "5.2 File 1 uses CR LF",
+            { .path1 = "/a/dos.txt",
+                .path2 = "/a/unix.txt",
+                .event = CaptionEvent::Compared,
+                .difference_count = 1,
+                .line_ends = LineEnds::File1UsesCrLf },
+            "Duoscan v1.2 - dos.txt and unix.txt - 1 difference - only line ends differ: File 1 uses CR LF" },
+        { "5.3 each file on some lines",
+            { .path1 = "/a/x.txt",
+                .path2 = "/a/y.txt",
+                .event = CaptionEvent::Compared,
+                .difference_count = 2,
+                .line_ends = LineEnds::Mixed },
+            "Duoscan v1.2 - x.txt and y.txt - 2 differences - only line ends differ: each file uses CR LF on some lines" },
+    };
+    for (auto& row : cases) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(compose_caption(row.facts), row.caption);
+    }
+}
+
+TEST(Caption, EqualBaseNamesShowEnoughOfThePath)
+{
+    struct Case {
+        const char* id;
+        const char* path1;
+        const char* path2;
+        const char* name1;
+        const char* name2;
+    };
+    const Case cases[] = {
+        { "6.1 different base names", "/x/a.c", "/y/b.c", "a.c", "b.c" },
+        { "6.2 one parent apart", "/src/v1/main.c", "/src/v2/main.c", "v1/main.c", "v2/main.c" },
+        { "6.3 two parents apart", "/old/lib/main.c", "/new/lib/main.c", "old/lib/main.c", "new/lib/main.c" },
+        { "6.4 one path ends the other", "/lib/main.c", "/home/lib/main.c", "/lib/main.c", "home/lib/main.c" },
+        { "6.5 the same file twice", "/a/main.c", "/a/main.c", "main.c", "main.c" },
+        { "6.6 backslashes separate too", "C:\\v1\\main.c", "C:\\v2\\main.c", "v1/main.c", "v2/main.c" },
+        { "6.7 relative names", "main.c", "sub/main.c", "main.c", "sub/main.c" },
+    };
+    for (auto& row : cases) {
+        SCOPED_TRACE(row.id);
+        auto [name1, name2] = distinct_names(row.path1, row.path2);
+        EXPECT_EQ(name1, row.name1);
+        EXPECT_EQ(name2, row.name2);
+    }
+}
+
+TEST(Caption, LineEndsAloneAreFoundAndNamed)
+{
+    // Each difference as File 1's lines and File 2's lines, CRs kept.
+    using Lines = std::vector<std::string_view>;
+    struct Case {
+        const char* id;
+        std::vector<std::pair<Lines, Lines>> differences;
+        LineEnds found;
+    };
+    const Case cases[] = {
+        { "7.1 LF against CR LF", { { { "one", "two" }, { "one\r", "two\r" } }, { { "four" }, { "four\r" } } },
+            LineEnds::File2UsesCrLf },
+        { "7.2 CR LF against LF", { { { "one\r" }, { "one" } } }, LineEnds::File1UsesCrLf },
+        { "7.3 CR LF on both sides, other lines", { { { "a\r", "b" }, { "a", "b\r" } } }, LineEnds::Mixed },
+        { "7.4 a real change and a line-end change", { { { "one", "two" }, { "one\r", "2\r" } } }, LineEnds::Other },
+        { "7.5 a real change in another difference",
+            { { { "one" }, { "one\r" } }, { { "three" }, { "THREE" } } }, LineEnds::Other },
+        { "7.6 lines on one side only", { { { "one" }, {} } }, LineEnds::Other },
+        { "7.7 more lines on one side", { { { "a" }, { "a\r", "b\r" } } }, LineEnds::Other },
+        { "7.8 no differences", {}, LineEnds::Other },
+        { "7.9 only one final CR is dropped", { { { "a\r\r" }, { "a" } } }, LineEnds::Other },
+        { "7.10 a CR inside the line is text", { { { "a\rb" }, { "ab" } } }, LineEnds::Other },
+    };
+    for (auto& row : cases) {
+        SCOPED_TRACE(row.id);
+        std::vector<RawDifference> differences;
+        for (auto& [left, right] : row.differences)
+            differences.push_back({ left, right });
+        EXPECT_EQ(line_end_difference(differences), row.found);
+        EXPECT_EQ(differ_only_in_line_ends(differences), row.found != LineEnds::Other);
+    }
+}
+
+} // namespace

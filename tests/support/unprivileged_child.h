@@ -1,0 +1,20 @@
+// Test helper: runs a piece of a test in a child process that gave up root (when the
+// tests run as root, who may read everything), so that permissions bind, and hands
+// back what the child reported.
+#pragma once
+
+#include "child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+/// Runs body in a child without privileges and returns the text it returned; a
+/// child that could not give up root or did not end normally fails the test.
+inline std::string report_of_unprivileged_child(const std::function<std::string()>& body)
+{
+    std::optional<std::string> report = run_in_child(body, "/dev/null", true);
+    EXPECT_TRUE(report) << "child run failed";
+    return report.value_or("");
+}

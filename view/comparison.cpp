@@ -1,0 +1,95 @@
+// The comparison object: its records, its tables' consistency and the forwarding of
+// its window requests.
+#include "view/comparison.h"
+
+#include "engine/engine.h"
+#include "view/window_hooks_internal.h"
+
+namespace view {
+
+FileRecord& Comparison::record_of(Pane pane)
+{
+    switch (pane) {
+    case Pane::Left:
+        return file1;
+    case Pane::Right:
+        return file2;
+    }
+    return file1;
+}
+
+const FileRecord& Comparison::record_of(Pane pane) const
+{
+    return const_cast<Comparison&>(*this).record_of(pane);
+}
+
+bool Comparison::has_difference_tables() const
+{
+    return file1.own_lines && file1.fillers && file2.own_lines && file2.fillers;
+}
+
+void Comparison::release_difference_tables()
+{
+    file1.own_lines.reset();
+    file1.fillers.reset();
+    file2.own_lines.reset();
+    file2.fillers.reset();
+}
+
+// Whether table ends with its terminator at size() and holds no other.
+static bool ends_at_terminator(const DiffTable& table)
+{
+    auto& records = table.records();
+    return !records.empty() && records.back().is_end()
+        && static_cast<std::size_t>(table.size()) + 1 == records.size();
+}
+
+bool Comparison::tables_consistent() const
+{
+    if (!has_difference_tables())
+        return !file1.own_lines && !file1.fillers && !file2.own_lines && !file2.fillers;
+    DiffIndex differences = file1.own_lines->size();
+    for (auto* table : { &*file1.own_lines, &*file1.fillers, &*file2.own_lines, &*file2.fillers }) {
+        if (table->size() != differences || !ends_at_terminator(*table))
+            return false;
+    }
+    return true;
+}
+
+EngineEntry Comparison::set_engine_entry(EngineEntry entry)
+{
+    auto previous = engine_entry();
+    m_engine_entry = entry;
+    return previous;
+}
+
+EngineEntry Comparison::engine_entry() const
+{
+    return m_engine_entry ? m_engine_entry : &engine::engine_main;
+}
+
+void request_repaint(const Comparison& comparison, Pane pane, bool erase)
+{
+    if (auto* hooks = comparison.window_hooks())
+        hooks->repaint_pane(pane, erase);
+}
+
+void request_repaint_both(const Comparison& comparison)
+{
+    request_repaint(comparison, Pane::Left, true);
+    request_repaint(comparison, Pane::Right, true);
+}
+
+void request_scroll_range(const Comparison& comparison, int minimum, int maximum)
+{
+    if (auto* hooks = comparison.window_hooks())
+        hooks->set_scroll_range(minimum, maximum);
+}
+
+void request_scroll_position(const Comparison& comparison, int position)
+{
+    if (auto* hooks = comparison.window_hooks())
+        hooks->set_scroll_position(position);
+}
+
+} // namespace view

@@ -1,0 +1,87 @@
+// One comparison: File 1 and File 2 with their difference tables, the top row that
+// both panes show, the Compress spaces option, and the window that shows it all.
+// The main window owns one for its whole life; tests make fresh ones. The view's
+// operations take the comparison they work on.
+#pragma once
+
+#include "view/file_record.h"
+#include "view/window_hooks.h"
+
+#include <cstdint>
+
+namespace view {
+
+/// The engine entry a comparison run calls: an argument count and vector as a
+/// command-line program takes them.
+using EngineEntry = int (*)(int argc, char** argv);
+
+/// The state of one comparison. A fresh object is the start state: no file loaded,
+/// no tables, both panes at row 0, Compress spaces off, no window attached.
+///
+/// Invariants ((2) and (3) are asserted through tables_consistent after every step
+/// that replaces tables):
+///  (1) file1.line_count and file2.line_count are the line_count() of their stores
+///      once loaded, and -1 with no store.
+///  (2) Either all four difference tables exist or none does.
+///  (3) The four tables hold the same number of differences, and each ends with its
+///      terminator: record k of every table describes difference k.
+///  (4) Both panes show the same display rows: one top_row serves both.
+///  (5) top_row == shared_top_row, except as said at shared_top_row.
+///
+/// The fields are public because every view step reads and changes them. Writers:
+/// the view's operations (loading, the comparison run, realignment, Next and Prev,
+/// picks), the shell's vertical scrolling (the two top rows) and its Compress spaces
+/// toggle, and tests building a state.
+class Comparison {
+public:
+    Comparison() = default;
+    // A copy would share the window of the original.
+    Comparison(const Comparison&) = delete;
+    Comparison& operator=(const Comparison&) = delete;
+    Comparison(Comparison&&) = default;
+    Comparison& operator=(Comparison&&) = default;
+
+    FileRecord file1; // File 1, shown in the left pane
+    FileRecord file2; // File 2, shown in the right pane
+    // Display row (0-based) at the top of both panes: the row they are drawn from and
+    // clicks are counted from, held once for both, so they always show the same rows.
+    // 0 at start; loading a file, Next and Prev (view) and vertical scrolling (shell)
+    // set it.
+    LineNumber top_row = 0;
+    // The shared bar's top row, which vertical scrolling computes from; 0 at start.
+    // Every step that sets top_row sets it too; it differs from top_row only after a
+    // vertical step that found the bar already standing at its new value: the panes
+    // then stay where they are, and the next step moves them from top_row (5).
+    LineNumber shared_top_row = 0;
+    // Compress spaces, 0 or 1, 0 at start; toggled by the shell. When set, a Diff
+    // asks the engine to ignore all white space and then realigns blank lines.
+    std::int32_t compress_spaces_on = 0;
+
+    /// The record a pane shows: file1 for Left, file2 for Right.
+    FileRecord& record_of(Pane pane);
+    const FileRecord& record_of(Pane pane) const;
+
+    /// True when both records hold their two difference tables: a comparison has been
+    /// read and not dropped since.
+    bool has_difference_tables() const;
+    /// Drops the four difference tables.
+    void release_difference_tables();
+    /// Whether invariants (2) and (3) hold.
+    bool tables_consistent() const;
+
+    /// Attaches the window the comparison asks for repaints and its shared bar
+    /// (borrowed, not owned); nullptr: no window, every request does nothing.
+    void set_window_hooks(WindowHooks* hooks) { m_hooks = hooks; }
+    WindowHooks* window_hooks() const { return m_hooks; }
+
+    /// Replaces the engine entry of this comparison's runs and returns the previous
+    /// one; nullptr restores engine::engine_main. A test seam.
+    EngineEntry set_engine_entry(EngineEntry entry);
+    EngineEntry engine_entry() const;
+
+private:
+    WindowHooks* m_hooks = nullptr; // the window showing this comparison, or none
+    EngineEntry m_engine_entry = nullptr; // nullptr: engine::engine_main
+};
+
+} // namespace view

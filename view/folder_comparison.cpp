@@ -1,0 +1,591 @@
+// The folder comparison walk.
+//
+// Invariants:
+//  (1) Rows are delivered in list order: at each level the names of both sides are
+//      merged in unsigned byte order (the engine's), and a folder's row comes
+//      before the rows of its entries. So the rows delivered before a stop are a
+//      prefix of the full list.
+//  (2) A name present on one side only is never opened; a one-sided folder is
+//      listed, so that its entries appear as one-sided rows.
+//  (3) Only regular files reach the engine, and only after this walk has opened
+//      and read their first block itself: the engine never blocks on a pipe, and
+//      a refused open gives the row the system's reason text.
+//  (4) Identical and differing come from the engine's result code alone; the
+//      engine's output file is never parsed. Binary comes from the engine's own
+//      rule (a zero byte in the first 8192 bytes of either file), applied here,
+//      because the engine's text flag carries over from run to run: once the Diff
+//      command (which passes -a) has run in this process, the engine compares
+//      binary-looking files as text and would no longer say which pairs are binary.
+//  (5) The engine is entered under engine_mutex() only, one pair at a time, with
+//      "--" before the operands and never with -x: the engine keeps its exclusion
+//      list from run to run, so exclusions are applied by the walk.
+//  (6) The engine's output goes to /dev/null: its result code does not depend on
+//      the output file (even one that cannot be opened), and a private file would
+//      cost every pair an inode made and removed, and a large differing pair its
+//      whole script written to TMP, for text that is never read.
+//  (7) A folder is not entered twice on one descent path (a link to an ancestor),
+//      so the walk ends on every tree.
+#include "view/folder_comparison.h"
+
+#include "engine/alert.h"
+#include "engine/engine.h"
+#include "view/folder_comparison_internal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace view {
+
+std::string_view FolderRow::name() const
+{
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+}
+
+bool name_precedes(std::string_view name, std::string_view other)
+{
+    // std::string_view compares with char_traits<char>, which compares as unsigned char.
+    return name.compare(other) < 0;
+}
+
+std::mutex& engine_mutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// ---- Alert routing ---------------------------------------------------------------
+
+namespace {
+
+// The text of the first engine report made on this thread during the current
+// engine call, when the thread is capturing; null otherwise.
+thread_local std::string* captured_alert = nullptr;
+
+struct RoutingSink {
+    AlertSink inner; // the sink that was installed before the routing
+    void operator()(std::string_view text, int kind) const
+    {
+        if (!captured_alert) {
+            inner(text, kind);
+            return;
+        }
+        if (captured_alert->empty())
+            captured_alert->assign(text);
+    }
+};
+
+std::mutex routing_mutex;
+int routing_users = 0; // AlertRouting objects alive; the wrapper is installed while > 0
+
+// Keeps the engine's reports of one call for the calling thread while it lives.
+class AlertCapture {
+public:
+    explicit AlertCapture(std::string& text)
+        : m_previous(std::exchange(captured_alert, &text))
+    {
+    }
+    ~AlertCapture() { captured_alert = m_previous; }
+    AlertCapture(const AlertCapture&) = delete;
+    AlertCapture& operator=(const AlertCapture&) = delete;
+
+private:
+    std::string* m_previous;
+};
+
+} // namespace
+
+AlertRouting::AlertRouting()
+{
+    std::lock_guard lock(routing_mutex);
+    if (routing_users++ > 0)
+        return;
+    AlertSink previous = set_alert_sink({});
+    set_alert_sink(RoutingSink { std::move(previous) });
+}
+
+AlertRouting::~AlertRouting()
+{
+    std::lock_guard lock(routing_mutex);
+    if (--routing_users > 0)
+        return;
+    AlertSink current = set_alert_sink({});
+    if (auto* routing = current.target<RoutingSink>())
+        set_alert_sink(routing->inner);
+    else
+        set_alert_sink(std::move(current));
+}
+
+// ---- Exclusions --------------------------------------------------------------------
+
+bool read_exclusion_file(const std::string& path, std::vector<std::string>& patterns, std::string& reason)
+{
+    bool standard_input = path == "-";
+    int descriptor = standard_input ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    std::string text;
+    char block[8192];
+    int failure = 0;
+    for (;;) {
+        ssize_t count = ::read(descriptor, block, sizeof block);
+        if (count == 0)
+            break;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            failure = errno;
+            break;
+        }
+        text.append(block, std::size_t(count));
+    }
+    if (!standard_input)
+        ::close(descriptor);
+    if (failure) {
+        reason = std::strerror(failure);
+        return false;
+    }
+    // Every newline ends a pattern; a last piece without one counts too.
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = std::min(text.find('\n', start), text.size());
+        patterns.emplace_back(text, start, end - start);
+        start = end + 1;
+    }
+    return true;
+}
+
+// ---- The walk ------------------------------------------------------------------------
+
+namespace {
+
+// The engine's binary rule: a zero byte in the first block of a regular file.
+constexpr std::size_t BINARY_PROBE = 8192;
+
+/// One side of a name: its full path and what its status said.
+struct SideEntry {
+    std::string path;       // empty when the side has no such name
+    EntryKind kind = EntryKind::Missing;
+    int error = 0;          // Unknown: the failed status query's errno
+    dev_t device = 0;       // Folder: identity, for the descent check (6)
+    ino_t inode = 0;
+};
+
+SideEntry examine(std::string path)
+{
+    SideEntry entry;
+    entry.path = std::move(path);
+    struct stat status {};
+    if (::stat(entry.path.c_str(), &status) != 0) {
+        entry.kind = EntryKind::Unknown;
+        entry.error = errno;
+        return entry;
+    }
+    entry.device = status.st_dev;
+    entry.inode = status.st_ino;
+    if (S_ISDIR(status.st_mode))
+        entry.kind = EntryKind::Folder;
+    else if (S_ISREG(status.st_mode))
+        entry.kind = EntryKind::File;
+    else
+        entry.kind = EntryKind::Other;
+    return entry;
+}
+
+/// parent, "/" and name, with no second separator when parent ends in "/" or "\"
+/// (the engine's join).
+std::string join(const std::string& parent, std::string_view name)
+{
+    std::string path = parent;
+    if (!path.ends_with('/') && !path.ends_with('\\'))
+        path += '/';
+    path += name;
+    return path;
+}
+
+/// The text after the last "/" or "\" (the engine's base name).
+std::string_view base_name(std::string_view path)
+{
+    auto cut = path.find_last_of("/\\");
+    return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+/// Opens path read-only; -1 with errno set on failure.
+int open_file(const std::string& path)
+{
+    for (;;) {
+        int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (descriptor >= 0 || errno != EINTR)
+            return descriptor;
+    }
+}
+
+/// Reads up to size bytes (fewer only at the end); -1 with errno set on failure.
+ssize_t read_up_to(int descriptor, char* buffer, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t count = ::read(descriptor, buffer + done, size - done);
+        if (count == 0)
+            break;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        done += std::size_t(count);
+    }
+    return ssize_t(done);
+}
+
+/// What reading a file found before the engine sees it.
+struct Probe {
+    int error = 0;         // errno of the failed open or read, else 0
+    bool binary = false;   // a zero byte in the first block
+};
+
+Probe probe_file(const std::string& path)
+{
+    Probe probe;
+    int descriptor = open_file(path);
+    if (descriptor < 0) {
+        probe.error = errno;
+        return probe;
+    }
+    char block[BINARY_PROBE];
+    ssize_t count = read_up_to(descriptor, block, sizeof block);
+    if (count < 0)
+        probe.error = errno;
+    else
+        probe.binary = std::memchr(block, 0, std::size_t(count)) != nullptr;
+    ::close(descriptor);
+    return probe;
+}
+
+/// Reads path to its end; the errno of the failure, or 0.
+int read_failure(const std::string& path)
+{
+    int descriptor = open_file(path);
+    if (descriptor < 0)
+        return errno;
+    char block[65536];
+    int failure = 0;
+    for (;;) {
+        ssize_t count = read_up_to(descriptor, block, sizeof block);
+        if (count < 0)
+            failure = errno;
+        if (count <= 0 || std::size_t(count) < sizeof block)
+            break;
+    }
+    ::close(descriptor);
+    return failure;
+}
+
+/// The names of one folder without "." and "..", and without those an exclusion
+/// matches, sorted in the engine's order. Returns 0, or the errno of the failure
+/// (names empty).
+int list_folder(const std::string& path, const FolderOptions& options, std::vector<std::string>& names)
+{
+    names.clear();
+    DIR* folder = ::opendir(path.c_str());
+    if (!folder)
+        return errno;
+    int failure = 0;
+    for (;;) {
+        // readdir answers null both at the end and on failure; only a failure sets errno.
+        errno = 0;
+        const dirent* entry = ::readdir(folder);
+        if (!entry) {
+            failure = errno;
+            break;
+        }
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        bool excluded = std::any_of(options.exclusions.begin(), options.exclusions.end(),
+            [&](const std::string& pattern) { return ::fnmatch(pattern.c_str(), name, 0) == 0; });
+        if (!excluded)
+            names.emplace_back(name);
+    }
+    if (::closedir(folder) != 0 && failure == 0)
+        failure = errno;
+    if (failure) {
+        names.clear();
+        return failure;
+    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return name_precedes(a, b); });
+    return 0;
+}
+
+class Walk {
+public:
+    Walk(const FolderOptions& options, const RowSink& deliver)
+        : m_options(options)
+        , m_deliver(deliver)
+    {
+    }
+
+    FolderOutcome run(const std::string& left, const std::string& right);
+
+private:
+    struct Listing {
+        std::vector<std::string> names;
+        bool listed = false; // false for a side that is not a folder
+    };
+
+    bool deliver(FolderRow&& row);
+    void compare_files(FolderRow& row, const SideEntry& left, const SideEntry& right);
+    int engine_compare(const std::string& left, const std::string& right, std::string& alert);
+    bool visit(std::string relative, std::int32_t depth, const SideEntry* left, const SideEntry* right);
+    bool enter(std::string& reason, Side& reason_side, const SideEntry* entry, Side side, Listing& listing);
+    bool visit_entries(const std::string& relative, std::int32_t depth, const SideEntry* left,
+        const Listing& left_names, const SideEntry* right, const Listing& right_names);
+
+    const FolderOptions& m_options;
+    const RowSink& m_deliver;
+    std::vector<std::pair<dev_t, ino_t>> m_path[2]; // folders entered on the current descent, per side
+    bool m_stopped = false;                    // the sink asked to stop
+};
+
+bool Walk::deliver(FolderRow&& row)
+{
+    if (!m_stopped && !m_deliver(std::move(row)))
+        m_stopped = true;
+    return !m_stopped;
+}
+
+int Walk::engine_compare(const std::string& left, const std::string& right, std::string& alert)
+{
+    std::vector<std::string> arguments { "diff" };
+    if (m_options.ignore_all_space)
+        arguments.emplace_back("-w");
+    // After "--" no operand is an option; "-" alone would still be standard input.
+    arguments.insert(arguments.end(), { "-o", "/dev/null", "--", left == "-" ? "./-" : left,
+                                          right == "-" ? "./-" : right });
+    std::vector<char*> vector;
+    for (auto& argument : arguments)
+        vector.push_back(argument.data());
+    vector.push_back(nullptr);
+
+    int result;
+    {
+        std::lock_guard lock(engine_mutex());
+        AlertCapture capture(alert);
+        result = engine::engine_main(int(arguments.size()), vector.data());
+    }
+    return result;
+}
+
+void Walk::compare_files(FolderRow& row, const SideEntry& left, const SideEntry& right)
+{
+    Probe probes[2] = { probe_file(left.path), probe_file(right.path) };
+    for (int side = 0; side < 2; ++side) {
+        if (probes[side].error == 0)
+            continue;
+        row.state = RowState::Unreadable;
+        row.reason = std::strerror(probes[side].error);
+        row.reason_side = side == 0 ? Side::Left : Side::Right;
+        return;
+    }
+
+    std::string alert;
+    int result = engine_compare(left.path, right.path, alert);
+    if (result == engine::RESULT_SAME) {
+        row.state = RowState::Identical;
+        return;
+    }
+    if (result == engine::RESULT_DIFFERENT) {
+        row.state = probes[0].binary || probes[1].binary ? RowState::BinaryDiffering : RowState::Differing;
+        return;
+    }
+    // Trouble: the engine's own report when it made one (memory, output file),
+    // else the failure that reading the files again meets.
+    row.state = RowState::Unreadable;
+    if (!alert.empty()) {
+        row.reason = alert;
+        return;
+    }
+    for (int side = 0; side < 2; ++side) {
+        int failure = read_failure(side == 0 ? left.path : right.path);
+        if (failure == 0)
+            continue;
+        row.reason = std::strerror(failure);
+        row.reason_side = side == 0 ? Side::Left : Side::Right;
+        return;
+    }
+    row.reason = "the comparison failed";
+}
+
+// Lists a folder side before its row is delivered, so that the row can carry the
+// failure. Returns false (reason set) when the folder cannot be entered.
+bool Walk::enter(std::string& reason, Side& reason_side, const SideEntry* entry, Side side, Listing& listing)
+{
+    if (!entry || entry->kind != EntryKind::Folder)
+        return true;
+    auto& path = m_path[side == Side::Left ? 0 : 1];
+    int failure = 0;
+    if (std::find(path.begin(), path.end(), std::pair(entry->device, entry->inode)) != path.end())
+        failure = ELOOP;
+    else
+        failure = list_folder(entry->path, m_options, listing.names);
+    if (failure == 0) {
+        listing.listed = true;
+        return true;
+    }
+    if (reason.empty()) {
+        reason = std::strerror(failure);
+        reason_side = side;
+    }
+    return false;
+}
+
+bool Walk::visit(std::string relative, std::int32_t depth, const SideEntry* left, const SideEntry* right)
+{
+    FolderRow row;
+    row.path = std::move(relative);
+    row.depth = depth;
+    row.left = left ? left->kind : EntryKind::Missing;
+    row.right = right ? right->kind : EntryKind::Missing;
+
+    Listing listings[2];
+    if (!left || !right) {
+        row.state = left ? RowState::OnlyLeft : RowState::OnlyRight;
+        if (!enter(row.reason, row.reason_side, left, Side::Left, listings[0])
+            || !enter(row.reason, row.reason_side, right, Side::Right, listings[1]))
+            row.state = RowState::Unreadable;
+    } else if (left->kind == EntryKind::Unknown || right->kind == EntryKind::Unknown) {
+        bool left_failed = left->kind == EntryKind::Unknown;
+        row.state = RowState::Unreadable;
+        row.reason = std::strerror(left_failed ? left->error : right->error);
+        row.reason_side = left_failed ? Side::Left : Side::Right;
+    } else if ((left->kind == EntryKind::Folder) != (right->kind == EntryKind::Folder)) {
+        // The folder side's entries follow as one-sided rows.
+        row.state = RowState::FileAndFolder;
+        if (!enter(row.reason, row.reason_side, left, Side::Left, listings[0])
+            || !enter(row.reason, row.reason_side, right, Side::Right, listings[1]))
+            row.state = RowState::Unreadable;
+    } else if (left->kind == EntryKind::Folder) {
+        row.state = RowState::Folder;
+        bool entered = enter(row.reason, row.reason_side, left, Side::Left, listings[0]);
+        entered = enter(row.reason, row.reason_side, right, Side::Right, listings[1]) && entered;
+        if (!entered) {
+            row.state = RowState::Unreadable;
+            listings[0] = listings[1] = {};
+        }
+    } else if (left->kind == EntryKind::Other || right->kind == EntryKind::Other) {
+        bool left_other = left->kind == EntryKind::Other;
+        row.state = RowState::Unreadable;
+        row.reason = "not a regular file";
+        row.reason_side = left_other ? Side::Left : Side::Right;
+    } else {
+        compare_files(row, *left, *right);
+    }
+
+    std::string path = row.path;
+    if (!deliver(std::move(row)))
+        return false;
+    if (!listings[0].listed && !listings[1].listed)
+        return true;
+    return visit_entries(path, depth + 1, listings[0].listed ? left : nullptr, listings[0],
+        listings[1].listed ? right : nullptr, listings[1]);
+}
+
+bool Walk::visit_entries(const std::string& relative, std::int32_t depth, const SideEntry* left,
+    const Listing& left_names, const SideEntry* right, const Listing& right_names)
+{
+    if (left)
+        m_path[0].emplace_back(left->device, left->inode);
+    if (right)
+        m_path[1].emplace_back(right->device, right->inode);
+
+    const auto& names0 = left_names.names;
+    const auto& names1 = right_names.names;
+    std::size_t i0 = 0;
+    std::size_t i1 = 0;
+    bool going = true;
+    while (going && (i0 < names0.size() || i1 < names1.size())) {
+        int order;
+        if (i0 == names0.size())
+            order = 1;
+        else if (i1 == names1.size())
+            order = -1;
+        else
+            order = names0[i0].compare(names1[i1]);
+        const std::string& name = order <= 0 ? names0[i0] : names1[i1];
+
+        std::optional<SideEntry> sides[2];
+        if (order <= 0)
+            sides[0] = examine(join(left->path, name));
+        if (order >= 0)
+            sides[1] = examine(join(right->path, name));
+        std::string child = relative.empty() ? name : relative + "/" + name;
+        going = visit(std::move(child), depth, sides[0] ? &*sides[0] : nullptr, sides[1] ? &*sides[1] : nullptr);
+        if (order <= 0)
+            ++i0;
+        if (order >= 0)
+            ++i1;
+    }
+
+    if (left)
+        m_path[0].pop_back();
+    if (right)
+        m_path[1].pop_back();
+    return going;
+}
+
+FolderOutcome Walk::run(const std::string& left_path, const std::string& right_path)
+{
+    FolderOutcome outcome;
+    SideEntry sides[2] = { examine(left_path), examine(right_path) };
+    for (const SideEntry& side : sides) {
+        if (side.kind != EntryKind::Unknown)
+            continue;
+        return { FolderOutcome::Kind::Failed, side.path, std::strerror(side.error) };
+    }
+    bool left_folder = sides[0].kind == EntryKind::Folder;
+    bool right_folder = sides[1].kind == EntryKind::Folder;
+    if (left_folder && right_folder) {
+        Listing listings[2];
+        for (int side = 0; side < 2; ++side) {
+            int failure = list_folder(sides[side].path, m_options, listings[side].names);
+            if (failure)
+                return { FolderOutcome::Kind::Failed, sides[side].path, std::strerror(failure) };
+        }
+        visit_entries("", 0, &sides[0], listings[0], &sides[1], listings[1]);
+    } else if (left_folder != right_folder) {
+        // The file is compared with the folder's entry of its base name; no
+        // exclusion applies to the operands themselves.
+        int file_side = left_folder ? 1 : 0;
+        std::string name(base_name(sides[file_side].path));
+        SideEntry entry = examine(join(sides[1 - file_side].path, name));
+        SideEntry* pair[2] = { &sides[0], &sides[1] };
+        pair[1 - file_side] = &entry;
+        visit(name, 0, pair[0], pair[1]);
+    } else {
+        visit(std::string(base_name(sides[0].path)), 0, &sides[0], &sides[1]);
+    }
+    if (m_stopped)
+        outcome.kind = FolderOutcome::Kind::Cancelled;
+    return outcome;
+}
+
+} // namespace
+
+FolderOutcome compare_folders(const std::string& left, const std::string& right,
+    const FolderOptions& options, const RowSink& deliver)
+{
+    Walk walk(options, deliver);
+    return walk.run(left, right);
+}
+
+} // namespace view
