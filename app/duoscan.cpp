@@ -15,7 +15,9 @@
 // Diff of --output), exactly as the menu posts them. While a script runs, message
 // boxes and file dialogs show nothing: boxes are answered OK, dialogs cancelled, and
 // each box's text is printed to standard error as "duoscan: message box: TEXT" when
-// the program ends. Tests use it to drive the program without a person.
+// the program ends. The word "caption" notes the window's caption at that point;
+// the notes follow the boxes as "duoscan: caption: TEXT". Tests use it to drive the
+// program without a person.
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -115,6 +117,7 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "pick-left", shell::CMD_PICK_LEFT },
         { "pick-right", shell::CMD_PICK_RIGHT },
         { "unsel-all", shell::CMD_UNSELECT_ALL },
+        { "caption", shell::CMD_REPORT_CAPTION },
     };
     std::vector<int> commands;
     std::size_t at = 0;
@@ -198,6 +201,10 @@ int main(int argc, char** argv)
         for (const auto& call : boxes->calls())
             if (call.kind == platform::testing::ModalKind::MessageBox)
                 std::fprintf(stderr, "duoscan: message box: %s\n", call.text.c_str());
+    }
+    if (program.main) {
+        for (const std::string& caption : shell::main_window_state().reported_captions)
+            std::fprintf(stderr, "duoscan: caption: %s\n", caption.c_str());
     }
     if (line.output)
         return program.main && shell::main_window_state().write_target.written ? 0 : 1;

@@ -87,9 +87,32 @@ std::string line_ends_text(LineEnds line_ends)
     return {};
 }
 
-bool ends_in_cr(std::string_view line) { return !line.empty() && line.back() == '\r'; }
+// How two paired lines of a difference compare, line ends apart.
+enum class PairedLines {
+    Equal, // the same bytes and the same line end
+    CrLfInFile1, // the same text; only File 1's line ends in CR
+    CrLfInFile2, // the same text; only File 2's line ends in CR
+    Changed, // the texts differ (or a CR inside a line hides how)
+};
 
-std::string_view without_final_cr(std::string_view line) { return ends_in_cr(line) ? line.substr(0, line.size() - 1) : line; }
+PairedLines compare_lines(const view::LineStore& left, view::LineNumber i, const view::LineStore& right, view::LineNumber j)
+{
+    auto crs1 = left.carriage_returns(i), crs2 = right.carriage_returns(j);
+    if (crs1.inside || crs2.inside || left.line(i) != right.line(j))
+        return PairedLines::Changed;
+    if (crs1.at_end == crs2.at_end)
+        return PairedLines::Equal;
+    return crs1.at_end ? PairedLines::CrLfInFile1 : PairedLines::CrLfInFile2;
+}
+
+// The number of lines of record's range when it lies within a store of line_count
+// lines; -1 for no lines (DIFF_NONE) or a range outside the store.
+std::int64_t range_size(const view::DiffRecord& record, view::LineNumber line_count)
+{
+    if (record.is_none() || record.first < 1 || record.last < record.first || record.last > line_count)
+        return -1;
+    return std::int64_t { record.last } - record.first + 1;
+}
 
 } // namespace
 
@@ -123,18 +146,34 @@ std::string compose_caption(const CaptionFacts& facts)
     return caption;
 }
 
-LineEnds line_end_difference(std::span<const RawDifference> differences)
+LineEnds line_end_difference(const view::Comparison& comparison)
 {
+    auto& file1 = comparison.file1;
+    auto& file2 = comparison.file2;
+    if (!comparison.has_difference_tables() || !file1.lines || !file2.lines)
+        return LineEnds::Other;
+    auto& own1 = *file1.own_lines;
+    auto& own2 = *file2.own_lines;
     bool crlf_in_file1 = false, crlf_in_file2 = false;
-    for (auto& difference : differences) {
-        if (difference.left.size() != difference.right.size())
+    for (view::DiffIndex k = 0; k < own1.size(); ++k) {
+        std::int64_t lines = range_size(own1[k], file1.lines->line_count());
+        if (lines < 0 || lines != range_size(own2[k], file2.lines->line_count()))
             return LineEnds::Other;
-        for (std::size_t i = 0; i < difference.left.size(); ++i) {
-            auto left = difference.left[i], right = difference.right[i];
-            if (without_final_cr(left) != without_final_cr(right))
+        for (std::int64_t n = 0; n < lines; ++n) {
+            auto i = static_cast<view::LineNumber>(own1[k].first - 1 + n);
+            auto j = static_cast<view::LineNumber>(own2[k].first - 1 + n);
+            switch (compare_lines(*file1.lines, i, *file2.lines, j)) {
+            case PairedLines::Equal:
+                break;
+            case PairedLines::CrLfInFile1:
+                crlf_in_file1 = true;
+                break;
+            case PairedLines::CrLfInFile2:
+                crlf_in_file2 = true;
+                break;
+            case PairedLines::Changed:
                 return LineEnds::Other;
-            crlf_in_file1 = crlf_in_file1 || (ends_in_cr(left) && !ends_in_cr(right));
-            crlf_in_file2 = crlf_in_file2 || (ends_in_cr(right) && !ends_in_cr(left));
+            }
         }
     }
     if (crlf_in_file1 && crlf_in_file2)
@@ -144,9 +183,9 @@ LineEnds line_end_difference(std::span<const RawDifference> differences)
     return crlf_in_file2 ? LineEnds::File2UsesCrLf : LineEnds::Other;
 }
 
-bool differ_only_in_line_ends(std::span<const RawDifference> differences)
+bool differ_only_in_line_ends(const view::Comparison& comparison)
 {
-    return line_end_difference(differences) != LineEnds::Other;
+    return line_end_difference(comparison) != LineEnds::Other;
 }
 
 } // namespace shell

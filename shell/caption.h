@@ -4,8 +4,9 @@
 // CR LF). Pure functions over the facts the shell hands in.
 #pragma once
 
+#include "view/comparison.h"
+
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,7 +41,7 @@ struct CaptionFacts {
     CaptionEvent event = CaptionEvent::None;
     std::int32_t difference_count = 0; // differences of the last Diff (Compared, WentTo)
     std::int32_t difference = 0; // 0-based index Next or Prev went to (WentTo)
-    std::string_view written_path = {}; // the target of the Write (Written)
+    std::string written_path = {}; // the target of the Write (Written)
     LineEnds line_ends = LineEnds::Other; // what the last Diff found; shown unless Other
 };
 
@@ -56,20 +57,16 @@ std::string compose_caption(const CaptionFacts& facts);
 /// are not. Equal paths give equal base names.
 std::pair<std::string, std::string> distinct_names(std::string_view path1, std::string_view path2);
 
-/// One difference's lines as the files hold them: each line without its line feed,
-/// a carriage return before the line feed kept.
-struct RawDifference {
-    std::span<const std::string_view> left; // File 1's lines
-    std::span<const std::string_view> right; // File 2's lines
-};
-
-/// Whether the differences are only line ends, and which file uses CR LF: each
-/// difference must pair as many lines on each side, line by line equal once a final
-/// CR is dropped, with at least one line ending in CR on one side only. No
-/// differences give Other.
-LineEnds line_end_difference(std::span<const RawDifference> differences);
+/// Whether the differences of comparison's tables are only line ends, and which file
+/// uses CR LF: each difference must pair as many lines on each side, line by line
+/// equal once a final CR is dropped, with at least one line ending in CR on one side
+/// only. The lines come from the line stores with the carriage returns their files
+/// held (LineStore::carriage_returns); a line with a carriage return anywhere but at
+/// its end counts as changed, since the store no longer tells where it stood. No
+/// tables, or tables without differences, give Other.
+LineEnds line_end_difference(const view::Comparison& comparison);
 
 /// Whether line_end_difference finds only line ends.
-bool differ_only_in_line_ends(std::span<const RawDifference> differences);
+bool differ_only_in_line_ends(const view::Comparison& comparison);
 
 } // namespace shell

@@ -9,6 +9,7 @@
 #include "shell/resources.h"
 #include "shell/scrolling.h"
 #include "shell/shell_state.h"
+#include "shell/window_caption.h"
 
 #include "platform/application.h"
 #include "platform/gdi.h"
@@ -81,18 +82,22 @@ void load_chosen_file(MainWindowState& state, OpenFileName& dialog, int command)
     InvalidateRect(first ? windows.title1 : windows.title2, nullptr, false);
     invalidate_rows(windows.pane1, true);
     invalidate_rows(windows.pane2, true);
+    caption_after_load(state);
 }
 
 // Diff: compares when both files hold lines; the bar's range follows in any case.
 // The window is not repainted while the engine runs, so the pointer shows why.
-void run_diff(view::Comparison& comparison)
+void run_diff(MainWindowState& state)
 {
+    view::Comparison& comparison = state.comparison;
     if (comparison.file1.line_count > 0 && comparison.file2.line_count > 0) {
         HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-        view::run_comparison(comparison, comparison.file1.path, comparison.file2.path);
+        auto result = view::run_comparison(comparison, comparison.file1.path, comparison.file2.path);
         if (comparison.compress_spaces_on)
             view::realign_blank_lines(comparison);
         SetCursor(previous);
+        if (result == view::RunResult::Compared)
+            caption_after_diff(state);
     }
     view::update_scroll_range(comparison);
 }
@@ -104,12 +109,15 @@ void write_merged(MainWindowState& state)
     WriteTarget& target = state.write_target;
     if (!target.path.empty()) {
         target.written = view::write_merged_file(state.comparison, target.path, view::Backup::None) == view::WriteResult::Written;
+        if (target.written)
+            caption_after_write(state, target.path);
         return;
     }
     if (!GetSaveFileName(&state.output_dialog))
         return;
     remember_directory(state.output_dialog);
-    view::write_merged_file(state.comparison, state.output_dialog.file);
+    if (view::write_merged_file(state.comparison, state.output_dialog.file) == view::WriteResult::Written)
+        caption_after_write(state, state.output_dialog.file);
 }
 
 void toggle_option(const MainWindowState& state, std::int32_t& flag, int command)
@@ -129,7 +137,7 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
         choose_and_load_file(state.file2_dialog, CMD_FILE2);
         break;
     case CMD_DIFF:
-        run_diff(state.comparison);
+        run_diff(state);
         break;
     case CMD_WRITE:
         write_merged(state);
@@ -147,6 +155,9 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
         break;
     case CMD_ABOUT:
         DialogBox(windows.instance, "ABOUT_DIALOG", windows.main, about_dialog_proc);
+        break;
+    case CMD_REPORT_CAPTION:
+        state.reported_captions.push_back(GetWindowText(windows.main));
         break;
     default:
         // Next, Prev and the picks act from the menu bar as from the context menu.

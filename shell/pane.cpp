@@ -7,6 +7,7 @@
 #include "shell/scrolling.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
+#include "shell/window_caption.h"
 
 #include "platform/gdi.h"
 #include "platform/menu.h"
@@ -239,9 +240,11 @@ bool run_difference_command(MainWindowState& state, int command)
     switch (command) {
     case CMD_NEXT:
         view::go_to_difference(comparison, view::Direction::Next);
+        caption_after_go_to(state);
         return true;
     case CMD_PREV:
         view::go_to_difference(comparison, view::Direction::Prev);
+        caption_after_go_to(state);
         return true;
     case CMD_PICK_LEFT:
         view::pick_all(comparison, view::Pane::Left);

@@ -23,6 +23,9 @@ inline constexpr int CMD_UNSELECT_ALL = 10;
 inline constexpr int CMD_COMPRESS_SPACES = 11;
 inline constexpr int CMD_FILE1 = 101;
 inline constexpr int CMD_FILE2 = 102;
+/// A test seam with no menu item or shortcut: the main window records its caption
+/// in reported_captions (DUOSCAN_TEST_SCRIPT's "caption").
+inline constexpr int CMD_REPORT_CAPTION = 30;
 
 /// One entry of a menu resource: a command item, a separator, or a popup whose
 /// entries are its children. Every item starts enabled and without check mark.

@@ -5,6 +5,8 @@
 // procedures reach it through main_window_state().
 #pragma once
 
+#include "shell/caption.h"
+
 #include "platform/dialog.h"
 #include "platform/types.h"
 #include "view/comparison.h"
@@ -12,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -110,6 +113,11 @@ struct MainWindowState {
     platform::OpenFileName file2_dialog;
     platform::OpenFileName output_dialog;
     WriteTarget write_target; // set by the program's caller before the loop runs
+    // What the caption tells beyond the files' names, which it takes from the
+    // comparison (path1 and path2 stay empty here); set by window_caption.h's steps.
+    CaptionFacts caption;
+    // The captions the test command CMD_REPORT_CAPTION found, in order (a test seam).
+    std::vector<std::string> reported_captions;
     ShellBrushes brushes; // made by the first pane and title strip, freed with the main window
     // Mouse-wheel delta not yet turned into rows, in 1/120 notches.
     int pending_wheel_delta = 0;

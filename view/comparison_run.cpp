@@ -91,20 +91,20 @@ static void run_engine(const Comparison& comparison, const std::string& output, 
     comparison.engine_entry()(static_cast<int>(arguments.size()), vector.data());
 }
 
-void run_comparison(Comparison& comparison, const std::string& path1, const std::string& path2)
+RunResult run_comparison(Comparison& comparison, const std::string& path1, const std::string& path2)
 {
     try {
         TemporaryOutput output;
         if (!output.make()) {
             show_alert("tempnam: can't create file name ", ALERT_ERROR);
-            return;
+            return RunResult::Failed;
         }
         run_engine(comparison, output.file(), path1, path2);
         // Owned, so that running out of memory while reading still closes it (2).
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(output.file().c_str(), "rb"), &std::fclose);
         if (!stream) {
             show_alert("Could not open temporary file", ALERT_ERROR);
-            return;
+            return RunResult::Failed;
         }
         auto tables = read_engine_output(stream.get());
         bool read_failed = std::ferror(stream.get()) != 0;
@@ -112,19 +112,21 @@ void run_comparison(Comparison& comparison, const std::string& path1, const std:
         if (read_failed) {
             // A partly read output would silently drop differences.
             show_alert("Could not read temporary file", ALERT_ERROR);
-            return;
+            return RunResult::Failed;
         }
         comparison.release_difference_tables();
         if (!tables) {
             set_difference_tables(comparison, std::nullopt, std::nullopt, Pane::Left);
             set_difference_tables(comparison, std::nullopt, std::nullopt, Pane::Right);
-            return;
+            return RunResult::Compared;
         }
         set_difference_tables(comparison, std::move(tables->own1), std::move(tables->fill1), Pane::Left);
         set_difference_tables(comparison, std::move(tables->own2), std::move(tables->fill2), Pane::Right);
         assert(comparison.tables_consistent() && "the four tables describe the same differences");
+        return RunResult::Compared;
     } catch (const std::bad_alloc&) {
         show_alert("virtual memory exhausted", ALERT_ERROR);
+        return RunResult::Failed;
     }
 }
 

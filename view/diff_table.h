@@ -87,12 +87,18 @@ struct DiffTableSet {
 
 class Comparison;
 
+/// Whether a comparison run read the engine's result.
+enum class RunResult {
+    Compared, // the tables (or none, for identical files) are the engine's result
+    Failed, // reported; the previous tables stay
+};
+
 /// Runs comparison's engine entry on path1 and path2 through a private temporary
 /// file (with -w when its Compress spaces is on) and installs the resulting tables
 /// in its file1 and file2 (none when the files are identical), repainting both
 /// panes. On a failure that leaves no output ("tempnam: can't create file name ",
 /// "Could not open temporary file") the previous tables stay.
-void run_comparison(Comparison& comparison, const std::string& path1, const std::string& path2);
+RunResult run_comparison(Comparison& comparison, const std::string& path1, const std::string& path2);
 
 /// Reads the engine's normal-format output from stream to its end, as written (no
 /// text-mode translation). Returns the four tables, or nothing when the output holds

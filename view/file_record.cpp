@@ -9,6 +9,7 @@
 #include "engine/alert.h"
 #include "view/comparison.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
@@ -19,32 +20,48 @@
 
 namespace view {
 
+// The bits of LineStore::m_carriage_returns.
+constexpr std::uint8_t CR_AT_END = 1; // a carriage return stood last in the line
+constexpr std::uint8_t CR_INSIDE = 2; // one stood before another byte of the line
+
 LineStore LineStore::from_file_bytes(std::string_view bytes)
 {
     constexpr char carriage_return = 13;
 
     LineStore store;
     store.m_text.reserve(bytes.size());
-    ByteCount line_start = 0;
-    // Whether the line being read has any byte, a carriage return included: a last
-    // line of only carriage returns is a line to the engine, so it stays one here.
-    bool line_open = false;
-    for (char c : bytes) {
-        if (c == '\n') {
-            auto end = static_cast<ByteCount>(store.m_text.size());
-            store.m_lines.push_back({ line_start, end - line_start });
-            line_start = end;
-            line_open = false;
-            continue;
+    std::size_t at = 0;
+    // Every line feed ends a line; so do the bytes after the last one when there are
+    // any, a carriage return included: a last line of only carriage returns is a line
+    // to the engine, so it stays one here.
+    while (at < bytes.size()) {
+        std::size_t feed = bytes.find('\n', at);
+        std::size_t stop = feed == std::string_view::npos ? bytes.size() : feed;
+        std::string_view line = bytes.substr(at, stop - at);
+        at = feed == std::string_view::npos ? bytes.size() : feed + 1;
+
+        auto line_start = static_cast<ByteCount>(store.m_text.size());
+        std::uint8_t bits = 0;
+        std::size_t cr = line.find(carriage_return);
+        if (cr == std::string_view::npos) {
+            store.m_text.append(line);
+        } else {
+            // The first carriage return stands inside the line unless it is its last byte.
+            bits = static_cast<std::uint8_t>((line.back() == carriage_return ? CR_AT_END : 0)
+                | (cr + 1 < line.size() ? CR_INSIDE : 0));
+            for (std::size_t from = 0; from < line.size(); from = cr + 1) {
+                cr = std::min(line.find(carriage_return, from), line.size());
+                store.m_text.append(line.substr(from, cr - from));
+            }
         }
-        line_open = true;
-        if (c != carriage_return)
-            store.m_text.push_back(c);
+        store.m_lines.push_back({ line_start, static_cast<ByteCount>(store.m_text.size()) - line_start });
+        // The flags start with the first line that has a carriage return.
+        if (bits != 0 || !store.m_carriage_returns.empty()) {
+            store.m_carriage_returns.resize(store.m_lines.size() - 1);
+            store.m_carriage_returns.push_back(bits);
+        }
     }
-    if (line_open) {
-        auto end = static_cast<ByteCount>(store.m_text.size());
-        store.m_lines.push_back({ line_start, end - line_start });
-    }
+    store.m_line_end = detect_line_end(bytes);
     return store;
 }
 
@@ -72,6 +89,15 @@ std::string_view LineStore::shown_text(LineNumber index) const
     return text.substr(0, std::min(text.size(), text.find('\0')));
 }
 
+LineCarriageReturns LineStore::carriage_returns(LineNumber index) const
+{
+    assert(index >= 0 && index < line_count() && "line index outside the store");
+    if (m_carriage_returns.empty())
+        return {};
+    auto bits = m_carriage_returns[static_cast<std::size_t>(index)];
+    return { (bits & CR_AT_END) != 0, (bits & CR_INSIDE) != 0 };
+}
+
 // Reads the whole file behind descriptor into bytes; false on a read error.
 static bool read_all(int descriptor, std::string& bytes)
 {
@@ -89,11 +115,17 @@ static bool read_all(int descriptor, std::string& bytes)
     }
 }
 
+// "Error opening file", and on a second line the path and the system's reason.
+static void report_open_failure(const std::string& path, int error)
+{
+    show_alert("Error opening file\n" + path + ": " + std::strerror(error), ALERT_ERROR);
+}
+
 std::optional<LineStore> load_text_file(const std::string& path)
 {
     int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
-        show_alert("Error opening file", ALERT_ERROR);
+        report_open_failure(path, errno);
         return std::nullopt;
     }
     // Closes the file on every way out, running out of memory included.
@@ -103,12 +135,19 @@ std::optional<LineStore> load_text_file(const std::string& path)
     } closer { descriptor };
     try {
         struct stat status {};
+        if (::fstat(descriptor, &status) != 0) {
+            report_open_failure(path, errno);
+            return std::nullopt;
+        }
+        if (S_ISDIR(status.st_mode)) {
+            report_open_failure(path, EISDIR);
+            return std::nullopt;
+        }
         std::string bytes;
-        bool ok = ::fstat(descriptor, &status) == 0 && !S_ISDIR(status.st_mode);
-        if (ok && S_ISREG(status.st_mode))
+        if (S_ISREG(status.st_mode))
             bytes.reserve(static_cast<std::size_t>(status.st_size));
-        if (!ok || !read_all(descriptor, bytes)) {
-            show_alert("Error opening file", ALERT_ERROR);
+        if (!read_all(descriptor, bytes)) {
+            report_open_failure(path, errno);
             return std::nullopt;
         }
         return LineStore::from_file_bytes(bytes);

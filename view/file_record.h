@@ -4,6 +4,7 @@
 #pragma once
 
 #include "view/diff_table.h"
+#include "view/line_ends.h"
 #include "view/window_hooks.h"
 
 #include <cstdint>
@@ -19,8 +20,15 @@ using LineNumber = std::int32_t;
 /// Byte counts and offsets into texts.
 using ByteCount = std::int64_t;
 
+/// Where a line's carriage returns stood in the file's bytes (the store drops them).
+struct LineCarriageReturns {
+    bool at_end = false; // one stood last in the line: before its line feed, or at the file's end
+    bool inside = false; // one stood anywhere else in the line
+};
+
 /// The text of one file split into lines. Each line is held whole, with its length,
-/// without its line break; it may hold zero bytes.
+/// without its line break; it may hold zero bytes. What the dropped carriage returns
+/// said is kept beside the lines: where they stood in each line, and the file's line end.
 class LineStore {
 public:
     LineStore() = default;
@@ -37,6 +45,12 @@ public:
     std::string_view line(LineNumber index) const;
     /// Line index up to its first zero byte: what a pane shows.
     std::string_view shown_text(LineNumber index) const;
+    /// Where line index (0-based, below line_count()) held carriage returns in the
+    /// file's bytes; none for a store made from_lines.
+    LineCarriageReturns carriage_returns(LineNumber index) const;
+    /// The line end of the file's bytes (detect_line_end); nothing for a store made
+    /// from_lines, or bytes without a line feed.
+    std::optional<LineEnd> line_end() const { return m_line_end; }
 
 private:
     struct Span {
@@ -45,6 +59,10 @@ private:
     };
     std::string m_text; // every line's bytes, one after the other
     std::vector<Span> m_lines; // one entry per line, in file order
+    // Per line, CR_AT_END and CR_INSIDE bits (file_record.cpp); empty when the bytes
+    // held no carriage return, else one entry per line.
+    std::vector<std::uint8_t> m_carriage_returns;
+    std::optional<LineEnd> m_line_end; // detect_line_end of the bytes (from_file_bytes)
 };
 
 // The top row both panes show is the comparison's top_row, held once for both.
@@ -65,8 +83,8 @@ enum class LoadResult {
 };
 
 /// Reads the file at path in text mode into a new line store. A path that cannot be
-/// opened or read, or that names a directory, shows "Error opening file" and gives
-/// nothing.
+/// opened or read, or that names a directory, shows "Error opening file" with a
+/// second line "PATH: REASON" (the system's text for the failure) and gives nothing.
 std::optional<LineStore> load_text_file(const std::string& path);
 
 /// Loads path into the record of pane in comparison; once loaded, drops the

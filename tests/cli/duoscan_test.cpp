@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,11 +20,21 @@ protected:
     std::optional<std::string> read(const std::string& name) const { return read_file(at(name)); }
 
     /// Runs duoscan with arguments; script, when given, is its DUOSCAN_TEST_SCRIPT.
-    ProcessResult run(std::vector<std::string> arguments, std::optional<std::string> script = std::nullopt)
+    /// Unprivileged, it runs without root (see ProcessLaunch), in a directory opened up
+    /// for that user.
+    ProcessResult run(std::vector<std::string> arguments, std::optional<std::string> script = std::nullopt,
+        bool unprivileged = false)
     {
         std::filesystem::create_directories(at("run"));
         std::filesystem::permissions(at("run"), std::filesystem::perms::owner_all);
         ProcessLaunch launch;
+        if (unprivileged) {
+            open_up_for_unprivileged(m_dir.path());
+            if (::geteuid() == 0) {
+                EXPECT_EQ(::chown(at("run").c_str(), UNPRIVILEGED_ID, UNPRIVILEGED_ID), 0);
+            }
+            launch.unprivileged = true;
+        }
         launch.arguments = { DUOSCAN };
         launch.arguments.insert(launch.arguments.end(), arguments.begin(), arguments.end());
         launch.environment = { "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + at("run") };
@@ -153,4 +164,49 @@ TEST_F(Duoscan, WithoutOutputTheStatusIsZero)
     }
     EXPECT_EQ(read("one"), "a\n");
     EXPECT_EQ(read("two"), "b\n");
+}
+
+TEST_F(Duoscan, CaptionTellsWhatTheCommandsDid)
+{
+    // "caption" in the script notes the window's caption at that point.
+    write("old.txt", "a\nb\nc\n");
+    write("new.txt", "a\nB\nc\nd\n");
+    ProcessResult outcome = run({ "-o", "MERGED", "old.txt", "new.txt" }, "caption next caption pick-right write caption quit");
+    EXPECT_EQ(outcome.status, 0);
+    const std::string names = "duoscan: caption: Duoscan v1.2 - old.txt and new.txt";
+    EXPECT_EQ(outcome.err, names + " - 2 differences\n" + names + " - difference 1 of 2\n" + names + " - written to MERGED\n");
+
+    write("unix.txt", "one\ntwo\n");
+    write("dos.txt", "one\r\ntwo\r\n");
+    ProcessResult line_ends = run({ "unix.txt", "dos.txt" }, "caption diff caption quit");
+    EXPECT_EQ(line_ends.status, 0);
+    EXPECT_EQ(line_ends.err,
+        "duoscan: caption: Duoscan v1.2 - unix.txt and dos.txt\n"
+        "duoscan: caption: Duoscan v1.2 - unix.txt and dos.txt - 1 difference - only line ends differ: File 2 uses "
+        "CR LF\n");
+}
+
+TEST_F(Duoscan, ALoadThatFailsNamesThePathAndTheReason)
+{
+    write("one", "a\n");
+    write("secret", "b\n");
+    ::chmod(at("secret").c_str(), 0);
+    struct Row {
+        const char* id;
+        std::string path;
+        std::string reason;
+    };
+    const Row rows[] = {
+        { "9.1 a missing file", at("missing.txt"), "No such file or directory" },
+        { "9.2 a directory", at("run"), "Is a directory" },
+        { "9.3 an unreadable file", at("secret"), "Permission denied" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        ProcessResult outcome = run({ "one", row.path }, "caption quit", true);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err,
+            "duoscan: message box: Error opening file\n" + row.path + ": " + row.reason + "\n"
+                + "duoscan: caption: Duoscan v1.2 - one and (no File 2)\n");
+    }
 }

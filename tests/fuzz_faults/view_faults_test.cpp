@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -114,14 +115,20 @@ TEST_F(ViewFaults, DiffWithoutATemporaryDirectoryKeepsTheTables)
 TEST_F(ViewFaults, LoadingAFileThatCannotBeReadChangesNothing)
 {
     // Given a directory, a /proc file whose reading fails, or a missing file, we
-    // should show "Error opening file" and keep the loaded file and the tables.
+    // should show "Error opening file" with the path and the reason, and keep the
+    // loaded file and the tables.
     load_and_diff();
     const std::string before = tables_text();
-    for (const std::string& path : { dir.at("tmp"), std::string("/proc/self/mem"), dir.at("missing.txt") }) {
+    const std::pair<std::string, std::string> cases[] = {
+        { dir.at("tmp"), "Is a directory" },
+        { "/proc/self/mem", "Input/output error" },
+        { dir.at("missing.txt"), "No such file or directory" },
+    };
+    for (auto& [path, reason] : cases) {
         SCOPED_TRACE(path);
         alerts.clear();
         EXPECT_EQ(install_file(comparison, Pane::Left, path), LoadResult::Failed);
-        EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file" });
+        EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file\n" + path + ": " + reason });
         EXPECT_EQ(file1.path, dir.at("left.txt"));
         EXPECT_EQ(lines_of(file1), (std::vector<std::string> { "a", "b", "c" }));
         EXPECT_EQ(tables_text(), before);

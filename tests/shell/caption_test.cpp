@@ -1,6 +1,10 @@
 // The main window's caption texts and the line-ends finding they report.
 #include "shell/caption.h"
 
+#include "temp_dir.h"
+#include "view/diff_table.h"
+#include "view/file_record.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -101,37 +105,56 @@ TEST(Caption, EqualBaseNamesShowEnoughOfThePath)
     }
 }
 
+// What line_end_difference finds after the files' bytes are loaded and compared
+// as Diff does.
+LineEnds line_ends_after_diff(const std::string& left, const std::string& right)
+{
+    ScopedTempDir dir;
+    write_file(dir.at("left"), left);
+    write_file(dir.at("right"), right);
+    view::Comparison comparison;
+    EXPECT_EQ(view::install_file(comparison, view::Pane::Left, dir.at("left")), view::LoadResult::Loaded);
+    EXPECT_EQ(view::install_file(comparison, view::Pane::Right, dir.at("right")), view::LoadResult::Loaded);
+    EXPECT_EQ(view::run_comparison(comparison, dir.at("left"), dir.at("right")), view::RunResult::Compared);
+    EXPECT_EQ(differ_only_in_line_ends(comparison), line_end_difference(comparison) != LineEnds::Other);
+    return line_end_difference(comparison);
+}
+
 TEST(Caption, LineEndsAloneAreFoundAndNamed)
 {
-    // Each difference as File 1's lines and File 2's lines, CRs kept.
-    using Lines = std::vector<std::string_view>;
     struct Case {
         const char* id;
-        std::vector<std::pair<Lines, Lines>> differences;
+        std::string left;
+        std::string right;
         LineEnds found;
     };
     const Case cases[] = {
-        { "7.1 LF against CR LF", { { { "one", "two" }, { "one\r", "two\r" } }, { { "four" }, { "four\r" } } },
+        { "7.1 LF against CR LF", "one\ntwo\nthree\n", "one\r\ntwo\r\nthree\r\n", LineEnds::File2UsesCrLf },
+        { "7.2 CR LF against LF", "one\r\n", "one\n", LineEnds::File1UsesCrLf },
+        { "7.3 CR LF on both sides, other lines", "a\r\nb\n", "a\nb\r\n", LineEnds::Mixed },
+        { "7.4 a real change and a line-end change", "one\ntwo\n", "one\r\n2\r\n", LineEnds::Other },
+        { "7.5 a real change in another difference", "one\nsame\nthree\n", "one\r\nsame\nTHREE\n", LineEnds::Other },
+        { "7.6 lines on one side only", "x\none\n", "x\n", LineEnds::Other },
+        { "7.7 more lines on one side", "x\na\n", "x\na\r\nb\r\n", LineEnds::Other },
+        { "7.8 identical files", "a\r\nb\n", "a\r\nb\n", LineEnds::Other },
+        { "7.9 only one final CR is dropped", "a\r\r\n", "a\n", LineEnds::Other },
+        { "7.10 a CR inside the line is text", "a\rb\n", "ab\n", LineEnds::Other },
+        { "7.11 differences apart, common lines between", "a\nsame\r\nb\n", "a\r\nsame\r\nb\r\n",
             LineEnds::File2UsesCrLf },
-        { "7.2 CR LF against LF", { { { "one\r" }, { "one" } } }, LineEnds::File1UsesCrLf },
-        { "7.3 CR LF on both sides, other lines", { { { "a\r", "b" }, { "a", "b\r" } } }, LineEnds::Mixed },
-        { "7.4 a real change and a line-end change", { { { "one", "two" }, { "one\r", "2\r" } } }, LineEnds::Other },
-        { "7.5 a real change in another difference",
-            { { { "one" }, { "one\r" } }, { { "three" }, { "THREE" } } }, LineEnds::Other },
-        { "7.6 lines on one side only", { { { "one" }, {} } }, LineEnds::Other },
-        { "7.7 more lines on one side", { { { "a" }, { "a\r", "b\r" } } }, LineEnds::Other },
-        { "7.8 no differences", {}, LineEnds::Other },
-        { "7.9 only one final CR is dropped", { { { "a\r\r" }, { "a" } } }, LineEnds::Other },
-        { "7.10 a CR inside the line is text", { { { "a\rb" }, { "ab" } } }, LineEnds::Other },
+        { "7.12 only the last line's line end", "a\nb\n", "a\nb\r\n", LineEnds::File2UsesCrLf },
+        { "7.13 zero bytes are text", std::string("a\0b\n", 4), std::string("a\0c\r\n", 5), LineEnds::Other },
     };
     for (auto& row : cases) {
         SCOPED_TRACE(row.id);
-        std::vector<RawDifference> differences;
-        for (auto& [left, right] : row.differences)
-            differences.push_back({ left, right });
-        EXPECT_EQ(line_end_difference(differences), row.found);
-        EXPECT_EQ(differ_only_in_line_ends(differences), row.found != LineEnds::Other);
+        EXPECT_EQ(line_ends_after_diff(row.left, row.right), row.found);
     }
+}
+
+TEST(Caption, NoTablesAreNoLineEndFinding)
+{
+    view::Comparison comparison;
+    EXPECT_EQ(line_end_difference(comparison), LineEnds::Other);
+    EXPECT_FALSE(differ_only_in_line_ends(comparison));
 }
 
 } // namespace

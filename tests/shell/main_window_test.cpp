@@ -225,7 +225,9 @@ TEST_F(MainWindow, FailedLoadShowsErrorAndChangesNothing)
     ModalRecorder recorder;
     std::filesystem::create_directory(m_directory / "other");
     load(1, path_in_directory("other/missing.txt"));
-    EXPECT_EQ(message_boxes(recorder), (std::vector<std::string> { "Error: Error opening file" }));
+    EXPECT_EQ(message_boxes(recorder),
+        (std::vector<std::string> { "Error: Error opening file\n" + path_in_directory("other/missing.txt")
+            + ": No such file or directory" }));
     ASSERT_EQ(recorder.calls().size(), 1u);
     EXPECT_EQ(recorder.calls()[0].style, MB_OK | MB_ICONSTOP);
     EXPECT_EQ(recorder.calls()[0].owner, nullptr);
@@ -252,7 +254,9 @@ TEST_F(MainWindow, CommandLineFilesLoadAsIfChosen)
     EXPECT_EQ(comparison().file1.path, path_in_directory("a.txt"));
     EXPECT_EQ(comparison().file1.line_count, 1);
     EXPECT_EQ(comparison().file2.line_count, -1);
-    EXPECT_EQ(message_boxes(recorder), (std::vector<std::string> { "Error: Error opening file" }));
+    EXPECT_EQ(message_boxes(recorder),
+        (std::vector<std::string> { "Error: Error opening file\n" + path_in_directory("no-such-file.txt")
+            + ": No such file or directory" }));
     EXPECT_TRUE(IsWindow(main()));
     EXPECT_EQ(shell_state().file1_dialog.initial_dir, m_directory.string());
 }

@@ -2,7 +2,11 @@
 #include "view/file_record.h"
 
 #include "view/comparison.h"
+#include "unprivileged_child.h"
 #include "view_fixture.h"
+
+#include <filesystem>
+#include <random>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +51,90 @@ TEST(LineStore, SplitsTextModeBytes)
     for (auto& row : cases) {
         SCOPED_TRACE(row.id);
         EXPECT_EQ(lines_of(LineStore::from_file_bytes(row.bytes)), row.lines);
+    }
+}
+
+TEST(LineStore, KeepsWhereCarriageReturnsStood)
+{
+    // Per line: "E" a CR stood at its end, "I" one stood inside it, "-" none.
+    struct Case {
+        const char* id;
+        std::string bytes;
+        std::vector<std::string> crs;
+        std::optional<LineEnd> line_end;
+    };
+    const Case cases[] = {
+        { "2.1 LF only", "a\nb\n", { "-", "-" }, LineEnd::Lf },
+        { "2.2 CR LF only", "a\r\nb\r\n", { "E", "E" }, LineEnd::CrLf },
+        { "2.3 CRs from a later line on", "a\nb\nc\r\n", { "-", "-", "E" }, LineEnd::Lf },
+        { "2.4 a CR inside and one at the end", "a\rb\r\n", { "EI" }, LineEnd::CrLf },
+        { "2.5 two CRs before the line feed", "a\r\r\n", { "EI" }, LineEnd::CrLf },
+        { "2.6 an unended last line of one CR", "x\n\r", { "-", "E" }, LineEnd::Lf },
+        { "2.7 an unended line with a CR inside", "a\rb", { "I" }, std::nullopt },
+        { "2.8 empty file", "", {}, std::nullopt },
+    };
+    for (auto& row : cases) {
+        SCOPED_TRACE(row.id);
+        auto store = LineStore::from_file_bytes(row.bytes);
+        std::vector<std::string> crs;
+        for (LineNumber i = 0; i < store.line_count(); ++i) {
+            auto at = store.carriage_returns(i);
+            std::string marks = std::string(at.at_end ? "E" : "") + (at.inside ? "I" : "");
+            crs.push_back(marks.empty() ? "-" : marks);
+        }
+        EXPECT_EQ(crs, row.crs);
+        EXPECT_EQ(store.line_end(), row.line_end);
+    }
+    auto built = LineStore::from_lines({ "a\r" });
+    EXPECT_FALSE(built.carriage_returns(0).at_end);
+    EXPECT_EQ(built.line_end(), std::nullopt);
+}
+
+// The store as a byte-by-byte reading gives it: per line its text without carriage
+// returns and its marks ("E" a CR last in the line, "I" one before another byte).
+static std::vector<std::string> read_byte_by_byte(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::string text;
+    bool open = false, cr_last = false, inside = false;
+    auto end_line = [&] {
+        lines.push_back(text + "|" + (cr_last ? "E" : "") + (inside ? "I" : ""));
+        text.clear();
+        open = cr_last = inside = false;
+    };
+    for (char c : bytes) {
+        if (c == '\n') {
+            end_line();
+            continue;
+        }
+        open = true;
+        inside = inside || cr_last;
+        cr_last = c == '\r';
+        if (!cr_last)
+            text += c;
+    }
+    if (open)
+        end_line();
+    return lines;
+}
+
+TEST(LineStore, MatchesAByteByByteReading)
+{
+    std::mt19937 random(13);
+    const char alphabet[] = { 'a', 'b', '\r', '\n', '\0' };
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes(random() % 24, 'a');
+        for (char& c : bytes)
+            c = alphabet[random() % sizeof alphabet];
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        auto store = LineStore::from_file_bytes(bytes);
+        std::vector<std::string> lines;
+        for (LineNumber i = 0; i < store.line_count(); ++i) {
+            auto at = store.carriage_returns(i);
+            lines.push_back(std::string(store.line(i)) + "|" + (at.at_end ? "E" : "") + (at.inside ? "I" : ""));
+        }
+        ASSERT_EQ(lines, read_byte_by_byte(bytes));
+        ASSERT_EQ(store.line_end(), detect_line_end(bytes));
     }
 }
 
@@ -103,17 +191,28 @@ TEST_F(ViewTest, InstallDropsBothFilesTablesAndResetsTopRows)
 
 TEST_F(ViewTest, FailedLoadChangesNothing)
 {
+    // Given a missing file, a directory and an empty name, we should report "Error
+    // opening file" with the path and the system's reason, and change nothing.
     set_lines(file1, { "a", "b" }, "one");
     set_lines(file2, { "a", "c" }, "two");
     set_tables_from_output("2c2\n< b\n---\n> c\n");
     comparison.top_row = comparison.shared_top_row = 1;
     ::mkdir(dir.file("subdir").c_str(), 0755);
 
-    for (auto& path : { dir.file("missing"), dir.file("subdir"), std::string("") }) {
-        SCOPED_TRACE(path);
+    struct Case {
+        std::string path;
+        std::string alert;
+    };
+    const Case cases[] = {
+        { dir.file("missing"), "Error opening file\n" + dir.file("missing") + ": No such file or directory" },
+        { dir.file("subdir"), "Error opening file\n" + dir.file("subdir") + ": Is a directory" },
+        { "", "Error opening file\n: No such file or directory" },
+    };
+    for (auto& row : cases) {
+        SCOPED_TRACE(row.path);
         alerts.clear();
-        EXPECT_EQ(install_file(comparison, Pane::Left, path), LoadResult::Failed);
-        EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file" });
+        EXPECT_EQ(install_file(comparison, Pane::Left, row.path), LoadResult::Failed);
+        EXPECT_EQ(alerts.texts(), std::vector<std::string> { row.alert });
         EXPECT_EQ(file1.path, "one");
         EXPECT_EQ(file1.line_count, 2);
         EXPECT_TRUE(file1.own_lines && file2.fillers);
@@ -124,11 +223,18 @@ TEST_F(ViewTest, FailedLoadChangesNothing)
 
 TEST_F(ViewTest, UnreadableFileIsReported)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
+    // Run without root, who may read everything.
     auto path = dir.write("secret", "a\n");
     ::chmod(path.c_str(), 0);
-    EXPECT_EQ(install_file(comparison, Pane::Left, path), LoadResult::Failed);
-    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file" });
-    EXPECT_EQ(file1.line_count, -1);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    std::string report = report_of_unprivileged_child([&] {
+        AlertRecorder recorder;
+        view::Comparison fresh;
+        bool failed = install_file(fresh, Pane::Left, path) == LoadResult::Failed && fresh.file1.line_count == -1;
+        std::string report = failed ? "failed" : "loaded";
+        for (auto& text : recorder.texts())
+            report += "|" + text;
+        return report;
+    });
+    EXPECT_EQ(report, "failed|Error opening file\n" + path + ": Permission denied");
 }

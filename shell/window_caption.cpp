@@ -1,0 +1,62 @@
+// The caption steps of the commands: load, Diff, Next and Prev, Write.
+#include "shell/window_caption.h"
+
+#include "platform/window.h"
+#include "view/row_mapping.h"
+
+namespace shell {
+
+// The differences of the comparison's tables; 0 without tables.
+static std::int32_t difference_count(const view::Comparison& comparison)
+{
+    return comparison.has_difference_tables() ? comparison.file1.own_lines->size() : 0;
+}
+
+void show_caption(MainWindowState& state)
+{
+    CaptionFacts facts = state.caption;
+    facts.path1 = state.comparison.file1.path;
+    facts.path2 = state.comparison.file2.path;
+    platform::SetWindowText(state.windows.main, compose_caption(facts).c_str());
+}
+
+void caption_after_load(MainWindowState& state)
+{
+    state.caption = {};
+    show_caption(state);
+}
+
+void caption_after_diff(MainWindowState& state)
+{
+    state.caption = {};
+    state.caption.event = CaptionEvent::Compared;
+    state.caption.difference_count = difference_count(state.comparison);
+    state.caption.line_ends = line_end_difference(state.comparison);
+    show_caption(state);
+}
+
+void caption_after_go_to(MainWindowState& state)
+{
+    // Next and Prev put a difference's first row at the top of both panes; the left
+    // pane's row mapping tells which difference that row belongs to.
+    const view::Comparison& comparison = state.comparison;
+    if (!comparison.has_difference_tables())
+        return;
+    view::RowInfo top = view::classify_row(comparison.file1, comparison.top_row);
+    bool in_difference = top.row_class == view::RowClass::DifferenceLine || top.row_class == view::RowClass::Filler;
+    if (!in_difference || top.difference < 0)
+        return;
+    state.caption.event = CaptionEvent::WentTo;
+    state.caption.difference_count = difference_count(comparison);
+    state.caption.difference = top.difference;
+    show_caption(state);
+}
+
+void caption_after_write(MainWindowState& state, const std::string& target)
+{
+    state.caption.event = CaptionEvent::Written;
+    state.caption.written_path = target;
+    show_caption(state);
+}
+
+} // namespace shell

@@ -1,0 +1,30 @@
+// The main window's caption as the commands change it: each step records what its
+// command found in the window state's caption facts and shows the caption again.
+// The facts live in MainWindowState; the text is composed by caption.h.
+#pragma once
+
+#include "shell/shell_state.h"
+
+#include <string>
+
+namespace shell {
+
+/// Shows the caption of state's facts and loaded files in the main window.
+void show_caption(MainWindowState& state);
+
+/// After a file was loaded: the names change, and what the last Diff, Next, Prev or
+/// Write found is gone with the tables.
+void caption_after_load(MainWindowState& state);
+
+/// After a Diff that read the engine's result: the number of differences ("identical"
+/// for none) and whether only line ends differ.
+void caption_after_diff(MainWindowState& state);
+
+/// After Next or Prev: the difference at the top row, "difference K of N". Leaves
+/// the caption as it was when the top row shows no difference (no difference to go to).
+void caption_after_go_to(MainWindowState& state);
+
+/// After a Write that wrote target: "written to NAME".
+void caption_after_write(MainWindowState& state, const std::string& target);
+
+} // namespace shell
