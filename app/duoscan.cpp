@@ -1,9 +1,12 @@
 // duoscan: the desktop program.
 //   duoscan [FILE1 [FILE2]]
+//   duoscan [-x PATTERN]... [-X FILE]... DIR1 DIR2   (or a folder and a file)
 //   duoscan --output MERGED FILE1 FILE2     (also -o MERGED)
 //   duoscan --help
 // The paths are made absolute and loaded as File 1 and File 2, as if chosen in the
-// dialogs; without them the program starts empty. With --output, Diff runs at once
+// dialogs; without them the program starts empty. When one of two operands is a
+// folder the program opens the folder list instead, leaving out the names -x and
+// -X exclude. With --output, Diff runs at once
 // and Write writes MERGED without asking and without a backup (git mergetool keeps
 // its own); the exit status is then 0 when the last Write wrote MERGED whole before
 // the program ended and 1 otherwise. Without --output it is the quit message's code
@@ -11,13 +14,16 @@
 //
 // Test-only hook: DUOSCAN_TEST_SCRIPT, when set, holds menu command names separated
 // by blanks or commas (diff, write, quit, next, prev, pick-left, pick-right,
-// unsel-all). They are posted to the main window in order after start-up (after the
-// Diff of --output), exactly as the menu posts them. While a script runs, message
+// unsel-all, changes-in-lines, folder-list, open-pair). They are posted to the main
+// window in order after start-up (after the Diff of --output; with a folder list,
+// once the list is whole), exactly as the menu posts them. While a script runs, message
 // boxes and file dialogs show nothing: boxes are answered OK, dialogs cancelled, and
 // each box's text is printed to standard error as "duoscan: message box: TEXT" when
 // the program ends. The word "caption" notes the window's caption at that point;
-// the notes follow the boxes as "duoscan: caption: TEXT". Tests use it to drive the
-// program without a person.
+// the notes follow the boxes as "duoscan: caption: TEXT", and the rows of a folder
+// list follow them as "duoscan: folder row: PATH: STATE WORDS". Tests use it to
+// drive the program without a person.
+#include "shell/folder_list.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -25,6 +31,7 @@
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "view/folder_comparison.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,13 +45,21 @@
 namespace {
 
 constexpr const char* USAGE_TEXT = R"(Usage: duoscan [FILE1 [FILE2]]
+       duoscan [-x PATTERN]... [-X FILE]... DIR1 DIR2
        duoscan --output MERGED FILE1 FILE2
 Compare two text files side by side, pick the left or the right version of each
-difference, and write the merged file.
+difference, and write the merged file. Given two folders (or a folder and a
+file), list every name found in either folder with its state; Enter opens a
+pair of files, whose Write then writes the right-hand file, and Ctrl+L returns
+to the list.
 
   -o, --output MERGED  load FILE1 and FILE2, run Diff at once, and let Write
                        write MERGED without asking (no ".bak" backup is made);
                        exit status 0 when MERGED was written, 1 when not
+  -x PATTERN           leave out of a folder comparison every name PATTERN
+                       matches (shell wildcards), at every level
+  -X FILE              leave out the names the patterns in FILE match, one
+                       pattern a line
       --help           show this help and exit
   --                   every later argument is a file name
 )";
@@ -53,6 +68,7 @@ struct CommandLine {
     bool help = false;                 // --help was given
     std::optional<std::string> output; // MERGED of --output
     std::vector<std::string> paths;    // FILE1 and FILE2, as given
+    std::vector<std::string> exclusions; // patterns of -x and of the files of -X, in order
     std::string problem;               // the first fault of the arguments, or empty
 };
 
@@ -88,6 +104,15 @@ CommandLine parse_command_line(int argc, char** argv)
             set_output("--output", argv[i] + 9);
         } else if (element.substr(0, 2) == "-o") {
             set_output("-o", argv[i] + 2);
+        } else if (element[1] == 'x' || element[1] == 'X') {
+            const char* value = element.size() > 2 ? argv[i] + 2 : (i + 1 < argc ? argv[++i] : nullptr);
+            std::string reason;
+            if (!value)
+                fault("option '-" + std::string(1, element[1]) + "' needs an argument");
+            else if (element[1] == 'x')
+                line.exclusions.emplace_back(value);
+            else if (!view::read_exclusion_file(value, line.exclusions, reason))
+                fault(std::string(value) + ": " + reason);
         } else {
             fault("unknown option '" + std::string(element) + "'");
         }
@@ -117,7 +142,10 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "pick-left", shell::CMD_PICK_LEFT },
         { "pick-right", shell::CMD_PICK_RIGHT },
         { "unsel-all", shell::CMD_UNSELECT_ALL },
+        { "changes-in-lines", shell::CMD_LINE_CHANGES },
         { "caption", shell::CMD_REPORT_CAPTION },
+        { "folder-list", shell::CMD_FOLDER_LIST },
+        { "open-pair", shell::CMD_OPEN_PAIR },
     };
     std::vector<int> commands;
     std::size_t at = 0;
@@ -138,6 +166,14 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         commands.push_back(command);
     }
     return commands;
+}
+
+/// Two operands of which one is a folder (or a link to one) start the folder list.
+bool is_folder_comparison(const std::vector<std::string>& paths)
+{
+    std::error_code error;
+    return paths.size() == 2
+        && (std::filesystem::is_directory(paths[0], error) || std::filesystem::is_directory(paths[1], error));
 }
 
 int wrong_usage(const std::string& problem)
@@ -184,7 +220,14 @@ int main(int argc, char** argv)
 
     shell::StartedProgram program = shell::start_program(application.instance(), nullptr);
     int status = 1;
-    if (program.main) {
+    if (program.main && !line.output && is_folder_comparison(line.paths)) {
+        view::FolderOptions options;
+        options.exclusions = line.exclusions;
+        shell::MainWindowState& state = shell::main_window_state();
+        if (shell::start_folder_comparison(state, line.paths[0], line.paths[1], std::move(options), script))
+            status = platform::run_message_loop(program.main, program.accelerators);
+        shell::stop_folder_comparison(state);
+    } else if (program.main) {
         shell::load_command_line_files(line.paths);
         if (line.output) {
             std::error_code error;
@@ -205,6 +248,12 @@ int main(int argc, char** argv)
     if (program.main) {
         for (const std::string& caption : shell::main_window_state().reported_captions)
             std::fprintf(stderr, "duoscan: caption: %s\n", caption.c_str());
+    }
+    if (script_text && program.main && shell::main_window_state().folders) {
+        const shell::FolderListState& list = *shell::main_window_state().folders;
+        for (std::size_t i = 0; i < list.rows.size(); ++i)
+            std::fprintf(stderr, "duoscan: folder row: %s: %s\n", list.rows[i].path.c_str(),
+                shell::row_state_words(list.rows[i], list.written[i]).c_str());
     }
     if (line.output)
         return program.main && shell::main_window_state().write_target.written ? 0 : 1;

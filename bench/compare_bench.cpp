@@ -6,8 +6,8 @@
 // entry would set them), and F for --fast.
 // Each repeat is one whole comparison as the engine entry makes it: read both
 // files, classify, compute the differences, write the script to OUTPUT (default
-// /tmp/compare_bench.out) and release everything. The first run warms the page
-// cache and is not counted.
+// compare_bench.out in the temporary directory: TMPDIR, else /tmp) and release
+// everything. The first run warms the page cache and is not counted.
 #include "engine/run_state.h"
 #include "engine/two_file_run.h"
 
@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ int main(int argc, char** argv)
     int repeats = argc > 3 ? std::atoi(argv[3]) : 10;
     // One run state for every repeat, as one entry call's options would set it.
     engine::RunState run;
-    run.output_path = argc > 4 ? argv[4] : "/tmp/compare_bench.out";
+    run.output_path = argc > 4 ? argv[4] : (std::filesystem::temp_directory_path() / "compare_bench.out").string();
     for (const char* flag = argc > 5 ? argv[5] : ""; *flag; ++flag) {
         engine::RunState& s = run;
         switch (*flag) {

@@ -96,8 +96,10 @@ int DrawText(HDC hdc, const char* text, int count, Rect* rect, UINT format);
 
 /// Draws count bytes of text (-1: up to the terminator) as one line on the grid of
 /// columns of the fixed-pitch font (each ave_char_width wide), the line's top-left
-/// at (x, y): character k takes columns[k] columns (1 or 2; any other value and
-/// characters past column_count take 1) and is centred in them, cut to them when
+/// at (x, y): character k takes columns[k] columns (1 or 2; 0 after the first
+/// character: a mark drawn together with the character before it, taking no column
+/// of its own; any other value and characters past column_count take 1) and is
+/// centred in them, cut to them when
 /// its advance is wider, so that every later character starts in the column the
 /// caller counted whatever the advance of the face it is drawn from. Bytes are read as DrawText reads them;
 /// nothing is prefix-processed and a tab is one blank character. The background

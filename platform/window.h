@@ -278,6 +278,12 @@ bool ScrollWindow(HWND hwnd, int dx, int dy, const Rect* scroll_rect, const Rect
 /// procedure is inside a modal call (message box, dialog, popup menu, file dialog)
 /// the modal loop dispatches queued messages itself.
 bool PostMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+/// PostMessage for a thread other than the loop's (a worker): safe to call from
+/// any thread while the Application lives. The message joins the queue on the
+/// loop's thread, after what was queued before it arrived there; it is dropped
+/// when hwnd is dead by then. Every other call of the layer belongs to the loop's
+/// thread.
+void PostMessageFromAnyThread(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 /// Asks the loop to end: GetMessage returns WM_QUIT with the code once the queue
 /// holds nothing older.
 void PostQuitMessage(int exit_code);

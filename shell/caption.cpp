@@ -143,6 +143,7 @@ std::string compose_caption(const CaptionFacts& facts)
     }
     append(event_text(facts));
     append(line_ends_text(facts.line_ends));
+    append(facts.folder_count);
     return caption;
 }
 

@@ -43,11 +43,14 @@ struct CaptionFacts {
     std::int32_t difference = 0; // 0-based index Next or Prev went to (WentTo)
     std::string written_path = {}; // the target of the Write (Written)
     LineEnds line_ends = LineEnds::Other; // what the last Diff found; shown unless Other
+    // While the folder list is shown (path1 and path2 then its folders): its count,
+    // "120 names so far" or "9 names, 3 differing"; empty otherwise.
+    std::string folder_count = {};
 };
 
 /// The caption: PROGRAM_CAPTION, then the files' names ("a.c and b.c"; a missing
 /// file reads "(no File 1)" or "(no File 2)"; nothing when neither is loaded), the
-/// event's text and the line-ends text, joined by CAPTION_SEPARATOR. Names are base
+/// event's text, the line-ends text and the folder count, joined by CAPTION_SEPARATOR. Names are base
 /// names, with as many of the parent folders as it takes to tell different paths
 /// apart.
 std::string compose_caption(const CaptionFacts& facts);

@@ -4,6 +4,7 @@
 // MAINWNDPROC; the view and the engine return before the next message is taken.
 #include "shell/shell.h"
 
+#include "shell/folder_list.h"
 #include "shell/layout.h"
 #include "shell/pane.h"
 #include "shell/resources.h"
@@ -18,12 +19,15 @@
 #include "platform/window.h"
 #include "view/diff_table.h"
 #include "view/file_record.h"
+#include "view/folder_comparison.h"
 #include "view/merged_writer.h"
 #include "view/realign.h"
 #include "view/row_mapping.h"
+#include "view/text_columns.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -77,6 +81,8 @@ void load_chosen_file(MainWindowState& state, OpenFileName& dialog, int command)
     if (view::install_file(state.comparison, pane, dialog.file) == view::LoadResult::Failed)
         return;
     const ShellWindows& windows = state.windows;
+    state.pane_state(pane).max_line_width = view::max_line_width(*state.comparison.record_of(pane).lines);
+    update_horizontal_range(state, pane);
     SetScrollRange(windows.shared_bar, SB_CTL, 1, state.comparison.record_of(pane).line_count, true);
     SetScrollPos(windows.shared_bar, SB_CTL, 0, true);
     InvalidateRect(first ? windows.title1 : windows.title2, nullptr, false);
@@ -92,7 +98,12 @@ void run_diff(MainWindowState& state)
     view::Comparison& comparison = state.comparison;
     if (comparison.file1.line_count > 0 && comparison.file2.line_count > 0) {
         HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-        auto result = view::run_comparison(comparison, comparison.file1.path, comparison.file2.path);
+        view::RunResult result;
+        {
+            // A folder scan may be comparing a pair on its worker meanwhile.
+            std::lock_guard lock(view::engine_mutex());
+            result = view::run_comparison(comparison, comparison.file1.path, comparison.file2.path);
+        }
         if (comparison.compress_spaces_on)
             view::realign_blank_lines(comparison);
         SetCursor(previous);
@@ -129,6 +140,8 @@ void toggle_option(const MainWindowState& state, std::int32_t& flag, int command
 LRESULT on_command(MainWindowState& state, WPARAM wparam)
 {
     const ShellWindows& windows = state.windows;
+    if (run_folder_command(state, LOWORD(wparam)))
+        return 0;
     switch (LOWORD(wparam)) {
     case CMD_FILE1:
         choose_and_load_file(state.file1_dialog, CMD_FILE1);
@@ -141,12 +154,20 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
         break;
     case CMD_WRITE:
         write_merged(state);
+        note_pair_written(state);
         break;
     case CMD_QUIT:
         PostQuitMessage(0);
         break;
     case CMD_LINE_NUMBERS:
         toggle_option(state, state.line_numbers_on, CMD_LINE_NUMBERS);
+        update_horizontal_range(state, view::Pane::Left);
+        update_horizontal_range(state, view::Pane::Right);
+        invalidate_rows(windows.pane1, true);
+        invalidate_rows(windows.pane2, true);
+        break;
+    case CMD_LINE_CHANGES:
+        toggle_option(state, state.line_changes_on, CMD_LINE_CHANGES);
         invalidate_rows(windows.pane1, true);
         invalidate_rows(windows.pane2, true);
         break;
@@ -171,6 +192,10 @@ LRESULT on_key_down(MainWindowState& state, WPARAM wparam, LPARAM lparam)
 {
     auto key = static_cast<int>(wparam);
     auto repeat = static_cast<std::int32_t>(LOWORD(static_cast<std::uint64_t>(lparam)));
+    if (folder_list_shown(state)) {
+        folder_list_key(state, key);
+        return 0;
+    }
     switch (key) {
     case VK_PRIOR:
     case VK_NEXT:
@@ -190,10 +215,11 @@ LRESULT on_key_down(MainWindowState& state, WPARAM wparam, LPARAM lparam)
     return 0;
 }
 
-LRESULT on_size(LPARAM lparam)
+LRESULT on_size(MainWindowState& state, LPARAM lparam)
 {
     auto size = static_cast<std::uint64_t>(lparam);
     layout_children(LOWORD(size), HIWORD(size));
+    layout_folder_list(state, LOWORD(size), HIWORD(size));
     return 0;
 }
 
@@ -224,7 +250,7 @@ LRESULT on_mouse_wheel(MainWindowState& state, WPARAM wparam)
 LRESULT on_destroy(MainWindowState& state)
 {
     ShellBrushes& brushes = state.brushes;
-    for (HBRUSH* brush : { &brushes.difference, &brushes.filler, &brushes.picked, &brushes.title }) {
+    for (HBRUSH* brush : { &brushes.difference, &brushes.filler, &brushes.picked, &brushes.title, &brushes.line_change }) {
         DeleteObject(*brush);
         *brush = nullptr;
     }
@@ -257,7 +283,9 @@ bool register_classes(HINSTANCE instance)
         && RegisterClass(shell_class(instance, "DiffTitle", TITLEWNDPROC, LoadIcon(nullptr, IDI_APPLICATION),
             GetStockObject(LTGRAY_BRUSH)))
         && RegisterClass(shell_class(instance, "DiffEdit", EDITWNDPROC, LoadIcon(nullptr, IDI_APPLICATION),
-            ColorIndexBrush(COLOR_WINDOW + 1)));
+            ColorIndexBrush(COLOR_WINDOW + 1)))
+        && RegisterClass(shell_class(instance, "FolderList", FOLDERLISTPROC, LoadIcon(nullptr, IDI_APPLICATION),
+            nullptr));
 }
 
 StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
@@ -276,6 +304,8 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
     if (!main)
         return {};
     windows.main = main;
+    // Changes in lines is the one option on at start.
+    CheckMenuItem(GetMenu(main), CMD_LINE_CHANGES, MF_BYCOMMAND | (state.line_changes_on ? MF_CHECKED : MF_UNCHECKED));
 
     Rect client;
     GetClientRect(main, &client);
@@ -348,7 +378,8 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     switch (message) {
     case WM_CREATE: prepare_dialogs(state); return 0;
     case WM_DESTROY: return on_destroy(state);
-    case WM_SIZE: return on_size(lparam);
+    case WM_SIZE: return on_size(state, lparam);
+    case WM_CLOSE: return close_pair(state) ? 0 : DefWindowProc(hwnd, message, wparam, lparam);
     case WM_KEYDOWN: return on_key_down(state, wparam, lparam);
     case WM_COMMAND: return on_command(state, wparam);
     case WM_VSCROLL: return on_vertical_scroll(state, wparam);

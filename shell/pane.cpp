@@ -3,7 +3,7 @@
 #include "shell/pane.h"
 
 #include "shell/resources.h"
-#include "shell/row_text.h"
+#include "shell/row_layout.h"
 #include "shell/scrolling.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -15,6 +15,7 @@
 #include "view/comparison.h"
 #include "view/navigation.h"
 #include "view/row_mapping.h"
+#include "view/text_columns.h"
 
 #include <algorithm>
 #include <cassert>
@@ -61,6 +62,7 @@ LRESULT on_create(MainWindowState& state, HWND hwnd, const CreateStruct* creatio
         brushes.filler = CreateSolidBrush(RGB(255, 255, 0));
         brushes.difference = CreateSolidBrush(RGB(0, 255, 0));
         brushes.background = ColorIndexBrush(COLOR_WINDOW + 1);
+        brushes.line_change = CreateSolidBrush(LINE_CHANGE_COLOUR);
     }
     assert(creation->create_params && "a pane is created with its handle variable");
     *static_cast<HWND*>(creation->create_params) = hwnd;
@@ -83,11 +85,11 @@ LRESULT on_create(MainWindowState& state, HWND hwnd, const CreateStruct* creatio
 
     HWND bar = CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, client.left, client.bottom - bar_height,
         client.width(), bar_height, hwnd, HORIZONTAL_BAR_ID, state.windows.instance, nullptr);
-    SetScrollRange(bar, SB_CTL, 0, 79, true);
     if (hwnd == state.windows.pane1)
         state.windows.pane1_bar = bar;
     else
         state.windows.pane2_bar = bar;
+    update_horizontal_range(state, pane_of(state, hwnd));
     return 0;
 }
 
@@ -103,8 +105,10 @@ LRESULT on_size(MainWindowState& state, HWND hwnd, std::uint16_t cx, std::uint16
     unsigned row_height = font.row_height > 0 ? static_cast<unsigned>(font.row_height) : 1u;
     pane.visible_rows = static_cast<std::int32_t>(text_height / row_height + 1);
     state.shared_visible_rows = pane.visible_rows;
+    state.shared_page_rows = static_cast<std::int32_t>(std::max(1u, text_height / row_height));
     pane.visible_columns = font.char_width > 0 ? cx / font.char_width : 0;
     MoveWindow(bar_of(state, hwnd), 0, cy - bar_height, cx, bar_height, true);
+    update_horizontal_range(state, pane_of(state, hwnd));
     InvalidateRect(hwnd, nullptr, true);
     return 0;
 }
@@ -118,6 +122,29 @@ void fill_past_end(HDC hdc, const MainWindowState& state, const PaneState& geome
 {
     Rect rest { 0, r * geometry.row_height, geometry.client_width, stop * geometry.row_height };
     FillRect(hdc, &rest, state.brushes.background);
+}
+
+// Fills the columns of row r that hold changed characters of line (a line of
+// difference k paired with a line on the other side) in the line-change colour;
+// prefix is the columns of the row's line number, count the text columns after it.
+void fill_line_changes(HDC hdc, MainWindowState& state, view::Pane pane, const Rect& row, view::LineNumber line,
+    view::DiffIndex k, view::Column prefix, view::Column count)
+{
+    auto spans = state.line_changes.changes_of_line(state.comparison, pane, k, line);
+    if (spans.empty())
+        return;
+    const PaneState& geometry = state.pane_state(pane);
+    std::string_view shown = state.comparison.record_of(pane).lines->shown_text(line);
+    view::Column first = geometry.first_column;
+    for (const view::ColumnRange& range : view::span_columns(shown, spans)) {
+        view::Column from = std::max(range.first, first);
+        view::Column to = std::min(range.end, first + count);
+        if (from >= to)
+            continue;
+        Rect cells { static_cast<int>((prefix + from - first) * geometry.char_width), row.top,
+            static_cast<int>((prefix + to - first) * geometry.char_width), row.bottom };
+        FillRect(hdc, &cells, state.brushes.line_change);
+    }
 }
 
 LRESULT paint_rows(MainWindowState& state, HWND hwnd, view::Pane pane)
@@ -194,7 +221,7 @@ LRESULT show_context_menu(const MainWindowState& state, HWND hwnd, LPARAM lparam
 
 } // namespace
 
-void draw_row(HDC hdc, const MainWindowState& state, view::Pane pane, int r, view::LineNumber line, view::DiffIndex k)
+void draw_row(HDC hdc, MainWindowState& state, view::Pane pane, int r, view::LineNumber line, view::DiffIndex k)
 {
     const view::FileRecord& record = state.comparison.record_of(pane);
     const PaneState& geometry = state.pane_state(pane);
@@ -205,17 +232,33 @@ void draw_row(HDC hdc, const MainWindowState& state, view::Pane pane, int r, vie
         FillRect(hdc, &row, (*record.fillers)[k].picked ? brushes.picked : brushes.filler);
         return;
     }
-    std::string prepared = prepare_row_text(record.lines->shown_text(line));
-    std::string text = visible_row_text(prepared, geometry.first_column, state.line_numbers_on != 0, line);
     // A common row is filled with the pane's own background, which is what it shows
     // unfilled: smoothed text drawn twice over itself (a band repainted without
     // erasing after a scroll) would otherwise turn bold.
+    bool picked = k != -1 && (*record.own_lines)[k].picked;
     if (k == -1)
         FillRect(hdc, &row, brushes.background);
     else
-        FillRect(hdc, &row, (*record.own_lines)[k].picked ? brushes.picked : brushes.difference);
-    if (!text.empty())
-        DrawText(hdc, text.data(), static_cast<int>(text.size()), &row, DT_EXTERNALLEADING);
+        FillRect(hdc, &row, picked ? brushes.picked : brushes.difference);
+
+    bool numbers = state.line_numbers_on != 0;
+    view::Column prefix = numbers ? line_number_columns(line) : 0;
+    view::Column count = pane_text_columns(geometry) - prefix;
+    // A picked part shows cyan alone: what is chosen, not what differs.
+    if (k != -1 && !picked && state.line_changes_on)
+        fill_line_changes(hdc, state, pane, row, line, k, prefix, count);
+    RowLayout layout = layout_row(record.lines->shown_text(line), geometry.first_column, count, numbers, line);
+    if (!layout.text.empty())
+        DrawTextColumns(hdc, layout.text.data(), static_cast<int>(layout.text.size()), layout.columns.data(),
+            static_cast<int>(layout.columns.size()), 0, row.top);
+}
+
+view::Column pane_text_columns(const PaneState& geometry)
+{
+    if (geometry.char_width <= 0)
+        return 0;
+    // The last column may be partly visible: it is drawn, and clipped by the pane.
+    return (geometry.client_width + geometry.char_width - 1) / geometry.char_width;
 }
 
 Rect text_area(HWND pane)

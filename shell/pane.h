@@ -16,9 +16,16 @@ namespace shell {
 /// Draws client row r (0-based from the pane's top) of pane in state: a filler row
 /// of difference k when line is -1 (fill only, yellow or picked cyan), otherwise
 /// file line line (0-based) over the green or cyan fill of difference k, or over
-/// the pane's background when k is -1. Every row is drawn opaque, so drawing it
-/// again over itself changes nothing.
-void draw_row(platform::HDC hdc, const MainWindowState& state, view::Pane pane, int r, view::LineNumber line, view::DiffIndex k);
+/// the pane's background when k is -1, on the grid of character columns from the
+/// pane's first column. With Changes in lines on, the changed characters of an
+/// unpicked line paired with a line of the other side get the line-change fill over
+/// the green. Every row is drawn opaque, so drawing it again over itself changes
+/// nothing.
+void draw_row(platform::HDC hdc, MainWindowState& state, view::Pane pane, int r, view::LineNumber line, view::DiffIndex k);
+
+/// Columns of text that meet a pane's client width, a partly visible last one
+/// included; 0 before the pane knows its font.
+view::Column pane_text_columns(const PaneState& geometry);
 
 /// The text area of a pane, where its rows are drawn: its client area without its
 /// own horizontal bar along the bottom; empty, never of negative height, in a pane

@@ -34,6 +34,9 @@ constexpr std::array file_popup {
     item("&Write     Ctrl+W", CMD_WRITE),
     separator(),
     item("&Quit       Alt+X", CMD_QUIT),
+    separator(),
+    item("Folder &List    Ctrl+L", CMD_FOLDER_LIST),
+    item("&Open Pair    Enter", CMD_OPEN_PAIR),
 };
 
 constexpr std::array search_popup {
@@ -50,6 +53,7 @@ constexpr std::array select_popup {
 constexpr std::array options_popup {
     item("&Line numbers", CMD_LINE_NUMBERS),
     item("&Compress spaces", CMD_COMPRESS_SPACES),
+    item("Changes &in lines   Ctrl+I", CMD_LINE_CHANGES),
 };
 
 constexpr std::array menu_bar {
@@ -62,7 +66,8 @@ constexpr std::array menu_bar {
 };
 
 constexpr std::uint8_t CTRL_KEY = ACCEL_VIRTKEY | ACCEL_CONTROL; // 0x09
-constexpr std::uint8_t ALT_KEY_LAST = ACCEL_VIRTKEY | ACCEL_ALT | ACCEL_LAST; // 0x91
+constexpr std::uint8_t ALT_KEY = ACCEL_VIRTKEY | ACCEL_ALT; // 0x11
+constexpr std::uint8_t CTRL_KEY_LAST = CTRL_KEY | ACCEL_LAST; // 0x89
 
 constexpr std::array accelerators {
     AcceleratorEntry { CTRL_KEY, 0x70, CMD_FILE1 }, // F1
@@ -71,7 +76,9 @@ constexpr std::array accelerators {
     AcceleratorEntry { CTRL_KEY, 0x71, CMD_FILE2 }, // F2
     AcceleratorEntry { CTRL_KEY, 'N', CMD_NEXT },
     AcceleratorEntry { CTRL_KEY, 'P', CMD_PREV },
-    AcceleratorEntry { ALT_KEY_LAST, 'X', CMD_QUIT },
+    AcceleratorEntry { ALT_KEY, 'X', CMD_QUIT },
+    AcceleratorEntry { CTRL_KEY, 'I', CMD_LINE_CHANGES },
+    AcceleratorEntry { CTRL_KEY_LAST, 'L', CMD_FOLDER_LIST },
 };
 
 using ControlKind = DialogControl::Kind;

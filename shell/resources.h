@@ -21,6 +21,10 @@ inline constexpr int CMD_PICK_LEFT = 8;
 inline constexpr int CMD_PICK_RIGHT = 9;
 inline constexpr int CMD_UNSELECT_ALL = 10;
 inline constexpr int CMD_COMPRESS_SPACES = 11;
+inline constexpr int CMD_LINE_CHANGES = 20; // Changes in lines (Ctrl+I)
+// The folder list's commands.
+inline constexpr int CMD_FOLDER_LIST = 60; // back from a pair to the folder list
+inline constexpr int CMD_OPEN_PAIR = 61;   // the selected row's pair in the panes
 inline constexpr int CMD_FILE1 = 101;
 inline constexpr int CMD_FILE2 = 102;
 /// A test seam with no menu item or shortcut: the main window records its caption

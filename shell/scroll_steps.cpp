@@ -10,9 +10,9 @@ using namespace platform;
 
 namespace {
 
-// Offsets stay within the 16-bit field of the pane's record; sums are taken wide
-// so that no step can overflow before the clamp.
-constexpr std::int64_t COLUMN_MAX = 32767;
+// Offsets stay within their 32-bit fields; sums are taken wide so that no step can
+// overflow before the clamp.
+constexpr std::int64_t COLUMN_MAX = INT32_MAX;
 constexpr std::int64_t ROW_MAX = INT32_MAX;
 
 std::int32_t clamped(std::int64_t value, std::int64_t max)
@@ -37,11 +37,11 @@ std::optional<std::int32_t> vertical_target(int request, const VerticalScrollInp
         break;
     case SB_PAGEUP:
     case VK_PRIOR:
-        target = top - input.visible_rows;
+        target = top - std::max(1, input.page_rows);
         break;
     case SB_PAGEDOWN:
     case VK_NEXT:
-        target = top + input.visible_rows;
+        target = top + std::max(1, input.page_rows);
         break;
     case SB_THUMBPOSITION:
         target = input.thumb;
@@ -58,7 +58,7 @@ std::optional<std::int32_t> vertical_target(int request, const VerticalScrollInp
     return clamped(target, ROW_MAX);
 }
 
-std::optional<std::int32_t> horizontal_target(int request, std::int32_t first_column, std::int32_t thumb)
+std::optional<std::int32_t> horizontal_target(int request, std::int32_t first_column, std::int32_t thumb, std::int32_t range_max)
 {
     std::int64_t column = first_column;
     std::int64_t target;
@@ -86,12 +86,17 @@ std::optional<std::int32_t> horizontal_target(int request, std::int32_t first_co
         break;
     case SB_BOTTOM:
     case VK_END:
-        target = HORIZONTAL_RANGE_MAX;
+        target = range_max;
         break;
     default:
         return std::nullopt;
     }
     return clamped(target, COLUMN_MAX);
+}
+
+std::int32_t horizontal_range_max(std::int64_t widest, std::int64_t prefix, std::int64_t text_columns)
+{
+    return clamped(widest + prefix - text_columns, COLUMN_MAX);
 }
 
 } // namespace shell

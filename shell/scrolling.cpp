@@ -12,6 +12,7 @@
 #include "shell/scrolling.h"
 
 #include "shell/pane.h"
+#include "shell/row_layout.h"
 #include "shell/scroll_steps.h"
 #include "shell/shell_state.h"
 
@@ -44,7 +45,7 @@ void scroll_vertical(MainWindowState& state, int request, std::int32_t thumb)
     int minimum = 0;
     int maximum = 0;
     GetScrollRange(windows.shared_bar, SB_CTL, &minimum, &maximum);
-    VerticalScrollInput input { comparison.shared_top_row, state.shared_visible_rows, thumb, maximum };
+    VerticalScrollInput input { comparison.shared_top_row, state.shared_visible_rows, state.shared_page_rows, thumb, maximum };
     if (auto target = vertical_target(request, input))
         comparison.shared_top_row = *target;
     if (GetScrollPos(windows.shared_bar, SB_CTL) == comparison.shared_top_row)
@@ -89,14 +90,31 @@ void scroll_horizontal(MainWindowState& state, view::Pane pane, int request, std
     HWND bar = left ? state.windows.pane1_bar : state.windows.pane2_bar;
     std::int32_t& first_column = state.pane_state(pane).first_column;
     std::int32_t previous = first_column;
-    if (auto target = horizontal_target(request, first_column, thumb))
+    int minimum = 0;
+    int maximum = 0;
+    GetScrollRange(bar, SB_CTL, &minimum, &maximum);
+    if (auto target = horizontal_target(request, first_column, thumb, maximum))
         first_column = *target;
-    // Past column 79 the thumb stays at its end while the offset goes on, so a bar
-    // already at the new offset does not mean the text is already there.
+    // Past the range's end the thumb stays at its end while the offset goes on, so a
+    // bar already at the new offset does not mean the text is already there.
     if (GetScrollPos(bar, SB_CTL) == first_column && first_column == previous)
         return;
     SetScrollPos(bar, SB_CTL, first_column, true);
     invalidate_rows(window, true);
+}
+
+void update_horizontal_range(MainWindowState& state, view::Pane pane)
+{
+    const PaneState& geometry = state.pane_state(pane);
+    HWND bar = pane == view::Pane::Left ? state.windows.pane1_bar : state.windows.pane2_bar;
+    if (!bar)
+        return;
+    const view::FileRecord& record = state.comparison.record_of(pane);
+    // The prefix of the file's last line is the widest.
+    view::Column prefix = state.line_numbers_on && record.line_count > 0 ? line_number_columns(record.line_count - 1) : 0;
+    view::Column whole = geometry.char_width > 0 ? geometry.client_width / geometry.char_width : 0;
+    SetScrollRange(bar, SB_CTL, 0, horizontal_range_max(geometry.max_line_width, prefix, whole), true);
+    SetScrollPos(bar, SB_CTL, geometry.first_column, true);
 }
 
 view::Pane pane_under_pointer(const MainWindowState& state)

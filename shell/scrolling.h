@@ -25,6 +25,11 @@ void scroll_vertical(MainWindowState& state, int request, std::int32_t thumb);
 /// repaints the whole pane.
 void scroll_horizontal(MainWindowState& state, view::Pane pane, int request, std::int32_t thumb);
 
+/// Sets the range of pane's horizontal bar to 0 .. the column at which the widest
+/// line of its file ends at the pane's right edge (horizontal_range_max), for the
+/// pane's width and the Line numbers option; the thumb keeps the pane's first_column.
+void update_horizontal_range(MainWindowState& state, view::Pane pane);
+
 /// The pane under the pointer: pane 1 (Left) when the main window's child under the
 /// pointer is pane 1; pane 2 in every other case (pane 2, a title strip, the shared
 /// bar, the main window itself, or the pointer outside the window).

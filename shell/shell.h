@@ -18,7 +18,7 @@ namespace shell {
 /// Registers MENU_1, KORVA_ACC, ABOUT_DIALOG and APP_ICON with the platform.
 void register_resources();
 
-/// Registers the window classes DUOSCAN, DiffTitle and DiffEdit (in that order).
+/// Registers the window classes DUOSCAN, DiffTitle, DiffEdit and FolderList (in that order).
 /// Returns false when a class could not be registered (it already was).
 bool register_classes(platform::HINSTANCE instance);
 

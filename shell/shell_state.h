@@ -6,13 +6,17 @@
 #pragma once
 
 #include "shell/caption.h"
+#include "shell/folder_list.h"
 
 #include "platform/dialog.h"
 #include "platform/types.h"
 #include "view/comparison.h"
+#include "view/line_changes_cache.h"
+#include "view/text_columns.h"
 #include "view/window_hooks.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,9 +51,15 @@ struct PaneState {
     std::int32_t row_height = 0; // height of one pane row, pixels; > 0 once created
     std::int32_t visible_columns = 0; // text columns that fit across the pane
     std::int32_t visible_rows = 0; // rows that fit, counting a partly visible last one
-    std::int32_t first_column = 0; // first text column shown (horizontal scroll), >= 0
+    // First character column of every line shown at the pane's left (after the line
+    // number), >= 0: tabs to the next multiple of 8, wide characters two columns
+    // (view/text_columns.h). Set by the pane's bar and the horizontal keys.
+    std::int32_t first_column = 0;
     std::int32_t client_width = 0; // pane client width, pixels
     std::int32_t client_height = 0; // pane client height, pixels
+    // Columns of the widest line of the pane's file, up to its first zero byte: the end
+    // of the horizontal bar's range. Set when a file is loaded into the pane.
+    view::Column max_line_width = 0;
     PanePaintCounts paint_counts; // what the pane has painted
 };
 
@@ -60,6 +70,18 @@ struct WriteTarget {
     bool written = false; // whether the last Write wrote path whole; false before any Write
 };
 
+/// The fill of the changed characters of a paired line, over the green of its
+/// difference: a blue violet, chosen for three properties (computed with the sRGB
+/// luminance of WCAG and the deuteranopia and protanopia simulations of Machado,
+/// Oliveira and Fernandes, 2009, distances in CIELAB):
+/// - black text on it has a contrast ratio of 5.8:1 (at least 4.5:1 is wanted);
+/// - it is clearly darker than the green it lies on (luminance 0.24 against 0.72);
+/// - to red-green colour-blind eyes it is a medium blue, far from the yellows that
+///   green (0, 255, 0) and yellow (255, 255, 0) become (distance about 150) and
+///   far darker than the pale blue that cyan (0, 255, 255) becomes (distance 61 for
+///   deuteranopia, 72 for protanopia), where a blue green would sit next to cyan.
+inline constexpr platform::COLORREF LINE_CHANGE_COLOUR = platform::RGB(140, 110, 255);
+
 /// Brushes made by the first pane and title strip created, freed when the main window
 /// is destroyed.
 struct ShellBrushes {
@@ -68,6 +90,7 @@ struct ShellBrushes {
     platform::HBRUSH picked = nullptr; // RGB(0, 255, 255): a picked line or filler row
     platform::HBRUSH title = nullptr; // RGB(192, 192, 192): a title strip showing a path
     platform::HBRUSH background = nullptr; // the panes' class background: a common row
+    platform::HBRUSH line_change = nullptr; // LINE_CHANGE_COLOUR: changed characters of a paired line
 };
 
 /// The view asks the main window for repaints and for the shared bar through these.
@@ -103,8 +126,17 @@ struct MainWindowState {
     // Line numbers option, 0 or 1; 0 at start; toggled by command 4. When set, panes
     // prefix each file line with its 1-based number.
     std::int32_t line_numbers_on = 0;
-    // Rows per page for Page Up and Page Down: the visible_rows of the pane resized last.
+    // Changes in lines option, 0 or 1; 1 at start; toggled by CMD_LINE_CHANGES. When
+    // set, panes draw the changed characters of a paired line in LINE_CHANGE_COLOUR.
+    std::int32_t line_changes_on = 1;
+    // The changes inside the lines the panes have drawn, per difference of comparison.
+    view::LineChangesCache line_changes;
+    // The visible_rows of the pane resized last: the rows of a page, counting a partly
+    // visible last row (to the bottom measures with it).
     std::int32_t shared_visible_rows = 0;
+    // Rows Page Up and Page Down move by: the rows wholly visible in the pane resized
+    // last, at least 1, so that no row is left out between two pages.
+    std::int32_t shared_page_rows = 1;
     // The file-dialog records, prepared when the main window is created: File 1 and
     // File 2 (file and path must exist, the current directory never changes) and the
     // Write target (asks before overwriting). Each remembers the directory of the
@@ -122,6 +154,9 @@ struct MainWindowState {
     // Mouse-wheel delta not yet turned into rows, in 1/120 notches.
     int pending_wheel_delta = 0;
     ShellWindowHooks hooks { windows }; // attached to comparison
+    // The folder comparison the program was started on, or none; its list stays
+    // while pairs opened from it are shown.
+    std::unique_ptr<FolderListState> folders;
 };
 
 /// The state of the program's main window: the one that start_program made last.

@@ -34,6 +34,7 @@ void Comparison::release_difference_tables()
     file1.fillers.reset();
     file2.own_lines.reset();
     file2.fillers.reset();
+    ++tables_generation;
 }
 
 // Whether table ends with its terminator at size() and holds no other.

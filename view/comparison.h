@@ -56,6 +56,10 @@ public:
     // Compress spaces, 0 or 1, 0 at start; toggled by the shell. When set, a Diff
     // asks the engine to ignore all white space and then realigns blank lines.
     std::int32_t compress_spaces_on = 0;
+    // Counts the steps that replaced or dropped the difference tables (a Diff, a
+    // realignment, a load): what is derived from the tables and the lines, such as
+    // the pairing of a difference's lines, holds for one value of it. Only grows.
+    std::uint64_t tables_generation = 0;
 
     /// The record a pane shows: file1 for Left, file2 for Right.
     FileRecord& record_of(Pane pane);

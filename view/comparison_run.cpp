@@ -75,6 +75,7 @@ void set_difference_tables(Comparison& comparison, std::optional<DiffTable> own_
     auto& record = comparison.record_of(pane);
     record.own_lines = std::move(own_lines);
     record.fillers = std::move(fillers);
+    ++comparison.tables_generation;
     request_repaint(comparison, pane, true);
 }
 

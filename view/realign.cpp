@@ -178,6 +178,7 @@ void realign_blank_lines(Comparison& comparison)
         file1.fillers = std::move(new_fill1);
         file2.own_lines = std::move(new_own2);
         file2.fillers = std::move(new_fill2);
+        ++comparison.tables_generation;
         assert(comparison.tables_consistent() && "realignment keeps the four tables equal in length");
         assert((!keeps_row_counts || display_row_count(file1) == display_row_count(file2)) && "(3)");
     } catch (const std::bad_alloc&) {

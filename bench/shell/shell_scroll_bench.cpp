@@ -1,5 +1,6 @@
 // Benchmark: Next, Prev and a one-line scroll on a comparison with 100,000
-// differences, each timed with the repaint it causes, on Qt's offscreen platform.
+// differences, each timed with the repaint it causes, on Qt's offscreen platform,
+// with the changes inside lines drawn (on at start), kept or found afresh.
 // 200,000 lines per file, every second line changed: 100,000 one-line changes, the
 // size at which a linear walk per step would show.
 #include "shell/pane.h"
@@ -109,6 +110,25 @@ int main(int argc, char** argv)
             shell::invalidate_rows(state.windows.pane2, true);
             pump();
         });
+        // Changes in lines is on at start, so every figure above includes it, with the
+        // pairs and changes of the page already kept; these show the repaint without
+        // it, and with every difference on the page paired and compared afresh.
+        auto repaint_rows = [&] {
+            shell::invalidate_rows(state.windows.pane1, true);
+            shell::invalidate_rows(state.windows.pane2, true);
+            pump();
+        };
+        state.line_changes_on = 0;
+        measure("  (repaint, changes in lines off)", [&] { go_to(row); }, repaint_rows);
+        state.line_changes_on = 1;
+        measure("  (repaint, changes found afresh)", [&] {
+            go_to(row);
+            state.line_changes.clear();
+        }, repaint_rows);
+        measure("  Next, changes found afresh", [&] {
+            go_to(row);
+            state.line_changes.clear();
+        }, [&] { command(shell::CMD_NEXT); });
         measure("  (repaint of the shared bar)", [&] { go_to(row); }, [&] {
             platform::InvalidateRect(state.windows.shared_bar, nullptr, true);
             pump();

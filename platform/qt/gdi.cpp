@@ -433,6 +433,30 @@ void append_code_point(QString& line, std::uint32_t code)
     }
 }
 
+/// Gives the painter of hdc the layer's font and the context's text colour, unless
+/// it holds them from an earlier call, and finds out once per context whether it
+/// draws from the face whose glyphs the font measured.
+void prepare_text_painter(HDC hdc, TextFont& font)
+{
+    QPainter& painter = *hdc->painter;
+    font.measure_glyphs();
+    if (!hdc->painter_has_font) {
+        painter.setFont(font.font);
+        hdc->painter_has_font = true;
+    }
+    // The painter's font is resolved for its device; its glyphs are the measured
+    // ones only when it draws from the same face.
+    if (!hdc->painter_face_checked) {
+        hdc->painter_face_checked = true;
+        hdc->painter_face_matches = font.face.isValid() && QRawFont::fromFont(painter.font()) == font.face;
+    }
+    if (!hdc->painter_has_pen || hdc->painter_pen != hdc->text_colour) {
+        painter.setPen(colour_of(hdc->text_colour));
+        hdc->painter_has_pen = true;
+        hdc->painter_pen = hdc->text_colour;
+    }
+}
+
 /// Draws a line of single-width characters as drawText would, without shaping it:
 /// glyph[c] of each character at i * advance from the baseline's start.
 void draw_single_width_line(QPainter& painter, const TextFont& font, const QString& line, QPoint baseline)
@@ -486,21 +510,7 @@ bool draw_text_fast(HDC hdc, const char* text, int count, const Rect& rect, UINT
     QRect box = qrect_of(rect);
     if (clip)
         painter.setClipRect(box, Qt::ReplaceClip);
-    if (!hdc->painter_has_font) {
-        painter.setFont(font.font);
-        hdc->painter_has_font = true;
-    }
-    // The painter's font is resolved for its device; its glyphs are the measured
-    // ones only when it draws from the same face.
-    if (!hdc->painter_face_checked) {
-        hdc->painter_face_checked = true;
-        hdc->painter_face_matches = font.face.isValid() && QRawFont::fromFont(painter.font()) == font.face;
-    }
-    if (!hdc->painter_has_pen || hdc->painter_pen != hdc->text_colour) {
-        painter.setPen(colour_of(hdc->text_colour));
-        hdc->painter_has_pen = true;
-        hdc->painter_pen = hdc->text_colour;
-    }
+    prepare_text_painter(hdc, font);
     int y = first_line_top(box, format, line_height);
     // Characters that can reach into the box, plus one for the edges of hinting and
     // smoothing; none is cut without a clip.
@@ -630,14 +640,25 @@ int DrawTextColumns(HDC hdc, const char* text, int count, const std::uint8_t* co
 {
     if (!hdc || !text)
         return 0;
-    const TextFont& font = *global().text_font;
+    Global& g = global();
+    TextFont& font = *g.text_font;
     QString line = text_from_bytes(text, count);
     QPainter* painter = hdc->painter;
-    if (painter) {
-        painter->save();
-        painter->setFont(font.font);
-        painter->setPen(colour_of(hdc->text_colour));
-    }
+    if (painter)
+        prepare_text_painter(hdc, font);
+    // Characters of one column that the font draws as its measured glyphs are
+    // gathered into a run and drawn as DrawText draws a line of them; the run is
+    // flushed before any other character.
+    bool runs = painter && hdc->bk_mode != OPAQUE && hdc->painter_face_matches && !g.general_text_only
+        && painter->layoutDirection() == Qt::LeftToRight;
+    QString& run = g.text_buffer;
+    run.resize(0);
+    int run_column = 0;
+    auto flush = [&] {
+        if (!run.isEmpty())
+            draw_single_width_line(*painter, font, run, QPoint(x + run_column * font.advance, y + font.ascent));
+        run.resize(0);
+    };
     int column = 0;
     int k = 0;
     for (qsizetype i = 0; i < line.size(); ++k) {
@@ -645,10 +666,28 @@ int DrawTextColumns(HDC hdc, const char* text, int count, const std::uint8_t* co
         QString character = line.mid(i, length);
         i += length;
         int taken = k < column_count && columns && columns[k] == 2 ? 2 : 1;
+        // Characters given 0 columns (marks) are drawn with the one before them.
+        while (i < line.size() && k + 1 < column_count && columns && columns[k + 1] == 0) {
+            qsizetype mark = line.at(i).isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate() ? 2 : 1;
+            character += line.mid(i, mark);
+            i += mark;
+            ++k;
+        }
         QRect cells(x + column * font.advance, y, taken * font.advance, font.height);
-        column += taken;
-        if (!painter)
+        if (!painter) {
+            column += taken;
             continue;
+        }
+        char16_t unit = character.at(0).unicode();
+        if (runs && taken == 1 && character.size() == 1 && unit < 0x100 && font.single_width[unit]) {
+            if (run.isEmpty())
+                run_column = column;
+            run.append(character);
+            column += taken;
+            continue;
+        }
+        flush();
+        column += taken;
         if (hdc->bk_mode == OPAQUE)
             painter->fillRect(cells, colour_of(hdc->bk_colour));
         if (character == QStringLiteral("\t"))
@@ -666,7 +705,7 @@ int DrawTextColumns(HDC hdc, const char* text, int count, const std::uint8_t* co
             painter->restore();
     }
     if (painter)
-        painter->restore();
+        flush();
     return column;
 }
 

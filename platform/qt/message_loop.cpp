@@ -12,12 +12,38 @@
 namespace platform {
 
 static const QEvent::Type pump_event_type = static_cast<QEvent::Type>(QEvent::registerEventType());
+static const QEvent::Type cross_thread_event_type = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+/// A message posted from another thread, carried to the loop's thread by Qt's
+/// thread-safe event queue; only there does it touch the layer's state.
+class CrossThreadMessage : public QEvent {
+public:
+    CrossThreadMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+        : QEvent(cross_thread_event_type)
+        , m_hwnd(hwnd)
+        , m_message(message)
+        , m_wparam(wparam)
+        , m_lparam(lparam)
+    {
+    }
+    void post() const { PostMessage(m_hwnd, m_message, m_wparam, m_lparam); }
+
+private:
+    HWND m_hwnd;
+    UINT m_message;
+    WPARAM m_wparam;
+    LPARAM m_lparam;
+};
 
 /// Receives the private event posted with every queued message.
 class Pump : public QObject {
 public:
     bool event(QEvent* event) override
     {
+        if (event->type() == cross_thread_event_type) {
+            static_cast<CrossThreadMessage*>(event)->post();
+            return true;
+        }
         if (event->type() != pump_event_type)
             return QObject::event(event);
         auto& g = global();
@@ -83,6 +109,15 @@ bool PostMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         return false;
     post_input(hwnd, message, wparam, lparam, 0, 0);
     return true;
+}
+
+void PostMessageFromAnyThread(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    // The pump is made with the Application and lives as long as it; postEvent is
+    // the one Qt call documented as safe from any thread.
+    QObject* pump = global().pump;
+    if (pump)
+        QCoreApplication::postEvent(pump, new CrossThreadMessage(hwnd, message, wparam, lparam));
 }
 
 void PostQuitMessage(int exit_code)

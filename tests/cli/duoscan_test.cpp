@@ -53,7 +53,8 @@ TEST_F(Duoscan, HelpAndWrongUsage)
 {
     ProcessResult help = run({ "--help" });
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: duoscan [FILE1 [FILE2]]\n       duoscan --output MERGED FILE1 FILE2\n", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Usage: duoscan [FILE1 [FILE2]]\n       duoscan [-x PATTERN]... [-X FILE]... DIR1 DIR2\n"
+                                "       duoscan --output MERGED FILE1 FILE2\n", 0), 0u);
     EXPECT_EQ(help.err, "");
 
     write("a", "x\n");
@@ -63,7 +64,7 @@ TEST_F(Duoscan, HelpAndWrongUsage)
         std::string message;
     };
     const std::vector<Row> rows = {
-        { "1.1 unknown option", { "-x", "a" }, "unknown option '-x'" },
+        { "1.1 unknown option", { "-q", "a" }, "unknown option '-q'" },
         { "1.2 Qt's own options are not ours", { "-platform", "offscreen", "a" }, "unknown option '-platform'" },
         { "1.3 -o without its file", { "a", "a", "-o" }, "option '-o' needs a file name" },
         { "1.4 empty --output", { "--output=", "a", "a" }, "option '--output' needs a file name" },
@@ -71,6 +72,8 @@ TEST_F(Duoscan, HelpAndWrongUsage)
         { "1.6 --output with one file", { "-o", "m", "a" }, "missing operand after 'a'" },
         { "1.7 --output with no file", { "-o", "m" }, "missing operands FILE1 and FILE2" },
         { "1.8 three files", { "a", "a", "a" }, "extra operand 'a'" },
+        { "1.9 -x without its pattern", { "a", "a", "-x" }, "option '-x' needs an argument" },
+        { "1.10 -X of a missing file", { "-X", "missing", "a", "a" }, "missing: No such file or directory" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -198,7 +201,6 @@ TEST_F(Duoscan, ALoadThatFailsNamesThePathAndTheReason)
     };
     const Row rows[] = {
         { "9.1 a missing file", at("missing.txt"), "No such file or directory" },
-        { "9.2 a directory", at("run"), "Is a directory" },
         { "9.3 an unreadable file", at("secret"), "Permission denied" },
     };
     for (const Row& row : rows) {
@@ -209,4 +211,35 @@ TEST_F(Duoscan, ALoadThatFailsNamesThePathAndTheReason)
             "duoscan: message box: Error opening file\n" + row.path + ": " + row.reason + "\n"
                 + "duoscan: caption: Duoscan v1.2 - one and (no File 2)\n");
     }
+    // A folder is no failed load: the file is compared with the folder's entry of
+    // its name, which may be missing too.
+    std::filesystem::create_directories(at("folder"));
+    write("folder/one", "b\n");
+    for (auto [folder, row] : { std::pair { "folder", "differing" }, std::pair { "run", "could not be read (right: No such file or directory)" } }) {
+        SCOPED_TRACE(folder);
+        ProcessResult outcome = run({ "one", folder }, "caption quit", true);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "duoscan: caption: Duoscan v1.2 - one and " + std::string(folder) + " - 1 names, "
+                + (row[0] == 'd' ? "1" : "0") + " differing\nduoscan: folder row: one: " + row + "\n");
+    }
+}
+
+// Given -x and -X patterns, we should see the names they match left out of the
+// folder list at every level and on both sides, and nothing else.
+TEST_F(Duoscan, ExclusionsLeaveNamesOutOfTheFolderList)
+{
+    for (const char* side : { "left", "right" }) {
+        std::filesystem::create_directories(at(std::string(side) + "/sub/build"));
+        write(std::string(side) + "/keep.txt", side + std::string("\n"));
+        write(std::string(side) + "/notes.bak", "x\n");
+        write(std::string(side) + "/sub/build/out.o", "o\n");
+        write(std::string(side) + "/sub/main.c", "m\n");
+    }
+    write("patterns", "build\n*.o");
+    ProcessResult outcome = run({ "-x", "*.bak", "-X", "patterns", "left", "right" }, "quit");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err,
+        "duoscan: folder row: keep.txt: differing\n"
+        "duoscan: folder row: sub: folder\n"
+        "duoscan: folder row: sub/main.c: identical\n");
 }

@@ -20,11 +20,13 @@ protected:
         write_file(at("home/.gitconfig"), config);
         std::filesystem::create_directories(at("run"));
         std::filesystem::permissions(at("run"), std::filesystem::perms::owner_all);
-        // The stand-in: every argument on a line, each file it names quoted below it;
-        // a program that hangs is ended before git's own time limit.
+        // The stand-in: every argument on a line, each file it names quoted below it
+        // and the symbolic links in each folder it names; a program that hangs is
+        // ended before git's own time limit.
         write_script(at("bin/duoscan"),
             "#!/bin/sh\n"
-            "for a in \"$@\"; do printf 'arg %s\\n' \"$a\"; if [ -f \"$a\" ]; then sed 's/^/| /' \"$a\"; fi; done >>"
+            "for a in \"$@\"; do printf 'arg %s\\n' \"$a\"; if [ -f \"$a\" ]; then sed 's/^/| /' \"$a\"; fi; "
+            "if [ -d \"$a\" ]; then find \"$a\" -type l -printf 'link %P\\n' | sort; fi; done >>"
                 + shell_quoted(at("calls")) + "\n"
                 + "exec timeout 90 " + shell_quoted(DUOSCAN) + " \"$@\"\n");
         fresh_repository();
@@ -154,4 +156,36 @@ TEST_F(GitTools, MergetoolResolvesOnlyWhenTheMergedFileWasWritten)
         }
         EXPECT_FALSE(read_file(at("repo/notes.bak"))) << "git keeps its own backup";
     }
+}
+
+// Given two changed files and one left alone, we should see `git difftool -d` start
+// one folder list of the changed names (old versions left, the working tree's
+// right), and a pair opened from it, picked and written change the working tree's
+// file through git's link, the list marking it written.
+TEST_F(GitTools, DirectoryDifftoolListsThePairsAndWritesThroughTheLinks)
+{
+    write_file(at("repo/keep.txt"), "kept\n");
+    write_file(at("repo/other.txt"), "a\n");
+    commit_file("one\ntwo\n", "first");
+    git({ "add", "keep.txt", "other.txt" });
+    ASSERT_EQ(git({ "commit", "-q", "-m", "more" }).status, 0);
+    write_file(at("repo/notes.txt"), "one\n2\n");
+    write_file(at("repo/other.txt"), "b\n");
+
+    ProcessResult outcome = git({ "difftool", "-d" }, "next open-pair diff pick-left write folder-list quit");
+    EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+    // Two folders reached the program, the right one's files links into the
+    // working tree.
+    std::string seen = calls();
+    EXPECT_EQ(seen.find("| "), std::string::npos) << seen;
+    EXPECT_NE(seen.find("\nlink notes.txt\nlink other.txt\n"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("link", seen.find("arg ", 1)), seen.find("link notes.txt")) << "links on the right only";
+    EXPECT_NE(outcome.err.find("duoscan: folder row: notes.txt: differing, written\n"
+                               "duoscan: folder row: other.txt: differing\n"),
+        std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(outcome.err.find("keep.txt"), std::string::npos) << outcome.err;
+    EXPECT_EQ(read_file(at("repo/notes.txt")), "one\r\ntwo\r\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(at("repo/notes.txt")));
+    EXPECT_EQ(read_file(at("repo/other.txt")), "b\n");
 }

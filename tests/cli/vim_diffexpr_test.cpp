@@ -17,9 +17,9 @@ using BufferView = std::vector<std::string>;
 // Reads Vim's view of both windows into a file, one line per buffer line:
 // "FILLER KIND", and "FILLER" for the place past the last line.
 const char* const VIEW_SCRIPT = R"(
-edit FILE1
+execute 'edit ' . fnameescape(FILE1)
 diffthis
-rightbelow vertical new FILE2
+execute 'rightbelow vertical new ' . fnameescape(FILE2)
 diffthis
 let s:view = []
 for s:window in [1, 2]
@@ -33,9 +33,27 @@ for s:window in [1, 2]
     call add(s:view, s:window . ' ' . diff_filler(s:line) . s:kind)
   endfor
 endfor
-call writefile(s:view, 'VIEW')
+call writefile(s:view, VIEW)
 qa!
 )";
+
+/// text as a Vim string literal: any path, spaces and quotes included.
+std::string vim_string(const std::string& text)
+{
+    std::string literal = "'";
+    for (char c : text)
+        literal += c == '\'' ? std::string("''") : std::string(1, c);
+    return literal + "'";
+}
+
+/// The Ex commands a test script starts with: it sources the file at path. Vim
+/// puts its own temporary file names (under TMPDIR) into the shell redirection of
+/// system() as they are, so the redirection quotes them, for a TMPDIR with spaces.
+std::string vim_prelude(const std::string& settings, const std::string& path)
+{
+    return "let &shellredir = '>\"%s\" 2>&1'\n" + settings + "\nexecute 'source ' . fnameescape("
+        + vim_string(path) + ")\n";
+}
 
 class VimDiffexpr : public ::testing::Test {
 protected:
@@ -62,14 +80,14 @@ protected:
         write_file(at("two"), two);
         std::filesystem::remove(at("calls"));
         std::filesystem::remove(at("VIEW"));
-        std::string script = settings + "\nsource " + at("diffexpr.vim") + "\n" + VIEW_SCRIPT;
+        std::string script = vim_prelude(settings, at("diffexpr.vim")) + VIEW_SCRIPT;
         auto replace = [&](const std::string& word, const std::string& by) {
             for (std::size_t p = script.find(word); p != std::string::npos; p = script.find(word, p + by.size()))
                 script.replace(p, word.size(), by);
         };
-        replace("FILE1", at("one"));
-        replace("FILE2", at("two"));
-        replace("'VIEW'", "'" + at("VIEW") + "'");
+        replace("FILE1", vim_string(at("one")));
+        replace("FILE2", vim_string(at("two")));
+        replace("VIEW)", vim_string(at("VIEW")) + ")");
         write_file(at("view.vim"), script);
 
         ProcessLaunch launch;
@@ -162,9 +180,10 @@ TEST_F(VimDiffexpr, TroubleIsAnErrorNotAnEmptyDiff)
     write_script(at("bin/duoscan-diff"), "#!/bin/sh\necho 'duoscan-diff: out of luck' >&2\nexit 2\n");
     write_file(at("one"), "a\n");
     write_file(at("two"), "b\n");
-    std::string script = "source " + at("diffexpr.vim") + "\n"
-        "edit " + at("one") + "\ndiffthis\nvertical new " + at("two") + "\ndiffthis\n"
-        "call writefile(split(execute('messages'), \"\\n\"), '" + at("VIEW") + "')\n"
+    std::string script = vim_prelude("", at("diffexpr.vim"))
+        + "execute 'edit ' . fnameescape(" + vim_string(at("one")) + ")\ndiffthis\n"
+        + "execute 'vertical new ' . fnameescape(" + vim_string(at("two")) + ")\ndiffthis\n"
+        + "call writefile(split(execute('messages'), \"\\n\"), " + vim_string(at("VIEW")) + ")\n"
         "qa!\n";
     write_file(at("error.vim"), script);
     ProcessLaunch launch;

@@ -6,10 +6,12 @@
 #include "platform/qt/qt_access.h"
 #include "platform/test_input.h"
 
+#include "temp_dir.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QLabel>
@@ -225,6 +227,7 @@ TEST_F(Dialogs, RealFileDialogsTakeTheRecord)
         { "save asking", true, OFN_OVERWRITEPROMPT, true, QFileDialog::AnyFile },
         { "save not asking", true, 0, false, QFileDialog::AnyFile },
     };
+    ScopedTempDir initial;
     for (auto& c : cases) {
         SCOPED_TRACE(c.id);
         QString directory;
@@ -243,10 +246,10 @@ TEST_F(Dialogs, RealFileDialogsTakeTheRecord)
         OpenFileName ofn;
         ofn.filter = std::string("All files (*.*)\0*.*\0C programs (*.c)\0*.c\0\0", 41);
         ofn.flags = c.flags;
-        ofn.initial_dir = "/tmp";
+        ofn.initial_dir = initial.path().string();
         EXPECT_FALSE(c.save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn));
         pt::set_modal_hook(nullptr);
-        EXPECT_EQ(directory, QStringLiteral("/tmp"));
+        EXPECT_EQ(directory, QDir(QString::fromStdString(ofn.initial_dir)).absolutePath());
         EXPECT_EQ(filters, (QStringList { QStringLiteral("All files (*.*) (*)"), QStringLiteral("C programs (*.c) (*.c)") }));
         EXPECT_EQ(confirm, c.confirm_overwrite);
         EXPECT_EQ(mode, c.mode);
@@ -257,12 +260,8 @@ TEST_F(Dialogs, RealFileDialogsTakeTheRecord)
 // full path back; saving over an existing file only after agreeing to replace it.
 TEST_F(Dialogs, RealFileDialogsReturnTheTypedPath)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    std::string existing = (dir.path() + QStringLiteral("/left.txt")).toStdString();
-    std::FILE* f = std::fopen(existing.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fclose(f);
+    ScopedTempDir dir;
+    std::string existing = dir.write("left.txt", "");
 
     int replace_questions = 0;
     QMessageBox::StandardButton replace_answer = QMessageBox::No;
@@ -287,7 +286,7 @@ TEST_F(Dialogs, RealFileDialogsReturnTheTypedPath)
             dialog->reject();
     });
     OpenFileName ofn;
-    ofn.initial_dir = dir.path().toStdString();
+    ofn.initial_dir = dir.path().string();
     ofn.flags = 0x1808;
     ASSERT_TRUE(GetOpenFileName(&ofn));
     EXPECT_EQ(ofn.file, existing);

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using namespace platform;
 namespace pt = platform::testing;
 
@@ -287,6 +290,41 @@ TEST_F(Windows, SelfPostingProcedureDoesNotStarveTheWindowSystem)
     EXPECT_EQ(run_message_loop(main, m_accel), 0);
     EXPECT_TRUE(timer_fired);
     EXPECT_GT(rounds, 1);
+}
+
+// Given two worker threads posting while the loop waits, we should see every
+// message once, each thread's in its own order, the waiting loop woken by them,
+// and a message for a window that died meanwhile dropped.
+TEST_F(Windows, MessagesPostedFromOtherThreadsWakeTheLoopInOrder)
+{
+    HWND main = make_main();
+    HWND gone = make_child(main, 0, 0, 10, 10);
+    pump(main);
+    log().seen.clear();
+    constexpr int PER_THREAD = 500;
+    std::vector<std::thread> workers;
+    for (int worker = 0; worker < 2; ++worker)
+        workers.emplace_back([main, worker] {
+            for (int i = 0; i < PER_THREAD; ++i)
+                PostMessageFromAnyThread(main, WM_USER + static_cast<UINT>(worker), static_cast<WPARAM>(i), 0);
+        });
+    DestroyWindow(gone);
+    PostMessageFromAnyThread(gone, WM_USER, 0, 0);
+    int seen = 0;
+    log().on_default = [&](const Seen& message) {
+        if ((message.message == WM_USER || message.message == WM_USER + 1) && ++seen == 2 * PER_THREAD)
+            PostQuitMessage(0);
+    };
+    EXPECT_EQ(run_message_loop(main, m_accel), 0);
+    for (std::thread& worker : workers)
+        worker.join();
+    for (UINT message : { WM_USER, WM_USER + 1 }) {
+        auto posted = log().of(message, main);
+        ASSERT_EQ(posted.size(), std::size_t(PER_THREAD));
+        for (int i = 0; i < PER_THREAD; ++i)
+            EXPECT_EQ(posted[static_cast<std::size_t>(i)].wparam, WPARAM(i));
+    }
+    EXPECT_TRUE(log().of(WM_USER, gone).empty());
 }
 
 TEST_F(Windows, ClassIconFromTheResourceShowsOnTheFrame)

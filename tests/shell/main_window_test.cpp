@@ -128,9 +128,10 @@ TEST_F(MainWindow, MenuBarHasTheExactLabelsAndIds)
                          "&Unsel All=10",
                          "[&File]", "File &1    Ctrl+F1=101", "File &2    Ctrl+F2=102", "-",
                          "&Diff        Ctrl+D=1", "-", "&Write     Ctrl+W=2", "-", "&Quit       Alt+X=3",
+                         "-", "Folder &List    Ctrl+L=60", "&Open Pair    Enter=61",
                          "[&Search]", "&Next    Ctrl+N=6", "&Prev    Ctrl+P=7",
                          "[S&elect]", "Pick &Left=8", "Pick &Right=9", "&Unsel All=10",
-                         "[&Options]", "&Line numbers=4", "&Compress spaces=11",
+                         "[&Options]", "&Line numbers=4", "&Compress spaces=11", "Changes &in lines   Ctrl+I=20",
                          "&About=5",
                      }));
 }

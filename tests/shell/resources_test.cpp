@@ -50,6 +50,9 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "&Write     Ctrl+W=2",
                         "-",
                         "&Quit       Alt+X=3",
+                        "-",
+                        "Folder &List    Ctrl+L=60",
+                        "&Open Pair    Enter=61",
                         "[&Search]",
                         "&Next    Ctrl+N=6",
                         "&Prev    Ctrl+P=7",
@@ -59,7 +62,7 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "&Unsel All=10",
                         "[&Options]",
                         "&Line numbers=4",
-                        "&Compress spaces=11",
+                        "&Compress spaces=11", "Changes &in lines   Ctrl+I=20",
                         "&About=5",
                     }));
 }
@@ -96,7 +99,7 @@ TEST(Resources, RunsOfSpacesBeforeKeyNames)
 TEST(Resources, AcceleratorTable)
 {
     auto table = korva_acc();
-    ASSERT_EQ(table.size(), 7u);
+    ASSERT_EQ(table.size(), 9u);
     struct Expected {
         std::uint8_t flags;
         std::uint16_t key;
@@ -104,7 +107,9 @@ TEST(Resources, AcceleratorTable)
     };
     const Expected expected[] = {
         { 0x09, 0x70, 101 }, { 0x09, 'D', 1 }, { 0x09, 'W', 2 }, { 0x09, 0x71, 102 },
-        { 0x09, 'N', 6 }, { 0x09, 'P', 7 }, { 0x91, 'X', 3 },
+        { 0x09, 'N', 6 }, { 0x09, 'P', 7 }, { 0x11, 'X', 3 },
+        { 0x09, 'I', 20 }, // Changes in lines, after the described entries
+        { 0x89, 'L', 60 }, // Folder List, after the described entries
     };
     for (std::size_t i = 0; i < table.size(); ++i) {
         SCOPED_TRACE(i);

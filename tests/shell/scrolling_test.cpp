@@ -30,6 +30,25 @@ protected:
 
     int bar_position() const { return GetScrollPos(shell_state().windows.shared_bar, SB_CTL); }
 
+    // Both files have one line of width letters, so their bars reach past column 79.
+    void load_wide_line(int width)
+    {
+        std::string line;
+        for (int i = 0; i < width; ++i)
+            line += static_cast<char>('A' + i % 26);
+        load(1, write_file("left.txt", line + "\n"));
+        load(2, write_file("right.txt", line + "\n"));
+    }
+
+    /// The end of a bar's range.
+    static int range_end(HWND bar)
+    {
+        int minimum = 0;
+        int maximum = 0;
+        GetScrollRange(bar, SB_CTL, &minimum, &maximum);
+        return maximum;
+    }
+
     void expect_top_row(int row)
     {
         EXPECT_EQ(comparison().shared_top_row, row);
@@ -42,6 +61,7 @@ TEST_F(Scrolling, VerticalKeysMoveBothPanes)
     load_lines(100);
     // Rows of a page as a pane of that height would have them.
     shell_state().shared_visible_rows = 20;
+    shell_state().shared_page_rows = 20;
     struct Case {
         const char* id;
         int start;
@@ -90,6 +110,7 @@ TEST_F(Scrolling, BarRequestsMoveBothPanes)
 {
     load_lines(100);
     shell_state().shared_visible_rows = 20;
+    shell_state().shared_page_rows = 20;
     struct Case {
         const char* id;
         int start;
@@ -175,18 +196,23 @@ TEST_F(Scrolling, HorizontalKeysActOnThePaneUnderThePointer)
 
 TEST_F(Scrolling, EndThenRightGoesPastTheThumbsEnd)
 {
-    load_lines(10);
+    load_wide_line(300);
     ptest::mouse_move(shell_state().windows.pane2, { 10, 10 });
+    // End shows the widest line's last column at the pane's right edge.
+    const auto& geometry = shell_state().pane2;
+    int end = 300 - geometry.client_width / geometry.char_width;
+    ASSERT_GT(end, 79);
     key(VK_END);
-    EXPECT_EQ(shell_state().pane2.first_column, 79);
-    EXPECT_EQ(GetScrollPos(shell_state().windows.pane2_bar, SB_CTL), 79);
+    EXPECT_EQ(shell_state().pane2.first_column, end);
+    EXPECT_EQ(GetScrollPos(shell_state().windows.pane2_bar, SB_CTL), end);
+    EXPECT_EQ(range_end(shell_state().windows.pane2_bar), end);
     key(VK_RIGHT);
-    EXPECT_EQ(shell_state().pane2.first_column, 80);
+    EXPECT_EQ(shell_state().pane2.first_column, end + 1);
     key(VK_RIGHT);
-    EXPECT_EQ(shell_state().pane2.first_column, 81);
-    EXPECT_EQ(GetScrollPos(shell_state().windows.pane2_bar, SB_CTL), 79);
+    EXPECT_EQ(shell_state().pane2.first_column, end + 2);
+    EXPECT_EQ(GetScrollPos(shell_state().windows.pane2_bar, SB_CTL), end);
     key(VK_LEFT);
-    EXPECT_EQ(shell_state().pane2.first_column, 80);
+    EXPECT_EQ(shell_state().pane2.first_column, end + 1);
     EXPECT_EQ(shell_state().pane1.first_column, 0);
 
     // The pane's own bar: page right and left, and a released thumb.
@@ -204,12 +230,31 @@ TEST_F(Scrolling, EndThenRightGoesPastTheThumbsEnd)
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 40);
     send(SB_PAGELEFT, 0);
     EXPECT_EQ(shell_state().pane1.first_column, 24);
-    EXPECT_EQ(shell_state().pane2.first_column, 80);
+    EXPECT_EQ(shell_state().pane2.first_column, end + 1);
+}
+
+TEST_F(Scrolling, EachPanesBarReachesItsOwnWidestLine)
+{
+    // Given lines that fit the pane on the left and a long one on the right, we
+    // should find End doing nothing on the left and reaching the end on the right;
+    // Line numbers widen the range by their prefix.
+    load(1, write_file("left.txt", "short\nlines\n"));
+    load(2, write_file("right.txt", std::string(500, 'x') + "\nshort\n"));
+    const auto& geometry = shell_state().pane2;
+    int columns = geometry.client_width / geometry.char_width;
+    EXPECT_EQ(range_end(shell_state().windows.pane1_bar), 0);
+    EXPECT_EQ(range_end(shell_state().windows.pane2_bar), 500 - columns);
+    ptest::mouse_move(shell_state().windows.pane1, { 10, 10 });
+    key(VK_END);
+    EXPECT_EQ(shell_state().pane1.first_column, 0);
+    SendMessage(main(), WM_COMMAND, shell::CMD_LINE_NUMBERS, 0);
+    pump();
+    EXPECT_EQ(range_end(shell_state().windows.pane2_bar), 500 + 6 - columns);
 }
 
 TEST_F(Scrolling, ClicksOnAPanesOwnBarShiftOnlyThatPane)
 {
-    load_lines(10);
+    load_wide_line(300);
     HWND bar = shell_state().windows.pane1_bar;
     Rect rect;
     GetClientRect(bar, &rect);
@@ -232,7 +277,8 @@ TEST_F(Scrolling, HorizontalOffsetShiftsTheText)
     load(1, write_file("left.txt", "abcdef\n"));
     auto before = ptest::grab_window(shell_state().windows.pane1);
     ptest::mouse_move(shell_state().windows.pane1, { 10, 10 });
-    key(VK_END);
+    for (int i = 0; i < 6; ++i)
+        key(VK_RIGHT);
     auto shifted = ptest::grab_window(shell_state().windows.pane1);
     // Past the end of the line only the background is left.
     int rh = shell_state().pane1.row_height;
@@ -247,13 +293,12 @@ TEST_F(Scrolling, HorizontalOffsetShiftsTheText)
 
 TEST_F(Scrolling, EveryNewOffsetIsShownAlsoWhereTheThumbStays)
 {
-    // Past column 79 the thumb stays at its right end, so a step back to 79 leaves
-    // it where it was; the text must move all the same.
-    std::string line;
-    for (int i = 0; i < 200; ++i)
-        line += static_cast<char>('A' + i % 26);
-    load(1, write_file("left.txt", line + "\n"));
+    // Past the range's end the thumb stays at its right end, so a step back to the
+    // end leaves it where it was; the text must move all the same.
+    load_wide_line(200);
     ptest::mouse_move(shell_state().windows.pane1, { 10, 10 });
+    int end = range_end(shell_state().windows.pane1_bar);
+    ASSERT_GT(end, 0);
     auto expect_shown = [&](int column) {
         EXPECT_EQ(shell_state().pane1.first_column, column);
         auto shown = ptest::grab_window(shell_state().windows.pane1);
@@ -264,12 +309,12 @@ TEST_F(Scrolling, EveryNewOffsetIsShownAlsoWhereTheThumbStays)
     key(VK_END);
     for (int i = 0; i < 6; ++i)
         key(VK_RIGHT);
-    expect_shown(85);
+    expect_shown(end + 6);
     key(VK_END);
-    expect_shown(79);
+    expect_shown(end);
     key(VK_RIGHT);
     key(VK_LEFT);
-    expect_shown(79);
+    expect_shown(end);
 
     // A step that moves nothing still repaints nothing.
     key(VK_HOME);

@@ -17,19 +17,17 @@
 #include "view/comparison.h"
 #include "view/file_record.h"
 
+#include "temp_dir.h"
+#include "test_application.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
 /// The platform's test seams, named apart from GoogleTest's ::testing.
 namespace ptest = platform::testing;
-
-/// The Application of the test run (see shell_test_main.cpp).
-platform::HINSTANCE test_instance();
 
 /// The state of the main window the fixture started last, and its comparison.
 inline shell::MainWindowState& shell_state() { return shell::main_window_state(); }
@@ -46,9 +44,6 @@ class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/shell-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_directory = pattern;
         m_window_size.emplace(800, 600);
         m_program = shell::start_program(test_instance(), nullptr);
         ASSERT_NE(m_program.main, nullptr);
@@ -61,8 +56,6 @@ protected:
             platform::DestroyWindow(m_program.main);
         platform::testing::run_pending();
         m_window_size.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_directory, ignored);
     }
 
     /// Ends the fixture's program and starts a new one with this default size.
@@ -105,14 +98,9 @@ protected:
     }
 
     /// Writes a file in the test's directory and returns its full path.
-    std::string write_file(const std::string& name, const std::string& content)
-    {
-        auto path = m_directory / name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path.string();
-    }
+    std::string write_file(const std::string& name, const std::string& content) { return m_temporary.write(name, content); }
 
-    std::string path_in_directory(const std::string& name) const { return (m_directory / name).string(); }
+    std::string path_in_directory(const std::string& name) const { return m_temporary.at(name); }
 
     /// Loads File 1 (Ctrl+F1) or File 2 (Ctrl+F2) through the dialog.
     void load(int which, const std::string& path)
@@ -160,7 +148,8 @@ protected:
         return !row_is_uniform(pane, r, background);
     }
 
-    std::filesystem::path m_directory;
+    ScopedTempDir m_temporary;
+    const std::filesystem::path& m_directory = m_temporary.path(); // the test's own directory
     std::optional<platform::testing::ScopedDefaultWindowSize> m_window_size;
     shell::StartedProgram m_program;
 };

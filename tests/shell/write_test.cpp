@@ -2,8 +2,6 @@
 // target, and the merged writer writes it.
 #include "shell_fixture.h"
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,12 +23,6 @@ protected:
         ASSERT_EQ(answers.requests().size(), 1u);
         EXPECT_TRUE(answers.requests()[0].save);
         EXPECT_EQ(answers.requests()[0].flags & OFN_OVERWRITEPROMPT, OFN_OVERWRITEPROMPT);
-    }
-
-    static std::string read_file(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
     }
 
     static std::vector<std::string> message_texts(const ModalRecorder& recorder)

@@ -110,7 +110,9 @@ chmod +x "$work/session.sh"
 
 status=0
 for pair in ends common; do
-  report=$(xvfb-run -a -s "-screen 0 1024x768x24" "$work/session.sh" "$program" "$work" "$pair")
+  # The X authority file lives in the work directory: xvfb-run's own, under
+  # TMPDIR, reaches Xvfb unquoted, which a TMPDIR with spaces breaks.
+  report=$(xvfb-run -a -f "$work/Xauthority" -s "-screen 0 1024x768x24" "$work/session.sh" "$program" "$work" "$pair")
   if ! grep -q '^checked ' <<<"$report" || grep -qv '^checked ' <<<"$report"; then
     echo "$report"
     echo "--- program output:"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Smoke test under a real X server: starts duoscan on two files that differ,
 # sends Ctrl+D through X, and checks that a screenshot holds the green fill of a
-# difference and the yellow fill of filler rows.
+# difference, the yellow fill of filler rows and the line-change fill (#8C6EFF) of
+# the changed characters of "changed here" against "changed there"; after Ctrl+I
+# (Changes in lines off) the line-change fill is gone and the green stays.
 #   x_smoke_test.sh PATH/TO/duoscan WORKDIR
 set -euo pipefail
 program=$1
@@ -19,8 +21,9 @@ printf 'same\nsame again\nchanged there\nadded\ntail\n' >"$work/right.txt"
 
 cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
-# Runs inside the X server: start, Ctrl+D, and screenshots until both fills show
-# (or ten seconds have passed). The program must still be running at the end.
+# Runs inside the X server: start, Ctrl+D, and screenshots until the three fills
+# show; then Ctrl+I and screenshots until the line-change fill is gone (ten seconds
+# at most each). The program must still be running at the end.
 set -euo pipefail
 program=$1
 work=$2
@@ -38,7 +41,15 @@ for _ in $(seq 20); do
   sleep 0.5
   import -window root "$work/screen.png"
   histogram=$(convert "$work/screen.png" -format %c histogram:info:-)
-  if grep -qi '#00FF00' <<<"$histogram" && grep -qi '#FFFF00' <<<"$histogram"; then
+  if grep -qi '#00FF00' <<<"$histogram" && grep -qi '#FFFF00' <<<"$histogram" && grep -qi '#8C6EFF' <<<"$histogram"; then
+    break
+  fi
+done
+xdotool key ctrl+i
+for _ in $(seq 20); do
+  sleep 0.5
+  import -window root "$work/off.png"
+  if ! convert "$work/off.png" -format %c histogram:info:- | grep -qi '#8C6EFF'; then
     break
   fi
 done
@@ -46,20 +57,17 @@ kill -0 $pid # the program is still running
 SESSION
 chmod +x "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1024x768x24" "$work/session.sh" "$program" "$work"
+# The X authority file lives in the work directory: xvfb-run's own, under
+# TMPDIR, reaches Xvfb unquoted, which a TMPDIR with spaces breaks.
+xvfb-run -a -f "$work/Xauthority" -s "-screen 0 1024x768x24" "$work/session.sh" "$program" "$work"
 
-histogram=$(convert "$work/screen.png" -format %c histogram:info:-)
+source "$(dirname "$0")/x_fills.sh"
 status=0
-for colour in '#00FF00' '#FFFF00'; do
-  if ! grep -qi "$colour" <<<"$histogram"; then
-    echo "x_smoke_test: the screenshot has no $colour fill"
-    status=1
-  fi
-done
-if [ $status -ne 0 ]; then
-  echo "--- colours in $work/screen.png:"
-  sort -rn <<<"$histogram" | head -n 12
-  echo "--- program output:"
-  cat "$work/program.log"
+expect_fills x_smoke_test "$work/screen.png" "$work/program.log" '#00FF00' '#FFFF00' '#8C6EFF' || status=1
+# After Ctrl+I the green stays and the line-change fill is gone.
+expect_fills x_smoke_test "$work/off.png" "$work/program.log" '#00FF00' || status=1
+if convert "$work/off.png" -format %c histogram:info:- | grep -qi '#8C6EFF'; then
+  echo "x_smoke_test: after Ctrl+I the line-change fill still shows"
+  status=1
 fi
 exit $status

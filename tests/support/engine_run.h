@@ -87,7 +87,7 @@ public:
     }
 
     std::string at(const std::string& name) const { return m_dir.at(name); }
-    void write(const std::string& name, const std::string& content) { write_file(at(name), content); }
+    void write(const std::string& name, const std::string& content) { m_dir.write(name, content); }
     std::optional<std::string> read(const std::string& name) const { return read_file(at(name)); }
 
     /// What the fixture's runs carry from one to the next (and the test's hooks).

@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include <stdlib.h>
 #include <sys/types.h>
@@ -54,16 +55,26 @@ public:
     const std::filesystem::path& path() const { return m_path; }
     /// The path of name inside the directory, as a string.
     std::string at(const std::string& name) const { return (m_path / name).string(); }
+    /// Writes content to name inside the directory (see write_file) and returns its path.
+    std::string write(const std::string& name, std::string_view content) const;
 
 private:
     std::filesystem::path m_path;
 };
 
-inline void write_file(const std::string& path, const std::string& content)
+/// Writes content to path, making the directories above it first.
+inline void write_file(const std::string& path, std::string_view content)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << content;
+}
+
+inline std::string ScopedTempDir::write(const std::string& name, std::string_view content) const
+{
+    std::string path = at(name);
+    write_file(path, content);
+    return path;
 }
 
 /// The whole content of path, or nullopt when it does not exist.

@@ -53,8 +53,8 @@ protected:
     // Runs the engine on two of the test's files as a Diff does and reads its tables.
     PairDifferences compare(const std::string& name1, const std::string& name2)
     {
-        std::string output = dir.file("engine-output");
-        ArgumentVector args({ "diff", "-s", "-a", "-o", output, dir.file(name1), dir.file(name2) });
+        std::string output = dir.at("engine-output");
+        ArgumentVector args({ "diff", "-s", "-a", "-o", output, dir.at(name1), dir.at(name2) });
         engine::engine_main(args.argc(), args.argv());
         std::FILE* stream = std::fopen(output.c_str(), "rb");
         EXPECT_NE(stream, nullptr);
@@ -64,8 +64,8 @@ protected:
             std::fclose(stream);
         }
         std::remove(output.c_str());
-        result.line_count1 = LineStore::from_file_bytes(read_file(dir.file(name1))).line_count();
-        result.line_count2 = LineStore::from_file_bytes(read_file(dir.file(name2))).line_count();
+        result.line_count1 = LineStore::from_file_bytes(read_file(dir.at(name1)).value()).line_count();
+        result.line_count2 = LineStore::from_file_bytes(read_file(dir.at(name2)).value()).line_count();
         return result;
     }
 
@@ -86,8 +86,8 @@ protected:
 
     void install(const std::string& name1, const std::string& name2, const PairDifferences& tables)
     {
-        EXPECT_EQ(install_file(comparison, Pane::Left, dir.file(name1)), LoadResult::Loaded);
-        EXPECT_EQ(install_file(comparison, Pane::Right, dir.file(name2)), LoadResult::Loaded);
+        EXPECT_EQ(install_file(comparison, Pane::Left, dir.at(name1)), LoadResult::Loaded);
+        EXPECT_EQ(install_file(comparison, Pane::Right, dir.at(name2)), LoadResult::Loaded);
         if (!tables.tables)
             return;
         file1.own_lines = tables.tables->own1;

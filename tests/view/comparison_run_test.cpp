@@ -45,12 +45,6 @@ protected:
         seen_arguments.clear();
         fake_output.reset();
         comparison.set_engine_entry(recording_entry);
-        m_tmp.emplace("TMP", tmp_dir.path());
-    }
-    void TearDown() override
-    {
-        m_tmp.reset();
-        ViewTest::TearDown();
     }
     /// A fresh comparison that runs the recording engine.
     void reset_view()
@@ -60,10 +54,7 @@ protected:
     }
     bool tmp_is_empty() const { return std::filesystem::is_empty(tmp_dir.path()); }
 
-    TempDir tmp_dir;
-
-private:
-    std::optional<ScopedEnvironment> m_tmp; // TMP names the test's directory
+    RunTemporaryDirectory tmp_dir;
 };
 
 } // namespace
@@ -148,7 +139,7 @@ TEST_F(ComparisonRun, UnusableTemporaryDirectoryIsReported)
     set_tables_from_output("1c1\n< a\n---\n> b\n");
     fake_output = "2d1\n< x\n";
     auto not_a_directory = tmp_dir.write("plain", "x");
-    for (auto& tmp : { tmp_dir.file("missing"), not_a_directory }) {
+    for (auto& tmp : { tmp_dir.at("missing"), not_a_directory }) {
         SCOPED_TRACE(tmp);
         alerts.clear();
         seen_arguments.clear();
@@ -160,7 +151,7 @@ TEST_F(ComparisonRun, UnusableTemporaryDirectoryIsReported)
     }
     if (::geteuid() != 0) { // permissions do not bind the superuser
         alerts.clear();
-        auto read_only = tmp_dir.file("read_only");
+        auto read_only = tmp_dir.at("read_only");
         ::mkdir(read_only.c_str(), 0555);
         ::setenv("TMP", read_only.c_str(), 1);
         run_comparison(comparison, "a", "b");

@@ -34,8 +34,7 @@ protected:
         ASSERT_TRUE(target.has_difference_tables());
     }
 
-    TempDir tmp_dir;
-    ScopedEnvironment tmp { "TMP", tmp_dir.path() };
+    RunTemporaryDirectory tmp_dir;
     RecordingHooks other_hooks;
     Comparison other;
 };

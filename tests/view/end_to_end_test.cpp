@@ -20,16 +20,6 @@ namespace {
 
 class EndToEnd : public ViewTest {
 protected:
-    void SetUp() override
-    {
-        ViewTest::SetUp();
-        m_tmp.emplace("TMP", tmp_dir.path());
-    }
-    void TearDown() override
-    {
-        m_tmp.reset();
-        ViewTest::TearDown();
-    }
     // Loads both texts from files and runs a Diff as the shell's command does.
     void diff(std::string_view text1, std::string_view text2)
     {
@@ -42,10 +32,7 @@ protected:
     }
     bool tmp_is_empty() const { return std::filesystem::is_empty(tmp_dir.path()); }
 
-    TempDir tmp_dir;
-
-private:
-    std::optional<ScopedEnvironment> m_tmp; // TMP names the test's directory
+    RunTemporaryDirectory tmp_dir;
 };
 
 std::string with_crlf(const std::vector<std::string>& lines)
@@ -119,7 +106,7 @@ TEST_F(EndToEnd, PicksWriteEveryLineOfFilesWithCtrlZOrAFinalLineOfCarriageReturn
         { "5.4 last line of CRs in File 1", "a\nb\n\r\r", "a\nb\nc\n", "a\r\nb\r\n\r\n", "a\r\nb\r\nc\r\n" },
         { "5.5 last line of CRs in File 2", "a\nb\nc\n", "a\r\nb\r\n\r", "a\r\nb\r\nc\r\n", "a\r\nb\r\n\r\n" },
     };
-    auto target = dir.file("merged");
+    auto target = dir.at("merged");
     for (auto& row : cases) {
         for (bool compress : { false, true }) {
             SCOPED_TRACE(std::string(row.id) + (compress ? ", Compress spaces" : ""));
@@ -144,7 +131,7 @@ TEST_F(EndToEnd, MissingInputKeepsPreviousTables)
 {
     diff("a\n", "b\n");
     ASSERT_TRUE(file1.own_lines);
-    run_comparison(comparison, file1.path, dir.file("gone"));
+    run_comparison(comparison, file1.path, dir.at("gone"));
     EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Could not open temporary file" });
     ASSERT_TRUE(file1.own_lines);
     EXPECT_EQ(file1.own_lines->size(), 1);
@@ -154,7 +141,7 @@ TEST_F(EndToEnd, MissingInputKeepsPreviousTables)
 TEST_F(EndToEnd, RandomPairsAlignAndMergeBack)
 {
     std::mt19937 random(31);
-    auto target = dir.file("merged");
+    auto target = dir.at("merged");
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
         reset_view();
@@ -188,7 +175,7 @@ TEST_F(EndToEnd, RandomPairsAlignAndMergeBack)
             if (!file1.own_lines) // identical files: Write copies File 1 as it is
                 ASSERT_EQ(read_file(target), join_lines(random_case.lines1));
             else if (compress)
-                ASSERT_EQ(without_white_space(read_file(target)), without_white_space(with_crlf(lines)));
+                ASSERT_EQ(without_white_space(read_file(target).value()), without_white_space(with_crlf(lines)));
             else
                 ASSERT_EQ(read_file(target), with_crlf(lines));
         }

@@ -197,15 +197,15 @@ TEST_F(ViewTest, FailedLoadChangesNothing)
     set_lines(file2, { "a", "c" }, "two");
     set_tables_from_output("2c2\n< b\n---\n> c\n");
     comparison.top_row = comparison.shared_top_row = 1;
-    ::mkdir(dir.file("subdir").c_str(), 0755);
+    ::mkdir(dir.at("subdir").c_str(), 0755);
 
     struct Case {
         std::string path;
         std::string alert;
     };
     const Case cases[] = {
-        { dir.file("missing"), "Error opening file\n" + dir.file("missing") + ": No such file or directory" },
-        { dir.file("subdir"), "Error opening file\n" + dir.file("subdir") + ": Is a directory" },
+        { dir.at("missing"), "Error opening file\n" + dir.at("missing") + ": No such file or directory" },
+        { dir.at("subdir"), "Error opening file\n" + dir.at("subdir") + ": Is a directory" },
         { "", "Error opening file\n: No such file or directory" },
     };
     for (auto& row : cases) {

@@ -78,8 +78,8 @@ TEST_F(LineEndWriter, MergedFileKeepsTheLineEndsOfLocal)
         ASSERT_EQ(install_file(comparison, Pane::Right, dir.write("remote", row.remote)), LoadResult::Loaded);
         run_comparison(comparison, file1.path, file2.path);
         pick_all(comparison, Pane::Right);
-        LineEnd end = merged_line_end(detect_line_end(read_file(file1.path)), detect_line_end(read_file(file2.path)));
-        auto target = dir.file("merged");
+        LineEnd end = merged_line_end(detect_line_end(read_file(file1.path).value()), detect_line_end(read_file(file2.path).value()));
+        auto target = dir.at("merged");
         EXPECT_EQ(write_merged_file(comparison, target, Backup::None, end), WriteResult::Written);
         EXPECT_EQ(read_file(target), row.merged);
     }

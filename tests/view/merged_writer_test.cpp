@@ -37,14 +37,14 @@ TEST_F(Writer, BeforeAnyDiffCopiesFileOneByteForByte)
     auto target = dir.write("out.txt", "old content");
     write_merged_file(comparison, target);
     EXPECT_EQ(read_file(target), bytes);
-    EXPECT_FALSE(file_exists(dir.file("out.bak")));
+    EXPECT_FALSE(file_exists(dir.at("out.bak")));
     EXPECT_TRUE(alerts.alerts().empty());
 }
 
 TEST_F(Writer, BeforeAnyDiffLeavesTheLoadedFilesAlone)
 {
     load("one\n", "two\n");
-    for (auto& target : { path1, path2, dir.path() + "/./one.txt", dir.path() + "//two.txt" }) {
+    for (auto& target : { path1, path2, dir.path().string() + "/./one.txt", dir.path().string() + "//two.txt" }) {
         SCOPED_TRACE(target);
         write_merged_file(comparison, target);
     }
@@ -56,7 +56,7 @@ TEST_F(Writer, BeforeAnyDiffLeavesTheLoadedFilesAlone)
 TEST_F(Writer, FailedCopyIsReported)
 {
     load("one\n", "two\n");
-    write_merged_file(comparison, dir.file("no/such/dir/out"));
+    write_merged_file(comparison, dir.at("no/such/dir/out"));
     EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file" });
     alerts.clear();
     write_merged_file(comparison, "/dev/full");
@@ -97,16 +97,16 @@ TEST_F(Writer, WithoutPicksAdditionsAndDeletionsKeepTheCommonLines)
 {
     load("a\nold\nb\nc", "new\na\nb\nc");
     set_tables_from_output("0a1\n> new\n2d2\n< old\n");
-    auto target = dir.file("merged.txt");
+    auto target = dir.at("merged.txt");
     write_merged_file(comparison, target);
     EXPECT_TRUE(alerts.alerts().empty());
     EXPECT_EQ(read_file(target), "a\r\nb\r\nc\r\n"); // CR LF after the last line too
-    EXPECT_FALSE(file_exists(dir.file("merged.bak")));
+    EXPECT_FALSE(file_exists(dir.at("merged.bak")));
 
     pick_all(comparison, Pane::Right);
     write_merged_file(comparison, target);
     EXPECT_EQ(read_file(target), "new\r\na\r\nb\r\nc\r\n");
-    EXPECT_EQ(read_file(dir.file("merged.bak")), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(read_file(dir.at("merged.bak")), "a\r\nb\r\nc\r\n");
 }
 
 TEST_F(Writer, ZeroBytesAreWrittenWhole)
@@ -114,7 +114,7 @@ TEST_F(Writer, ZeroBytesAreWrittenWhole)
     load(std::string("x\0y\nz\n", 6), std::string("x\0y\nw\n", 6));
     set_tables_from_output("2c2\n< z\n---\n> w\n");
     pick_all(comparison, Pane::Right);
-    auto target = dir.file("out");
+    auto target = dir.at("out");
     write_merged_file(comparison, target);
     EXPECT_EQ(read_file(target), std::string("x\0y\r\nw\r\n", 8));
 }
@@ -129,19 +129,19 @@ TEST_F(Writer, BackupRules)
     auto empty = dir.write("empty.txt", "");
     write_merged_file(comparison, empty);
     EXPECT_EQ(read_file(empty), "a\r\n");
-    EXPECT_FALSE(file_exists(dir.file("empty.bak")));
+    EXPECT_FALSE(file_exists(dir.at("empty.bak")));
 
     // An existing backup is replaced by the current target.
     auto target = dir.write("t.txt", "current");
     dir.write("t.bak", "older");
     write_merged_file(comparison, target);
-    EXPECT_EQ(read_file(dir.file("t.bak")), "current");
+    EXPECT_EQ(read_file(dir.at("t.bak")), "current");
     EXPECT_EQ(read_file(target), "a\r\n");
 
     // A target that is already a backup keeps its content under a second ".bak".
     auto bak = dir.write("x.bak", "precious");
     write_merged_file(comparison, bak);
-    EXPECT_EQ(read_file(dir.file("x.bak.bak")), "precious");
+    EXPECT_EQ(read_file(dir.at("x.bak.bak")), "precious");
     EXPECT_EQ(read_file(bak), "a\r\n");
     EXPECT_TRUE(alerts.alerts().empty());
 }
@@ -154,7 +154,7 @@ TEST_F(Writer, ResultSaysWhetherTheTargetHoldsTheMerge)
     EXPECT_EQ(write_merged_file(comparison, target), WriteResult::Written);
     EXPECT_EQ(write_merged_file(comparison, path1), WriteResult::Written);
     EXPECT_EQ(write_merged_file(comparison, path2), WriteResult::NotWritten);
-    EXPECT_EQ(write_merged_file(comparison, dir.file("no/such/out")), WriteResult::NotWritten);
+    EXPECT_EQ(write_merged_file(comparison, dir.at("no/such/out")), WriteResult::NotWritten);
 
     set_tables_from_output("2c2\n< b\n---\n> c\n");
     EXPECT_EQ(write_merged_file(comparison, target), WriteResult::NotWritten); // unresolved
@@ -184,7 +184,7 @@ TEST_F(Writer, WithoutBackupTheTargetIsReplacedKeepingItsMode)
     EXPECT_EQ(write_merged_file(comparison, target, Backup::None), WriteResult::Written);
     EXPECT_TRUE(alerts.alerts().empty());
     EXPECT_EQ(read_file(target), "a\r\n");
-    EXPECT_EQ(read_file(dir.file("t.bak")), "older");
+    EXPECT_EQ(read_file(dir.at("t.bak")), "older");
     struct stat after {};
     ASSERT_EQ(::stat(target.c_str(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, 0750u);
@@ -213,7 +213,7 @@ TEST_F(Writer, WritingOverFileOneKeepsItAsTheBackup)
     set_tables_from_output("2c2\n< b\n---\n> c\n");
     pick_all(comparison, Pane::Right);
     write_merged_file(comparison, path1);
-    EXPECT_EQ(read_file(dir.file("one.bak")), "a\nb\n");
+    EXPECT_EQ(read_file(dir.at("one.bak")), "a\nb\n");
     EXPECT_EQ(read_file(path1), "a\r\nc\r\n");
 }
 
@@ -223,12 +223,12 @@ TEST_F(Writer, FailedBackupRenameLeavesTheTarget)
     set_tables_from_output("1c1\n< a\n---\n> b\n");
     pick_all(comparison, Pane::Left);
     auto target = dir.write("t.txt", "current");
-    ::mkdir(dir.file("t.bak").c_str(), 0755); // a file cannot replace a directory
+    ::mkdir(dir.at("t.bak").c_str(), 0755); // a file cannot replace a directory
     dir.write("t.bak/inside", "x");
     write_merged_file(comparison, target);
     EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Unable to create a backup" });
     EXPECT_EQ(read_file(target), "current");
-    EXPECT_EQ(read_file(dir.file("t.bak/inside")), "x");
+    EXPECT_EQ(read_file(dir.at("t.bak/inside")), "x");
 }
 
 TEST_F(Writer, TargetThatCannotBeOpened)
@@ -236,13 +236,13 @@ TEST_F(Writer, TargetThatCannotBeOpened)
     load("a\n", "b\n");
     set_tables_from_output("1c1\n< a\n---\n> b\n");
     pick_all(comparison, Pane::Left);
-    for (auto& target : { dir.file("missing/out.txt"), dir.path() }) {
+    for (auto& target : { dir.at("missing/out.txt"), dir.path().string() }) {
         SCOPED_TRACE(target);
         alerts.clear();
         write_merged_file(comparison, target);
         EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file" });
     }
-    EXPECT_FALSE(file_exists(dir.path() + ".bak"));
+    EXPECT_FALSE(file_exists(dir.path().string() + ".bak"));
 }
 
 TEST_F(Writer, TargetInReadOnlyDirectoryKeepsBackupOrNothing)
@@ -252,9 +252,9 @@ TEST_F(Writer, TargetInReadOnlyDirectoryKeepsBackupOrNothing)
     load("a\n", "b\n");
     set_tables_from_output("1c1\n< a\n---\n> b\n");
     pick_all(comparison, Pane::Left);
-    ::mkdir(dir.file("ro").c_str(), 0755);
+    ::mkdir(dir.at("ro").c_str(), 0755);
     auto target = dir.write("ro/out.txt", "current");
-    ::chmod(dir.file("ro").c_str(), 0555);
+    ::chmod(dir.at("ro").c_str(), 0555);
     write_merged_file(comparison, target);
     EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Unable to create a backup" });
     EXPECT_EQ(read_file(target), "current");
@@ -284,7 +284,7 @@ TEST_F(Writer, RangePastTheFileIsReportedOnceAndClamped)
     load("a\nb\n", "a\nb\nc\nd\n");
     set_tables_from_output("5c5\n< x\n---\n> y\n7,9c7,9\n< x\n---\n> y\n");
     pick_all(comparison, Pane::Left);
-    auto target = dir.file("out");
+    auto target = dir.at("out");
     write_merged_file(comparison, target);
     EXPECT_EQ(alerts.texts(), std::vector<std::string> { "There was an error in file differences.\nPlease check the output file" });
     EXPECT_EQ(read_file(target), "a\r\nb\r\n");
@@ -294,7 +294,7 @@ TEST_F(Writer, PickedVersionsOnRandomComparisons)
 {
     // Pick Right everywhere gives File 2's lines, Pick Left File 1's.
     std::mt19937 random(7);
-    auto target = dir.file("merged");
+    auto target = dir.at("merged");
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE(round);
         reset_view();
@@ -322,10 +322,10 @@ TEST_F(Writer, NewTargetGetsTheModeOfAPlainCreate)
     set_tables_from_output("1c1\n< a\n---\n> b\n");
     pick_all(comparison, Pane::Left);
     mode_t saved = ::umask(027);
-    bool written = write_merged_file(comparison, dir.file("new.txt")) == WriteResult::Written;
+    bool written = write_merged_file(comparison, dir.at("new.txt")) == WriteResult::Written;
     ::umask(saved);
     EXPECT_TRUE(written);
     struct stat status {};
-    ASSERT_EQ(::stat(dir.file("new.txt").c_str(), &status), 0);
+    ASSERT_EQ(::stat(dir.at("new.txt").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
 }

@@ -212,7 +212,7 @@ TEST_F(ViewTest, RealignedBlankIsWrittenOnlyWhenItsSideIsPicked)
     set_lines(file2, { "a", "b", "Y" }, "two");
     set_tables_from_output("4c3\n< X\n---\n> Y\n");
     realign_blank_lines(comparison);
-    auto target = dir.file("out");
+    auto target = dir.at("out");
     pick_part(comparison, Pane::Right, 1, PartKind::OwnLines);
     write_merged_file(comparison, target);
     EXPECT_EQ(read_file(target), "a\r\nb\r\nY\r\n");
@@ -264,7 +264,7 @@ TEST_F(ViewTest, OnePassMatchesRecordByRecordInsertion)
 
         // The view's own operations still give each file back, up to the white
         // space of common lines, which always come from File 1.
-        auto target = dir.file("merged");
+        auto target = dir.at("merged");
         for (auto pane : { Pane::Right, Pane::Left }) {
             unselect_all(comparison);
             pick_all(comparison, pane);
@@ -272,7 +272,7 @@ TEST_F(ViewTest, OnePassMatchesRecordByRecordInsertion)
             std::string expected;
             for (auto& line : pane == Pane::Right ? random_case.lines2 : random_case.lines1)
                 expected += without_white_space(line) + "\n";
-            ASSERT_EQ(without_white_space(read_file(target), true), expected);
+            ASSERT_EQ(without_white_space(read_file(target).value(), true), expected);
         }
     }
     EXPECT_GT(realigned_rounds, 100);

@@ -3,48 +3,6 @@
 
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-TempDir::TempDir()
-{
-    std::string pattern = "/tmp/view_testXXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        std::abort();
-    m_path = pattern;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(m_path, ignored);
-}
-
-std::string TempDir::write(const std::string& name, std::string_view bytes) const
-{
-    auto path = file(name);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return path;
-}
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return "<missing>";
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-bool file_exists(const std::string& path)
-{
-    return std::filesystem::exists(path);
-}
 
 void set_lines(view::FileRecord& record, const std::vector<std::string>& lines, const std::string& path)
 {

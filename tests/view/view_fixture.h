@@ -1,9 +1,12 @@
 // Test helpers for the view: a fixture that gives every test a fresh comparison,
-// records its window requests and the alerts, and owns a temporary directory;
+// records its window requests and the alerts, and owns a temporary directory (the
+// test-support library's);
 // builders for line stores and tables; and a generator of random comparisons.
 #pragma once
 
 #include "alert_recorder.h"
+#include "scoped_environment.h"
+#include "temp_dir.h"
 #include "view/comparison.h"
 #include "view/diff_table.h"
 #include "view/file_record.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <string_view>
@@ -30,25 +34,14 @@ struct RecordingHooks : view::WindowHooks {
     void set_scroll_position(int position) override { calls.push_back("position " + std::to_string(position)); }
 };
 
-/// A directory of its own under /tmp, removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return m_path; }
-    /// Writes bytes to name inside the directory and returns its full path.
-    std::string write(const std::string& name, std::string_view bytes) const;
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-
+/// A temporary directory that TMP names while it lives: where a comparison run
+/// makes its output file.
+class RunTemporaryDirectory : public ScopedTempDir {
 private:
-    std::string m_path;
+    ScopedEnvironment m_tmp { "TMP", path().string() };
 };
 
-/// The whole content of the file at path ("<missing>" when it cannot be read).
-std::string read_file(const std::string& path);
-bool file_exists(const std::string& path);
+inline bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
 
 /// Loads lines into record as install_file would, without a file.
 void set_lines(view::FileRecord& record, const std::vector<std::string>& lines, const std::string& path = "");
@@ -86,7 +79,7 @@ protected:
 
     RecordingHooks hooks;
     AlertRecorder alerts;
-    TempDir dir;
+    ScopedTempDir dir;
     view::Comparison comparison;
     view::FileRecord& file1 = comparison.file1;
     view::FileRecord& file2 = comparison.file2;

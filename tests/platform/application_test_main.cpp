@@ -1,6 +1,7 @@
-// The shell tests' main: one platform Application for the whole run, on Qt's
-// offscreen platform unless another is chosen, so the tests need no display.
-#include "shell_fixture.h"
+// The entry of the test binaries that need windows (the platform's and the
+// shell's): one platform Application for the whole run, on Qt's offscreen platform
+// unless the environment chose another, so the tests need no display.
+#include "test_application.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ platform::HINSTANCE test_instance()
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (as the build's test discovery does) needs no display.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

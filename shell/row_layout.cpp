@@ -1,0 +1,77 @@
+// Row layout on the column grid: the cells of text_columns turned into the
+// characters and column counts DrawTextColumns draws.
+#include "shell/row_layout.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace shell {
+
+namespace {
+
+// A byte that starts no valid sequence, as the UTF-8 of the Latin-1 character of its
+// value: DrawTextColumns then reads it as exactly one character, whatever follows.
+void append_latin1(std::string& text, unsigned char byte)
+{
+    if (byte < 0x80) {
+        text.push_back(static_cast<char>(byte));
+        return;
+    }
+    text.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+    text.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+}
+
+void append_blanks(RowLayout& layout, view::Column count)
+{
+    for (view::Column i = 0; i < count; ++i) {
+        layout.text.push_back(' ');
+        layout.columns.push_back(1);
+    }
+}
+
+} // namespace
+
+view::Column line_number_columns(std::int64_t line_index)
+{
+    view::Column digits = 1;
+    for (std::int64_t number = line_index + 1; number >= 10; number /= 10)
+        ++digits;
+    return std::max<view::Column>(digits, 4) + 2;
+}
+
+RowLayout layout_row(std::string_view shown, view::Column first_column, view::Column column_count,
+    bool line_numbers_on, std::int64_t line_index)
+{
+    RowLayout layout;
+    if (line_numbers_on) {
+        char number[32];
+        int length = std::snprintf(number, sizeof number, "%-4lld  ", static_cast<long long>(line_index + 1));
+        layout.text.assign(number, static_cast<std::size_t>(length));
+        layout.columns.assign(layout.text.size(), 1);
+    }
+    first_column = std::max<view::Column>(first_column, 0);
+    view::Column next = first_column; // the column the next character starts in
+    for (const view::TextCell& cell : view::visible_cells(shown, first_column, column_count)) {
+        append_blanks(layout, cell.column - next);
+        next = cell.column + cell.width;
+        if (shown[static_cast<std::size_t>(cell.offset)] == '\t') {
+            append_blanks(layout, cell.width);
+            continue;
+        }
+        // The character, then its marks, which take no column of their own.
+        bool base = true;
+        for (view::ByteCount at = cell.offset; at < cell.offset + cell.length;) {
+            view::DecodedChar c = view::decode_char(shown, at);
+            if (c.code_point == view::INVALID_BYTE)
+                append_latin1(layout.text, static_cast<unsigned char>(shown[static_cast<std::size_t>(at)]));
+            else
+                layout.text.append(shown.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(c.length)));
+            layout.columns.push_back(base ? static_cast<std::uint8_t>(cell.width) : 0);
+            base = false;
+            at += c.length;
+        }
+    }
+    return layout;
+}
+
+} // namespace shell

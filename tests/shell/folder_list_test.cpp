@@ -1,0 +1,216 @@
+// The folder list: filled from the scan's worker while the window answers input,
+// its rows' words and colours, Next and Prev over differing rows, and pairs opened
+// in the panes, written, and left for the list again.
+#include "shell_fixture.h"
+
+#include "shell/folder_list.h"
+
+#include "view/folder_comparison.h"
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using namespace platform;
+
+class FolderList : public ShellTest {
+protected:
+    /// Writes a file below the test's directory, making its folders.
+    std::string put(const std::string& name, const std::string& content)
+    {
+        std::filesystem::create_directories((m_directory / name).parent_path());
+        return write_file(name, content);
+    }
+
+    void start(std::vector<int> after_scan = {})
+    {
+        ASSERT_TRUE(shell::start_folder_comparison(shell_state(), path_in_directory("left"),
+            path_in_directory("right"), {}, std::move(after_scan)));
+        pump();
+    }
+
+    shell::FolderListState& list() { return *shell_state().folders; }
+
+    /// Whether a window is shown (a hidden one has no pixels on the screen).
+    static bool shown(HWND hwnd) { return ptest::grab_window(hwnd).width > 0; }
+
+    /// Runs the loop until done says so; false after ten seconds (a hung scan).
+    template <typename Done>
+    bool pump_until(Done done)
+    {
+        auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > give_up)
+                return false;
+            ptest::wait_events(1);
+            pump();
+        }
+        return true;
+    }
+
+    bool pump_until_complete()
+    {
+        return pump_until([&] { return list().progress.finished; });
+    }
+
+    /// The fill near the right edge of list row r (0: the status row).
+    COLORREF list_fill(int r)
+    {
+        auto image = ptest::grab_window(list().window);
+        int rh = list().row_height;
+        return image.colour(image.width - GetSystemMetrics(SM_CXVSCROLL) - 4, r * rh + rh / 2);
+    }
+};
+
+// Given a scan held at its first file pair (the engine's lock taken here), we should
+// see the rows found before it listed and painted, the list scrolled by keys, wheel
+// and bar while the scan has not ended, and the rest arrive once it goes on.
+TEST_F(FolderList, AnswersScrollAndPaintWhileItFills)
+{
+    constexpr int ONE_SIDED = 300;
+    for (int i = 0; i < ONE_SIDED; ++i)
+        put("left/a_only/f" + std::to_string(1000 + i), "x\n");
+    put("left/z.txt", "one\n");
+    put("right/z.txt", "two\n");
+    std::unique_lock hold(view::engine_mutex());
+    start();
+    ASSERT_TRUE(pump_until([&] { return list().rows.size() >= ONE_SIDED + 1; }));
+    EXPECT_FALSE(list().progress.finished);
+    EXPECT_FALSE(shown(shell_state().windows.pane1));
+    EXPECT_EQ(list_fill(1), RGB(255, 255, 0)); // a_only/, only in the left folder
+    EXPECT_EQ(list_fill(2), RGB(255, 255, 0)); // and so are its files
+
+    auto paints = list().paint_counts.paints;
+    key(VK_NEXT); // selects the page's last row
+    key(VK_NEXT); // and the next page's, which scrolls
+    std::int32_t after_page = list().top;
+    EXPECT_GT(after_page, 0);
+    EXPECT_GT(list().paint_counts.paints, paints);
+    PostMessage(list().window, WM_MOUSEWHEEL, MAKEWPARAM(0, -120), 0);
+    pump();
+    EXPECT_EQ(list().top, after_page + 3);
+    SendMessage(list().window, WM_VSCROLL, make_scroll_wparam(SB_THUMBPOSITION, 100), 0);
+    pump();
+    EXPECT_EQ(list().top, 100);
+    EXPECT_EQ(GetScrollPos(list().bar, SB_CTL), 100);
+    EXPECT_FALSE(list().progress.finished);
+
+    hold.unlock();
+    ASSERT_TRUE(pump_until_complete());
+    ASSERT_EQ(list().rows.size(), std::size_t(ONE_SIDED + 2));
+    EXPECT_EQ(list().rows.back().path, "z.txt");
+    EXPECT_EQ(list().rows.back().state, view::RowState::Differing);
+    EXPECT_EQ(list().top, 100); // the place stays as rows arrive
+}
+
+// Given one name of every state, we should see each row's words and the fill of its
+// state, the status row counting them.
+TEST_F(FolderList, RowsShowTheirStateInWordsAndColour)
+{
+    put("left/both.txt", "a\n");
+    put("right/both.txt", "b\n");
+    put("left/bin.dat", std::string("a\0b", 3));
+    put("right/bin.dat", std::string("a\0c", 3));
+    put("left/same.txt", "s\n");
+    put("right/same.txt", "s\n");
+    put("left/left.txt", "l\n");
+    put("right/right.txt", "r\n");
+    put("left/mixed/inner.txt", "i\n");
+    put("right/mixed", "m\n");
+    start();
+    ASSERT_TRUE(pump_until_complete());
+    struct Row {
+        const char* text;
+        COLORREF fill;
+    };
+    const Row expected[] = {
+        { "bin.dat                                 binary, differing", RGB(160, 224, 160) },
+        { "both.txt                                differing", RGB(0, 255, 0) },
+        { "left.txt                                only in the left folder", RGB(255, 255, 0) },
+        { "mixed/                                  folder on the left, file on the right", RGB(208, 176, 255) },
+        { "  inner.txt                             only in the left folder", RGB(255, 255, 0) },
+        { "right.txt                               only in the right folder", RGB(255, 255, 160) },
+        { "same.txt                                identical", RGB(255, 255, 255) },
+    };
+    ASSERT_EQ(list().rows.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].text);
+        EXPECT_EQ(shell::folder_row_text(list().rows[i], false, 40), expected[i].text);
+        EXPECT_EQ(list_fill(static_cast<int>(i) + 1), expected[i].fill);
+    }
+    view::FolderRow unreadable { "sub/x", 1, view::EntryKind::File, view::EntryKind::File, view::RowState::Unreadable,
+        "Permission denied", view::Side::Right };
+    EXPECT_EQ(shell::folder_row_text(unreadable, true, 10), "  x       could not be read (right: Permission denied), written");
+    EXPECT_EQ(list_fill(0), RGB(224, 224, 224));
+}
+
+// Given two differing pairs around an identical one, we should see Next and Prev
+// select only differing rows, Enter open the selected pair in the panes as the
+// command line loads two files, Write write its right-hand file, and Folder List
+// (or closing the window) return to the list at its place with the pair marked.
+TEST_F(FolderList, OpensPairsAndComesBackToItsPlace)
+{
+    put("left/a.txt", "x\ny\n");
+    put("right/a.txt", "x\nz\n");
+    put("left/b.txt", "same\n");
+    put("right/b.txt", "same\n");
+    put("left/c.txt", "p\n");
+    put("right/c.txt", "q\n");
+    start();
+    ASSERT_TRUE(pump_until_complete());
+    const std::string list_caption = "Duoscan v1.2 - left and right - 3 names, 2 differing";
+    EXPECT_EQ(GetWindowText(main()), list_caption);
+    key('N', KEY_CONTROL);
+    EXPECT_EQ(list().selected, 0);
+    key('N', KEY_CONTROL);
+    EXPECT_EQ(list().selected, 2);
+    key('N', KEY_CONTROL);
+    EXPECT_EQ(list().selected, 2); // no differing row after the last
+    key('P', KEY_CONTROL);
+    EXPECT_EQ(list().selected, 0);
+    key('D', KEY_CONTROL); // no pair to compare while the list shows
+    EXPECT_FALSE(comparison().file1.lines);
+
+    key(VK_RETURN);
+    EXPECT_TRUE(list().pair_shown);
+    EXPECT_FALSE(shown(list().window));
+    EXPECT_TRUE(shown(shell_state().windows.pane1));
+    EXPECT_EQ(comparison().file1.path, path_in_directory("left/a.txt"));
+    EXPECT_EQ(comparison().file2.path, path_in_directory("right/a.txt"));
+    EXPECT_FALSE(comparison().has_difference_tables()); // as `duoscan FILE1 FILE2` starts
+    key('D', KEY_CONTROL);
+    ASSERT_TRUE(comparison().has_difference_tables());
+    PostMessage(main(), WM_COMMAND, shell::CMD_PICK_LEFT, 0);
+    pump();
+    key('W', KEY_CONTROL); // no dialog: the right-hand file is the target
+    std::ifstream written(path_in_directory("right/a.txt"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "x\r\ny\r\n");
+
+    key('L', KEY_CONTROL);
+    EXPECT_FALSE(list().pair_shown);
+    EXPECT_TRUE(shown(list().window));
+    EXPECT_FALSE(shown(shell_state().windows.pane1));
+    EXPECT_EQ(list().selected, 0);
+    EXPECT_EQ(GetWindowText(main()), list_caption);
+    EXPECT_TRUE(list().written[0]);
+    EXPECT_FALSE(list().written[2]);
+
+    // A double click opens a row; closing the window then returns to the list.
+    HWND list_window = list().window;
+    int y = 3 * list().row_height + list().row_height / 2;
+    ptest::mouse_click(list_window, ptest::Button::Left, { 20, y });
+    ptest::mouse_click(list_window, ptest::Button::Left, { 20, y });
+    pump();
+    EXPECT_TRUE(list().pair_shown);
+    EXPECT_EQ(comparison().file1.path, path_in_directory("left/c.txt"));
+    EXPECT_EQ(SendMessage(main(), WM_CLOSE, 0, 0), 0);
+    EXPECT_TRUE(IsWindow(main()));
+    EXPECT_FALSE(list().pair_shown);
+    EXPECT_EQ(list().selected, 2);
+}
+
+} // namespace
