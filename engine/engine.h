@@ -3,6 +3,8 @@
 // and for duoscan-diff.
 #pragma once
 
+#include <cstdint>
+
 namespace engine {
 
 /// Engine result codes.
@@ -10,6 +12,11 @@ inline constexpr int RESULT_SAME = 0;        // no differences
 inline constexpr int RESULT_DIFFERENT = 1;   // differences, or a one-sided or mixed directory verdict
 inline constexpr int RESULT_TROUBLE = 2;     // a file could not be examined, opened, read or closed
 inline constexpr int RESULT_WRONG_USAGE = -1;
+
+/// Converts the argument of --fast into a search cost limit: none (null) gives the
+/// default, otherwise decimal digits only, a positive number of at most nine digits.
+/// Returns false for a bad argument (cost_limit is then unchanged).
+bool convert_cost_limit(const char* text, std::int64_t& cost_limit);
 
 /// Runs one comparison: argv[0] is a program name (unused), then options and exactly
 /// two operands. Writes normal-format change commands or a verdict line to the file

@@ -59,6 +59,10 @@ struct RunState : CarriedSettings {
     bool initial_tab = false;          // -T: a tab after the "<"/">" prefix
     bool expand_tabs = false;          // -t: tabs become blanks in printed lines
     bool speed_large_files = false;    // -H: midpoint search may stop early
+    /// --fast: the edit cost one midpoint search may reach before it settles for the
+    /// split its furthest reach gives (a correct, possibly longer, change list); 0
+    /// means no limit, the exact search.
+    std::int64_t search_cost_limit = 0;
     std::int32_t context_length = -1;  // digit options; -1 while scanning, 0 after
     char line_terminator = '\n';       // never changed
 
@@ -103,6 +107,10 @@ struct RunState : CarriedSettings {
     /// Returns the carried settings, as this run's options left them, to carried.
     void give_back(BetweenRuns& carried);
 };
+
+/// The cost limit of a bare --fast: searches that meet within it are exact, and one
+/// search never costs more than about (FAST_SEARCH_COST / 2)^2 diagonal steps.
+inline constexpr std::int64_t FAST_SEARCH_COST = 1024;
 
 /// Compiles pattern in the regex library's default syntax with a fastmap and
 /// newline anchors and puts it at the front of run.ignore_patterns. Returns
