@@ -34,6 +34,10 @@ same name. FILE "-" is standard input.
   -t, --expand-tabs              expand tabs to spaces in the output
   -T, --initial-tab              start every text line of the output with a tab
   -H, --speed-large-files        speed up comparisons of large files
+      --fast[=COST]              bound the work spent on each difference (COST,
+                                 default 1024): much faster on moved or shuffled
+                                 text; the differences are correct but may be
+                                 larger than the smallest ones
   -o, --output-file=FILE         write the change commands to FILE
   -x, --exclude=PAT              leave names that match PAT out of a directory
                                  comparison
@@ -71,7 +75,7 @@ struct UsageCheck {
 static std::string long_names_beginning_with(std::string_view name)
 {
     std::string names;
-    for (const engine::LongOption* row = engine::LONG_OPTIONS; row->name; ++row) {
+    for (const engine::LongOption* row = engine::engine_long_options(); row->name; ++row) {
         if (std::string_view(row->name).substr(0, name.size()) != name)
             continue;
         names += names.empty() ? "--" : ", --";
@@ -117,8 +121,8 @@ static UsageCheck check_usage(int argc, char** argv)
     scanner.messages_enabled = false; // the engine shows its own message when it runs
     for (;;) {
         int long_index = -1;
-        int code = scanner.scan(argc, elements.data(), engine::SHORT_OPTIONS, engine::LONG_OPTIONS,
-            &long_index);
+        const engine::LongOption* long_options = engine::engine_long_options();
+        int code = scanner.scan(argc, elements.data(), engine::SHORT_OPTIONS, long_options, &long_index);
         if (code == engine::OPTIONS_DONE)
             break;
         std::string problem;
@@ -132,10 +136,15 @@ static UsageCheck check_usage(int argc, char** argv)
                 continue;
             }
             problem = describe_refused(scanner, element);
+        } else if (code == engine::FAST_SEARCH_OPTION) {
+            std::int64_t cost_limit = 0;
+            if (!engine::convert_cost_limit(scanner.argument, cost_limit))
+                problem = std::string("option '--fast' takes a positive number of at most 9 digits, not '")
+                    + scanner.argument + "'";
         } else if (ACCEPTED_OPTIONS.find(static_cast<char>(code)) == std::string_view::npos
             || code > 127) {
             std::string shown = long_index >= 0
-                ? std::string("--") + engine::LONG_OPTIONS[long_index].name
+                ? std::string("--") + long_options[long_index].name
                 : std::string("-") + static_cast<char>(code);
             problem = "option '" + shown + "' is not supported";
         }

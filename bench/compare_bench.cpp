@@ -3,7 +3,7 @@
 //   compare_bench FILE0 FILE1 [REPEATS] [OUTPUT] [FLAGS]
 //
 // FLAGS is a string of option letters among a, b, i, w, B, t, H (as the engine
-// entry would set them).
+// entry would set them), and F for --fast.
 // Each repeat is one whole comparison as the engine entry makes it: read both
 // files, classify, compute the differences, write the script to OUTPUT (default
 // compare_bench.out in the temporary directory: TMPDIR, else /tmp) and release
@@ -62,6 +62,7 @@ int main(int argc, char** argv)
         case 'B': s.ignore_blank_lines = true; break;
         case 't': s.expand_tabs = true; break;
         case 'H': s.speed_large_files = true; break;
+        case 'F': s.search_cost_limit = engine::FAST_SEARCH_COST; break;
         default:
             std::fprintf(stderr, "compare_bench: unknown flag %c\n", *flag);
             return 2;

@@ -11,8 +11,19 @@
 //     each side, lie inside the reach arrays.
 // (4) The change list runs in increasing line order in both files, and two
 //     consecutive changes have at least one unchanged line between them.
+// (5) A range's change list is any concatenation of correct change lists of the two
+//     parts a split point inside it (off its corners) cuts it into: the unchanged
+//     lines of both parts correspond in order, and the parts share no line.
+// (6) Under a cost limit (--fast) a search that has not met when its cost reaches
+//     the limit settles for a split of its own: a line unique in both ranges
+//     (UniqueLineSplitter), else the point its furthest reach gives; by (5) the
+//     result is still a correct change list, only not always a shortest one.
 #include "engine/differences.h"
 
+#include "engine/search_sweep.h"
+#include "engine/unique_split.h"
+
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 
@@ -32,6 +43,8 @@ struct Search {
     LineIndex lowest_diagonal = 0;  // the reach arrays hold diagonals lowest_diagonal..
     LineIndex highest_diagonal = 0; // ..highest_diagonal: -(kept_count(1) + 1)..kept_count(0) + 1
     bool heuristic = false;         // -H
+    std::int64_t cost_limit = 0;    // --fast: cost at which a search settles; 0 none
+    UniqueLineSplitter* splitter = nullptr; // --fast: the split a settling search takes
     const RunState* run = nullptr;  // the run's cancel request is checked every cost step
 };
 
@@ -84,6 +97,34 @@ void keep_provisional_near_end(unsigned char* code, LineIndex from, LineIndex st
             break;
         }
     }
+}
+
+// The split of a search cut short at cost: of the points the forward search has
+// reached on diagonals fmin, fmin + 2, .. fmax and those the backward search has
+// reached on bmin .. bmax, the one inside the range, off its corners, that has come
+// furthest from its own corner (the first such point on equal progress). Any such
+// point splits the range into two smaller ranges whose change lists together are a
+// correct one for the range (5). There always is one: the forward search's first
+// step reaches (x_start + 1, y_start), which stands for itself when nothing is better.
+Midpoint furthest_reach(const LineIndex* fd, const LineIndex* bd, LineIndex x_start, LineIndex x_limit,
+    LineIndex y_start, LineIndex y_limit, LineIndex fmin, LineIndex fmax, LineIndex bmin, LineIndex bmax,
+    std::int64_t cost)
+{
+    Midpoint best { x_start + 1, y_start, cost };
+    std::int64_t best_progress = 1;
+    auto consider = [&](LineIndex x, LineIndex y, std::int64_t progress) {
+        bool inside = x >= x_start && x <= x_limit && y >= y_start && y <= y_limit;
+        bool corner = (x == x_start && y == y_start) || (x == x_limit && y == y_limit);
+        if (progress > best_progress && inside && !corner) {
+            best = { x, y, cost };
+            best_progress = progress;
+        }
+    };
+    for (LineIndex d = fmax; d >= fmin; d -= 2)
+        consider(fd[d], fd[d] - d, std::int64_t(fd[d] - x_start) + (fd[d] - d - y_start));
+    for (LineIndex d = bmax; d >= bmin; d -= 2)
+        consider(bd[d], bd[d] - d, std::int64_t(x_limit - bd[d]) + (y_limit - (bd[d] - d)));
+    return best;
 }
 
 } // namespace
@@ -210,6 +251,8 @@ static Midpoint find_midpoint(const Search& s, LineIndex x_start, LineIndex x_li
         && "diagonal past the reach arrays");
     fd[fmid] = x_start;
     bd[bmid] = x_limit;
+    SweepContext sweep { xv, yv, fd, bd, x_start, x_limit, y_start, y_limit };
+    const bool vectors = vector_sweeps_enabled;
 
     for (std::int64_t e = 1;; ++e) {
         bool big_snake = false;
@@ -226,7 +269,15 @@ static Midpoint find_midpoint(const Search& s, LineIndex x_start, LineIndex x_li
         else
             --fmax;
         assert(dmin <= fmin && fmax <= dmax && "forward search left the range's diagonals");
-        for (LineIndex d = fmax; d >= fmin; d -= 2) {
+        LineIndex d = fmax;
+        if (vectors) {
+            SweepStop stop = sweep_forward(sweep, fmax, fmin, odd, bmin, bmax, SNAKE_LIMIT);
+            if (stop.met)
+                return { bd[stop.meet], bd[stop.meet] - stop.meet, 2 * e - 1 };
+            big_snake = big_snake || stop.big_snake;
+            d = stop.next_diagonal;
+        }
+        for (; d >= fmin; d -= 2) {
             LineIndex lo = fd[d - 1];
             LineIndex hi = fd[d + 1];
             LineIndex x = lo >= hi ? lo + 1 : hi;
@@ -252,7 +303,15 @@ static Midpoint find_midpoint(const Search& s, LineIndex x_start, LineIndex x_li
         else
             --bmax;
         assert(dmin <= bmin && bmax <= dmax && "backward search left the range's diagonals");
-        for (LineIndex d = bmax; d >= bmin; d -= 2) {
+        d = bmax;
+        if (vectors) {
+            SweepStop stop = sweep_backward(sweep, bmax, bmin, !odd, fmin, fmax, SNAKE_LIMIT);
+            if (stop.met)
+                return { bd[stop.meet], bd[stop.meet] - stop.meet, 2 * e };
+            big_snake = big_snake || stop.big_snake;
+            d = stop.next_diagonal;
+        }
+        for (; d >= bmin; d -= 2) {
             LineIndex lo = bd[d - 1];
             LineIndex hi = bd[d + 1];
             LineIndex x = lo < hi ? lo : hi - 1;
@@ -269,6 +328,12 @@ static Midpoint find_midpoint(const Search& s, LineIndex x_start, LineIndex x_li
                 return { bd[d], bd[d] - d, 2 * e };
         }
 
+        if (s.cost_limit != 0 && 2 * e >= s.cost_limit) {
+            Midpoint anchor { 0, 0, 2 * e };
+            if (s.splitter->split(xv, x_start, x_limit, yv, y_start, y_limit, anchor.x, anchor.y))
+                return anchor;
+            return furthest_reach(fd, bd, x_start, x_limit, y_start, y_limit, fmin, fmax, bmin, bmax, 2 * e);
+        }
         if (!s.heuristic || e <= 200 || !big_snake)
             continue;
         // -H: settle for a diagonal that has come far and ends in a long snake.
@@ -314,7 +379,9 @@ static Midpoint find_midpoint(const Search& s, LineIndex x_start, LineIndex x_li
 void compare_ranges(const Search& s, LineIndex x_start, LineIndex x_limit, LineIndex y_start,
     LineIndex y_limit)
 {
-    // The second part of every split is taken in this loop, the first by recursion.
+    // The larger part of every split is taken in this loop, the smaller by recursion,
+    // so that the recursion stays shallow however unevenly the splits fall; the
+    // parts mark disjoint lines, so their order does not matter.
     for (;;) {
         if (s.run)
             checkpoint(*s.run);
@@ -342,9 +409,17 @@ void compare_ranges(const Search& s, LineIndex x_start, LineIndex x_limit, LineI
         if (m.cost == 1 || (m.x == x_start && m.y == y_start) || (m.x == x_limit && m.y == y_limit)
             || m.x < x_start || m.x > x_limit || m.y < y_start || m.y > y_limit)
             internal_error();
-        compare_ranges(s, x_start, m.x, y_start, m.y);
-        x_start = m.x;
-        y_start = m.y;
+        std::int64_t first_size = std::int64_t(m.x - x_start) + (m.y - y_start);
+        std::int64_t second_size = std::int64_t(x_limit - m.x) + (y_limit - m.y);
+        if (first_size <= second_size) {
+            compare_ranges(s, x_start, m.x, y_start, m.y);
+            x_start = m.x;
+            y_start = m.y;
+        } else {
+            compare_ranges(s, m.x, x_limit, m.y, y_limit);
+            x_limit = m.x;
+            y_limit = m.y;
+        }
     }
 }
 
@@ -443,7 +518,9 @@ ChangeList compute_differences(RunState& run, InputPair& pair)
 
     discard_unmatchable(run, pair);
 
-    std::size_t diagonals = std::size_t(f0.kept_count) + std::size_t(f1.kept_count) + 3;
+    // Diagonals run from -(kept_count(1) + 1) to kept_count(0) + 1, with room for the
+    // vector sweeps beyond both ends.
+    std::size_t diagonals = std::size_t(f0.kept_count) + std::size_t(f1.kept_count) + 3 + 2 * REACH_PADDING;
     std::vector<LineIndex> forward, backward;
     charge_allocation(run, 2 * sizeof(LineIndex) * diagonals);
     forward.resize(diagonals);
@@ -455,13 +532,20 @@ ChangeList compute_differences(RunState& run, InputPair& pair)
     search.y_lines = f1.kept_lines.data();
     search.x_marks = f0.change_marks;
     search.y_marks = f1.change_marks;
-    // Diagonals run from -(kept_count(1) + 1) to kept_count(0) + 1.
-    search.forward_reach = forward.data() + f1.kept_count + 1;
-    search.backward_reach = backward.data() + f1.kept_count + 1;
+    search.forward_reach = forward.data() + REACH_PADDING + f1.kept_count + 1;
+    search.backward_reach = backward.data() + REACH_PADDING + f1.kept_count + 1;
     search.lowest_diagonal = -(f1.kept_count + 1);
     search.highest_diagonal = f0.kept_count + 1;
     search.heuristic = run.speed_large_files;
     search.run = &run;
+    search.cost_limit = run.search_cost_limit;
+    UniqueLineSplitter splitter;
+    if (search.cost_limit != 0) {
+        LineIndex pairs = std::min(f0.kept_count, f1.kept_count);
+        charge_allocation(run, UniqueLineSplitter::bytes_needed(f0.class_limit, pairs));
+        splitter.prepare(f0.class_limit, pairs);
+        search.splitter = &splitter;
+    }
     run.current_pair = &pair;
     begin_stage(run, RunProgress::Searching, 0);
 

@@ -3,6 +3,8 @@
 // and for duoscan-diff.
 #pragma once
 
+#include <cstdint>
+
 namespace engine {
 
 /// Engine result codes.
@@ -13,6 +15,11 @@ inline constexpr int RESULT_WRONG_USAGE = -1;
 /// The caller asked the run to stop (BetweenRuns::cancel_request): it ended early,
 /// released what it had allocated and its output, if any, is incomplete.
 inline constexpr int RESULT_CANCELLED = 3;
+
+/// Converts the argument of --fast into a search cost limit: none (null) gives the
+/// default, otherwise decimal digits only, a positive number of at most nine digits.
+/// Returns false for a bad argument (cost_limit is then unchanged).
+bool convert_cost_limit(const char* text, std::int64_t& cost_limit);
 
 /// Runs one comparison: argv[0] is a program name (unused), then options and exactly
 /// two operands. Writes normal-format change commands or a verdict line to the file

@@ -48,6 +48,25 @@ static bool convert_column_width(const char* text, int& column_width)
     return true;
 }
 
+bool convert_cost_limit(const char* text, std::int64_t& cost_limit)
+{
+    if (!text) {
+        cost_limit = FAST_SEARCH_COST;
+        return true;
+    }
+    std::int64_t value = 0;
+    int digits = 0;
+    for (const char* p = text; *p; ++p, ++digits) {
+        if (!is_digit(static_cast<unsigned char>(*p)) || digits == 9)
+            return false;
+        value = value * 10 + (*p - '0');
+    }
+    if (value <= 0)
+        return false;
+    cost_limit = value;
+    return true;
+}
+
 /// Reads the whole of descriptor into text. Returns false with errno set when a read fails.
 static bool read_whole_descriptor(RunState& run, int descriptor, std::string& text)
 {
@@ -188,6 +207,8 @@ static bool apply_option(RunState& run, int code, const char* argument, int prev
     case 'X':
         add_exclusion_file(run, argument);
         return true;
+    case FAST_SEARCH_OPTION:
+        return convert_cost_limit(argument, run.search_cost_limit);
     default:
         return false;
     }
@@ -202,7 +223,7 @@ static int scan_and_compare(RunState& run, int argc, char** argv)
     OptionScanner scanner;
     scanner.reset();
     for (;;) {
-        int code = scanner.scan(argc, argv, SHORT_OPTIONS, LONG_OPTIONS);
+        int code = scanner.scan(argc, argv, SHORT_OPTIONS, engine_long_options());
         if (code == OPTIONS_DONE)
             break;
         if (!apply_option(run, code, scanner.argument, previous_option, column_width)) {

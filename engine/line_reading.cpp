@@ -15,6 +15,7 @@
 #include "engine/line_reading.h"
 
 #include "engine/line_reading_internal.h"
+#include "engine/parallel.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +23,7 @@
 #include <new>
 #include <string>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace engine {
@@ -43,12 +45,27 @@ ByteCount block_size(const InputFile& record)
     return is_regular(record) ? 8192 : 4096;
 }
 
+// Asks the system to back the whole 2 MiB pages inside a large fresh block with huge
+// pages: a text of hundreds of megabytes then costs a few hundred page faults on its
+// first touch instead of a hundred thousand. Only a request; nothing depends on it.
+static void ask_for_huge_pages(void* block, ByteCount size)
+{
+    constexpr std::uintptr_t HUGE_PAGE = std::uintptr_t(2) << 20;
+    if (size < ByteCount(4 * HUGE_PAGE))
+        return;
+    std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(block) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + std::uintptr_t(size)) & ~(HUGE_PAGE - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 void resize_text(RunState& run, InputFile& record, ByteCount capacity)
 {
     charge_allocation(run, std::size_t(capacity));
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[std::size_t(capacity)]);
     if (!buffer)
         memory_exhausted();
+    ask_for_huge_pages(buffer.get(), capacity);
     if (record.text_size > 0)
         std::memcpy(buffer.get(), record.text, std::size_t(record.text_size));
     record.owned_text = std::move(buffer);
@@ -102,6 +119,37 @@ BlockContent read_first_block(RunState& run, InputFile& record, bool skip)
     return holds_nul ? BlockContent::HoldsNul : BlockContent::Text;
 }
 
+// Reads a regular file into its buffer, which must already hold status size + 1 +
+// TEXT_PADDING bytes, up to its status size or its end. Allocates and reports
+// nothing, so it may run beside the other file's read. Returns false with the
+// failure's errno in saved_errno.
+// May run beside the other file's reading: on a cancel request it stops early,
+// without throwing; the caller's checkpoint then ends the run.
+static bool read_to_status_size(const RunState& run, InputFile& record, int& saved_errno)
+{
+    while (record.status.st_size - record.text_size > 0) {
+        ByteCount want = std::min(record.status.st_size - record.text_size, READ_CHUNK);
+        ByteCount count = read_some(record.descriptor, record.text + record.text_size, want, saved_errno);
+        if (count < 0)
+            return false;
+        if (count == 0)
+            break;
+        record.text_size += count;
+        note_progress(run, count);
+        if (cancel_requested(run))
+            break;
+    }
+    return true;
+}
+
+// True when the rest of record is a regular file's, read up to its status size:
+// the reading that may run on a thread of its own.
+static bool reads_to_status_size(const InputFile& record)
+{
+    return record.descriptor >= 0 && !record.read_failed && is_regular(record)
+        && record.text_size <= record.status.st_size;
+}
+
 bool read_remaining(RunState& run, InputFile& record)
 {
     if (record.descriptor < 0)
@@ -115,20 +163,11 @@ bool read_remaining(RunState& run, InputFile& record)
     if (is_regular(record) && record.text_size <= record.status.st_size) {
         if (record.text_capacity < record.status.st_size + 1 + TEXT_PADDING)
             resize_text(run, record, record.status.st_size + 1 + TEXT_PADDING);
-        while (record.status.st_size - record.text_size > 0) {
-            ByteCount want = std::min(record.status.st_size - record.text_size, READ_CHUNK);
-            if (record.text_capacity < record.text_size + want + 1 + TEXT_PADDING)
-                resize_text(run, record, record.text_size + want + 1 + TEXT_PADDING);
-            ByteCount count = read_some(record.descriptor, record.text + record.text_size, want, saved_errno);
-            if (count < 0) {
-                report_read_failure(record, saved_errno);
-                return false;
-            }
-            if (count == 0)
-                break;
-            record.text_size += count;
-            checkpoint(run, count);
+        if (!read_to_status_size(run, record, saved_errno)) {
+            report_read_failure(record, saved_errno);
+            return false;
         }
+        checkpoint(run);
         return true;
     }
     // Pipes, terminals and the like have no useful size: read them to their end.
@@ -186,15 +225,46 @@ static bool at_line_start(const char* p, const char* text)
     return p == text || p[-1] == '\n';
 }
 
+// Reads the rest of both files of a pair of distinct descriptors, file 1 on a second
+// thread when both are large regular files: their buffers are sized here first, and
+// failures are reported afterwards, file 0's first, as reading one after the other
+// would. Returns false when a read failed.
+static bool read_both_remaining(RunState& run, InputFile& f0, InputFile& f1)
+{
+    bool together = reads_to_status_size(f0) && reads_to_status_size(f1)
+        && f0.status.st_size - f0.text_size >= PARALLEL_BYTES
+        && f1.status.st_size - f1.text_size >= PARALLEL_BYTES;
+    if (!together) {
+        bool ok = read_remaining(run, f0);
+        return read_remaining(run, f1) && ok;
+    }
+    for (InputFile* f : { &f0, &f1 }) {
+        if (f->text_capacity < f->status.st_size + 1 + TEXT_PADDING)
+            resize_text(run, *f, f->status.st_size + 1 + TEXT_PADDING);
+    }
+    int errno0 = 0, errno1 = 0;
+    bool ok0 = true, ok1 = true;
+    run_side_by_side(
+        true, [&] { ok0 = read_to_status_size(run, f0, errno0); }, [&] { ok1 = read_to_status_size(run, f1, errno1); });
+    checkpoint(run);
+    if (!ok0)
+        report_read_failure(f0, errno0);
+    if (!ok1)
+        report_read_failure(f1, errno1);
+    return ok0 && ok1;
+}
+
 bool trim_common_ends(RunState& run, InputPair& pair)
 {
     InputFile& f0 = pair.file[0];
     InputFile& f1 = pair.file[1];
-    bool ok = read_remaining(run, f0);
-    if (f1.descriptor != f0.descriptor)
-        ok = read_remaining(run, f1) && ok;
-    else
+    bool ok;
+    if (f1.descriptor != f0.descriptor) {
+        ok = read_both_remaining(run, f0, f1);
+    } else {
+        ok = read_remaining(run, f0);
         share_text(pair);
+    }
     if (!ok)
         return false;
     terminate_text(run, f0);
@@ -269,8 +339,13 @@ bool trim_common_ends(RunState& run, InputPair& pair)
     ByteCount head_lines = 0;
     if (f0.head_limit != f0.tail_start || f1.head_limit != f1.tail_start)
         head_lines = count_newlines(t0, f0.head_limit);
+    ByteCount middle_newlines[2] = { 0, 0 };
+    run_side_by_side(
+        f0.tail_start - f0.head_limit >= PARALLEL_BYTES && f1.tail_start - f1.head_limit >= PARALLEL_BYTES,
+        [&] { middle_newlines[0] = count_newlines(f0.head_limit, f0.tail_start); },
+        [&] { middle_newlines[1] = count_newlines(f1.head_limit, f1.tail_start); });
     for (InputFile* f : { &f0, &f1 }) {
-        ByteCount middle_lines = count_newlines(f->head_limit, f->tail_start) + 1;
+        ByteCount middle_lines = middle_newlines[f == &f1 ? 1 : 0] + 1;
         // Line numbers are 32-bit; a file of more than about two thousand million
         // lines would need far more memory for its line tables than any machine
         // gives, so it is refused as such.
@@ -286,16 +361,25 @@ bool trim_common_ends(RunState& run, InputPair& pair)
     return true;
 }
 
+// The newline bytes of word, each as its top bit: exact, since the low seven bits
+// of each byte are tested without a carry into the next byte.
+static inline std::uint64_t newline_bits(std::uint64_t word)
+{
+    constexpr std::uint64_t LOWS = 0x7F7F7F7F7F7F7F7Full;
+    std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0Aull;
+    return ~(((x & LOWS) + LOWS) | x | LOWS);
+}
+
 ByteCount count_newlines(const char* begin, const char* end)
 {
     ByteCount count = 0;
-    while (begin < end) {
-        const void* found = std::memchr(begin, '\n', std::size_t(end - begin));
-        if (!found)
-            break;
-        ++count;
-        begin = static_cast<const char*>(found) + 1;
-    }
+    // The bits are the bytes' top bits: moved to the bottom, one multiply adds them
+    // up in the top byte (at most 8, so no carry spoils it), with no popcount
+    // instruction needed.
+    for (; end - begin >= 8; begin += 8)
+        count += ByteCount(((newline_bits(load_word(begin)) >> 7) * 0x0101010101010101ull) >> 56);
+    for (; begin < end; ++begin)
+        count += *begin == '\n' ? 1 : 0;
     return count;
 }
 
@@ -313,6 +397,15 @@ static inline std::uint64_t mix_word(std::uint64_t hash, std::uint64_t word)
 {
     hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
     return hash ^ (hash >> 29);
+}
+
+// The line hash over the count lowest bytes of word, in memory order (the engine
+// runs on little-endian processors, where the lowest byte comes first).
+static inline std::uint16_t hash_word_bytes(std::uint16_t h, std::uint64_t word, int count)
+{
+    for (int k = 0; k < count; ++k, word >>= 8)
+        h = rotate_hash(h, static_cast<unsigned char>(word));
+    return h;
 }
 
 static inline unsigned char fold(unsigned char c)
@@ -369,10 +462,11 @@ static const char* hash_line(const RunState& run, const char* p, const char* end
             w = rotate_wide(w, c);
         }
     } else {
-        // No filter: the wide part comes from whole words, which may run up to 7
-        // bytes past the newline into the next line or the zero padding (1).
-        // The newline is found in the same words (its lowest matching byte is exact;
-        // false matches of the zero-byte test lie only above a true one).
+        // No filter: one pass over whole words finds the newline, mixes the wide
+        // part and feeds the 16-bit hash from the word held in a register. A word
+        // may run up to 7 bytes past the newline into the next line or the zero
+        // padding (1). The newline's lowest matching byte is exact; false matches
+        // of the zero-byte test lie only above a true one.
         constexpr std::uint64_t ONES = 0x0101010101010101ull;
         constexpr std::uint64_t HIGHS = 0x8080808080808080ull;
         std::uint64_t mixed = 0x9E3779B97F4A7C15ull;
@@ -388,22 +482,23 @@ static const char* hash_line(const RunState& run, const char* p, const char* end
             std::uint64_t found = (x - ONES) & ~x & HIGHS;
             if (found == 0) {
                 mixed = mix_word(mixed, word);
+                h = hash_word_bytes(h, word, 8);
                 continue;
             }
             int offset = __builtin_ctzll(found) / 8;
             if (q + offset > end)
                 offset = int(end - q);
-            if (offset > 0)
+            if (offset > 0) {
                 mixed = mix_word(mixed, word & (~std::uint64_t(0) >> (64 - 8 * offset)));
+                h = hash_word_bytes(h, word, offset);
+            }
             newline = q + offset;
             break;
         }
         mixed = mix_word(mixed, std::uint64_t(newline - p));
-        for (; p < newline; ++p)
-            h = rotate_hash(h, static_cast<unsigned char>(*p));
         key.hash = h;
         key.wide = (mixed & ~std::uint64_t(0xFFFF)) | h;
-        return p;
+        return newline;
     }
     key.hash = h;
     key.wide = (std::uint64_t(w) << 16) | h;
@@ -499,19 +594,22 @@ static inline std::size_t bucket_of(std::uint64_t key, std::uint64_t bucket_coun
     return std::size_t((WideProduct(key) * bucket_count) >> 64);
 }
 
-void classify_lines(RunState& run, InputFile& record, ClassTable& table)
+// Makes room for the keys of classify_lines, one per middle line.
+static void reserve_keys(RunState& run, const InputFile& record, std::vector<std::uint64_t>& keys)
+{
+    std::size_t capacity = std::size_t(record.line_capacity);
+    charge_allocation(run, (sizeof(ClassNumber) + sizeof(std::uint64_t)) * capacity);
+    keys.reserve(capacity);
+}
+
+// The first pass of classify_lines: splits the middle into line_starts (with its
+// guard) and hashes every line into keys. Both have their room already (keys from
+// reserve_keys, line_starts from trim_common_ends), so nothing is allocated and only
+// the options of the run state are read: the two files may be hashed side by side.
+static void hash_middle_lines(const RunState& run, InputFile& record, std::vector<std::uint64_t>& keys)
 {
     const char* tail = record.tail_start;
     const char* text_end = record.text + record.text_size;
-    const bool check_length = !run.ignore_space_change && !run.ignore_all_space;
-    const std::uint64_t bucket_count = std::uint64_t(table.bucket_count);
-
-    // First pass: split and hash every line. The second pass then knows the buckets
-    // of the lines ahead and can fetch them before it needs them.
-    std::size_t capacity = std::size_t(record.line_capacity);
-    charge_allocation(run, (sizeof(ClassNumber) + sizeof(std::uint64_t)) * capacity);
-    std::vector<std::uint64_t> keys;
-    keys.reserve(capacity);
     record.line_starts.clear();
     const char* measured = record.head_limit; // hashed bytes counted so far
     for (const char* p = record.head_limit; p < tail;) {
@@ -519,16 +617,29 @@ void classify_lines(RunState& run, InputFile& record, ClassTable& table)
         LineKey key;
         p = hash_line(run, p, text_end, key) + 1;
         keys.push_back(key.wide);
+        // Beside the other file's hashing: stops early without throwing on a
+        // cancel request; the caller's checkpoint ends the run.
         if ((keys.size() & 0xFFFF) == 0) {
-            checkpoint(run, p - measured);
+            note_progress(run, p - measured);
             measured = p;
+            if (cancel_requested(run))
+                break;
         }
     }
-    const std::size_t n = keys.size();
     const char* guard = tail;
     if (guard == text_end && record.appended_newline)
         --guard;
     record.line_starts.push_back(guard);
+}
+
+// The second pass of classify_lines: gives every hashed line its class. Knowing the
+// buckets of the lines ahead, it fetches them before it needs them.
+static void assign_classes(RunState& run, InputFile& record, ClassTable& table,
+    const std::vector<std::uint64_t>& keys)
+{
+    const bool check_length = !run.ignore_space_change && !run.ignore_all_space;
+    const std::uint64_t bucket_count = std::uint64_t(table.bucket_count);
+    const std::size_t n = keys.size();
 
     record.line_classes.assign(n, 0);
     ClassNumber* classes = record.line_classes.data();
@@ -537,16 +648,13 @@ void classify_lines(RunState& run, InputFile& record, ClassTable& table)
     // How far ahead the buckets, and then the first entries of their chains, are fetched.
     constexpr std::size_t BUCKET_AHEAD = 16;
     constexpr std::size_t ENTRY_AHEAD = 8;
-    std::vector<std::uint32_t> bucket_index;
-    charge_allocation(run, sizeof(std::uint32_t) * n);
-    bucket_index.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        bucket_index[i] = std::uint32_t(bucket_of(keys[i], bucket_count));
+    // The buckets are worked out again where needed rather than kept, which would
+    // cost four bytes a line at the run's peak.
     for (std::size_t i = 0; i < n; ++i) {
         if (i + BUCKET_AHEAD < n)
-            __builtin_prefetch(&buckets[bucket_index[i + BUCKET_AHEAD]]);
+            __builtin_prefetch(&buckets[bucket_of(keys[i + BUCKET_AHEAD], bucket_count)]);
         if (i + ENTRY_AHEAD < n) {
-            ClassNumber ahead = buckets[bucket_index[i + ENTRY_AHEAD]];
+            ClassNumber ahead = buckets[bucket_of(keys[i + ENTRY_AHEAD], bucket_count)];
             if (ahead != 0)
                 __builtin_prefetch(&table.entries[std::size_t(ahead)]);
         }
@@ -555,7 +663,7 @@ void classify_lines(RunState& run, InputFile& record, ClassTable& table)
         const char* start = starts[i];
         ByteCount length = starts[i + 1] - start;
         std::uint64_t key = keys[i];
-        std::size_t bucket = bucket_index[i];
+        std::size_t bucket = bucket_of(key, bucket_count);
         ClassNumber found = 0;
         for (ClassNumber c = buckets[bucket]; c != 0; c = table.entries[std::size_t(c)].chain_next) {
             const ClassEntry& entry = table.entries[std::size_t(c)];
@@ -580,6 +688,33 @@ void classify_lines(RunState& run, InputFile& record, ClassTable& table)
     record.hashed_lines = LineIndex(n);
     record.recorded_lines = record.hashed_lines;
     record.line_capacity = LineIndex(record.line_classes.capacity());
+}
+
+void classify_lines(RunState& run, InputFile& record, ClassTable& table)
+{
+    std::vector<std::uint64_t> keys;
+    reserve_keys(run, record, keys);
+    hash_middle_lines(run, record, keys);
+    assign_classes(run, record, table, keys);
+}
+
+// Classifies both files, file 0's lines first (invariant 4). Two large middles are
+// hashed side by side; the classes are then given in order, as one after the other.
+static void classify_pair(RunState& run, InputFile& f0, InputFile& f1, ClassTable& table)
+{
+    if (f0.tail_start - f0.head_limit < PARALLEL_BYTES || f1.tail_start - f1.head_limit < PARALLEL_BYTES) {
+        classify_lines(run, f0, table);
+        classify_lines(run, f1, table);
+        return;
+    }
+    std::vector<std::uint64_t> keys0, keys1;
+    reserve_keys(run, f0, keys0);
+    reserve_keys(run, f1, keys1);
+    run_side_by_side(true, [&] { hash_middle_lines(run, f0, keys0); }, [&] { hash_middle_lines(run, f1, keys1); });
+    checkpoint(run);
+    assign_classes(run, f0, table, keys0);
+    keys0 = {};
+    assign_classes(run, f1, table, keys1);
 }
 
 PairLoad load_pair(RunState& run, InputPair& pair)
@@ -609,8 +744,7 @@ PairLoad load_pair(RunState& run, InputPair& pair)
     begin_stage(run, RunProgress::Hashing, (f0.tail_start - f0.head_limit) + (f1.tail_start - f1.head_limit));
     ClassTable table;
     table.prepare(run, std::int64_t(f0.line_capacity) + f1.line_capacity + 1);
-    classify_lines(run, f0, table);
-    classify_lines(run, f1, table);
+    classify_pair(run, f0, f1, table);
     f0.class_limit = f1.class_limit = ClassNumber(table.entries.size());
     return PairLoad::Text;
 }

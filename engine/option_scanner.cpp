@@ -12,8 +12,10 @@
 #include "engine/alert.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace engine {
 
@@ -67,6 +69,20 @@ const LongOption LONG_OPTIONS[48] = {
     { "changed-group-format", ArgumentKind::Required, nullptr, 138 },
     { nullptr, ArgumentKind::None, nullptr, 0 },
 };
+
+const LongOption* engine_long_options()
+{
+    // "fast" shares only its "f" with the rows above, and "--f" is ambiguous there
+    // already ("file-label", "forward-ed").
+    static const auto table = [] {
+        std::array<LongOption, std::size(LONG_OPTIONS) + 1> rows {};
+        std::copy(std::begin(LONG_OPTIONS), std::end(LONG_OPTIONS) - 1, rows.begin());
+        rows[rows.size() - 2] = { "fast", ArgumentKind::Optional, nullptr, FAST_SEARCH_OPTION };
+        rows[rows.size() - 1] = { nullptr, ArgumentKind::None, nullptr, 0 };
+        return rows;
+    }();
+    return table.data();
+}
 
 void OptionScanner::reset()
 {

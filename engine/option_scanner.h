@@ -24,6 +24,14 @@ struct LongOption {
 /// The engine's long options, 47 rows in their fixed order, then the end row.
 extern const LongOption LONG_OPTIONS[48];
 
+/// Value of --fast, the cost-limited search; above every value of LONG_OPTIONS.
+inline constexpr int FAST_SEARCH_OPTION = 139;
+
+/// The table the entry scans: the 47 rows of LONG_OPTIONS, then the options this
+/// engine adds (each named so that no abbreviation of a row before it changes its
+/// meaning), then the end row.
+const LongOption* engine_long_options();
+
 /// The engine's option letters; a letter followed by ':' takes a required argument.
 inline constexpr const char* SHORT_OPTIONS = "0123456789abBco:C:dD:efF:hHiI:lL:nNpPqrsS:tTuU:vwW:x:X:y";
 

@@ -59,6 +59,10 @@ struct RunState : CarriedSettings {
     bool initial_tab = false;          // -T: a tab after the "<"/">" prefix
     bool expand_tabs = false;          // -t: tabs become blanks in printed lines
     bool speed_large_files = false;    // -H: midpoint search may stop early
+    /// --fast: the edit cost one midpoint search may reach before it settles for the
+    /// split its furthest reach gives (a correct, possibly longer, change list); 0
+    /// means no limit, the exact search.
+    std::int64_t search_cost_limit = 0;
     std::int32_t context_length = -1;  // digit options; -1 while scanning, 0 after
     char line_terminator = '\n';       // never changed
 
@@ -109,6 +113,10 @@ struct RunState : CarriedSettings {
     /// Returns the carried settings, as this run's options left them, to carried.
     void give_back(BetweenRuns& carried);
 };
+
+/// The cost limit of a bare --fast: searches that meet within it are exact, and one
+/// search never costs more than about (FAST_SEARCH_COST / 2)^2 diagonal steps.
+inline constexpr std::int64_t FAST_SEARCH_COST = 1024;
 
 /// Compiles pattern in the regex library's default syntax with a fastmap and
 /// newline anchors and puts it at the front of run.ignore_patterns. Returns
@@ -195,13 +203,27 @@ inline void begin_stage(RunState& run, RunProgress::Stage stage, std::int64_t to
     run.progress->stage.store(stage, std::memory_order_relaxed);
 }
 
-/// A point of a long loop where the run may stop: counts done_bytes more of the
-/// stage and throws RunCancelled once the caller's cancel request is set.
-inline void checkpoint(const RunState& run, std::int64_t done_bytes = 0)
+/// Counts done_bytes more of the stage. Safe from a piece run side by side.
+inline void note_progress(const RunState& run, std::int64_t done_bytes)
 {
     if (run.progress && done_bytes != 0)
         run.progress->done.fetch_add(done_bytes, std::memory_order_relaxed);
-    if (run.cancel_request && run.cancel_request->load(std::memory_order_relaxed))
+}
+
+/// Whether the caller has asked the run to stop. Safe from a piece run side by
+/// side, which stops early and leaves the throwing to its caller's checkpoint.
+inline bool cancel_requested(const RunState& run)
+{
+    return run.cancel_request && run.cancel_request->load(std::memory_order_relaxed);
+}
+
+/// A point of a long loop where the run may stop: counts done_bytes more of the
+/// stage and throws RunCancelled once the caller's cancel request is set. Only on
+/// the run's own thread.
+inline void checkpoint(const RunState& run, std::int64_t done_bytes = 0)
+{
+    note_progress(run, done_bytes);
+    if (cancel_requested(run))
         throw RunCancelled {};
 }
 

@@ -175,7 +175,9 @@ void open_pair(MainWindowState& state, std::int32_t index)
     std::string left = side_path(list.left, list.left_is_folder, row.path);
     std::string right = side_path(list.right, list.right_is_folder, row.path);
     list.open_row = index;
-    state.write_target = WriteTarget { right, false };
+    // The right-hand file is the one written (a working-tree file under git difftool
+    // -d), so it keeps its files' line ends, as a merge handed to us does.
+    state.write_target = WriteTarget { right, false, true };
     for (PaneState* pane : { &state.pane1, &state.pane2 })
         pane->first_column = 0;
     SetScrollPos(state.windows.pane1_bar, SB_CTL, 0, true);

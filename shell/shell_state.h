@@ -72,7 +72,8 @@ struct WriteTarget {
     std::string path; // absolute path of the merged file; empty: Write asks with output_dialog
     bool written = false; // whether the last Write wrote path whole; false before any Write
     // Whether Write gives the file File 1's line ends, as Keep line ends does: true for
-    // a merge handed to us (--output), whose files' line ends the repository keeps.
+    // a merge handed to us (--output) and a pair opened from a folder list, whose
+    // files' line ends the repository keeps.
     bool keeps_line_ends = false;
 };
 

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -139,6 +142,8 @@ TEST_F(DuoscanDiff, WrongUsageNamesWhatIsWrong)
         { "2.9 no operand", { "-s" }, "missing operands FILE1 and FILE2" },
         { "2.10 three operands", { at("a"), at("a"), "third" }, "extra operand 'third'" },
         { "2.11 the first fault is named", { "-z", "--colour", at("a") }, "unknown option '-z'" },
+        { "2.12 bad cost limit", { "--fast=0", at("a"), at("a") },
+            "option '--fast' takes a positive number of at most 9 digits, not '0'" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -249,5 +254,31 @@ TEST_F(DuoscanDiff, PatchTurnsTheFirstFileIntoTheSecond)
     ProcessLaunch patch;
     patch.arguments = { "/usr/bin/patch", "--quiet", "--normal", at("old"), at("changes") };
     ASSERT_EQ(run_process(patch, m_dir.path().string()).status, 0);
+    EXPECT_EQ(read("old"), read("new"));
+}
+
+TEST_F(DuoscanDiff, FastChangesRebuildAShuffledFile)
+{
+    // Given 2,000 distinct lines against a shuffle of them, --fast with a small cost
+    // settles many searches early; patch must still rebuild the shuffle exactly.
+    if (::access("/usr/bin/patch", X_OK) != 0)
+        GTEST_SKIP() << "patch is not installed";
+    std::vector<std::string> lines;
+    for (int i = 0; i < 2000; ++i)
+        lines.push_back("line " + std::to_string(i) + "\n");
+    std::string ordered, shuffled;
+    for (const std::string& line : lines)
+        ordered += line;
+    std::shuffle(lines.begin(), lines.end(), std::mt19937(5));
+    for (const std::string& line : lines)
+        shuffled += line;
+    write("old", ordered);
+    write("new", shuffled);
+    Outcome outcome = run({ "--fast=8", "-o", at("changes"), at("old"), at("new") });
+    ASSERT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "");
+    std::string command = "/usr/bin/patch --quiet --normal " + at("old") + " " + at("changes")
+        + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(read("old"), read("new"));
 }

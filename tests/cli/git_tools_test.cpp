@@ -237,12 +237,12 @@ TEST_F(GitTools, DirectoryDifftoolListsThePairsAndWritesThroughTheLinks)
     EXPECT_EQ(seen.find("| "), std::string::npos) << seen;
     EXPECT_NE(seen.find("\nlink notes.txt\nlink other.txt\n"), std::string::npos) << seen;
     EXPECT_EQ(seen.find("link", seen.find("arg ", 1)), seen.find("link notes.txt")) << "links on the right only";
-    EXPECT_NE(outcome.err.find("duoscan: folder row: notes.txt: differing, written\n"
+    EXPECT_NE(outcome.err.find("duoscan: folder row: notes.txt: identical, written\n"
                                "duoscan: folder row: other.txt: differing\n"),
         std::string::npos)
         << outcome.err;
     EXPECT_EQ(outcome.err.find("keep.txt"), std::string::npos) << outcome.err;
-    EXPECT_EQ(read_file(at("repo/notes.txt")), "one\r\ntwo\r\n");
+    EXPECT_EQ(read_file(at("repo/notes.txt")), "one\ntwo\n"); // the repository's LF kept
     EXPECT_FALSE(std::filesystem::is_symlink(at("repo/notes.txt")));
     EXPECT_EQ(read_file(at("repo/other.txt")), "b\n");
 }

@@ -86,6 +86,41 @@ TEST_F(Entry, RefusesOptionsItDoesNotActOnAsTable)
     }
 }
 
+TEST_F(Entry, FastTakesAPositiveCostLimitOrNone)
+{
+    // Given two files that differ, --fast with no cost or a good one compares them as
+    // the exact search does here; a bad cost is refused like any wrong usage.
+    write("b.txt", "one\nTWO\n");
+    struct Row {
+        const char* id;
+        const char* option;
+        int result;
+    };
+    const std::vector<Row> rows = {
+        { "3.1 no cost", "--fast", engine::RESULT_DIFFERENT },
+        { "3.2 cost", "--fast=1", engine::RESULT_DIFFERENT },
+        { "3.3 nine digits", "--fast=999999999", engine::RESULT_DIFFERENT },
+        { "3.4 zero", "--fast=0", engine::RESULT_WRONG_USAGE },
+        { "3.5 empty", "--fast=", engine::RESULT_WRONG_USAGE },
+        { "3.6 not a number", "--fast=x1", engine::RESULT_WRONG_USAGE },
+        { "3.7 ten digits", "--fast=1000000000", engine::RESULT_WRONG_USAGE },
+        { "3.8 sign", "--fast=-4", engine::RESULT_WRONG_USAGE },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        std::filesystem::remove(at("out"));
+        RunRecord record = run(vector_with({ row.option }));
+        EXPECT_EQ(record.result, row.result);
+        if (row.result == engine::RESULT_WRONG_USAGE) {
+            EXPECT_EQ(record.alerts, std::vector<std::string> { WRONG_USAGE });
+            EXPECT_FALSE(read("out"));
+            continue;
+        }
+        EXPECT_TRUE(record.alerts.empty());
+        EXPECT_EQ(read("out"), "2c2\n< two\n---\n> TWO\n");
+    }
+}
+
 TEST_F(Entry, WantsExactlyTwoOperands)
 {
     struct Row {

@@ -38,7 +38,7 @@ struct Walk {
 };
 
 Walk walk(std::vector<std::string> elements, const char* short_options = SHORT_OPTIONS,
-    bool posixly_correct = false)
+    bool posixly_correct = false, const engine::LongOption* long_options = LONG_OPTIONS)
 {
     ScopedEnvironment posix("POSIXLY_CORRECT",
         posixly_correct ? std::optional<std::string>("1") : std::nullopt);
@@ -48,7 +48,7 @@ Walk walk(std::vector<std::string> elements, const char* short_options = SHORT_O
     scanner.reset();
     Walk result;
     for (int guard = 0; guard < 100; ++guard) {
-        int code = scanner.scan(args.argc(), args.argv(), short_options, LONG_OPTIONS);
+        int code = scanner.scan(args.argc(), args.argv(), short_options, long_options);
         if (code == engine::OPTIONS_DONE)
             break;
         result.returned.push_back({ code,
@@ -77,6 +77,65 @@ TEST(OptionScanner, LongOptionTableHoldsFortySevenRowsInOrder)
     EXPECT_EQ(LONG_OPTIONS[46].value, 138);
     for (int i = 0; i < rows; ++i)
         EXPECT_EQ(LONG_OPTIONS[i].flag, nullptr) << LONG_OPTIONS[i].name;
+}
+
+TEST(OptionScanner, EngineTableKeepsEveryDescribedAbbreviation)
+{
+    // Given every prefix of every described name, bare and with "=x", before an
+    // element that a required argument would take, the table the entry scans should
+    // resolve it exactly as the described table does: same codes, arguments, order
+    // and messages.
+    const engine::LongOption* engine_table = engine::engine_long_options();
+    int prefixes = 0;
+    for (const engine::LongOption* row = LONG_OPTIONS; row->name; ++row) {
+        std::string name = row->name;
+        for (std::size_t length = 1; length <= name.size(); ++length) {
+            for (const char* suffix : { "", "=x" }) {
+                std::string element = "--" + name.substr(0, length) + suffix;
+                SCOPED_TRACE(element);
+                std::vector<std::string> elements { "diff", element, "next", "a", "b" };
+                Walk described = walk(elements);
+                Walk scanned = walk(elements, SHORT_OPTIONS, false, engine_table);
+                EXPECT_EQ(scanned.returned, described.returned);
+                EXPECT_EQ(scanned.order, described.order);
+                EXPECT_EQ(scanned.next_index, described.next_index);
+                EXPECT_EQ(scanned.alerts, described.alerts);
+                ++prefixes;
+            }
+        }
+    }
+    EXPECT_GT(prefixes, 1000);
+}
+
+TEST(OptionScanner, EngineTableAddsFastAfterTheDescribedRows)
+{
+    const engine::LongOption* table = engine::engine_long_options();
+    for (int i = 0; i < 47; ++i)
+        EXPECT_EQ(std::memcmp(&table[i], &LONG_OPTIONS[i], sizeof(engine::LongOption)), 0) << i;
+    EXPECT_STREQ(table[47].name, "fast");
+    EXPECT_EQ(table[48].name, nullptr);
+
+    struct Row {
+        const char* id;
+        std::vector<std::string> elements;
+        std::vector<Returned> returned;
+        std::vector<std::string> alerts;
+    };
+    const int FAST = engine::FAST_SEARCH_OPTION;
+    const std::vector<Row> rows = {
+        { "1.1 whole name", { "diff", "--fast", "7", "b" }, { { FAST, none } }, {} },
+        { "1.2 abbreviated, argument", { "diff", "--fa=40", "a", "b" }, { { FAST, "40" } }, {} },
+        { "1.3 empty argument", { "diff", "--fast=", "a", "b" }, { { FAST, "" } }, {} },
+        { "1.4 f stays ambiguous", { "diff", "--f", "a", "b" }, { { '?', none } },
+            { engine::AMBIGUOUS_OPTION_MESSAGE } },
+        { "1.5 longer name unknown", { "diff", "--faster", "a", "b" }, { { '?', none } }, {} },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        Walk scanned = walk(row.elements, SHORT_OPTIONS, false, table);
+        EXPECT_EQ(scanned.returned, row.returned);
+        EXPECT_EQ(scanned.alerts, row.alerts);
+    }
 }
 
 TEST(OptionScanner, ScansOptionsAndArgumentsAsTable)

@@ -1,9 +1,10 @@
 // Fuzz target: the engine entry on two arbitrary files under an arbitrary set of the
-// options -a -b -w -i -B -t -T -H -s and -I with a short pattern.
+// options -a -b -w -i -B -t -T -H -s, --fast=2 and -I with a short pattern.
 //
 // Input: a header line, then file 0's bytes up to the first 0x1E byte, then file 1's.
-// Each header letter a b w i B t T H s turns its option on; an "I" makes the rest of
-// the header (at most 8 bytes) the -I pattern.
+// Each header letter a b w i B t T H s turns its option on, F turns on --fast=2 (a
+// cost limit that settles nearly every search); an "I" makes the rest of the header
+// (at most 8 bytes) the -I pattern.
 //
 // Properties (each broken one aborts with a description):
 //  1. The run returns 0 or 1 and shows nothing, except the message of an -I pattern
@@ -36,7 +37,7 @@ namespace {
 struct Options {
     bool text = false, space_change = false, all_space = false, ignore_case = false;
     bool blank_lines = false, expand_tabs = false, initial_tab = false, speed = false;
-    bool report_identical = false;
+    bool report_identical = false, fast = false;
     bool has_pattern = false;
     std::string pattern;
 };
@@ -55,6 +56,7 @@ Options parse_header(std::string_view header)
         case 'T': options.initial_tab = true; break;
         case 'H': options.speed = true; break;
         case 's': options.report_identical = true; break;
+        case 'F': options.fast = true; break;
         case 'I':
             options.has_pattern = true;
             // The engine sees the pattern as a C string: up to its first zero byte.
@@ -125,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (options.expand_tabs) arguments.push_back("-t");
     if (options.initial_tab) arguments.push_back("-T");
     if (options.speed) arguments.push_back("-H");
+    if (options.fast) arguments.push_back("--fast=2");
     if (options.report_identical) arguments.push_back("-s");
     if (options.has_pattern) {
         arguments.push_back("-I");

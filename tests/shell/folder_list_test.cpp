@@ -186,16 +186,19 @@ TEST_F(FolderList, OpensPairsAndComesBackToItsPlace)
     ASSERT_TRUE(comparison().has_difference_tables());
     PostMessage(main(), WM_COMMAND, shell::CMD_PICK_LEFT, 0);
     pump();
-    key('W', KEY_CONTROL); // no dialog: the right-hand file is the target
+    key('W', KEY_CONTROL); // no dialog: the right-hand file is the target, line ends kept
     std::ifstream written(path_in_directory("right/a.txt"), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "x\r\ny\r\n");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "x\ny\n");
 
     key('L', KEY_CONTROL);
     EXPECT_FALSE(list().pair_shown);
     EXPECT_TRUE(shown(list().window));
     EXPECT_FALSE(shown(shell_state().windows.pane1));
     EXPECT_EQ(list().selected, 0);
-    EXPECT_EQ(GetWindowText(main()), list_caption);
+    // The written pair now holds the same text on both sides, so it is compared
+    // again as identical.
+    EXPECT_EQ(GetWindowText(main()), "Duoscan v1.2 - left and right - 3 names, 1 differing");
+    EXPECT_EQ(list().rows[0].state, view::RowState::Identical);
     EXPECT_TRUE(list().written[0]);
     EXPECT_FALSE(list().written[2]);
 
