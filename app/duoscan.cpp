@@ -18,15 +18,17 @@
 // Test-only hook: DUOSCAN_TEST_SCRIPT, when set, holds menu command names separated
 // by blanks or commas (diff, write, quit, next, prev, pick-left, pick-right,
 // unsel-all, changes-in-lines, folder-list, open-pair, next-conflict, prev-conflict,
-// pick-both, keep-line-ends). They are posted to the main window in order after
-// start-up (after the Diff of --output; with a folder list, once the list is whole),
-// exactly as the menu posts them. While a script runs, message
+// pick-both, keep-line-ends, cancel). They are posted to the main window in order
+// after start-up (after the Diff of --output; with a folder list, once the list is
+// whole), exactly as the menu posts them, each once the one before has been
+// handled and no Diff is running. While a script runs, message
 // boxes and file dialogs show nothing: boxes are answered OK, dialogs cancelled, and
 // each box's text is printed to standard error as "duoscan: message box: TEXT" when
 // the program ends. The word "caption" notes the window's caption at that point;
 // the notes follow the boxes as "duoscan: caption: TEXT", and the rows of a folder
 // list follow them as "duoscan: folder row: PATH: STATE WORDS". Tests use it to
 // drive the program without a person.
+#include "shell/diff_command.h"
 #include "shell/folder_list.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
@@ -167,6 +169,7 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "prev-conflict", shell::CMD_PREV_CONFLICT },
         { "pick-both", shell::CMD_PICK_BOTH },
         { "keep-line-ends", shell::CMD_KEEP_LINE_ENDS },
+        { "cancel", shell::CMD_CANCEL },
     };
     std::vector<int> commands;
     std::size_t at = 0;
@@ -266,9 +269,13 @@ int main(int argc, char** argv)
                 state.comparison.base_path = absolute_path(*line.base);
             platform::PostMessage(program.main, platform::WM_COMMAND, shell::CMD_DIFF, 0);
         }
-        for (int command : script)
-            platform::PostMessage(program.main, platform::WM_COMMAND, static_cast<platform::WPARAM>(command), 0);
+        // Posted one at a time: a Diff's engine runs on a thread of its own, and the
+        // next command waits until its tables are in.
+        auto& state = shell::main_window_state();
+        state.scripted_commands.assign(script.begin(), script.end());
+        platform::PostMessage(program.main, shell::WM_SCRIPT_NEXT, 0, 0);
         status = platform::run_message_loop(program.main, program.accelerators);
+        shell::end_diff(state);
     }
 
     if (boxes) {

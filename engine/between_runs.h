@@ -6,12 +6,27 @@
 // every other piece of a run lives in its RunState.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+/// How far a run has come, written by the run and read by a caller on another
+/// thread. Stages follow one another; done counts bytes of the stage's total.
+struct RunProgress {
+    enum Stage : int {
+        Starting, // options and the files' status: no measure yet
+        Reading, // reading both files: total is their size
+        Hashing, // splitting and hashing the lines: total is the bytes to hash
+        Searching, // the search for the shortest edit: no measure
+    };
+    std::atomic<int> stage { Starting };
+    std::atomic<std::int64_t> done { 0 };
+    std::atomic<std::int64_t> total { 0 };
+};
 
 /// The settings a run takes over from the runs before it; later runs see what its
 /// options changed.
@@ -35,6 +50,13 @@ struct BetweenRuns : CarriedSettings {
     /// Bytes that each run may charge before an allocation fails; negative means no
     /// limit. A test hook: every run starts from this figure afresh.
     std::int64_t allocation_budget = -1;
+    /// When set, the run checks it in its long loops (each block read, every 64K
+    /// lines hashed, every cost step of the search) and, once it reads true, ends
+    /// with RESULT_CANCELLED within milliseconds. Set and cleared around one run by
+    /// a caller that runs the engine on a thread of its own.
+    const std::atomic<bool>* cancel_request = nullptr;
+    /// When set, the run reports its stage and progress here.
+    RunProgress* progress = nullptr;
 };
 
 /// The process's one carry-over, used by engine_main.

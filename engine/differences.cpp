@@ -45,6 +45,7 @@ struct Search {
     bool heuristic = false;         // -H
     std::int64_t cost_limit = 0;    // --fast: cost at which a search settles; 0 none
     UniqueLineSplitter* splitter = nullptr; // --fast: the split a settling search takes
+    const RunState* run = nullptr;  // the run's cancel request is checked every cost step
 };
 
 namespace {
@@ -255,6 +256,9 @@ static Midpoint find_midpoint(const Search& s, LineIndex x_start, LineIndex x_li
 
     for (std::int64_t e = 1;; ++e) {
         bool big_snake = false;
+        // One cost step touches at most every diagonal of the range once.
+        if (s.run)
+            checkpoint(*s.run);
 
         if (fmin > dmin)
             fd[--fmin - 1] = FORWARD_GUARD;
@@ -379,6 +383,8 @@ void compare_ranges(const Search& s, LineIndex x_start, LineIndex x_limit, LineI
     // so that the recursion stays shallow however unevenly the splits fall; the
     // parts mark disjoint lines, so their order does not matter.
     for (;;) {
+        if (s.run)
+            checkpoint(*s.run);
         while (x_start < x_limit && y_start < y_limit && s.x[x_start] == s.y[y_start]) {
             ++x_start;
             ++y_start;
@@ -531,6 +537,7 @@ ChangeList compute_differences(RunState& run, InputPair& pair)
     search.lowest_diagonal = -(f1.kept_count + 1);
     search.highest_diagonal = f0.kept_count + 1;
     search.heuristic = run.speed_large_files;
+    search.run = &run;
     search.cost_limit = run.search_cost_limit;
     UniqueLineSplitter splitter;
     if (search.cost_limit != 0) {
@@ -540,6 +547,7 @@ ChangeList compute_differences(RunState& run, InputPair& pair)
         search.splitter = &splitter;
     }
     run.current_pair = &pair;
+    begin_stage(run, RunProgress::Searching, 0);
 
     compare_ranges(search, 0, f0.kept_count, 0, f1.kept_count);
 

@@ -257,6 +257,10 @@ RunReport run_engine(int argc, char** argv, BetweenRuns& carried)
     if (fate == OutputFate::Lost)
         report_serious_error("write error");
     run.give_back(carried);
+    // A pair cancelled inside a directory walk ends the walk too, whatever the
+    // rows before it found.
+    if (run.cancelled)
+        result = RESULT_CANCELLED;
     return { result, fate == OutputFate::Lost || run.output_open_failed };
 }
 

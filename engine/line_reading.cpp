@@ -123,7 +123,9 @@ BlockContent read_first_block(RunState& run, InputFile& record, bool skip)
 // TEXT_PADDING bytes, up to its status size or its end. Allocates and reports
 // nothing, so it may run beside the other file's read. Returns false with the
 // failure's errno in saved_errno.
-static bool read_to_status_size(InputFile& record, int& saved_errno)
+// May run beside the other file's reading: on a cancel request it stops early,
+// without throwing; the caller's checkpoint then ends the run.
+static bool read_to_status_size(const RunState& run, InputFile& record, int& saved_errno)
 {
     while (record.status.st_size - record.text_size > 0) {
         ByteCount want = std::min(record.status.st_size - record.text_size, READ_CHUNK);
@@ -133,6 +135,9 @@ static bool read_to_status_size(InputFile& record, int& saved_errno)
         if (count == 0)
             break;
         record.text_size += count;
+        note_progress(run, count);
+        if (cancel_requested(run))
+            break;
     }
     return true;
 }
@@ -158,10 +163,11 @@ bool read_remaining(RunState& run, InputFile& record)
     if (is_regular(record) && record.text_size <= record.status.st_size) {
         if (record.text_capacity < record.status.st_size + 1 + TEXT_PADDING)
             resize_text(run, record, record.status.st_size + 1 + TEXT_PADDING);
-        if (!read_to_status_size(record, saved_errno)) {
+        if (!read_to_status_size(run, record, saved_errno)) {
             report_read_failure(record, saved_errno);
             return false;
         }
+        checkpoint(run);
         return true;
     }
     // Pipes, terminals and the like have no useful size: read them to their end.
@@ -239,7 +245,8 @@ static bool read_both_remaining(RunState& run, InputFile& f0, InputFile& f1)
     int errno0 = 0, errno1 = 0;
     bool ok0 = true, ok1 = true;
     run_side_by_side(
-        true, [&] { ok0 = read_to_status_size(f0, errno0); }, [&] { ok1 = read_to_status_size(f1, errno1); });
+        true, [&] { ok0 = read_to_status_size(run, f0, errno0); }, [&] { ok1 = read_to_status_size(run, f1, errno1); });
+    checkpoint(run);
     if (!ok0)
         report_read_failure(f0, errno0);
     if (!ok1)
@@ -604,11 +611,20 @@ static void hash_middle_lines(const RunState& run, InputFile& record, std::vecto
     const char* tail = record.tail_start;
     const char* text_end = record.text + record.text_size;
     record.line_starts.clear();
+    const char* measured = record.head_limit; // hashed bytes counted so far
     for (const char* p = record.head_limit; p < tail;) {
         record.line_starts.push_back(p);
         LineKey key;
         p = hash_line(run, p, text_end, key) + 1;
         keys.push_back(key.wide);
+        // Beside the other file's hashing: stops early without throwing on a
+        // cancel request; the caller's checkpoint ends the run.
+        if ((keys.size() & 0xFFFF) == 0) {
+            note_progress(run, p - measured);
+            measured = p;
+            if (cancel_requested(run))
+                break;
+        }
     }
     const char* guard = tail;
     if (guard == text_end && record.appended_newline)
@@ -695,6 +711,7 @@ static void classify_pair(RunState& run, InputFile& f0, InputFile& f1, ClassTabl
     reserve_keys(run, f0, keys0);
     reserve_keys(run, f1, keys1);
     run_side_by_side(true, [&] { hash_middle_lines(run, f0, keys0); }, [&] { hash_middle_lines(run, f1, keys1); });
+    checkpoint(run);
     assign_classes(run, f0, table, keys0);
     keys0 = {};
     assign_classes(run, f1, table, keys1);
@@ -713,9 +730,18 @@ PairLoad load_pair(RunState& run, InputPair& pair)
         return PairLoad::ReadFailed;
     if (binary && !run.text_mode)
         return PairLoad::Binary;
+    ByteCount unread = 0; // what read_remaining reads of the regular files
+    for (const InputFile* f : { &f0, &f1 }) {
+        if (f->descriptor >= 0 && is_regular(*f))
+            unread += std::max<ByteCount>(f->status.st_size - f->text_size, 0);
+        if (f1.descriptor == f0.descriptor)
+            break;
+    }
+    begin_stage(run, RunProgress::Reading, unread);
     if (!trim_common_ends(run, pair))
         return PairLoad::ReadFailed;
 
+    begin_stage(run, RunProgress::Hashing, (f0.tail_start - f0.head_limit) + (f1.tail_start - f1.head_limit));
     ClassTable table;
     table.prepare(run, std::int64_t(f0.line_capacity) + f1.line_capacity + 1);
     classify_pair(run, f0, f1, table);

@@ -30,6 +30,8 @@ RunState::RunState(BetweenRuns& carried)
     : CarriedSettings(std::move(static_cast<CarriedSettings&>(carried)))
     , output_stream_override(carried.output_stream_override)
     , allocation_budget(carried.allocation_budget)
+    , cancel_request(carried.cancel_request)
+    , progress(carried.progress)
 {
     carried.exclusions.clear();
     carried.output_path.clear();

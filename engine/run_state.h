@@ -76,6 +76,10 @@ struct RunState : CarriedSettings {
     /// Bytes the run may still charge; negative means no limit. charge_allocation
     /// spends it.
     std::int64_t allocation_budget = -1;
+    /// Read at every checkpoint; null: the run is never cancelled.
+    const std::atomic<bool>* cancel_request = nullptr;
+    /// Written at every stage and checkpoint; null: nobody watches.
+    RunProgress* progress = nullptr;
 
     // ---- Working state of the run ----
     /// The pair under comparison, borrowed; set by compute_differences, read by the
@@ -92,6 +96,8 @@ struct RunState : CarriedSettings {
     /// Set when memory ran out (or an internal error struck) anywhere in this run:
     /// the run is over, so a directory walk compares no further entry.
     bool abandoned = false;
+    /// Set when the run stopped at a checkpoint because its caller asked it to.
+    bool cancelled = false;
 
     /// A run with every member at its value at entry, the carried settings and the
     /// hooks at their values at program start.
@@ -180,6 +186,47 @@ inline void write_output(RunState& run, std::string_view text)
     write_output(run, text.data(), text.size());
 }
 
+// ---- Cancel and progress ----------------------------------------------------------
+
+/// Thrown by checkpoint when the caller has asked the run to stop. Internal to the
+/// engine: run_guarded catches it at the boundary, as it does RunAbandoned.
+struct RunCancelled {
+};
+
+/// Enters stage, whose measure is total bytes (0 when it has none).
+inline void begin_stage(RunState& run, RunProgress::Stage stage, std::int64_t total)
+{
+    if (!run.progress)
+        return;
+    run.progress->done.store(0, std::memory_order_relaxed);
+    run.progress->total.store(total, std::memory_order_relaxed);
+    run.progress->stage.store(stage, std::memory_order_relaxed);
+}
+
+/// Counts done_bytes more of the stage. Safe from a piece run side by side.
+inline void note_progress(const RunState& run, std::int64_t done_bytes)
+{
+    if (run.progress && done_bytes != 0)
+        run.progress->done.fetch_add(done_bytes, std::memory_order_relaxed);
+}
+
+/// Whether the caller has asked the run to stop. Safe from a piece run side by
+/// side, which stops early and leaves the throwing to its caller's checkpoint.
+inline bool cancel_requested(const RunState& run)
+{
+    return run.cancel_request && run.cancel_request->load(std::memory_order_relaxed);
+}
+
+/// A point of a long loop where the run may stop: counts done_bytes more of the
+/// stage and throws RunCancelled once the caller's cancel request is set. Only on
+/// the run's own thread.
+inline void checkpoint(const RunState& run, std::int64_t done_bytes = 0)
+{
+    note_progress(run, done_bytes);
+    if (cancel_requested(run))
+        throw RunCancelled {};
+}
+
 // ---- Memory ---------------------------------------------------------------------
 
 /// Thrown (after "virtual memory exhausted" has been shown) when an allocation cannot
@@ -197,12 +244,18 @@ void charge_allocation(RunState& run, std::size_t bytes);
 /// Runs body (returning a result code) and returns its result. When the run is
 /// abandoned (RunAbandoned, or std::bad_alloc, reported here as "virtual memory
 /// exhausted") everything it allocated has been released by unwinding,
-/// run.abandoned is set and RESULT_TROUBLE is returned. Nothing escapes.
+/// run.abandoned is set and RESULT_TROUBLE is returned. A cancelled run (RunCancelled)
+/// is unwound the same way, sets run.cancelled as well and returns RESULT_CANCELLED.
+/// Nothing escapes.
 template<typename Body>
 int run_guarded(RunState& run, Body&& body) noexcept
 {
     try {
         return body();
+    } catch (const RunCancelled&) {
+        run.cancelled = true;
+        run.abandoned = true;
+        return RESULT_CANCELLED;
     } catch (const RunAbandoned&) {
     } catch (const std::bad_alloc&) {
         report_serious_error("virtual memory exhausted");

@@ -66,6 +66,9 @@ inline constexpr UINT WM_RBUTTONUP = 0x0205;
 inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
 /// The signed wheel delta of a WM_MOUSEWHEEL.
 constexpr int wheel_delta(WPARAM wp) { return static_cast<std::int16_t>(HIWORD(wp)); }
+/// Queued by a timer of SetTimer each time its interval has passed, unless one for
+/// the same timer is still queued. wparam: the timer's id.
+inline constexpr UINT WM_TIMER = 0x0113;
 /// First message number free for the program's own messages.
 inline constexpr UINT WM_USER = 0x0400;
 
@@ -278,6 +281,11 @@ bool ScrollWindow(HWND hwnd, int dx, int dy, const Rect* scroll_rect, const Rect
 /// procedure is inside a modal call (message box, dialog, popup menu, file dialog)
 /// the modal loop dispatches queued messages itself.
 bool PostMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+/// Starts (or restarts) timer id of hwnd: WM_TIMER reaches hwnd every
+/// interval_ms milliseconds while the loop runs. False for a dead handle.
+bool SetTimer(HWND hwnd, UINT id, UINT interval_ms);
+/// Stops timer id of hwnd; false when it was not running.
+bool KillTimer(HWND hwnd, UINT id);
 /// PostMessage for a thread other than the loop's (a worker): safe to call from
 /// any thread while the Application lives. The message joins the queue on the
 /// loop's thread, after what was queued before it arrived there; it is dropped

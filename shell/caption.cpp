@@ -101,6 +101,26 @@ std::string line_ends_text(LineEnds line_ends)
     return {};
 }
 
+std::string run_text(const CaptionFacts& facts)
+{
+    std::string text = "comparing";
+    switch (facts.run_stage) {
+    case RunStage::None: return {};
+    case RunStage::Starting: break;
+    case RunStage::Reading: text += ": reading"; break;
+    case RunStage::Hashing: text += ": hashing"; break;
+    case RunStage::Searching: text += ": searching"; break;
+    }
+    if (facts.run_percent >= 0)
+        text += " " + std::to_string(facts.run_percent) + "%";
+    if (facts.run_seconds > 0)
+        text += ", " + std::to_string(facts.run_seconds) + " s";
+    text += std::string(CAPTION_SEPARATOR) + "Esc: cancel";
+    if (facts.faster_offered)
+        text += std::string(CAPTION_SEPARATOR) + "Ctrl+Shift+D: faster comparison";
+    return text;
+}
+
 // How two paired lines of a difference compare, line ends apart.
 enum class PairedLines {
     Equal, // the same bytes and the same line end
@@ -158,7 +178,10 @@ std::string compose_caption(const CaptionFacts& facts)
     append(event_text(facts));
     append(base_text(facts));
     append(line_ends_text(facts.line_ends));
+    if (facts.faster_comparison)
+        append("faster comparison");
     append(facts.folder_count);
+    append(run_text(facts));
     return caption;
 }
 

@@ -35,6 +35,15 @@ enum class CaptionEvent {
     Written, // a Write to written_path
 };
 
+/// Where a Diff that is still running stands.
+enum class RunStage {
+    None, // no Diff is running (or it has run for less than the caption waits)
+    Starting, // the engine has not started reading
+    Reading, // reading both files; run_percent tells how far
+    Hashing, // hashing their lines; run_percent tells how far
+    Searching, // searching for the differences: no measure
+};
+
 struct CaptionFacts {
     std::string_view path1 = {}; // File 1's path; empty when none is loaded
     std::string_view path2 = {}; // File 2's path; empty when none is loaded
@@ -43,6 +52,11 @@ struct CaptionFacts {
     std::int32_t difference = 0; // 0-based index Next or Prev went to (WentTo)
     std::string written_path = {}; // the target of the Write (Written)
     LineEnds line_ends = LineEnds::Other; // what the last Diff found; shown unless Other
+    RunStage run_stage = RunStage::None; // a Diff running now
+    std::int32_t run_percent = -1; // of run_stage when it has a measure, else -1
+    std::int32_t run_seconds = 0; // whole seconds the running Diff has taken
+    bool faster_offered = false; // the faster comparison can be asked for (Ctrl+Shift+D)
+    bool faster_comparison = false; // the tables shown come from the faster comparison
     // While the folder list is shown (path1 and path2 then its folders): its count,
     // "120 names so far" or "9 names, 3 differing"; empty otherwise.
     std::string folder_count = {};
@@ -55,7 +69,10 @@ struct CaptionFacts {
 
 /// The caption: PROGRAM_CAPTION, then the files' names ("a.c and b.c"; a missing
 /// file reads "(no File 1)" or "(no File 2)"; nothing when neither is loaded), the
-/// event's text, the base's text, the line-ends text and the folder count, joined by
+/// event's text, the base's text, the line-ends text, "faster comparison" when the
+/// tables come from it, the folder count, and while a Diff runs what it is doing
+/// ("comparing: reading 40%", "comparing: searching, 12 s") with the keys that stop
+/// or speed it ("Esc: cancel", "Ctrl+Shift+D: faster comparison"), joined by
 /// CAPTION_SEPARATOR. Names are base
 /// names, with as many of the parent folders as it takes to tell different paths
 /// apart.

@@ -8,6 +8,7 @@
 #include "shell/folder_list.h"
 
 #include "shell/caption.h"
+#include "shell/diff_command.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -292,9 +293,10 @@ LRESULT on_rows(MainWindowState& state)
         return 0;
     if (list.progress.outcome.kind == view::FolderOutcome::Kind::Failed)
         show_alert("Cannot compare " + list.progress.outcome.path + ": " + list.progress.outcome.reason, ALERT_ERROR);
-    for (int command : list.after_scan)
-        PostMessage(state.windows.main, WM_COMMAND, static_cast<WPARAM>(command), 0);
+    // One at a time, as the program's script: a Diff's engine runs on its worker.
+    state.scripted_commands.assign(list.after_scan.begin(), list.after_scan.end());
     list.after_scan.clear();
+    PostMessage(state.windows.main, WM_SCRIPT_NEXT, 0, 0);
     return 0;
 }
 

@@ -1,9 +1,10 @@
 // The main window: start-up, the window classes, the child layout, the command
 // table of the menu and the accelerators, and the file commands. Every command
 // works on the main window's state (shell_state.h) and runs to completion inside
-// MAINWNDPROC; the view and the engine return before the next message is taken.
+// MAINWNDPROC, except Diff, whose engine runs on (diff_command.h).
 #include "shell/shell.h"
 
+#include "shell/diff_command.h"
 #include "shell/folder_list.h"
 #include "shell/layout.h"
 #include "shell/pane.h"
@@ -76,6 +77,10 @@ void remember_directory(OpenFileName& dialog)
 // Steps after the dialog: directory, load, bar, repaint.
 void load_chosen_file(MainWindowState& state, OpenFileName& dialog, int command)
 {
+    // A running Diff compares the files being replaced: its result would describe
+    // other lines (File 1 and File 2 wait, but a pair opened from the folder list
+    // and the command line load at once).
+    cancel_diff(state);
     remember_directory(dialog);
     bool first = command == CMD_FILE1;
     view::Pane pane = first ? view::Pane::Left : view::Pane::Right;
@@ -90,27 +95,6 @@ void load_chosen_file(MainWindowState& state, OpenFileName& dialog, int command)
     invalidate_rows(windows.pane1, true);
     invalidate_rows(windows.pane2, true);
     caption_after_load(state);
-}
-
-// Diff: compares when both files hold lines, then lets the base (if any) decide the
-// differences one side made; the bar's range follows in any case. The window is
-// not repainted while the engine runs, so the pointer shows why.
-void run_diff(MainWindowState& state)
-{
-    view::Comparison& comparison = state.comparison;
-    if (comparison.file1.line_count > 0 && comparison.file2.line_count > 0) {
-        HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-        // The run holds the engine's lock: a folder scan may be comparing a pair on
-        // its worker meanwhile.
-        auto result = view::run_comparison(comparison, comparison.file1.path, comparison.file2.path);
-        if (comparison.compress_spaces_on)
-            view::realign_blank_lines(comparison);
-        view::resolve_differences_from_base(comparison);
-        SetCursor(previous);
-        if (result == view::RunResult::Compared)
-            caption_after_diff(state);
-    }
-    view::update_scroll_range(comparison);
 }
 
 // The line end of a loaded file's bytes; none before a load.
@@ -151,6 +135,8 @@ void toggle_option(const MainWindowState& state, std::int32_t& flag, int command
 LRESULT on_command(MainWindowState& state, WPARAM wparam)
 {
     const ShellWindows& windows = state.windows;
+    if (diff_running(state) && refused_while_diff_runs(LOWORD(wparam)))
+        return 0;
     if (run_folder_command(state, LOWORD(wparam)))
         return 0;
     switch (LOWORD(wparam)) {
@@ -161,7 +147,10 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
         choose_and_load_file(state.file2_dialog, CMD_FILE2);
         break;
     case CMD_DIFF:
-        run_diff(state);
+        start_diff(state);
+        break;
+    case CMD_CANCEL:
+        cancel_diff(state);
         break;
     case CMD_WRITE:
         write_merged(state);
@@ -263,6 +252,7 @@ LRESULT on_mouse_wheel(MainWindowState& state, WPARAM wparam)
 // strips made are freed (a brush freed while a child still paints draws nothing).
 LRESULT on_destroy(MainWindowState& state)
 {
+    end_diff(state);
     ShellBrushes& brushes = state.brushes;
     for (HBRUSH* brush : { &brushes.difference, &brushes.filler, &brushes.picked, &brushes.title, &brushes.line_change }) {
         DeleteObject(*brush);
@@ -360,7 +350,11 @@ int win_main(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     if (!program.main)
         return 1;
     load_command_line_files(paths);
-    return run_message_loop(program.main, program.accelerators);
+    int code = run_message_loop(program.main, program.accelerators);
+    // Quit leaves the window standing: a Diff's engine must still stop before the
+    // window system goes.
+    end_diff(main_window_state());
+    return code;
 }
 
 void layout_children(std::uint16_t cx, std::uint16_t cy)
@@ -398,6 +392,12 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_COMMAND: return on_command(state, wparam);
     case WM_VSCROLL: return on_vertical_scroll(state, wparam);
     case WM_MOUSEWHEEL: return on_mouse_wheel(state, wparam);
+    case WM_TIMER:
+        if (wparam == DIFF_TIMER)
+            on_diff_timer(state);
+        return 0;
+    case WM_DIFF_ENDED: on_diff_ended(state); return 0;
+    case WM_SCRIPT_NEXT: on_script_next(state); return 0;
     default: return DefWindowProc(hwnd, message, wparam, lparam);
     }
 }

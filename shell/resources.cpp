@@ -38,6 +38,7 @@ constexpr std::array file_popup {
     separator(),
     item("Folder &List    Ctrl+L", CMD_FOLDER_LIST),
     item("&Open Pair    Enter", CMD_OPEN_PAIR),
+    item("&Cancel     Esc", CMD_CANCEL),
 };
 
 constexpr std::array search_popup {
@@ -73,7 +74,7 @@ constexpr std::array menu_bar {
 constexpr std::uint8_t CTRL_KEY = ACCEL_VIRTKEY | ACCEL_CONTROL; // 0x09
 constexpr std::uint8_t CTRL_SHIFT_KEY = ACCEL_VIRTKEY | ACCEL_SHIFT | ACCEL_CONTROL; // 0x0D
 constexpr std::uint8_t ALT_KEY = ACCEL_VIRTKEY | ACCEL_ALT; // 0x11
-constexpr std::uint8_t CTRL_KEY_LAST = CTRL_KEY | ACCEL_LAST; // 0x89
+constexpr std::uint8_t PLAIN_KEY_LAST = ACCEL_VIRTKEY | ACCEL_LAST; // 0x81
 
 constexpr std::array accelerators {
     AcceleratorEntry { CTRL_KEY, 0x70, CMD_FILE1 }, // F1
@@ -89,7 +90,9 @@ constexpr std::array accelerators {
     AcceleratorEntry { CTRL_SHIFT_KEY, 'P', CMD_PREV_CONFLICT },
     AcceleratorEntry { CTRL_KEY, 'B', CMD_PICK_BOTH },
     AcceleratorEntry { CTRL_KEY, 'K', CMD_KEEP_LINE_ENDS },
-    AcceleratorEntry { CTRL_KEY_LAST, 'L', CMD_FOLDER_LIST },
+    AcceleratorEntry { CTRL_KEY, 'L', CMD_FOLDER_LIST },
+    // The last-entry flag stays on the last entry.
+    AcceleratorEntry { PLAIN_KEY_LAST, 0x1B, CMD_CANCEL }, // Escape
 };
 
 using ControlKind = DialogControl::Kind;

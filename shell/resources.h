@@ -35,6 +35,8 @@ inline constexpr int CMD_FILE2 = 102;
 /// A test seam with no menu item or shortcut: the main window records its caption
 /// in reported_captions (DUOSCAN_TEST_SCRIPT's "caption").
 inline constexpr int CMD_REPORT_CAPTION = 30;
+// Commands beyond the described menu.
+inline constexpr int CMD_CANCEL = 50; // File, "Cancel": stops a running Diff (Escape)
 
 /// One entry of a menu resource: a command item, a separator, or a popup whose
 /// entries are its children. Every item starts enabled and without check mark.

@@ -11,11 +11,14 @@
 #include "platform/dialog.h"
 #include "platform/types.h"
 #include "view/comparison.h"
+#include "view/diff_run.h"
 #include "view/line_changes_cache.h"
 #include "view/text_columns.h"
 #include "view/window_hooks.h"
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +100,16 @@ struct ShellBrushes {
     platform::HBRUSH line_change = nullptr; // LINE_CHANGE_COLOUR: changed characters of a paired line
 };
 
+/// The Diff that is running, if any, and what the window shows of it.
+struct DiffState {
+    // The engine's run, from Diff until its end has been handled on the window's
+    // thread; a cancelled run stays here until its worker has returned. While one
+    // is here, Diff, File 1, File 2 and Write do nothing.
+    std::unique_ptr<view::DiffRun> run;
+    std::chrono::steady_clock::time_point started; // when run was started
+    platform::HCURSOR previous_cursor = nullptr; // the pointer before the run's wait cursor
+};
+
 /// The view asks the main window for repaints and for the shared bar through these.
 class ShellWindowHooks final : public view::WindowHooks {
 public:
@@ -161,6 +174,11 @@ struct MainWindowState {
     ShellBrushes brushes; // made by the first pane and title strip, freed with the main window
     // Mouse-wheel delta not yet turned into rows, in 1/120 notches.
     int pending_wheel_delta = 0;
+    DiffState diff; // the running Diff
+    // Commands of a test script not yet posted: each is posted once the one before
+    // it has been handled and no Diff is running (so a script's Diff is complete
+    // before its next command).
+    std::deque<int> scripted_commands;
     ShellWindowHooks hooks { windows }; // attached to comparison
     // The folder comparison the program was started on, or none; its list stays
     // while pairs opened from it are shown.

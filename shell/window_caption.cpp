@@ -1,6 +1,8 @@
 // The caption steps of the commands: load, Diff, Next and Prev, Write.
 #include "shell/window_caption.h"
 
+#include "shell/diff_command.h"
+
 #include "platform/window.h"
 #include "view/merge_steps.h"
 #include "view/row_mapping.h"
@@ -18,6 +20,7 @@ void show_caption(MainWindowState& state)
     CaptionFacts facts = state.caption;
     facts.path1 = state.comparison.file1.path;
     facts.path2 = state.comparison.file2.path;
+    add_run_facts(state, facts);
     platform::SetWindowText(state.windows.main, compose_caption(facts).c_str());
 }
 

@@ -4,6 +4,7 @@
 // operations take the comparison they work on.
 #pragma once
 
+#include "view/engine_call.h"
 #include "view/file_record.h"
 #include "view/window_hooks.h"
 
@@ -19,10 +20,6 @@ struct BaseOutcome {
     DiffIndex resolved = 0; // differences picked for the one side that changed them
     DiffIndex conflicts = 0; // differences left unpicked for the user
 };
-
-/// The engine entry a comparison run calls: an argument count and vector as a
-/// command-line program takes them.
-using EngineEntry = int (*)(int argc, char** argv);
 
 /// The state of one comparison. A fresh object is the start state: no file loaded,
 /// no tables, both panes at row 0, Compress spaces off, no window attached.

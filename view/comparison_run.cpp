@@ -1,38 +1,45 @@
 // The comparison run: the engine writes its normal-format output into a file in a
-// private temporary directory, which is read back into the four tables and removed.
+// private temporary directory, on a worker thread, and the window's thread reads it
+// back into the four tables and removes it.
 //
 // Invariants:
 //  (1) Only the engine creates the output file; the view only names it. A run that
 //      writes nothing leaves no file, and the previous tables stay.
 //  (2) The temporary directory and file are removed on every path out of a run.
 //  (3) The previous tables are replaced only once the new output has been read whole.
+//  (4) The worker reads only what the run copied at its start and writes only the
+//      run's own results (reports, output file) before it sets m_finished; the
+//      window's thread reads them only after joining it.
+//  (5) A cancelled run changes nothing of the comparison and shows nothing.
+#include "view/diff_run.h"
+
 #include "view/diff_table.h"
 
 #include "engine/alert.h"
 #include "view/comparison.h"
-#include "view/folder_comparison.h"
 #include "view/window_hooks_internal.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <new>
+#include <system_error>
+#include <malloc.h>
+#include <mutex>
 #include <unistd.h>
 #include <vector>
 
 namespace view {
 
-namespace {
-
 // The private directory holding the engine's output file for one run.
-class TemporaryOutput {
+struct DiffRun::Output {
 public:
-    TemporaryOutput() = default;
-    TemporaryOutput(const TemporaryOutput&) = delete;
-    TemporaryOutput& operator=(const TemporaryOutput&) = delete;
-    ~TemporaryOutput()
+    Output() = default;
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+    ~Output()
     {
         if (m_directory.empty())
             return;
@@ -70,8 +77,6 @@ private:
     std::string m_file;
 };
 
-} // namespace
-
 void set_difference_tables(Comparison& comparison, std::optional<DiffTable> own_lines, std::optional<DiffTable> fillers, Pane pane)
 {
     auto& record = comparison.record_of(pane);
@@ -81,33 +86,105 @@ void set_difference_tables(Comparison& comparison, std::optional<DiffTable> own_
     request_repaint(comparison, pane, true);
 }
 
-// The engine is one instance per process, shared with the folder comparison's
-// worker: every run holds its lock.
-static void run_engine(const Comparison& comparison, const std::string& output, const std::string& path1, const std::string& path2)
-{
-    std::vector<std::string> arguments { "diff", "-s", "-a" };
-    if (comparison.compress_spaces_on)
-        arguments.emplace_back("-w");
-    arguments.insert(arguments.end(), { "-o", output, path1, path2 });
-    std::vector<char*> vector;
-    for (auto& argument : arguments)
-        vector.push_back(argument.data());
-    vector.push_back(nullptr);
-    std::lock_guard lock(engine_mutex());
-    comparison.engine_entry()(static_cast<int>(arguments.size()), vector.data());
-}
-
-EngineReading read_comparison(const Comparison& comparison, const std::string& path1, const std::string& path2)
+std::unique_ptr<DiffRun> DiffRun::start(const Comparison& comparison, const std::string& path1,
+    const std::string& path2, std::function<void()> notify)
 {
     try {
-        TemporaryOutput output;
-        if (!output.make()) {
-            show_alert("tempnam: can't create file name ", ALERT_ERROR);
-            return {};
+        return start_worker(comparison, path1, path2, std::move(notify));
+    } catch (const std::bad_alloc&) {
+        show_alert("virtual memory exhausted", ALERT_ERROR);
+    } catch (const std::system_error&) {
+        // No thread could be made for the engine.
+        show_alert("virtual memory exhausted", ALERT_ERROR);
+    }
+    return nullptr;
+}
+
+std::unique_ptr<DiffRun> DiffRun::start_worker(const Comparison& comparison, const std::string& path1,
+    const std::string& path2, std::function<void()> notify)
+{
+    // A thread of its own would get an allocation arena of its own, which hands the
+    // megabytes a run frees back to the system at once: every run would fault its
+    // buffers in afresh (a third more time for 200,000 lines). One arena keeps them
+    // for the next run, as the window's thread always did; the engine's lock means
+    // at most one worker allocates much at a time.
+    static std::once_flag one_arena;
+    std::call_once(one_arena, [] { ::mallopt(M_ARENA_MAX, 1); });
+    std::unique_ptr<DiffRun> run(new DiffRun);
+    run->m_output = std::make_unique<Output>();
+    if (!run->m_output->make()) {
+        show_alert("tempnam: can't create file name ", ALERT_ERROR);
+        return nullptr;
+    }
+    run->m_compress_spaces = comparison.compress_spaces_on != 0;
+    auto& arguments = run->m_call.arguments;
+    arguments = { "diff", "-s", "-a" };
+    if (run->m_compress_spaces)
+        arguments.emplace_back("-w");
+    arguments.insert(arguments.end(), { "-o", run->m_output->file(), path1, path2 });
+    run->m_call.entry = comparison.engine_entry();
+    run->m_call.cancel_request = &run->m_cancel_request;
+    run->m_call.progress = &run->m_progress;
+    run->m_call.reports = &run->m_reports;
+    run->m_notify = std::move(notify);
+    run->m_routing = std::make_unique<AlertRouting>();
+    run->m_worker = std::thread([self = run.get()] {
+        try {
+            call_engine(self->m_call);
+        } catch (const std::bad_alloc&) {
+            // Building the argument vector itself ran out of memory.
+            self->m_reports.push_back({ "virtual memory exhausted", ALERT_ERROR });
         }
-        run_engine(comparison, output.file(), path1, path2);
+        self->m_finished.store(true, std::memory_order_release);
+        if (self->m_notify)
+            self->m_notify();
+    });
+    return run;
+}
+
+DiffRun::~DiffRun()
+{
+    cancel();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void DiffRun::cancel()
+{
+    m_cancel_request.store(true);
+}
+
+DiffProgress DiffRun::progress() const
+{
+    DiffProgress progress;
+    switch (m_progress.stage.load(std::memory_order_relaxed)) {
+    case engine::RunProgress::Starting: progress.stage = DiffProgress::Stage::Starting; break;
+    case engine::RunProgress::Reading: progress.stage = DiffProgress::Stage::Reading; break;
+    case engine::RunProgress::Hashing: progress.stage = DiffProgress::Stage::Hashing; break;
+    default: progress.stage = DiffProgress::Stage::Searching; break;
+    }
+    std::int64_t total = m_progress.total.load(std::memory_order_relaxed);
+    std::int64_t done = m_progress.done.load(std::memory_order_relaxed);
+    bool measured = progress.stage == DiffProgress::Stage::Reading || progress.stage == DiffProgress::Stage::Hashing;
+    if (measured && total > 0)
+        progress.percent = static_cast<int>(std::clamp<std::int64_t>(done * 100 / total, 0, 100));
+    return progress;
+}
+
+EngineReading DiffRun::read_output()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+    m_routing.reset();
+    // (2): whatever happens below, the directory goes when this returns.
+    std::unique_ptr<Output> output = std::move(m_output);
+    if (cancelled() || !output)
+        return {}; // (5)
+    for (const auto& report : m_reports)
+        show_alert(report.text, report.kind);
+    try {
         // Owned, so that running out of memory while reading still closes it (2).
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(output.file().c_str(), "rb"), &std::fclose);
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(output->file().c_str(), "rb"), &std::fclose);
         if (!stream) {
             show_alert("Could not open temporary file", ALERT_ERROR);
             return {};
@@ -127,9 +204,11 @@ EngineReading read_comparison(const Comparison& comparison, const std::string& p
     }
 }
 
-RunResult run_comparison(Comparison& comparison, const std::string& path1, const std::string& path2)
+RunResult DiffRun::finish(Comparison& comparison)
 {
-    EngineReading reading = read_comparison(comparison, path1, path2);
+    EngineReading reading = read_output();
+    if (cancelled())
+        return RunResult::Cancelled;
     if (!reading.read)
         return RunResult::Failed;
     comparison.release_difference_tables();
@@ -143,6 +222,18 @@ RunResult run_comparison(Comparison& comparison, const std::string& path1, const
     set_difference_tables(comparison, std::move(reading.tables->own2), std::move(reading.tables->fill2), Pane::Right);
     assert(comparison.tables_consistent() && "the four tables describe the same differences");
     return RunResult::Compared;
+}
+
+EngineReading read_comparison(const Comparison& comparison, const std::string& path1, const std::string& path2)
+{
+    std::unique_ptr<DiffRun> run = DiffRun::start(comparison, path1, path2);
+    return run ? run->read_output() : EngineReading {};
+}
+
+RunResult run_comparison(Comparison& comparison, const std::string& path1, const std::string& path2)
+{
+    std::unique_ptr<DiffRun> run = DiffRun::start(comparison, path1, path2);
+    return run ? run->finish(comparison) : RunResult::Failed;
 }
 
 } // namespace view

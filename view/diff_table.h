@@ -91,6 +91,7 @@ class Comparison;
 enum class RunResult {
     Compared, // the tables (or none, for identical files) are the engine's result
     Failed, // reported; the previous tables stay
+    Cancelled, // a DiffRun cancelled before its end: nothing changed, nothing shown
 };
 
 /// Runs comparison's engine entry on path1 and path2 through a private temporary

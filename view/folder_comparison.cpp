@@ -29,7 +29,7 @@
 
 #include "engine/alert.h"
 #include "engine/engine.h"
-#include "view/folder_comparison_internal.h"
+#include "view/engine_call.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -55,74 +55,6 @@ bool name_precedes(std::string_view name, std::string_view other)
 {
     // std::string_view compares with char_traits<char>, which compares as unsigned char.
     return name.compare(other) < 0;
-}
-
-std::mutex& engine_mutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-// ---- Alert routing ---------------------------------------------------------------
-
-namespace {
-
-// The text of the first engine report made on this thread during the current
-// engine call, when the thread is capturing; null otherwise.
-thread_local std::string* captured_alert = nullptr;
-
-struct RoutingSink {
-    AlertSink inner; // the sink that was installed before the routing
-    void operator()(std::string_view text, int kind) const
-    {
-        if (!captured_alert) {
-            inner(text, kind);
-            return;
-        }
-        if (captured_alert->empty())
-            captured_alert->assign(text);
-    }
-};
-
-std::mutex routing_mutex;
-int routing_users = 0; // AlertRouting objects alive; the wrapper is installed while > 0
-
-// Keeps the engine's reports of one call for the calling thread while it lives.
-class AlertCapture {
-public:
-    explicit AlertCapture(std::string& text)
-        : m_previous(std::exchange(captured_alert, &text))
-    {
-    }
-    ~AlertCapture() { captured_alert = m_previous; }
-    AlertCapture(const AlertCapture&) = delete;
-    AlertCapture& operator=(const AlertCapture&) = delete;
-
-private:
-    std::string* m_previous;
-};
-
-} // namespace
-
-AlertRouting::AlertRouting()
-{
-    std::lock_guard lock(routing_mutex);
-    if (routing_users++ > 0)
-        return;
-    AlertSink previous = set_alert_sink({});
-    set_alert_sink(RoutingSink { std::move(previous) });
-}
-
-AlertRouting::~AlertRouting()
-{
-    std::lock_guard lock(routing_mutex);
-    if (--routing_users > 0)
-        return;
-    AlertSink current = set_alert_sink({});
-    if (auto* routing = current.target<RoutingSink>())
-        set_alert_sink(routing->inner);
-    else
-        set_alert_sink(std::move(current));
 }
 
 // ---- Exclusions --------------------------------------------------------------------
@@ -366,23 +298,18 @@ bool Walk::deliver(FolderRow&& row)
 
 int Walk::engine_compare(const std::string& left, const std::string& right, std::string& alert)
 {
-    std::vector<std::string> arguments { "diff" };
+    EngineCall call;
+    call.arguments = { "diff" };
     if (m_options.ignore_all_space)
-        arguments.emplace_back("-w");
+        call.arguments.emplace_back("-w");
     // After "--" no operand is an option; "-" alone would still be standard input.
-    arguments.insert(arguments.end(), { "-o", "/dev/null", "--", left == "-" ? "./-" : left,
-                                          right == "-" ? "./-" : right });
-    std::vector<char*> vector;
-    for (auto& argument : arguments)
-        vector.push_back(argument.data());
-    vector.push_back(nullptr);
-
-    int result;
-    {
-        std::lock_guard lock(engine_mutex());
-        AlertCapture capture(alert);
-        result = engine::engine_main(int(arguments.size()), vector.data());
-    }
+    call.arguments.insert(call.arguments.end(), { "-o", "/dev/null", "--", left == "-" ? "./-" : left,
+                                                    right == "-" ? "./-" : right });
+    std::vector<EngineReport> reports;
+    call.reports = &reports;
+    int result = call_engine(call);
+    if (!reports.empty())
+        alert = std::move(reports.front().text);
     return result;
 }
 

@@ -5,9 +5,10 @@
 // exclusion rule. FolderScan (folder_scan.h) runs it off the window's thread.
 #pragma once
 
+#include "view/engine_call.h"
+
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,11 +101,5 @@ using RowSink = std::function<bool(FolderRow&& row)>;
 /// box instead, so call it on the window's thread then.
 FolderOutcome compare_folders(const std::string& left, const std::string& right,
     const FolderOptions& options, const RowSink& deliver);
-
-/// The one lock of the process around the engine entry, whose run state is
-/// process-wide: runs must not overlap. Every caller of engine::engine_main that
-/// may run while a FolderScan is alive (the Diff command included) takes it for
-/// the length of the call. Held for one file pair at a time, never across a walk.
-std::mutex& engine_mutex();
 
 } // namespace view

@@ -9,7 +9,7 @@
 //      lives in Shared, kept alive by both.
 #include "view/folder_scan.h"
 
-#include "view/folder_comparison_internal.h"
+#include "view/engine_call.h"
 
 #include <iterator>
 #include <mutex>

@@ -3,6 +3,7 @@
 // with the changes inside lines drawn (on at start), kept or found afresh.
 // 200,000 lines per file, every second line changed: 100,000 one-line changes, the
 // size at which a linear walk per step would show.
+#include "shell/diff_command.h"
 #include "shell/pane.h"
 #include "shell/resources.h"
 #include "shell/scrolling.h"
@@ -85,6 +86,8 @@ int main(int argc, char** argv)
     };
     command(shell::CMD_DIFF);
     shell::MainWindowState& state = shell::main_window_state();
+    while (shell::diff_running(state)) // the engine runs on a thread of its own
+        pump();
     const view::FileRecord& file1 = state.comparison.file1;
     if (!file1.own_lines) {
         std::fputs("no differences found\n", stderr);

@@ -8,6 +8,9 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -108,6 +111,45 @@ bool PostMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     if (!live(hwnd))
         return false;
     post_input(hwnd, message, wparam, lparam, 0, 0);
+    return true;
+}
+
+bool SetTimer(HWND hwnd, UINT id, UINT interval_ms)
+{
+    if (!live(hwnd))
+        return false;
+    auto& g = global();
+    QTimer*& timer = g.timers[{ hwnd, id }];
+    if (!timer) {
+        timer = new QTimer(g.pump);
+        QObject::connect(timer, &QTimer::timeout, [hwnd, id] {
+            auto& g = global();
+            if (!live(hwnd)) {
+                KillTimer(hwnd, id);
+                return;
+            }
+            // Like a real timer, one tick waits in the queue at most.
+            bool queued = std::any_of(g.queue.begin(), g.queue.end(), [&](const Message& msg) {
+                return msg.hwnd == hwnd && msg.message == WM_TIMER && msg.wparam == id;
+            });
+            if (!queued)
+                post_input(hwnd, WM_TIMER, id, 0, 0, 0);
+        });
+    }
+    timer->start(static_cast<int>(interval_ms));
+    return true;
+}
+
+bool KillTimer(HWND hwnd, UINT id)
+{
+    auto& g = global();
+    auto found = g.timers.find({ hwnd, id });
+    if (found == g.timers.end())
+        return false;
+    // Not deleted here: the timer may be the one whose tick is calling.
+    found->second->stop();
+    found->second->deleteLater();
+    g.timers.erase(found);
     return true;
 }
 

@@ -47,6 +47,7 @@ class QMenu;
 class QMenuBar;
 class QObject;
 class QPainter;
+class QTimer;
 class QWidget;
 
 namespace platform {
@@ -202,6 +203,7 @@ struct Global {
     QEventLoop* waiting_loop = nullptr;  // GetMessage's wait
     bool pump_posted = false;
     QObject* pump = nullptr;            // receives the wake-up event of posted messages
+    std::map<std::pair<HWND, UINT>, QTimer*> timers; // SetTimer's, children of the pump
     QObject* cursor_tracker = nullptr;  // follows the pointer for GetCursorPos
     Point cursor_pos;
     HCURSOR cursor = nullptr;

@@ -8,6 +8,8 @@
 
 #include <regex.h>
 
+#include <atomic>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -500,6 +502,55 @@ TEST_F(Entry, ExhaustedMemoryAbandonsTheRunWithTrouble)
             ASSERT_EQ(record.alerts, std::vector<std::string> { "virtual memory exhausted" });
         }
         EXPECT_TRUE(completed);
+    }
+    EXPECT_EQ(open_descriptors(), descriptors_before);
+}
+
+TEST_F(Entry, CancelRequestEndsTheRunAtItsNextCheckpoint)
+{
+    // Given a cancel request set before the run, every run that reaches a long loop
+    // (reading a large file, hashing 64K lines, a search step; a pair inside a
+    // directory walk) ends with RESULT_CANCELLED, says nothing, writes no output and
+    // releases what it had. Without the request, a watched run gives what an
+    // unwatched one gives, and its progress reaches the search.
+    std::string many;
+    for (int i = 0; i < 70000; ++i)
+        many += "line " + std::to_string(i) + "\n";
+    write("many1", many);
+    write("many2", many + "one more\n");
+    write("c.txt", "one\nthree\nfour\n");
+    write("d1/a.txt", "one\ntwo\n");
+    write("d2/a.txt", "one\nthree\n");
+    const std::vector<std::vector<std::string>> vectors = {
+        { "diff", "-s", "-a", "-o", at("out"), at("many1"), at("many2") },
+        { "diff", "-s", "-a", "-w", "-o", at("out"), at("a.txt"), at("c.txt") },
+        { "diff", "-o", at("out"), at("d1"), at("d2") },
+    };
+    auto descriptors_before = open_descriptors();
+    for (const auto& elements : vectors) {
+        SCOPED_TRACE(elements.back());
+        std::filesystem::remove(at("out"));
+        RunRecord plain = run(elements);
+        std::optional<std::string> plain_output = read("out");
+        std::filesystem::remove(at("out"));
+
+        engine::RunProgress progress;
+        std::atomic<bool> cancel { false };
+        carried().progress = &progress;
+        carried().cancel_request = &cancel;
+        RunRecord watched = run(elements);
+        EXPECT_EQ(watched.result, plain.result);
+        EXPECT_EQ(read("out"), plain_output);
+        EXPECT_EQ(progress.stage.load(), engine::RunProgress::Searching);
+        std::filesystem::remove(at("out"));
+
+        cancel = true;
+        RunRecord cancelled = run(elements);
+        carried().progress = nullptr;
+        carried().cancel_request = nullptr;
+        EXPECT_EQ(cancelled.result, engine::RESULT_CANCELLED);
+        EXPECT_TRUE(cancelled.alerts.empty());
+        EXPECT_FALSE(std::filesystem::exists(at("out")));
     }
     EXPECT_EQ(open_descriptors(), descriptors_before);
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -371,4 +372,37 @@ TEST_F(Windows, GeometryQueries)
 }
 
 } // namespace
+} // namespace platform_test
+
+namespace platform_test {
+
+// Given a timer, we should see WM_TIMER with its id while the loop runs, at most one
+// of them queued at a time, and none after KillTimer or for a dead window.
+TEST_F(Windows, TimerTicksUntilKilled)
+{
+    HWND main = make_main();
+    pump(main);
+    log().seen.clear();
+    EXPECT_TRUE(SetTimer(main, 5, 10));
+    log().on_default = [&](const Seen& seen) {
+        if (seen.message == WM_TIMER && log().of(WM_TIMER, main).size() == 3) {
+            EXPECT_TRUE(KillTimer(main, 5));
+            QTimer::singleShot(60, [] { PostQuitMessage(0); });
+        }
+    };
+    EXPECT_EQ(run_message_loop(main, m_accel), 0);
+    auto ticks = log().of(WM_TIMER, main);
+    ASSERT_EQ(ticks.size(), 3u);
+    for (auto& tick : ticks)
+        EXPECT_EQ(tick.wparam, 5u);
+    EXPECT_FALSE(KillTimer(main, 5));
+    HWND child = make_child(main, 0, 0, 10, 10);
+    EXPECT_TRUE(SetTimer(child, 6, 1));
+    DestroyWindow(child);
+    EXPECT_FALSE(SetTimer(child, 7, 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    pump(main);
+    EXPECT_TRUE(log().of(WM_TIMER, child).empty());
+}
+
 } // namespace platform_test

@@ -3,6 +3,7 @@
 // the platform, and a private temporary directory for the files a test loads.
 #pragma once
 
+#include "shell/diff_command.h"
 #include "shell/pane.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
@@ -22,9 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 /// The platform's test seams, named apart from GoogleTest's ::testing.
 namespace ptest = platform::testing;
@@ -80,8 +83,26 @@ protected:
         return { rect.left - origin.x, rect.top - origin.y, rect.right - origin.x, rect.bottom - origin.y };
     }
 
-    /// Runs the loop until idle; the quit code when the program would have ended.
-    std::optional<int> pump() { return platform::testing::run_pending(m_program.main, m_program.accelerators); }
+    /// Runs the loop until idle and no Diff runs (a Diff's engine works on a thread
+    /// of its own; its tables are installed by the loop once it has ended); the quit
+    /// code when the program would have ended.
+    std::optional<int> pump()
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        for (;;) {
+            auto code = pump_once();
+            if (code || !platform::IsWindow(m_program.main) || !shell::diff_running(shell_state()))
+                return code;
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "a Diff did not end";
+                return code;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    /// Runs the loop until idle, without waiting for a running Diff.
+    std::optional<int> pump_once() { return platform::testing::run_pending(m_program.main, m_program.accelerators); }
 
     /// Types a key (KEY_* modifiers) into the main window and runs the loop.
     std::optional<int> key(int virtual_key, unsigned modifiers = 0)

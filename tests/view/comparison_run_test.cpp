@@ -3,14 +3,17 @@
 #include "view/diff_table.h"
 
 #include "view/comparison.h"
+#include "view/diff_run.h"
 #include "view/navigation.h"
 #include "view/row_mapping.h"
 #include "view_fixture.h"
 
 #include "argument_vector.h"
 
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -206,4 +209,85 @@ TEST_F(ComparisonRun, RandomScriptsAlignBothPanes)
         }
         EXPECT_EQ(classify_row(file1, rows).row_class, RowClass::PastEnd);
     }
+}
+
+namespace {
+
+// An engine that reports twice, then writes its output as the recording entry does.
+int reporting_entry(int argc, char** argv)
+{
+    show_alert("first report", ALERT_ERROR);
+    show_alert("second report", ALERT_WARNING);
+    return recording_entry(argc, argv);
+}
+
+// Starts a run and waits for its engine without finishing it.
+std::unique_ptr<DiffRun> run_to_its_end(const Comparison& comparison)
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    auto run = DiffRun::start(comparison, "a", "b", [&] {
+        std::lock_guard lock(mutex);
+        done = true;
+        ended.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    ended.wait(lock, [&] { return done; });
+    return run;
+}
+
+} // namespace
+
+TEST_F(ComparisonRun, EngineReportsOnTheWorkerReachTheErrorBoxWhenTheRunIsFinished)
+{
+    fake_output = "2c2\n< b\n---\n> c\n";
+    comparison.set_engine_entry(reporting_entry);
+    auto run = run_to_its_end(comparison);
+    ASSERT_TRUE(run && run->finished());
+    EXPECT_TRUE(alerts.alerts().empty()) << "the error box belongs to the window's thread";
+    EXPECT_EQ(run->finish(comparison), RunResult::Compared);
+    ASSERT_EQ(alerts.alerts().size(), 2u);
+    EXPECT_EQ(alerts.alerts()[0].text, "first report");
+    EXPECT_EQ(alerts.alerts()[0].kind, ALERT_ERROR);
+    EXPECT_EQ(alerts.alerts()[1].text, "second report");
+    EXPECT_EQ(alerts.alerts()[1].kind, ALERT_WARNING);
+    EXPECT_TRUE(file1.own_lines.has_value());
+    EXPECT_TRUE(tmp_is_empty());
+}
+
+TEST_F(ComparisonRun, CancelledRunChangesNothingAndShowsNothing)
+{
+    // Given a comparison with picks, a run cancelled at any moment (before the engine
+    // starts, or after it has written everything) leaves tables and picks as they
+    // were, shows none of the engine's reports and leaves no temporary file; the real
+    // engine, cancelled, returns at its first checkpoint.
+    set_lines(file1, { "a", "b" });
+    set_lines(file2, { "a", "c" });
+    fake_output = "2c2\n< b\n---\n> c\n";
+    run_comparison(comparison, "a", "b");
+    pick_all(comparison, Pane::Left);
+    const std::string before = picks();
+    fake_output = "1,2c1,2\n< a\n< b\n---\n> a\n> c\n";
+    comparison.set_engine_entry(reporting_entry);
+
+    auto early = DiffRun::start(comparison, "a", "b");
+    ASSERT_TRUE(early);
+    early->cancel();
+    EXPECT_EQ(early->finish(comparison), RunResult::Cancelled);
+
+    auto late = run_to_its_end(comparison);
+    late->cancel();
+    EXPECT_EQ(late->finish(comparison), RunResult::Cancelled);
+
+    comparison.set_engine_entry(nullptr);
+    auto path1 = dir.write("one", "a\nb\nc\n"), path2 = dir.write("two", "a\nB\nc\nd\n");
+    auto real = DiffRun::start(comparison, path1, path2);
+    real->cancel();
+    EXPECT_EQ(real->finish(comparison), RunResult::Cancelled);
+
+    EXPECT_EQ(picks(), before);
+    EXPECT_EQ(file1.own_lines->size(), 1);
+    EXPECT_TRUE(alerts.alerts().empty());
+    EXPECT_TRUE(tmp_is_empty());
 }

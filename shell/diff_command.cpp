@@ -1,0 +1,155 @@
+// The Diff command on a worker thread.
+//
+// Invariants:
+//  (1) Only the window's thread touches the comparison; the worker only posts
+//      WM_DIFF_ENDED, through the platform's one call made for other threads.
+//  (2) state.diff.run is set from the start of a run until its WM_DIFF_ENDED has
+//      been handled, so one run at most is alive, and its end is handled once.
+//  (3) A cancelled run leaves the comparison, the bar and the panes as they were,
+//      and the caption as it was before the run.
+#include "shell/diff_command.h"
+
+#include "shell/caption.h"
+#include "shell/resources.h"
+#include "shell/window_caption.h"
+
+#include "platform/window.h"
+#include "view/diff_run.h"
+#include "view/merge_steps.h"
+#include "view/realign.h"
+#include "view/row_mapping.h"
+
+#include <utility>
+
+namespace shell {
+
+using namespace platform;
+
+namespace {
+
+constexpr UINT TICK_MS = 100; // how often the caption follows the run
+
+RunStage stage_of(view::DiffProgress::Stage stage)
+{
+    switch (stage) {
+    case view::DiffProgress::Stage::Starting: return RunStage::Starting;
+    case view::DiffProgress::Stage::Reading: return RunStage::Reading;
+    case view::DiffProgress::Stage::Hashing: return RunStage::Hashing;
+    case view::DiffProgress::Stage::Searching: return RunStage::Searching;
+    }
+    return RunStage::Starting;
+}
+
+} // namespace
+
+void add_run_facts(const MainWindowState& state, CaptionFacts& facts)
+{
+    const DiffState& diff = state.diff;
+    if (!diff.run || diff.run->cancelled())
+        return;
+    auto elapsed = std::chrono::steady_clock::now() - diff.started;
+    if (elapsed < BUSY_DELAY)
+        return;
+    view::DiffProgress progress = diff.run->progress();
+    facts.run_stage = stage_of(progress.stage);
+    facts.run_percent = progress.percent;
+    facts.run_seconds = static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
+}
+
+bool diff_running(const MainWindowState& state)
+{
+    return state.diff.run != nullptr;
+}
+
+bool refused_while_diff_runs(int command)
+{
+    return command == CMD_DIFF || command == CMD_FILE1 || command == CMD_FILE2 || command == CMD_WRITE;
+}
+
+void start_diff(MainWindowState& state)
+{
+    if (diff_running(state))
+        return;
+    view::Comparison& comparison = state.comparison;
+    if (comparison.file1.line_count <= 0 || comparison.file2.line_count <= 0) {
+        view::update_scroll_range(comparison);
+        return;
+    }
+    HWND main = state.windows.main;
+    state.diff.run = view::DiffRun::start(comparison, comparison.file1.path, comparison.file2.path,
+        [main] { PostMessageFromAnyThread(main, WM_DIFF_ENDED, 0, 0); });
+    if (!state.diff.run) {
+        // No temporary name (already reported): the bar's range follows as after
+        // any Diff.
+        view::update_scroll_range(comparison);
+        return;
+    }
+    state.diff.started = std::chrono::steady_clock::now();
+    // The pointer says a comparison is on, though the window still answers.
+    state.diff.previous_cursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    SetTimer(main, DIFF_TIMER, TICK_MS);
+}
+
+void cancel_diff(MainWindowState& state)
+{
+    if (!state.diff.run || state.diff.run->cancelled())
+        return;
+    state.diff.run->cancel();
+    SetCursor(state.diff.previous_cursor);
+    show_caption(state); // (3)
+}
+
+void on_diff_ended(MainWindowState& state)
+{
+    if (!state.diff.run || !state.diff.run->finished())
+        return; // (2): a stale notice
+    std::unique_ptr<view::DiffRun> run = std::move(state.diff.run);
+    KillTimer(state.windows.main, DIFF_TIMER);
+    view::Comparison& comparison = state.comparison;
+    view::RunResult result = run->finish(comparison);
+    bool compressed = run->compress_spaces();
+    run.reset();
+    if (result != view::RunResult::Cancelled) {
+        if (compressed)
+            view::realign_blank_lines(comparison);
+        // The base's own two comparisons run here, on the window's thread (they
+        // wait for the engine as Diff did before it had a worker).
+        view::resolve_differences_from_base(comparison);
+        SetCursor(state.diff.previous_cursor);
+        view::update_scroll_range(comparison);
+    }
+    if (result == view::RunResult::Compared)
+        caption_after_diff(state);
+    else
+        show_caption(state); // (3): without the run's text
+    if (!state.scripted_commands.empty())
+        PostMessage(state.windows.main, WM_SCRIPT_NEXT, 0, 0);
+}
+
+void on_diff_timer(MainWindowState& state)
+{
+    if (!state.diff.run) {
+        KillTimer(state.windows.main, DIFF_TIMER);
+        return;
+    }
+    show_caption(state);
+}
+
+void on_script_next(MainWindowState& state)
+{
+    // A running Diff posts this again when it ends.
+    if (diff_running(state) || state.scripted_commands.empty())
+        return;
+    int command = state.scripted_commands.front();
+    state.scripted_commands.pop_front();
+    HWND main = state.windows.main;
+    PostMessage(main, WM_COMMAND, static_cast<WPARAM>(command), 0);
+    PostMessage(main, WM_SCRIPT_NEXT, 0, 0);
+}
+
+void end_diff(MainWindowState& state)
+{
+    state.diff.run.reset(); // cancels and waits for the worker
+}
+
+} // namespace shell

@@ -1,0 +1,64 @@
+// The Diff command with its engine on a worker thread: the window repaints,
+// resizes and scrolls the previous comparison while the engine runs, the caption
+// tells what the run is doing from BUSY_DELAY on, and Cancel (Escape) stops it,
+// keeping the previous tables, picks and top row as if Diff had not been pressed.
+// What follows the engine (reading its output, realigning, the bar's range, the
+// repaint) happens on the window's thread once the run has ended.
+//
+// While a run goes on, Diff, File 1, File 2 and Write do nothing: they would start
+// a second run, or change or write what the run is about to replace. Everything
+// else (scrolling, Next, Prev, picks, the options, About) acts on the previous
+// comparison as usual; Compress spaces applies to the next Diff, and the run
+// realigns by the option it was started with.
+#pragma once
+
+#include "shell/caption.h"
+#include "shell/shell_state.h"
+
+#include "platform/types.h"
+#include "platform/window.h"
+
+#include <chrono>
+
+namespace shell {
+
+/// Posted by the run's worker when the engine has returned.
+inline constexpr platform::UINT WM_DIFF_ENDED = platform::WM_USER + 50;
+/// Posted to take the next command of a test script (MainWindowState::scripted_commands).
+inline constexpr platform::UINT WM_SCRIPT_NEXT = platform::WM_USER + 51;
+/// The main window's timer that refreshes the caption while a run goes on.
+inline constexpr platform::UINT DIFF_TIMER = 50;
+/// How long a run goes on before the caption says that it is comparing.
+inline constexpr std::chrono::milliseconds BUSY_DELAY { 300 };
+
+/// Diff (command 1): starts the run when both files hold lines and none is running;
+/// without a run only the bar's range is recomputed, as before.
+void start_diff(MainWindowState& state);
+
+/// Cancel (command 50, Escape): stops the running Diff; nothing when none runs.
+void cancel_diff(MainWindowState& state);
+
+/// WM_DIFF_ENDED: installs what the finished run found (nothing when it was
+/// cancelled), then goes on with a waiting test script.
+void on_diff_ended(MainWindowState& state);
+
+/// DIFF_TIMER: shows in the caption how far the run has come.
+void on_diff_timer(MainWindowState& state);
+
+/// Adds where a running Diff stands (from BUSY_DELAY on) to the caption's facts.
+void add_run_facts(const MainWindowState& state, CaptionFacts& facts);
+
+/// Whether a Diff's engine is running (or a cancelled one has not returned yet).
+bool diff_running(const MainWindowState& state);
+
+/// Whether command does nothing while a Diff runs (Diff, File 1, File 2, Write).
+bool refused_while_diff_runs(int command);
+
+/// WM_SCRIPT_NEXT: posts the next scripted command, or waits for the running Diff.
+void on_script_next(MainWindowState& state);
+
+/// Cancels a running Diff and waits for its engine (at most a few milliseconds):
+/// the main window goes, or the program ends.
+void end_diff(MainWindowState& state);
+
+} // namespace shell

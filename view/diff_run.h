@@ -1,0 +1,95 @@
+// A Diff's engine run on a worker thread, so that the window stays alive while the
+// engine compares: the window's thread starts it, may cancel it, watches how far
+// it has come and, once it has ended, installs its output as run_comparison does.
+#pragma once
+
+#include "view/diff_table.h"
+#include "view/engine_call.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace view {
+
+class Comparison;
+
+/// How far a run has come, as the window shows it.
+struct DiffProgress {
+    enum class Stage {
+        Starting, // before the engine reads: no measure
+        Reading, // reading both files
+        Hashing, // splitting and hashing their lines
+        Searching, // the search for the differences: no measure
+    };
+    Stage stage = Stage::Starting;
+    int percent = -1; // 0..100 of the stage where it has a measure, else -1
+};
+
+/// One Diff's engine run. Start, cancel, watch and finish it on one thread (the
+/// window's). The worker touches nothing of the comparison: it gets copies of the
+/// paths, the Compress spaces option and the engine entry at the start, and its
+/// only results are the output file in a private temporary directory, the engine's
+/// result code and the reports the engine made, which stay with the run (the error
+/// box belongs to the window's thread) until finish shows them.
+class DiffRun {
+public:
+    /// Starts comparing path1 with path2 as a Diff of comparison does, with its
+    /// engine entry and Compress spaces as they are now. notify, when given, is
+    /// called once on the worker when the engine has returned; it must be safe to
+    /// call from that thread (posting a message to the window is) and must not call
+    /// back into the run. Returns null after showing "tempnam: can't create file
+    /// name " when no temporary directory can be made, or "virtual memory
+    /// exhausted" when no worker can be made: the engine is not called.
+    static std::unique_ptr<DiffRun> start(const Comparison& comparison, const std::string& path1,
+        const std::string& path2, std::function<void()> notify = {});
+
+    /// Cancels and waits for the worker; the temporary directory goes with it.
+    ~DiffRun();
+    DiffRun(const DiffRun&) = delete;
+    DiffRun& operator=(const DiffRun&) = delete;
+
+    /// Asks the engine to stop; it returns within milliseconds. finish then
+    /// changes nothing, whatever the engine had found.
+    void cancel();
+    bool cancelled() const { return m_cancel_request.load(); }
+    /// True once the engine has returned (notify has been or is being called).
+    bool finished() const { return m_finished.load(std::memory_order_acquire); }
+    /// Where the engine stands now.
+    DiffProgress progress() const;
+    /// The Compress spaces option the run was started with: whether the engine
+    /// ignores white space, and so whether blank lines are realigned after it.
+    bool compress_spaces() const { return m_compress_spaces; }
+
+    /// Waits for the engine, then, unless the run was cancelled, shows the engine's
+    /// reports in the error box and installs its output in comparison as
+    /// run_comparison does. The temporary file and directory are removed in every
+    /// case. Call once.
+    RunResult finish(Comparison& comparison);
+
+    /// Waits for the engine and reads its output as finish does, without installing
+    /// it (nothing read when the run was cancelled). Call once, instead of finish.
+    EngineReading read_output();
+
+private:
+    DiffRun() = default;
+    static std::unique_ptr<DiffRun> start_worker(const Comparison& comparison, const std::string& path1,
+        const std::string& path2, std::function<void()> notify);
+
+    struct Output; // the private temporary directory and the output file's name
+    std::unique_ptr<Output> m_output;
+    std::unique_ptr<AlertRouting> m_routing; // the worker's reports stay with the run
+    EngineCall m_call;
+    bool m_compress_spaces = false;
+    std::atomic<bool> m_cancel_request { false };
+    std::atomic<bool> m_finished { false };
+    engine::RunProgress m_progress;
+    std::vector<EngineReport> m_reports; // written by the worker until m_finished
+    std::function<void()> m_notify;
+    std::thread m_worker;
+};
+
+} // namespace view
