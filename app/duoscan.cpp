@@ -170,6 +170,7 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "pick-both", shell::CMD_PICK_BOTH },
         { "keep-line-ends", shell::CMD_KEEP_LINE_ENDS },
         { "cancel", shell::CMD_CANCEL },
+        { "faster-diff", shell::CMD_FASTER_DIFF },
     };
     std::vector<int> commands;
     std::size_t at = 0;

@@ -53,6 +53,7 @@ void add_run_facts(const MainWindowState& state, CaptionFacts& facts)
     view::DiffProgress progress = diff.run->progress();
     facts.run_stage = stage_of(progress.stage);
     facts.run_percent = progress.percent;
+    facts.faster_offered = !diff.run->fast() && elapsed >= diff.faster_delay;
     facts.run_seconds = static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
 }
 
@@ -66,7 +67,7 @@ bool refused_while_diff_runs(int command)
     return command == CMD_DIFF || command == CMD_FILE1 || command == CMD_FILE2 || command == CMD_WRITE;
 }
 
-void start_diff(MainWindowState& state)
+void start_diff(MainWindowState& state, bool fast)
 {
     if (diff_running(state))
         return;
@@ -77,7 +78,7 @@ void start_diff(MainWindowState& state)
     }
     HWND main = state.windows.main;
     state.diff.run = view::DiffRun::start(comparison, comparison.file1.path, comparison.file2.path,
-        [main] { PostMessageFromAnyThread(main, WM_DIFF_ENDED, 0, 0); });
+        [main] { PostMessageFromAnyThread(main, WM_DIFF_ENDED, 0, 0); }, fast);
     if (!state.diff.run) {
         // No temporary name (already reported): the bar's range follows as after
         // any Diff.
@@ -99,6 +100,21 @@ void cancel_diff(MainWindowState& state)
     show_caption(state); // (3)
 }
 
+void start_faster_diff(MainWindowState& state)
+{
+    if (state.diff.run) {
+        if (state.diff.run->fast() && !state.diff.run->cancelled())
+            return;
+        // The exact run goes whole, as a Cancel would leave it, before the faster one
+        // starts: (2) holds one run at most. Its stale WM_DIFF_ENDED is ignored.
+        end_diff(state);
+        KillTimer(state.windows.main, DIFF_TIMER);
+        SetCursor(state.diff.previous_cursor);
+    }
+    start_diff(state, true);
+    show_caption(state); // the exact run's text and offer go at once
+}
+
 void on_diff_ended(MainWindowState& state)
 {
     if (!state.diff.run || !state.diff.run->finished())
@@ -108,6 +124,7 @@ void on_diff_ended(MainWindowState& state)
     view::Comparison& comparison = state.comparison;
     view::RunResult result = run->finish(comparison);
     bool compressed = run->compress_spaces();
+    bool fast = run->fast();
     run.reset();
     if (result != view::RunResult::Cancelled) {
         if (compressed)
@@ -119,7 +136,7 @@ void on_diff_ended(MainWindowState& state)
         view::update_scroll_range(comparison);
     }
     if (result == view::RunResult::Compared)
-        caption_after_diff(state);
+        caption_after_diff(state, fast);
     else
         show_caption(state); // (3): without the run's text
     if (!state.scripted_commands.empty())

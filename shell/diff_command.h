@@ -32,8 +32,15 @@ inline constexpr platform::UINT DIFF_TIMER = 50;
 inline constexpr std::chrono::milliseconds BUSY_DELAY { 300 };
 
 /// Diff (command 1): starts the run when both files hold lines and none is running;
-/// without a run only the bar's range is recomputed, as before.
-void start_diff(MainWindowState& state);
+/// without a run only the bar's range is recomputed, as before. fast starts the
+/// engine's cost-limited search instead of the exact one.
+void start_diff(MainWindowState& state, bool fast = false);
+
+/// Faster Diff (command 51, Ctrl+Shift+D): cancels a running exact Diff and starts
+/// the cost-limited one in its place, or starts it when none runs; nothing while a
+/// faster one runs. The caption offers it once an exact run has taken
+/// DiffState::faster_delay, and says "faster comparison" after it.
+void start_faster_diff(MainWindowState& state);
 
 /// Cancel (command 50, Escape): stops the running Diff; nothing when none runs.
 void cancel_diff(MainWindowState& state);

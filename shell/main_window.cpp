@@ -152,6 +152,9 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
     case CMD_CANCEL:
         cancel_diff(state);
         break;
+    case CMD_FASTER_DIFF:
+        start_faster_diff(state);
+        break;
     case CMD_WRITE:
         write_merged(state);
         note_pair_written(state);

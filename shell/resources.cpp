@@ -39,6 +39,7 @@ constexpr std::array file_popup {
     item("Folder &List    Ctrl+L", CMD_FOLDER_LIST),
     item("&Open Pair    Enter", CMD_OPEN_PAIR),
     item("&Cancel     Esc", CMD_CANCEL),
+    item("&Faster Diff    Ctrl+Shift+D", CMD_FASTER_DIFF),
 };
 
 constexpr std::array search_popup {
@@ -91,6 +92,7 @@ constexpr std::array accelerators {
     AcceleratorEntry { CTRL_KEY, 'B', CMD_PICK_BOTH },
     AcceleratorEntry { CTRL_KEY, 'K', CMD_KEEP_LINE_ENDS },
     AcceleratorEntry { CTRL_KEY, 'L', CMD_FOLDER_LIST },
+    AcceleratorEntry { CTRL_SHIFT_KEY, 'D', CMD_FASTER_DIFF },
     // The last-entry flag stays on the last entry.
     AcceleratorEntry { PLAIN_KEY_LAST, 0x1B, CMD_CANCEL }, // Escape
 };

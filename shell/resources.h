@@ -37,6 +37,7 @@ inline constexpr int CMD_FILE2 = 102;
 inline constexpr int CMD_REPORT_CAPTION = 30;
 // Commands beyond the described menu.
 inline constexpr int CMD_CANCEL = 50; // File, "Cancel": stops a running Diff (Escape)
+inline constexpr int CMD_FASTER_DIFF = 51; // File, "Faster Diff": the cost-limited Diff (Ctrl+Shift+D)
 
 /// One entry of a menu resource: a command item, a separator, or a popup whose
 /// entries are its children. Every item starts enabled and without check mark.

@@ -108,6 +108,9 @@ struct DiffState {
     std::unique_ptr<view::DiffRun> run;
     std::chrono::steady_clock::time_point started; // when run was started
     platform::HCURSOR previous_cursor = nullptr; // the pointer before the run's wait cursor
+    // How long an exact run goes on before the caption offers the faster comparison
+    // (a test seam: tests shorten or lengthen it instead of waiting).
+    std::chrono::milliseconds faster_delay { 3000 };
 };
 
 /// The view asks the main window for repaints and for the shared bar through these.

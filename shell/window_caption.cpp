@@ -30,10 +30,11 @@ void caption_after_load(MainWindowState& state)
     show_caption(state);
 }
 
-void caption_after_diff(MainWindowState& state)
+void caption_after_diff(MainWindowState& state, bool faster)
 {
     state.caption = {};
     state.caption.event = CaptionEvent::Compared;
+    state.caption.faster_comparison = faster;
     state.caption.difference_count = difference_count(state.comparison);
     state.caption.line_ends = line_end_difference(state.comparison);
     const view::BaseOutcome& base = state.comparison.base_outcome;

@@ -18,8 +18,8 @@ void caption_after_load(MainWindowState& state);
 
 /// After a Diff that read the engine's result: the number of differences ("identical"
 /// for none), what the base decided (when one was given) and whether only line ends
-/// differ.
-void caption_after_diff(MainWindowState& state);
+/// differ; faster when the tables come from the cost-limited search.
+void caption_after_diff(MainWindowState& state, bool faster = false);
 
 /// After picks changed: the conflicts left, when the base decided the last Diff;
 /// nothing otherwise.

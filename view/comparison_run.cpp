@@ -87,10 +87,10 @@ void set_difference_tables(Comparison& comparison, std::optional<DiffTable> own_
 }
 
 std::unique_ptr<DiffRun> DiffRun::start(const Comparison& comparison, const std::string& path1,
-    const std::string& path2, std::function<void()> notify)
+    const std::string& path2, std::function<void()> notify, bool fast)
 {
     try {
-        return start_worker(comparison, path1, path2, std::move(notify));
+        return start_worker(comparison, path1, path2, std::move(notify), fast);
     } catch (const std::bad_alloc&) {
         show_alert("virtual memory exhausted", ALERT_ERROR);
     } catch (const std::system_error&) {
@@ -101,7 +101,7 @@ std::unique_ptr<DiffRun> DiffRun::start(const Comparison& comparison, const std:
 }
 
 std::unique_ptr<DiffRun> DiffRun::start_worker(const Comparison& comparison, const std::string& path1,
-    const std::string& path2, std::function<void()> notify)
+    const std::string& path2, std::function<void()> notify, bool fast)
 {
     // A thread of its own would get an allocation arena of its own, which hands the
     // megabytes a run frees back to the system at once: every run would fault its
@@ -121,6 +121,9 @@ std::unique_ptr<DiffRun> DiffRun::start_worker(const Comparison& comparison, con
     arguments = { "diff", "-s", "-a" };
     if (run->m_compress_spaces)
         arguments.emplace_back("-w");
+    run->m_fast = fast;
+    if (fast)
+        arguments.emplace_back("--fast");
     arguments.insert(arguments.end(), { "-o", run->m_output->file(), path1, path2 });
     run->m_call.entry = comparison.engine_entry();
     run->m_call.cancel_request = &run->m_cancel_request;

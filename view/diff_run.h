@@ -43,9 +43,11 @@ public:
     /// call from that thread (posting a message to the window is) and must not call
     /// back into the run. Returns null after showing "tempnam: can't create file
     /// name " when no temporary directory can be made, or "virtual memory
-    /// exhausted" when no worker can be made: the engine is not called.
+    /// exhausted" when no worker can be made: the engine is not called. fast asks
+    /// the engine for its cost-limited search (--fast): a correct change list that
+    /// may show larger differences than the exact search.
     static std::unique_ptr<DiffRun> start(const Comparison& comparison, const std::string& path1,
-        const std::string& path2, std::function<void()> notify = {});
+        const std::string& path2, std::function<void()> notify = {}, bool fast = false);
 
     /// Cancels and waits for the worker; the temporary directory goes with it.
     ~DiffRun();
@@ -63,6 +65,10 @@ public:
     /// The Compress spaces option the run was started with: whether the engine
     /// ignores white space, and so whether blank lines are realigned after it.
     bool compress_spaces() const { return m_compress_spaces; }
+    /// Whether the run is the cost-limited search.
+    bool fast() const { return m_fast; }
+    /// The engine's argument vector, as the run was started with.
+    const std::vector<std::string>& arguments() const { return m_call.arguments; }
 
     /// Waits for the engine, then, unless the run was cancelled, shows the engine's
     /// reports in the error box and installs its output in comparison as
@@ -77,13 +83,14 @@ public:
 private:
     DiffRun() = default;
     static std::unique_ptr<DiffRun> start_worker(const Comparison& comparison, const std::string& path1,
-        const std::string& path2, std::function<void()> notify);
+        const std::string& path2, std::function<void()> notify, bool fast);
 
     struct Output; // the private temporary directory and the output file's name
     std::unique_ptr<Output> m_output;
     std::unique_ptr<AlertRouting> m_routing; // the worker's reports stay with the run
     EngineCall m_call;
     bool m_compress_spaces = false;
+    bool m_fast = false;
     std::atomic<bool> m_cancel_request { false };
     std::atomic<bool> m_finished { false };
     engine::RunProgress m_progress;

@@ -10,6 +10,7 @@
 #include "view/diff_table.h"
 #include "view/realign.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -189,6 +190,49 @@ TEST_F(DiffRun, CancelKeepsThePreviousComparisonWhileTheWindowAnswers)
     key('D', KEY_CONTROL);
     EXPECT_NE(tables_of(comparison()), tables);
     EXPECT_TRUE(comparison().has_difference_tables());
+}
+
+TEST_F(DiffRun, FasterDiffIsOfferedLateAndReplacesTheExactRun)
+{
+    load(1, write_file("left.txt", numbered_lines(200, "")));
+    load(2, write_file("right.txt", numbered_lines(200, "changed ")));
+    auto caption = [&] { return GetWindowText(main()); };
+    const std::string offer = "Ctrl+Shift+D: faster comparison";
+
+    // Before its delay a running exact Diff says it is comparing, without the offer.
+    shell_state().diff.faster_delay = std::chrono::hours(1);
+    start_held_diff();
+    ASSERT_FALSE(shell_state().diff.run->fast());
+    pump_until([&] { return caption().find("comparing") != std::string::npos; });
+    EXPECT_EQ(caption().find(offer), std::string::npos) << caption();
+    // Once the run has taken the delay, the caption offers the faster comparison.
+    shell_state().diff.faster_delay = std::chrono::milliseconds(0);
+    pump_until([&] { return caption().find(offer) != std::string::npos; });
+
+    // Ctrl+Shift+D cancels the exact run and starts the cost-limited one.
+    platform::testing::key_click(main(), 'D', KEY_CONTROL | KEY_SHIFT);
+    pump_until([&] { return entered() == 2; });
+    ASSERT_TRUE(shell::diff_running(shell_state()));
+    const auto& arguments = shell_state().diff.run->arguments();
+    EXPECT_NE(std::find(arguments.begin(), arguments.end(), "--fast"), arguments.end());
+    // A faster run is not offered again, and pressing it again does nothing.
+    pump_until([&] { return caption().find("comparing") != std::string::npos; });
+    EXPECT_EQ(caption().find(offer), std::string::npos) << caption();
+    platform::testing::key_click(main(), 'D', KEY_CONTROL | KEY_SHIFT);
+    pump_once();
+    EXPECT_EQ(entered(), 2);
+
+    release();
+    pump();
+    EXPECT_FALSE(shell::diff_running(shell_state()));
+    EXPECT_TRUE(comparison().has_difference_tables());
+    EXPECT_NE(caption().find("differences - faster comparison"), std::string::npos) << caption();
+    EXPECT_TRUE(temporary_directory_empty());
+
+    // An exact Diff afterwards drops the mark.
+    comparison().set_engine_entry(nullptr);
+    key('D', KEY_CONTROL);
+    EXPECT_EQ(caption().find("faster"), std::string::npos) << caption();
 }
 
 TEST_F(DiffRun, FinishedRunInstallsWhatARunOnTheWindowThreadWould)

@@ -55,6 +55,7 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "Folder &List    Ctrl+L=60",
                         "&Open Pair    Enter=61",
                         "&Cancel     Esc=50",
+                        "&Faster Diff    Ctrl+Shift+D=51",
                         "[&Search]",
                         "&Next    Ctrl+N=6",
                         "&Prev    Ctrl+P=7",
@@ -107,7 +108,7 @@ TEST(Resources, AcceleratorTable)
     // The described seven in their order, then the commands beyond them; only the
     // last entry carries the last-entry flag.
     auto table = korva_acc();
-    ASSERT_EQ(table.size(), 14u);
+    ASSERT_EQ(table.size(), 15u);
     struct Expected {
         std::uint8_t flags;
         std::uint16_t key;
@@ -120,6 +121,7 @@ TEST(Resources, AcceleratorTable)
         // The merge commands, after the described entries.
         { 0x0D, 'N', 40 }, { 0x0D, 'P', 41 }, { 0x09, 'B', 42 }, { 0x09, 'K', 43 },
         { 0x09, 'L', 60 }, // Folder List, after the described entries
+        { 0x0D, 'D', 51 }, // Faster Diff, after the described entries
         { 0x81, 0x1B, 50 }, // Cancel, after the described entries
     };
     for (std::size_t i = 0; i < table.size(); ++i) {
