@@ -9,12 +9,6 @@
 
 namespace shell {
 
-// The differences of the comparison's tables; 0 without tables.
-static std::int32_t difference_count(const view::Comparison& comparison)
-{
-    return comparison.has_difference_tables() ? comparison.file1.own_lines->size() : 0;
-}
-
 void show_caption(MainWindowState& state)
 {
     CaptionFacts facts = state.caption;
@@ -35,7 +29,7 @@ void caption_after_diff(MainWindowState& state, bool faster)
     state.caption = {};
     state.caption.event = CaptionEvent::Compared;
     state.caption.faster_comparison = faster;
-    state.caption.difference_count = difference_count(state.comparison);
+    state.caption.difference_count = state.comparison.difference_count();
     state.caption.line_ends = line_end_difference(state.comparison);
     const view::BaseOutcome& base = state.comparison.base_outcome;
     state.caption.base_applied = base.applied;
@@ -64,7 +58,7 @@ void caption_after_go_to(MainWindowState& state)
     if (!in_difference || top.difference < 0)
         return;
     state.caption.event = CaptionEvent::WentTo;
-    state.caption.difference_count = difference_count(comparison);
+    state.caption.difference_count = comparison.difference_count();
     state.caption.difference = top.difference;
     show_caption(state);
 }

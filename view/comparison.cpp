@@ -5,6 +5,8 @@
 #include "engine/engine.h"
 #include "view/window_hooks_internal.h"
 
+#include <algorithm>
+
 namespace view {
 
 FileRecord& Comparison::record_of(Pane pane)
@@ -26,6 +28,13 @@ const FileRecord& Comparison::record_of(Pane pane) const
 bool Comparison::has_difference_tables() const
 {
     return file1.own_lines && file1.fillers && file2.own_lines && file2.fillers;
+}
+
+DiffIndex Comparison::difference_count() const
+{
+    if (!has_difference_tables())
+        return 0;
+    return std::min(file1.own_lines->size(), file2.own_lines->size());
 }
 
 void Comparison::release_difference_tables()

@@ -80,6 +80,9 @@ public:
     /// True when both records hold their two difference tables: a comparison has been
     /// read and not dropped since.
     bool has_difference_tables() const;
+    /// The number of differences: records before the first terminator of own1 or own2;
+    /// 0 without tables.
+    DiffIndex difference_count() const;
     /// Drops the four difference tables.
     void release_difference_tables();
     /// Whether invariants (2) and (3) hold.

@@ -24,14 +24,6 @@ namespace view {
 
 namespace {
 
-// The number of differences: up to the first terminator of own1 or own2.
-DiffIndex difference_count(const Comparison& comparison)
-{
-    if (!comparison.has_difference_tables())
-        return 0;
-    return std::min(comparison.file1.own_lines->size(), comparison.file2.own_lines->size());
-}
-
 // The tables of the last Diff, copied: resolve_from_base reads them as a set.
 DiffTableSet tables_of(const Comparison& comparison)
 {
@@ -64,7 +56,7 @@ BaseOutcome resolve_differences_from_base(Comparison& comparison)
         return comparison.base_outcome;
     BaseOutcome& outcome = comparison.base_outcome;
     outcome.applied = true;
-    outcome.conflicts = difference_count(comparison);
+    outcome.conflicts = comparison.difference_count();
     if (!is_non_empty_file(comparison.base_path))
         return outcome;
     auto base = load_text_file(comparison.base_path);
@@ -99,7 +91,7 @@ bool difference_decided(const Comparison& comparison, DiffIndex k)
 DiffIndex undecided_difference_count(const Comparison& comparison)
 {
     DiffIndex count = 0;
-    for (DiffIndex k = 0; k < difference_count(comparison); ++k)
+    for (DiffIndex k = 0; k < comparison.difference_count(); ++k)
         count += difference_decided(comparison, k) ? 0 : 1;
     return count;
 }
@@ -112,7 +104,7 @@ void go_to_conflict(Comparison& comparison, Direction direction)
     const DiffTable& fill1 = *comparison.file1.fillers;
     std::int64_t top = std::int64_t { comparison.top_row } + 1;
     std::int64_t target = -1;
-    DiffIndex count = std::min(difference_count(comparison), fill1.size());
+    DiffIndex count = std::min(comparison.difference_count(), fill1.size());
     for (DiffIndex k = 0; k < count; ++k) {
         if (difference_decided(comparison, k))
             continue;
@@ -132,7 +124,7 @@ void go_to_conflict(Comparison& comparison, Direction direction)
 
 void pick_both(Comparison& comparison, DiffIndex k)
 {
-    if (k < 0 || k >= difference_count(comparison))
+    if (k < 0 || k >= comparison.difference_count())
         return;
     for (FileRecord* record : { &comparison.file1, &comparison.file2 })
         for (DiffTable* table : { &*record->own_lines, &*record->fillers })
@@ -158,7 +150,7 @@ void pick_both_all(Comparison& comparison)
 {
     if (!comparison.has_difference_tables())
         return;
-    for (DiffIndex k = 0; k < difference_count(comparison); ++k)
+    for (DiffIndex k = 0; k < comparison.difference_count(); ++k)
         if (!difference_decided(comparison, k))
             pick_both(comparison, k);
     request_repaint_both(comparison);

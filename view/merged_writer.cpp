@@ -59,14 +59,6 @@ private:
     bool m_warned = false;
 };
 
-// The number of differences: up to the first terminator of own1 or own2.
-DiffIndex difference_count(const Comparison& comparison)
-{
-    if (!comparison.has_difference_tables())
-        return 0;
-    return std::min(comparison.file1.own_lines->size(), comparison.file2.own_lines->size());
-}
-
 } // namespace
 
 WriteResult write_merged_text(const Comparison& comparison, std::FILE* stream, LineEnd line_end)
@@ -81,7 +73,7 @@ WriteResult write_merged_text(const Comparison& comparison, std::FILE* stream, L
 
     RangeCheck range_check;
     LineNumber next = 0;
-    DiffIndex differences = difference_count(comparison);
+    DiffIndex differences = comparison.difference_count();
     for (DiffIndex k = 0; k < differences; ++k) {
         LineNumber end = range_check.clamp(difference_first_line(file1, k) - 2, count1);
         if (write_line_range(stream, lines1, next, end, line_end) == WriteResult::NotWritten)
@@ -125,7 +117,7 @@ std::string backup_path_for(const std::string& target)
 // Whether some difference has lines on both sides and neither of them picked.
 static bool has_unresolved_difference(const Comparison& comparison)
 {
-    DiffIndex differences = difference_count(comparison);
+    DiffIndex differences = comparison.difference_count();
     for (DiffIndex k = 0; k < differences; ++k) {
         auto& own1 = (*comparison.file1.own_lines)[k];
         auto& own2 = (*comparison.file2.own_lines)[k];
