@@ -127,7 +127,11 @@ BaseRuns::BaseRuns(std::string base_path, const std::string& path1, const std::s
         if (!output->make())
             continue;
         Side& side = m_sides[i];
-        side.call = diff_call;
+        // Only the hooks: anything else of the Diff's call (bytes held for its
+        // operands among them) belongs to other operands.
+        side.call.entry = diff_call.entry;
+        side.call.cancel_request = diff_call.cancel_request;
+        side.call.progress = diff_call.progress;
         side.call.arguments = comparison_arguments(compress_spaces, fast, output->file(), m_base_path, *paths[i]);
         side.call.reports = &side.reports;
         side.output = std::move(output);

@@ -58,8 +58,8 @@ std::unique_ptr<BaseComparisons> compare_base_here(const Comparison& comparison)
 class BaseRuns final : public BaseComparisons {
 public:
     /// Prepares, on the window's thread, comparing base_path with path1 and with
-    /// path2 by calls like diff_call (its entry, cancel request and progress) with
-    /// the Diff's flags. A private output directory that cannot be made is reported
+    /// path2 with the Diff's flags, through diff_call's entry, cancel request and
+    /// progress (nothing else of that call). A private output directory that cannot be made is reported
     /// by base_against, as a run on the window's thread reports it.
     BaseRuns(std::string base_path, const std::string& path1, const std::string& path2, bool compress_spaces,
         bool fast, const EngineCall& diff_call);

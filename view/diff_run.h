@@ -35,10 +35,11 @@ struct DiffProgress {
 
 /// One Diff's engine run. Start, cancel, watch and finish it on one thread (the
 /// window's). The worker touches nothing of the comparison: it gets copies of the
-/// paths, the Compress spaces option and the engine entry at the start, and its
-/// only results are the output file in a private temporary directory, the engine's
-/// result code and the reports the engine made, which stay with the run (the error
-/// box belongs to the window's thread) until finish shows them.
+/// paths (the base's too), the Compress spaces option and the engine entry at the
+/// start, and its only results are the output files in private temporary
+/// directories, the engine's result code and the reports the engine made, which
+/// stay with the run (the error box belongs to the window's thread) until finish
+/// (or, for the base's runs, resolve_differences_from_base) shows them.
 class DiffRun {
 public:
     /// Starts comparing path1 with path2 as a Diff of comparison does, with its
