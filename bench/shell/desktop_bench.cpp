@@ -179,6 +179,13 @@ int main(int argc, char** argv)
     int qt_argc = 1;
     platform::Application application(qt_argc, argv);
     platform::testing::ScopedDefaultWindowSize window_size(1000, 700);
+    // A message box (a file that would not load, an engine that failed) would wait
+    // for a click that never comes: it is answered at once and its text reported.
+    platform::testing::ModalRecorder boxes;
+    auto report_boxes = [&] {
+        for (const platform::testing::ModalCall& call : boxes.calls())
+            std::fprintf(stderr, "desktop_bench: the program said: %s\n", call.text.c_str());
+    };
     shell::StartedProgram program = shell::start_program(application.instance(), nullptr);
     if (!program.main)
         return 1;
@@ -193,6 +200,12 @@ int main(int argc, char** argv)
     shell::MainWindowState& state = shell::main_window_state();
 
     Report report(input);
+    auto finish = [&] {
+        report.print_figures();
+        platform::DestroyWindow(program.main);
+        platform::testing::run_pending();
+        return 0;
+    };
     std::printf("%s and %s: %.1f MB of input, %s\n", options.file1, options.file2, input / 1e6,
         options.fast ? "Faster Diff" : "Diff");
     Resident baseline = resident();
@@ -208,6 +221,7 @@ int main(int argc, char** argv)
     report.memory("load", "after loading", resident(), "peak");
     if (state.comparison.file1.line_count <= 0 || state.comparison.file2.line_count <= 0) {
         std::fputs("desktop_bench: a file did not load or holds no lines\n", stderr);
+        report_boxes();
         return 1;
     }
 
@@ -239,16 +253,15 @@ int main(int argc, char** argv)
         report.add("diff", "over");
         report.add("limit_s", options.limit_seconds);
         report.memory("diff", "after the cancelled Diff", resident(), peak_name);
-        report.print_figures();
-        platform::DestroyWindow(program.main);
-        platform::testing::run_pending();
-        return 0;
+        return finish();
     }
-    if (!state.comparison.file1.own_lines) {
-        std::fputs("desktop_bench: Diff installed no tables (no differences, or the run failed)\n", stderr);
+    if (!boxes.calls().empty()) {
+        std::fputs("desktop_bench: Diff failed\n", stderr);
+        report_boxes();
         return 1;
     }
-    int differences = state.comparison.file1.own_lines->size();
+    // Identical files leave no tables: nothing to step through.
+    int differences = state.comparison.file1.own_lines ? state.comparison.file1.own_lines->size() : 0;
     report.add("diff", "done");
     report.add("differences", differences);
     report.time("diff_ms", "Diff to first page painted", diff);
@@ -256,6 +269,9 @@ int main(int argc, char** argv)
     report.time("total_ms", "load + compare + first page", load + diff);
     report.memory("diff", "after Diff", resident(), peak_name);
     std::printf("%d differences\n", differences);
+    if (differences == 0) {
+        return finish();
+    }
 
     // The shared bar's Bottom request: the last rows at the foot of the panes, as
     // far down as scrolling goes (End itself shifts a pane's text sideways).
@@ -273,8 +289,5 @@ int main(int argc, char** argv)
     }
     report.times("prev_ms", "Prev from the bottom, with repaint", prevs);
     report.times("next_ms", "Next to the last, with repaint", nexts);
-    report.print_figures();
-    platform::DestroyWindow(program.main);
-    platform::testing::run_pending();
-    return 0;
+    return finish();
 }
