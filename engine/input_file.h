@@ -35,6 +35,54 @@ inline constexpr int DESCRIPTOR_NOT_OPENED = -2;
 /// nothing is opened, read or closed for it.
 inline constexpr int DESCRIPTOR_HELD = -3;
 
+/// Texts up to this many bytes keep their line starts as 32-bit offsets; longer ones
+/// as 64-bit offsets. A test hook: lowered, it puts small texts on the wide path.
+extern ByteCount narrow_line_starts_limit;
+
+/// The first byte of each line of a text, kept as offsets from the text's start:
+/// four bytes a line for texts up to narrow_line_starts_limit, eight beyond.
+class LineStarts {
+public:
+    /// Empties the table and makes room for capacity entries of a text at base of
+    /// text_size bytes. The caller charges bytes_needed.
+    void prepare(const char* base, ByteCount text_size, std::size_t capacity)
+    {
+        m_base = base;
+        m_wide = text_size > narrow_line_starts_limit;
+        m_narrow.clear();
+        m_wide_offsets.clear();
+        if (m_wide)
+            m_wide_offsets.reserve(capacity);
+        else
+            m_narrow.reserve(capacity);
+    }
+    /// Bytes that prepare reserves for these sizes.
+    static std::size_t bytes_needed(ByteCount text_size, std::size_t capacity)
+    {
+        return capacity * (text_size > narrow_line_starts_limit ? sizeof(std::uint64_t) : sizeof(std::uint32_t));
+    }
+    /// Appends p, which lies in [base, base + text_size].
+    void push_back(const char* p)
+    {
+        if (m_wide)
+            m_wide_offsets.push_back(std::uint64_t(p - m_base));
+        else
+            m_narrow.push_back(std::uint32_t(p - m_base));
+    }
+    const char* operator[](std::size_t index) const
+    {
+        return m_base + (m_wide ? m_wide_offsets[index] : m_narrow[index]);
+    }
+    std::size_t size() const { return m_wide ? m_wide_offsets.size() : m_narrow.size(); }
+    bool empty() const { return size() == 0; }
+
+private:
+    const char* m_base = nullptr; // the text the offsets count from
+    bool m_wide = false;          // the offsets are in m_wide_offsets
+    std::vector<std::uint32_t> m_narrow;
+    std::vector<std::uint64_t> m_wide_offsets;
+};
+
 /// One operand of a comparison, owned by the driver's compare_operands for one pair.
 /// Who changes what: the driver fills the identity fields, opens descriptor and
 /// closes it after the two-file run; load_pair (line_reading.h) fills the text and
@@ -63,7 +111,7 @@ struct InputFile {
     // ---- Lines, filled by trim_common_ends / classify_lines ----
     /// For each hashed line its first byte in text, then one guard entry (the end of
     /// the last hashed line).
-    std::vector<const char*> line_starts;
+    LineStarts line_starts;
     LineIndex line_origin = 0;      // always 0
     LineIndex hashed_lines = 0;     // lines between the common head and the common tail
     LineIndex recorded_lines = 0;   // line_starts entries before the guard; == hashed_lines

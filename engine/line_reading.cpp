@@ -383,9 +383,9 @@ bool trim_common_ends(RunState& run, InputPair& pair)
         f->head_lines = LineIndex(head_lines);
         f->line_origin = 0;
         f->line_capacity = LineIndex(middle_lines);
-        charge_allocation(run, sizeof(const char*) * std::size_t(f->line_capacity + 1));
-        f->line_starts.clear();
-        f->line_starts.reserve(std::size_t(f->line_capacity) + 1);
+        std::size_t entries = std::size_t(f->line_capacity) + 1;
+        charge_allocation(run, LineStarts::bytes_needed(f->text_size, entries));
+        f->line_starts.prepare(f->text, f->text_size, entries);
     }
     return true;
 }
@@ -639,7 +639,6 @@ static void hash_middle_lines(const RunState& run, InputFile& record, std::vecto
 {
     const char* tail = record.tail_start;
     const char* text_end = record.text + record.text_size;
-    record.line_starts.clear();
     const char* measured = record.head_limit; // hashed bytes counted so far
     for (const char* p = record.head_limit; p < tail;) {
         record.line_starts.push_back(p);
@@ -672,7 +671,7 @@ static void assign_classes(RunState& run, InputFile& record, ClassTable& table,
 
     record.line_classes.assign(n, 0);
     ClassNumber* classes = record.line_classes.data();
-    const char* const* starts = record.line_starts.data(); // fixed from here on
+    const LineStarts& starts = record.line_starts;
     ClassNumber* buckets = table.buckets.data();
     // How far ahead the buckets, and then the first entries of their chains, are fetched.
     constexpr std::size_t BUCKET_AHEAD = 16;
