@@ -73,6 +73,14 @@ public:
     {
         return m_base + (m_wide ? m_wide_offsets[index] : m_narrow[index]);
     }
+    /// Asks the cache for entry index ahead of its use.
+    void prefetch(std::size_t index) const
+    {
+        if (m_wide)
+            __builtin_prefetch(m_wide_offsets.data() + index);
+        else
+            __builtin_prefetch(m_narrow.data() + index);
+    }
     std::size_t size() const { return m_wide ? m_wide_offsets.size() : m_narrow.size(); }
     bool empty() const { return size() == 0; }
 

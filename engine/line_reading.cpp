@@ -614,6 +614,9 @@ void ClassTable::prepare(RunState& run, std::int64_t capacity)
 
 __extension__ typedef unsigned __int128 WideProduct;
 
+// ClassEntry::founder below its file bit.
+static constexpr std::uint32_t FOUNDER_INDEX = 0x7FFFFFFF;
+
 // The bucket of a key: its bits mixed, then scaled onto the bucket count.
 static inline std::size_t bucket_of(std::uint64_t key, std::uint64_t bucket_count)
 {
@@ -624,10 +627,10 @@ static inline std::size_t bucket_of(std::uint64_t key, std::uint64_t bucket_coun
 }
 
 // Makes room for the keys of classify_lines, one per middle line.
-static void reserve_keys(RunState& run, const InputFile& record, std::vector<std::uint64_t>& keys)
+static void reserve_keys(RunState& run, const InputFile& record, std::vector<std::uint32_t>& keys)
 {
     std::size_t capacity = std::size_t(record.line_capacity);
-    charge_allocation(run, (sizeof(ClassNumber) + sizeof(std::uint64_t)) * capacity);
+    charge_allocation(run, (sizeof(ClassNumber) + sizeof(std::uint32_t)) * capacity);
     keys.reserve(capacity);
 }
 
@@ -635,7 +638,7 @@ static void reserve_keys(RunState& run, const InputFile& record, std::vector<std
 // guard) and hashes every line into keys. Both have their room already (keys from
 // reserve_keys, line_starts from trim_common_ends), so nothing is allocated and only
 // the options of the run state are read: the two files may be hashed side by side.
-static void hash_middle_lines(const RunState& run, InputFile& record, std::vector<std::uint64_t>& keys)
+static void hash_middle_lines(const RunState& run, InputFile& record, std::vector<std::uint32_t>& keys)
 {
     const char* tail = record.tail_start;
     const char* text_end = record.text + record.text_size;
@@ -644,7 +647,7 @@ static void hash_middle_lines(const RunState& run, InputFile& record, std::vecto
         record.line_starts.push_back(p);
         LineKey key;
         p = hash_line(run, p, text_end, key) + 1;
-        keys.push_back(key.wide);
+        keys.push_back(class_key(key.wide));
         // Beside the other file's hashing: stops early without throwing on a
         // cancel request; the caller's checkpoint ends the run.
         if ((keys.size() & 0xFFFF) == 0) {
@@ -662,9 +665,9 @@ static void hash_middle_lines(const RunState& run, InputFile& record, std::vecto
 
 // The second pass of classify_lines: gives every hashed line its class. Knowing the
 // buckets of the lines ahead, it fetches them before it needs them.
-static void assign_classes(RunState& run, InputFile& record, ClassTable& table,
-    const std::vector<std::uint64_t>& keys)
+static void assign_classes(RunState& run, int side, ClassTable& table, const std::vector<std::uint32_t>& keys)
 {
+    InputFile& record = *table.files[side];
     const bool check_length = !run.ignore_space_change && !run.ignore_all_space;
     const std::uint64_t bucket_count = std::uint64_t(table.bucket_count);
     const std::size_t n = keys.size();
@@ -676,6 +679,7 @@ static void assign_classes(RunState& run, InputFile& record, ClassTable& table,
     // How far ahead the buckets, and then the first entries of their chains, are fetched.
     constexpr std::size_t BUCKET_AHEAD = 16;
     constexpr std::size_t ENTRY_AHEAD = 8;
+    constexpr std::size_t FOUNDER_AHEAD = 4; // the line start of a head entry that matches
     // The buckets are worked out again where needed rather than kept, which would
     // cost four bytes a line at the run's peak.
     for (std::size_t i = 0; i < n; ++i) {
@@ -686,20 +690,32 @@ static void assign_classes(RunState& run, InputFile& record, ClassTable& table,
             if (ahead != 0)
                 __builtin_prefetch(&table.entries[std::size_t(ahead)]);
         }
+        if (i + FOUNDER_AHEAD < n) {
+            ClassNumber ahead = buckets[bucket_of(keys[i + FOUNDER_AHEAD], bucket_count)];
+            if (ahead != 0) {
+                const ClassEntry& entry = table.entries[std::size_t(ahead)];
+                if (entry.key == keys[i + FOUNDER_AHEAD])
+                    table.files[entry.founder >> 31]->line_starts.prefetch(entry.founder & FOUNDER_INDEX);
+            }
+        }
         // A line's length includes its newline, except an appended one, which the
         // guard entry leaves out (invariant 5).
         const char* start = starts[i];
         ByteCount length = starts[i + 1] - start;
-        std::uint64_t key = keys[i];
+        std::uint32_t key = keys[i];
         std::size_t bucket = bucket_of(key, bucket_count);
         ClassNumber found = 0;
         for (ClassNumber c = buckets[bucket]; c != 0; c = table.entries[std::size_t(c)].chain_next) {
             const ClassEntry& entry = table.entries[std::size_t(c)];
-            if (entry.hash_value != key)
+            if (entry.key != key)
                 continue;
-            if (check_length && entry.sample_length != length)
+            const LineStarts& founder_starts = table.files[entry.founder >> 31]->line_starts;
+            std::size_t founder = entry.founder & FOUNDER_INDEX;
+            const char* sample = founder_starts[founder];
+            ByteCount sample_length = founder_starts[founder + 1] - sample;
+            if (check_length && sample_length != length)
                 continue;
-            if (!lines_differ(run, entry.sample_line, entry.sample_length, start, length)) {
+            if (!lines_differ(run, sample, sample_length, start, length)) {
                 found = c;
                 break;
             }
@@ -708,7 +724,7 @@ static void assign_classes(RunState& run, InputFile& record, ClassTable& table,
             if (table.entries.size() == table.entries.capacity())
                 charge_allocation(run, sizeof(ClassEntry) * table.entries.size());
             found = ClassNumber(table.entries.size());
-            table.entries.push_back({ buckets[bucket], key, start, length });
+            table.entries.push_back({ buckets[bucket], key, (std::uint32_t(side) << 31) | std::uint32_t(i) });
             buckets[bucket] = found;
         }
         classes[i] = found;
@@ -718,12 +734,13 @@ static void assign_classes(RunState& run, InputFile& record, ClassTable& table,
     record.line_capacity = LineIndex(record.line_classes.capacity());
 }
 
-void classify_lines(RunState& run, InputFile& record, ClassTable& table)
+void classify_lines(RunState& run, int side, ClassTable& table)
 {
-    std::vector<std::uint64_t> keys;
+    InputFile& record = *table.files[side];
+    std::vector<std::uint32_t> keys;
     reserve_keys(run, record, keys);
     hash_middle_lines(run, record, keys);
-    assign_classes(run, record, table, keys);
+    assign_classes(run, side, table, keys);
 }
 
 // Classifies both files, file 0's lines first (invariant 4). Two large middles are
@@ -731,18 +748,18 @@ void classify_lines(RunState& run, InputFile& record, ClassTable& table)
 static void classify_pair(RunState& run, InputFile& f0, InputFile& f1, ClassTable& table)
 {
     if (f0.tail_start - f0.head_limit < PARALLEL_BYTES || f1.tail_start - f1.head_limit < PARALLEL_BYTES) {
-        classify_lines(run, f0, table);
-        classify_lines(run, f1, table);
+        classify_lines(run, 0, table);
+        classify_lines(run, 1, table);
         return;
     }
-    std::vector<std::uint64_t> keys0, keys1;
+    std::vector<std::uint32_t> keys0, keys1;
     reserve_keys(run, f0, keys0);
     reserve_keys(run, f1, keys1);
     run_side_by_side(true, [&] { hash_middle_lines(run, f0, keys0); }, [&] { hash_middle_lines(run, f1, keys1); });
     checkpoint(run);
-    assign_classes(run, f0, table, keys0);
+    assign_classes(run, 0, table, keys0);
     keys0 = {};
-    assign_classes(run, f1, table, keys1);
+    assign_classes(run, 1, table, keys1);
 }
 
 PairLoad load_pair(RunState& run, InputPair& pair)
@@ -771,6 +788,8 @@ PairLoad load_pair(RunState& run, InputPair& pair)
 
     begin_stage(run, RunProgress::Hashing, (f0.tail_start - f0.head_limit) + (f1.tail_start - f1.head_limit));
     ClassTable table;
+    table.files[0] = &f0;
+    table.files[1] = &f1;
     table.prepare(run, std::int64_t(f0.line_capacity) + f1.line_capacity + 1);
     classify_pair(run, f0, f1, table);
     f0.class_limit = f1.class_limit = ClassNumber(table.entries.size());
