@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <memory>
 
 namespace engine {
 
@@ -61,6 +62,22 @@ constexpr LineIndex SNAKE_LIMIT = 20;
 {
     report_serious_error("internal error");
     throw RunAbandoned {};
+}
+
+struct FreeDeleter {
+    void operator()(LineIndex* p) const { std::free(p); }
+};
+using ZeroedArray = std::unique_ptr<LineIndex[], FreeDeleter>;
+
+// count zeros from calloc rather than a filled vector: a search touches only the
+// diagonals its cost reaches, and the pages of the others are never made resident
+// (a pair with few changes touches a sliver of its reach arrays).
+ZeroedArray zeroed_array(std::size_t count)
+{
+    ZeroedArray array(static_cast<LineIndex*>(std::calloc(count, sizeof(LineIndex))));
+    if (!array)
+        memory_exhausted();
+    return array;
 }
 
 template<typename T>
@@ -521,10 +538,9 @@ ChangeList compute_differences(RunState& run, InputPair& pair)
     // Diagonals run from -(kept_count(1) + 1) to kept_count(0) + 1, with room for the
     // vector sweeps beyond both ends.
     std::size_t diagonals = std::size_t(f0.kept_count) + std::size_t(f1.kept_count) + 3 + 2 * REACH_PADDING;
-    std::vector<LineIndex> forward, backward;
     charge_allocation(run, 2 * sizeof(LineIndex) * diagonals);
-    forward.resize(diagonals);
-    backward.resize(diagonals);
+    ZeroedArray forward = zeroed_array(diagonals);
+    ZeroedArray backward = zeroed_array(diagonals);
     Search search;
     search.x = f0.kept_classes.data();
     search.y = f1.kept_classes.data();
@@ -532,8 +548,8 @@ ChangeList compute_differences(RunState& run, InputPair& pair)
     search.y_lines = f1.kept_lines.data();
     search.x_marks = f0.change_marks;
     search.y_marks = f1.change_marks;
-    search.forward_reach = forward.data() + REACH_PADDING + f1.kept_count + 1;
-    search.backward_reach = backward.data() + REACH_PADDING + f1.kept_count + 1;
+    search.forward_reach = forward.get() + REACH_PADDING + f1.kept_count + 1;
+    search.backward_reach = backward.get() + REACH_PADDING + f1.kept_count + 1;
     search.lowest_diagonal = -(f1.kept_count + 1);
     search.highest_diagonal = f0.kept_count + 1;
     search.heuristic = run.speed_large_files;
@@ -551,8 +567,15 @@ ChangeList compute_differences(RunState& run, InputPair& pair)
 
     compare_ranges(search, 0, f0.kept_count, 0, f1.kept_count);
 
-    forward = {};
-    backward = {};
+    // The search's arrays end with it: the slide and the list need only the marks
+    // and the line classes.
+    forward.reset();
+    backward.reset();
+    splitter = {};
+    for (InputFile* f : { &f0, &f1 }) {
+        f->kept_classes = {};
+        f->kept_lines = {};
+    }
     slide_changes(pair);
     return build_change_list(run, pair);
 }
