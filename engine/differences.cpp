@@ -73,7 +73,7 @@ using ZeroedArray = std::unique_ptr<LineIndex[], FreeDeleter>;
 // Entries in half a 4 KiB page.
 constexpr std::size_t REACH_STAGGER = 2048 / sizeof(LineIndex);
 
-// count zeros from calloc rather than a filled vector: a search touches only the
+// Zeros from calloc rather than a filled vector: a search touches only the
 // diagonals its cost reaches, and the pages of the others are never made resident
 // (a pair with few changes touches a sliver of its reach arrays).
 ZeroedArray zeroed_array(std::size_t count)
@@ -561,8 +561,9 @@ ChangeList compute_differences(RunState& run, InputPair& pair)
     // vector sweeps beyond both ends.
     std::size_t diagonals = std::size_t(f0.kept_count) + std::size_t(f1.kept_count) + 3 + 2 * REACH_PADDING;
     // Both arrays in one block, the backward one half a 4 KiB page out of step with
-    // the forward one: at the same diagonal, a store to one and a load from the other
-    // would otherwise look alike to the processor's store forwarding and wait.
+    // the forward one: a store to one and a load from the other a whole number of
+    // pages apart look alike to the processor's store forwarding, and the load
+    // waits (the sweeps ran about 5% slower so).
     std::size_t stagger = (REACH_STAGGER - diagonals % (2 * REACH_STAGGER) + 2 * REACH_STAGGER) % (2 * REACH_STAGGER);
     charge_allocation(run, sizeof(LineIndex) * (2 * diagonals + stagger));
     ZeroedArray reach = zeroed_array(2 * diagonals + stagger);
