@@ -563,7 +563,7 @@ ChangeList compute_differences(RunState& run, InputPair& pair)
     // Both arrays in one block, the backward one half a 4 KiB page out of step with
     // the forward one: a store to one and a load from the other a whole number of
     // pages apart look alike to the processor's store forwarding, and the load
-    // waits (the sweeps ran about 5% slower so).
+    // waits (the sweeps ran 5 to 9% slower so).
     std::size_t stagger = (REACH_STAGGER - diagonals % (2 * REACH_STAGGER) + 2 * REACH_STAGGER) % (2 * REACH_STAGGER);
     charge_allocation(run, sizeof(LineIndex) * (2 * diagonals + stagger));
     ZeroedArray reach = zeroed_array(2 * diagonals + stagger);
