@@ -1,6 +1,6 @@
 // Times the two-file run on a pair of files and reports its peak memory.
 //
-//   compare_bench FILE0 FILE1 [REPEATS] [OUTPUT] [FLAGS]
+//   compare_bench [--held] FILE0 FILE1 [REPEATS] [OUTPUT] [FLAGS]
 //
 // FLAGS is a string of option letters among a, b, i, w, B, t, H (as the engine
 // entry would set them), and F for --fast.
@@ -8,6 +8,11 @@
 // files, classify, compute the differences, write the script to OUTPUT (default
 // compare_bench.out in the temporary directory: TMPDIR, else /tmp) and release
 // everything. The first run warms the page cache and is not counted.
+// With --held both files are read into buffers first, as the desktop program
+// holds them, and every run is handed those bytes (held texts) instead of reading
+// the files; the peak resident size is then also given beyond what the process
+// held once the texts were read.
+#include "engine/driver.h"
 #include "engine/run_state.h"
 #include "engine/two_file_run.h"
 
@@ -15,7 +20,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,10 +50,65 @@ static int compare_once(engine::RunState& run, const char* path0, const char* pa
     return result;
 }
 
+// One file's bytes laid out as a held text: the bytes, a newline, zeros.
+struct HeldBuffer {
+    std::unique_ptr<char[]> bytes;
+    std::int64_t size = 0;
+};
+
+static HeldBuffer read_held(const char* path)
+{
+    HeldBuffer held;
+    int descriptor = ::open(path, O_RDONLY);
+    struct stat status {};
+    if (descriptor < 0 || ::fstat(descriptor, &status) != 0) {
+        std::perror(path);
+        std::exit(2);
+    }
+    held.size = status.st_size;
+    held.bytes.reset(new char[std::size_t(held.size + engine::HELD_TEXT_PADDING)]);
+    for (std::int64_t done = 0; done < held.size;) {
+        ssize_t count = ::read(descriptor, held.bytes.get() + done, std::size_t(held.size - done));
+        if (count <= 0) {
+            std::perror(path);
+            std::exit(2);
+        }
+        done += count;
+    }
+    ::close(descriptor);
+    held.bytes[std::size_t(held.size)] = '\n';
+    std::memset(held.bytes.get() + held.size + 1, 0, std::size_t(engine::HELD_TEXT_PADDING - 1));
+    return held;
+}
+
+// The process's resident size now (VmRSS) in bytes, from /proc/self/status.
+static double resident_bytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atof(line.c_str() + 6) * 1024;
+    }
+    return 0;
+}
+
+// One comparison of the held texts, through the file-pair driver as the entry
+// makes it (the held operands are neither examined nor opened).
+static int compare_held(engine::RunState& run, const char* path0, const char* path1)
+{
+    return engine::compare_operands(run, nullptr, path0, nullptr, path1, 0);
+}
+
 int main(int argc, char** argv)
 {
+    bool held_mode = argc > 1 && std::strcmp(argv[1], "--held") == 0;
+    if (held_mode) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: compare_bench FILE0 FILE1 [REPEATS] [OUTPUT] [FLAGS]\n");
+        std::fprintf(stderr, "usage: compare_bench [--held] FILE0 FILE1 [REPEATS] [OUTPUT] [FLAGS]\n");
         return 2;
     }
     int repeats = argc > 3 ? std::atoi(argv[3]) : 10;
@@ -69,11 +132,24 @@ int main(int argc, char** argv)
         }
     }
 
-    int result = compare_once(run, argv[1], argv[2]); // warm-up
+    HeldBuffer held[2];
+    engine::HeldTexts held_texts;
+    double resident_with_texts = 0;
+    if (held_mode) {
+        for (int f = 0; f < 2; ++f) {
+            held[f] = read_held(argv[1 + f]);
+            held_texts.file[f] = { held[f].bytes.get(), held[f].size };
+        }
+        run.held_texts = &held_texts;
+        resident_with_texts = resident_bytes();
+    }
+    auto compare = held_mode ? compare_held : compare_once;
+
+    int result = compare(run, argv[1], argv[2]); // warm-up
     std::vector<double> times;
     for (int i = 0; i < repeats; ++i) {
         auto start = std::chrono::steady_clock::now();
-        compare_once(run, argv[1], argv[2]);
+        compare(run, argv[1], argv[2]);
         auto stop = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
     }
@@ -88,8 +164,13 @@ int main(int argc, char** argv)
     double input_mb = double(s0.st_size + s1.st_size) / 1e6;
     double peak_mb = double(usage.ru_maxrss) * 1024 / 1e6;
     std::printf("result %d, inputs %.1f MB, %d runs: min %.1f ms, avg %.1f ms, max %.1f ms; "
-                "peak RSS %.1f MB (%.2fx the inputs)\n",
+                "peak RSS %.1f MB (%.2fx the inputs)",
         result, input_mb, repeats, *std::min_element(times.begin(), times.end()), sum / repeats,
         *std::max_element(times.begin(), times.end()), peak_mb, peak_mb / input_mb);
+    if (held_mode) {
+        double beyond_mb = peak_mb - resident_with_texts / 1e6;
+        std::printf("; beyond the held texts %.1f MB (%.2fx)", beyond_mb, beyond_mb / input_mb);
+    }
+    std::printf("\n");
     return 0;
 }

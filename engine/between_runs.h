@@ -1,7 +1,7 @@
 // What the engine keeps from one run to the next: the three settings that later
 // runs read (the text flag, the exclusion list and the output path) and the hooks
 // a caller sets for its runs (the stream that stands in for a missing -o, the
-// allocation budget). The process's instance, here, is the engine's only
+// allocation budget, cancel, progress and the bytes a caller already holds). The process's instance, here, is the engine's only
 // process-wide state besides the error box's sink (alert.h, shared with the view);
 // every other piece of a run lives in its RunState.
 #pragma once
@@ -26,6 +26,19 @@ struct RunProgress {
     std::atomic<int> stage { Starting };
     std::atomic<std::int64_t> done { 0 };
     std::atomic<std::int64_t> total { 0 };
+};
+
+/// Bytes a caller already holds for an operand, standing in for the file it names.
+struct HeldText {
+    /// The file's bytes, [0, size). The caller guarantees that bytes[size] is '\n'
+    /// and the HELD_TEXT_PADDING - 1 bytes after it are zero, and that none of it
+    /// changes while the run lasts. The run reads these bytes and never writes them.
+    const char* bytes = nullptr; // null: this operand is read from its file as usual
+    std::int64_t size = 0;
+};
+inline constexpr std::int64_t HELD_TEXT_PADDING = 9; // '\n' + 8 zero bytes after the bytes
+struct HeldTexts {
+    HeldText file[2]; // file[i] for the i-th operand (i = 0, 1)
 };
 
 /// The settings a run takes over from the runs before it; later runs see what its
@@ -57,6 +70,10 @@ struct BetweenRuns : CarriedSettings {
     const std::atomic<bool>* cancel_request = nullptr;
     /// When set, the run reports its stage and progress here.
     RunProgress* progress = nullptr;
+    /// When set, an operand whose HeldText has bytes is neither examined nor opened: it
+    /// is a regular file of that size whose content is those bytes (its name is still
+    /// used in messages). The run keeps no pointer into them after it returns.
+    const HeldTexts* held_texts = nullptr;
 };
 
 /// The process's one carry-over, used by engine_main.

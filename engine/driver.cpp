@@ -3,7 +3,7 @@
 // Invariants:
 //  (1) Every descriptor the driver opens is closed before it returns, on every path
 //      (a guard closes what an abandoned run left open); standard input, named "-",
-//      is closed the same way.
+//      is closed the same way. An operand with held bytes has no descriptor.
 //  (2) A pair in trouble (a status query, open or close failed) gives 2 and leaves
 //      the output file untouched.
 //  (3) Two files that do not differ always leave a freshly created output file,
@@ -91,6 +91,18 @@ static bool examine(InputFile& record)
     return true;
 }
 
+/// Makes record the regular file of held's size and bytes, as the caller vouches:
+/// it is not examined, and compare_files neither opens nor closes it.
+static void hold_text(InputFile& record, const HeldText& held)
+{
+    record.status = {};
+    record.status.st_mode = S_IFREG | S_IRUSR;
+    record.status.st_size = off_t(held.size);
+    record.is_directory = false;
+    record.held = held;
+    record.descriptor = DESCRIPTOR_HELD;
+}
+
 /// A file against a directory at the top: the directory side comes to name the
 /// directory's entry of the file's base name. Returns false on trouble (reported).
 static bool look_up_in_directory(InputFile& file_side, InputFile& directory_side)
@@ -161,7 +173,13 @@ int compare_operands(RunState& run, const char* parent0, const char* name0, cons
         record.descriptor = DESCRIPTOR_NOT_OPENED;
         record.name = parents[side] ? join_path(parents[side], names[side]) : std::string(names[side]);
     }
-    for (InputFile& record : pair.file) {
+    for (int side = 0; side < 2; ++side) {
+        InputFile& record = pair.file[side];
+        const HeldText* held = depth == 0 && run.held_texts ? &run.held_texts->file[side] : nullptr;
+        if (held && held->bytes) {
+            hold_text(record, *held);
+            continue;
+        }
         if (!examine(record))
             trouble = true;
     }

@@ -20,15 +20,68 @@ enum : unsigned char { CHAR_CONTROL = 0, CHAR_GRAPHIC = 1, CHAR_BLANK = 2 };
 /// The character class table, indexed by byte value.
 extern const std::array<unsigned char, 256> character_class;
 
-/// Bytes kept zero after every terminated text (at least four; eight so that the
-/// word-at-a-time head compare never reads past the buffer).
+/// Bytes kept inside the buffer after every terminated text, so that a word-at-a-time
+/// loop may read a whole word that starts before the text's end. Zero when the engine
+/// wrote them; held bytes may have their newline there (see terminate_text).
 inline constexpr ByteCount TEXT_PADDING = 8;
+static_assert(HELD_TEXT_PADDING >= 1 + TEXT_PADDING, "held bytes end without the padding a text needs");
 
 /// InputFile::descriptor when no descriptor is open: the file is absent and counts
 /// as empty (inside the two-file run), or has been closed (after it).
 inline constexpr int DESCRIPTOR_ABSENT = -1;
 /// InputFile::descriptor before the driver has opened the file.
 inline constexpr int DESCRIPTOR_NOT_OPENED = -2;
+/// InputFile::descriptor of an operand whose bytes the caller holds (InputFile::held):
+/// nothing is opened, read or closed for it.
+inline constexpr int DESCRIPTOR_HELD = -3;
+
+/// Texts up to this many bytes keep their line starts as 32-bit offsets; longer ones
+/// as 64-bit offsets. A test hook: lowered, it puts small texts on the wide path.
+extern ByteCount narrow_line_starts_limit;
+
+/// The first byte of each line of a text, kept as offsets from the text's start:
+/// four bytes a line for texts up to narrow_line_starts_limit, eight beyond.
+class LineStarts {
+public:
+    /// Empties the table and makes room for capacity entries of a text at base of
+    /// text_size bytes. The caller charges bytes_needed.
+    void prepare(const char* base, ByteCount text_size, std::size_t capacity)
+    {
+        m_base = base;
+        m_wide = text_size > narrow_line_starts_limit;
+        m_narrow.clear();
+        m_wide_offsets.clear();
+        if (m_wide)
+            m_wide_offsets.reserve(capacity);
+        else
+            m_narrow.reserve(capacity);
+    }
+    /// Bytes that prepare reserves for these sizes.
+    static std::size_t bytes_needed(ByteCount text_size, std::size_t capacity)
+    {
+        return capacity * (text_size > narrow_line_starts_limit ? sizeof(std::uint64_t) : sizeof(std::uint32_t));
+    }
+    /// Appends p, which lies in [base, base + text_size].
+    void push_back(const char* p)
+    {
+        if (m_wide)
+            m_wide_offsets.push_back(std::uint64_t(p - m_base));
+        else
+            m_narrow.push_back(std::uint32_t(p - m_base));
+    }
+    const char* operator[](std::size_t index) const
+    {
+        return m_base + (m_wide ? m_wide_offsets[index] : m_narrow[index]);
+    }
+    std::size_t size() const { return m_wide ? m_wide_offsets.size() : m_narrow.size(); }
+    bool empty() const { return size() == 0; }
+
+private:
+    const char* m_base = nullptr; // the text the offsets count from
+    bool m_wide = false;          // the offsets are in m_wide_offsets
+    std::vector<std::uint32_t> m_narrow;
+    std::vector<std::uint64_t> m_wide_offsets;
+};
 
 /// One operand of a comparison, owned by the driver's compare_operands for one pair.
 /// Who changes what: the driver fills the identity fields, opens descriptor and
@@ -37,15 +90,20 @@ inline constexpr int DESCRIPTOR_NOT_OPENED = -2;
 /// releases everything but the identity fields before it returns.
 struct InputFile {
     // ---- Identity, filled by the driver ----
-    int descriptor = DESCRIPTOR_NOT_OPENED; // or DESCRIPTOR_ABSENT, 0 stdin, else an open fd
+    int descriptor = DESCRIPTOR_NOT_OPENED; // or DESCRIPTOR_ABSENT, _HELD, 0 stdin, else an open fd
     std::string name;        // used in messages and verdict lines
-    struct stat status {};   // from stat/fstat; zeroed before the query
+    struct stat status {};   // from stat/fstat, or made up for held bytes; zeroed before the query
     bool is_directory = false;
+    /// The caller's bytes standing in for the file (descriptor DESCRIPTOR_HELD), or
+    /// no bytes. Borrowed for the run; never written.
+    HeldText held;
 
     // ---- Text, filled by read_first_block / read_remaining / terminate_text ----
-    std::unique_ptr<char[]> owned_text; // null when the text is shared with file 0
-    char* text = nullptr;               // the text buffer (owned_text, or file 0's)
-    ByteCount text_capacity = 0;        // bytes allocated at text
+    /// The buffer the engine read the file into; null when the text is file 0's
+    /// (one descriptor for both) or the held bytes. Only an owned text is written.
+    std::unique_ptr<char[]> owned_text;
+    const char* text = nullptr;         // the text: owned_text, file 0's, or held.bytes
+    ByteCount text_capacity = 0;        // bytes readable at text (text, newline, padding)
     ByteCount text_size = 0;            // bytes held, with a newline appended by terminate_text
     bool read_failed = false;           // a read failed: the text must not be used
     bool appended_newline = false;      // last line had no newline, one was appended, -B off
@@ -53,7 +111,7 @@ struct InputFile {
     // ---- Lines, filled by trim_common_ends / classify_lines ----
     /// For each hashed line its first byte in text, then one guard entry (the end of
     /// the last hashed line).
-    std::vector<const char*> line_starts;
+    LineStarts line_starts;
     LineIndex line_origin = 0;      // always 0
     LineIndex hashed_lines = 0;     // lines between the common head and the common tail
     LineIndex recorded_lines = 0;   // line_starts entries before the guard; == hashed_lines

@@ -2,7 +2,10 @@
 //
 // Invariants:
 // (1) After terminate_text a non-empty text ends with a newline, and the
-//     TEXT_PADDING bytes after it are zero and inside the buffer.
+//     TEXT_PADDING bytes after it are inside the buffer: zero, or for held bytes
+//     that end with a newline, their '\n' and zeros. Nothing reads them as text.
+//     The engine writes only a text it owns; held bytes and file 0's buffer seen
+//     by file 1 arrive terminated already.
 // (2) The common head ends at a line start in both files and holds the same bytes
 //     at the same offsets; an unterminated last line never counts as equal to a
 //     terminated one.
@@ -18,6 +21,7 @@
 #include "engine/parallel.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -97,6 +101,17 @@ BlockContent read_first_block(RunState& run, InputFile& record, bool skip)
     record.read_failed = false;
     record.text_size = 0;
     record.appended_newline = false;
+    if (record.held.bytes) {
+        // The whole text is in memory already; its first block decides as a read
+        // block of the same bytes would.
+        record.owned_text.reset();
+        record.text = record.held.bytes;
+        record.text_size = record.held.size;
+        record.text_capacity = record.held.size + HELD_TEXT_PADDING;
+        ByteCount block = std::min(block_size(record), record.text_size);
+        bool holds_nul = !skip && block > 0 && std::memchr(record.text, 0, std::size_t(block));
+        return holds_nul ? BlockContent::HoldsNul : BlockContent::Text;
+    }
     if (record.descriptor < 0) {
         resize_text(run, record, 1 + TEXT_PADDING);
         return BlockContent::Text;
@@ -109,7 +124,7 @@ BlockContent read_first_block(RunState& run, InputFile& record, bool skip)
     if (skip)
         return BlockContent::Text;
     int saved_errno = 0;
-    ByteCount count = read_some(record.descriptor, record.text, block, saved_errno);
+    ByteCount count = read_some(record.descriptor, record.owned_text.get(), block, saved_errno);
     if (count < 0) {
         report_read_failure(record, saved_errno);
         return BlockContent::Text;
@@ -129,7 +144,7 @@ static bool read_to_status_size(const RunState& run, InputFile& record, int& sav
 {
     while (record.status.st_size - record.text_size > 0) {
         ByteCount want = std::min(record.status.st_size - record.text_size, READ_CHUNK);
-        ByteCount count = read_some(record.descriptor, record.text + record.text_size, want, saved_errno);
+        ByteCount count = read_some(record.descriptor, record.owned_text.get() + record.text_size, want, saved_errno);
         if (count < 0)
             return false;
         if (count == 0)
@@ -152,7 +167,7 @@ static bool reads_to_status_size(const InputFile& record)
 
 bool read_remaining(RunState& run, InputFile& record)
 {
-    if (record.descriptor < 0)
+    if (record.held.bytes || record.descriptor < 0)
         return true;
     if (record.read_failed)
         return false;
@@ -178,7 +193,7 @@ bool read_remaining(RunState& run, InputFile& record)
             resize_text(run, record, std::max<ByteCount>(record.text_capacity * 2, 8192 + 1 + TEXT_PADDING));
             continue;
         }
-        ByteCount count = read_some(record.descriptor, record.text + record.text_size,
+        ByteCount count = read_some(record.descriptor, record.owned_text.get() + record.text_size,
             std::min(room, READ_CHUNK), saved_errno);
         if (count < 0) {
             report_read_failure(record, saved_errno);
@@ -192,14 +207,30 @@ bool read_remaining(RunState& run, InputFile& record)
 
 void terminate_text(RunState& run, InputFile& record)
 {
-    if (record.text_capacity < record.text_size + 1 + TEXT_PADDING)
-        resize_text(run, record, record.text_size + 1 + TEXT_PADDING);
     record.appended_newline = false;
-    if (record.text_size > 0 && record.text[record.text_size - 1] != '\n') {
-        record.text[record.text_size++] = '\n';
+    bool unterminated = record.text_size > 0 && record.text[record.text_size - 1] != '\n';
+    if (!record.owned_text) {
+        // Held bytes, or file 0's buffer, which its own termination has written:
+        // the newline and the padding are there already (1).
+        assert(record.text_capacity >= record.text_size + 1 + TEXT_PADDING && "text without its padding");
+        assert((!unterminated || record.text[record.text_size] == '\n') && "held text without its newline");
+    } else {
+        if (record.text_capacity < record.text_size + 1 + TEXT_PADDING)
+            resize_text(run, record, record.text_size + 1 + TEXT_PADDING);
+        char* buffer = record.owned_text.get();
+        if (unterminated)
+            buffer[record.text_size] = '\n';
+        std::memset(buffer + record.text_size + (unterminated ? 1 : 0), 0, std::size_t(TEXT_PADDING));
+    }
+    if (unterminated) {
+        ++record.text_size;
         record.appended_newline = !run.ignore_blank_lines;
     }
-    std::memset(record.text + record.text_size, 0, std::size_t(TEXT_PADDING));
+}
+
+bool reads_as_one(const InputFile& f0, const InputFile& f1)
+{
+    return f0.descriptor == f1.descriptor && f0.descriptor != DESCRIPTOR_HELD;
 }
 
 static void share_text(InputPair& pair)
@@ -259,7 +290,7 @@ bool trim_common_ends(RunState& run, InputPair& pair)
     InputFile& f0 = pair.file[0];
     InputFile& f1 = pair.file[1];
     bool ok;
-    if (f1.descriptor != f0.descriptor) {
+    if (!reads_as_one(f0, f1)) {
         ok = read_both_remaining(run, f0, f1);
     } else {
         ok = read_remaining(run, f0);
@@ -268,34 +299,32 @@ bool trim_common_ends(RunState& run, InputPair& pair)
     if (!ok)
         return false;
     terminate_text(run, f0);
-    if (f1.descriptor == f0.descriptor) {
+    if (reads_as_one(f0, f1)) {
         // Still one buffer: file 1 keeps its own size, so that its termination
-        // stores the same newline again and notes it alike.
+        // notes the newline file 0's stored alike.
         f1.text = f0.text;
         f1.text_capacity = f0.text_capacity;
     }
     terminate_text(run, f1);
 
-    char* t0 = f0.text;
-    char* t1 = f1.text;
+    const char* t0 = f0.text;
+    const char* t1 = f1.text;
     ByteCount size0 = f0.text_size;
     ByteCount size1 = f1.text_size;
     const char* p0;
     const char* p1;
-    if (t0 == t1) {
+    if (t0 == t1 && size0 == size1) {
         p0 = t0 + size0;
         p1 = t1 + size1;
     } else {
-        // The sentinel makes the shorter text differ at its end, so the word loop
-        // needs no bounds test; it reads at most TEXT_PADDING - 1 bytes past it.
-        char* sentinel = size0 < size1 ? t0 + size0 : t1 + size1;
-        *sentinel = char(~(size0 < size1 ? t1[size0] : t0[size1]));
+        // Neither text is written (held bytes never are), so the word loop has a
+        // bound rather than a sentinel.
+        ByteCount common = std::min(size0, size1);
         ByteCount k = 0;
-        while (load_word(t0 + k) == load_word(t1 + k))
+        while (k + 8 <= common && load_word(t0 + k) == load_word(t1 + k))
             k += 8;
-        while (t0[k] == t1[k])
+        while (k < common && t0[k] == t1[k])
             ++k;
-        *sentinel = 0;
         p0 = t0 + k;
         p1 = t1 + k;
         bool e0 = p0 > t0 + size0 - (f0.appended_newline ? 1 : 0);
@@ -354,9 +383,9 @@ bool trim_common_ends(RunState& run, InputPair& pair)
         f->head_lines = LineIndex(head_lines);
         f->line_origin = 0;
         f->line_capacity = LineIndex(middle_lines);
-        charge_allocation(run, sizeof(const char*) * std::size_t(f->line_capacity + 1));
-        f->line_starts.clear();
-        f->line_starts.reserve(std::size_t(f->line_capacity) + 1);
+        std::size_t entries = std::size_t(f->line_capacity) + 1;
+        charge_allocation(run, LineStarts::bytes_needed(f->text_size, entries));
+        f->line_starts.prepare(f->text, f->text_size, entries);
     }
     return true;
 }
@@ -610,7 +639,6 @@ static void hash_middle_lines(const RunState& run, InputFile& record, std::vecto
 {
     const char* tail = record.tail_start;
     const char* text_end = record.text + record.text_size;
-    record.line_starts.clear();
     const char* measured = record.head_limit; // hashed bytes counted so far
     for (const char* p = record.head_limit; p < tail;) {
         record.line_starts.push_back(p);
@@ -643,7 +671,7 @@ static void assign_classes(RunState& run, InputFile& record, ClassTable& table,
 
     record.line_classes.assign(n, 0);
     ClassNumber* classes = record.line_classes.data();
-    const char* const* starts = record.line_starts.data(); // fixed from here on
+    const LineStarts& starts = record.line_starts;
     ClassNumber* buckets = table.buckets.data();
     // How far ahead the buckets, and then the first entries of their chains, are fetched.
     constexpr std::size_t BUCKET_AHEAD = 16;
@@ -722,7 +750,7 @@ PairLoad load_pair(RunState& run, InputPair& pair)
     InputFile& f0 = pair.file[0];
     InputFile& f1 = pair.file[1];
     bool binary = read_first_block(run, f0, false) == BlockContent::HoldsNul;
-    if (f1.descriptor != f0.descriptor)
+    if (!reads_as_one(f0, f1))
         binary = read_first_block(run, f1, binary) == BlockContent::HoldsNul || binary;
     else
         share_text(pair);
@@ -734,7 +762,7 @@ PairLoad load_pair(RunState& run, InputPair& pair)
     for (const InputFile* f : { &f0, &f1 }) {
         if (f->descriptor >= 0 && is_regular(*f))
             unread += std::max<ByteCount>(f->status.st_size - f->text_size, 0);
-        if (f1.descriptor == f0.descriptor)
+        if (reads_as_one(f0, f1))
             break;
     }
     begin_stage(run, RunProgress::Reading, unread);

@@ -41,6 +41,10 @@ struct ClassTable {
 /// recorded_lines and line_capacity.
 void classify_lines(RunState& run, InputFile& record, ClassTable& table);
 
+/// True when file 1 is file 0 read once: one descriptor for both (a name given
+/// twice as "-", or two absent files). Two held texts never are, even one buffer.
+bool reads_as_one(const InputFile& f0, const InputFile& f1);
+
 /// True when the record's status says regular file.
 bool is_regular(const InputFile& record);
 

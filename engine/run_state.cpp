@@ -32,6 +32,7 @@ RunState::RunState(BetweenRuns& carried)
     , allocation_budget(carried.allocation_budget)
     , cancel_request(carried.cancel_request)
     , progress(carried.progress)
+    , held_texts(carried.held_texts)
 {
     carried.exclusions.clear();
     carried.output_path.clear();

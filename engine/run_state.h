@@ -80,6 +80,9 @@ struct RunState : CarriedSettings {
     const std::atomic<bool>* cancel_request = nullptr;
     /// Written at every stage and checkpoint; null: nobody watches.
     RunProgress* progress = nullptr;
+    /// The bytes the caller holds for the run's own two operands (see BetweenRuns);
+    /// null: both are read from their files. Never used for a directory's entries.
+    const HeldTexts* held_texts = nullptr;
 
     // ---- Working state of the run ----
     /// The pair under comparison, borrowed; set by compute_differences, read by the

@@ -20,12 +20,40 @@ namespace engine {
 
 // Whether the status size tells the file's size. Not for other inputs, nor for a
 // regular file that reports 0 (files under /proc do, whatever they hold) or whose
-// first block already held more than its size.
+// first block already held more than its size. Held bytes are the size they say.
 static bool sized_by_status(const InputFile& file)
 {
-    if (file.descriptor < 0)
+    if (file.held.bytes || file.descriptor < 0)
         return true;
     return is_regular(file) && file.status.st_size > 0 && file.text_size <= file.status.st_size;
+}
+
+// The next block of file at offset: up to block bytes, read into its buffer after
+// the bytes it holds already, or the held bytes there. Returns false after a failed
+// read (reported).
+static bool next_block(InputFile& file, ByteCount offset, ByteCount block, const char*& data, ByteCount& size)
+{
+    if (file.held.bytes) {
+        data = file.held.bytes + std::min(offset, file.held.size);
+        size = std::clamp<ByteCount>(file.held.size - offset, 0, block);
+        return true;
+    }
+    while (file.descriptor >= 0 && file.text_size != block) {
+        int saved_errno = 0;
+        ByteCount count = read_some(file.descriptor, file.owned_text.get() + file.text_size,
+            block - file.text_size, saved_errno);
+        if (count < 0) {
+            report_read_failure(file, saved_errno);
+            return false;
+        }
+        if (count == 0)
+            break;
+        file.text_size += count;
+    }
+    data = file.text;
+    size = file.text_size;
+    file.text_size = 0; // the next block starts afresh
+    return true;
 }
 
 // Compares the two binary-looking files; returns RESULT_SAME, RESULT_DIFFERENT, or
@@ -36,35 +64,25 @@ static int compare_binary(RunState& run, InputPair& pair)
     InputFile& f1 = pair.file[1];
     if (f0.status.st_size != f1.status.st_size && sized_by_status(f0) && sized_by_status(f1))
         return RESULT_DIFFERENT;
-    if (f0.descriptor == f1.descriptor)
+    if (reads_as_one(f0, f1))
         return RESULT_SAME;
+    if (f0.held.bytes && f0.held.bytes == f1.held.bytes && f0.held.size == f1.held.size)
+        return RESULT_SAME; // one buffer for both
     ByteCount block = std::max(block_size(f0), block_size(f1));
     for (InputFile* f : { &f0, &f1 }) {
-        if (f->text_capacity < block + 1 + TEXT_PADDING)
+        if (!f->held.bytes && f->text_capacity < block + 1 + TEXT_PADDING)
             resize_text(run, *f, block + 1 + TEXT_PADDING);
     }
-    for (;;) {
-        for (InputFile* f : { &f0, &f1 }) {
-            if (f->descriptor < 0)
-                continue;
-            while (f->text_size != block) {
-                int saved_errno = 0;
-                ByteCount count = read_some(f->descriptor, f->text + f->text_size, block - f->text_size, saved_errno);
-                if (count < 0) {
-                    report_read_failure(*f, saved_errno);
-                    return RESULT_TROUBLE;
-                }
-                if (count == 0)
-                    break;
-                f->text_size += count;
-            }
-        }
-        if (f0.text_size != f1.text_size || std::memcmp(f0.text, f1.text, std::size_t(f0.text_size)) != 0)
+    for (ByteCount offset = 0;; offset += block) {
+        const char* data0;
+        const char* data1;
+        ByteCount size0, size1;
+        if (!next_block(f0, offset, block, data0, size0) || !next_block(f1, offset, block, data1, size1))
+            return RESULT_TROUBLE;
+        if (size0 != size1 || std::memcmp(data0, data1, std::size_t(size0)) != 0)
             return RESULT_DIFFERENT;
-        if (f0.text_size < block)
+        if (size0 < block)
             return RESULT_SAME;
-        f0.text_size = 0;
-        f1.text_size = 0;
     }
 }
 

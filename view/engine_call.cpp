@@ -1,7 +1,7 @@
 // Engine calls from any thread, and the routing of their reports.
 //
 // Invariants:
-//  (1) The run state's hooks (cancel request, progress) are set and cleared under
+//  (1) The run state's hooks (cancel request, progress, held texts) are set and cleared under
 //      engine_mutex(), so a run sees only its own caller's hooks.
 //  (2) A report is kept only on the thread that made the call and only while the
 //      call lasts; every other report reaches the sink that was installed before.
@@ -49,12 +49,14 @@ public:
         auto& carried = engine::between_runs();
         carried.cancel_request = call.cancel_request;
         carried.progress = call.progress;
+        carried.held_texts = call.held_texts;
     }
     ~CallScope()
     {
         auto& carried = engine::between_runs();
         carried.cancel_request = nullptr;
         carried.progress = nullptr;
+        carried.held_texts = nullptr;
         captured_reports = m_previous_reports;
     }
     CallScope(const CallScope&) = delete;

@@ -1,7 +1,7 @@
 // Entering the engine from any thread: the process's one lock around the engine
-// entry, the argument vector built from strings, the cancel request and progress
-// hooks of one run, and the engine's reports kept for the caller when the call is
-// made off the window's thread (where the error box cannot be shown).
+// entry, the argument vector built from strings, the cancel request, progress and
+// held-text hooks of one run, and the engine's reports kept for the caller when
+// the call is made off the window's thread (where the error box cannot be shown).
 #pragma once
 
 #include "engine/between_runs.h"
@@ -36,6 +36,10 @@ struct EngineCall {
     const std::atomic<bool>* cancel_request = nullptr;
     /// Handed to the run (engine::BetweenRuns::progress) for this call only.
     engine::RunProgress* progress = nullptr;
+    /// Handed to the run (engine::BetweenRuns::held_texts) for this call only: the
+    /// bytes the caller holds for the operands, which must outlive the call. A test
+    /// entry (Comparison::set_engine_entry) does not see them.
+    const engine::HeldTexts* held_texts = nullptr;
     /// When set, reports made on the calling thread during the call are appended
     /// here instead of reaching the error box. Needs a live AlertRouting.
     std::vector<EngineReport>* reports = nullptr;
