@@ -78,7 +78,7 @@ void start_diff(MainWindowState& state, bool fast)
     }
     HWND main = state.windows.main;
     state.diff.run = view::DiffRun::start(comparison, comparison.file1.path, comparison.file2.path,
-        [main] { PostMessageFromAnyThread(main, WM_DIFF_ENDED, 0, 0); }, fast);
+        [main] { PostMessageFromAnyThread(main, WM_DIFF_ENDED, 0, 0); }, fast, view::OperandBytes::Loaded);
     if (!state.diff.run) {
         // No temporary name (already reported): the bar's range follows as after
         // any Diff.

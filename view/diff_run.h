@@ -5,6 +5,7 @@
 
 #include "view/diff_table.h"
 #include "view/engine_call.h"
+#include "view/line_store.h"
 
 #include <atomic>
 #include <functional>
@@ -29,6 +30,12 @@ struct DiffProgress {
     int percent = -1; // 0..100 of the stage where it has a measure, else -1
 };
 
+/// What a run compares for an operand that names a loaded file.
+enum class OperandBytes {
+    Loaded, // the bytes its line store holds (what the pane shows), kept alive by the run
+    OnDisk, // the file as the engine reads it now
+};
+
 /// One Diff's engine run. Start, cancel, watch and finish it on one thread (the
 /// window's). The worker touches nothing of the comparison: it gets copies of the
 /// paths, the Compress spaces option and the engine entry at the start, and its
@@ -45,9 +52,12 @@ public:
     /// name " when no temporary directory can be made, or "virtual memory
     /// exhausted" when no worker can be made: the engine is not called. fast asks
     /// the engine for its cost-limited search (--fast): a correct change list that
-    /// may show larger differences than the exact search.
+    /// may show larger differences than the exact search. operands says whether an
+    /// operand that names a loaded file (File 1's or File 2's path) is compared as
+    /// loaded or as it is on disk now.
     static std::unique_ptr<DiffRun> start(const Comparison& comparison, const std::string& path1,
-        const std::string& path2, std::function<void()> notify = {}, bool fast = false);
+        const std::string& path2, std::function<void()> notify = {}, bool fast = false,
+        OperandBytes operands = OperandBytes::OnDisk);
 
     /// Cancels and waits for the worker; the temporary directory goes with it.
     ~DiffRun();
@@ -83,12 +93,16 @@ public:
 private:
     DiffRun() = default;
     static std::unique_ptr<DiffRun> start_worker(const Comparison& comparison, const std::string& path1,
-        const std::string& path2, std::function<void()> notify, bool fast);
+        const std::string& path2, std::function<void()> notify, bool fast, OperandBytes operands);
+    // Hands the engine the loaded bytes of each operand that names a loaded file.
+    void hold_loaded_bytes(const Comparison& comparison, const std::string& path1, const std::string& path2);
 
     struct Output; // the private temporary directory and the output file's name
     std::unique_ptr<Output> m_output;
     std::unique_ptr<AlertRouting> m_routing; // the worker's reports stay with the run
     EngineCall m_call;
+    std::shared_ptr<const FileBytes> m_held_bytes[2]; // the loaded bytes of each operand, or null
+    engine::HeldTexts m_held_texts; // m_call.held_texts when an operand is held
     bool m_compress_spaces = false;
     bool m_fast = false;
     std::atomic<bool> m_cancel_request { false };

@@ -278,4 +278,20 @@ TEST_F(DiffRun, FinishedRunInstallsWhatARunOnTheWindowThreadWould)
     }
 }
 
+TEST_F(DiffRun, DiffComparesTheLoadedBytesNotTheFilesOnDisk)
+{
+    // Given both files changed on disk after they were loaded (File 1 rewritten,
+    // File 2 removed), Diff should compare what the panes show.
+    load(1, write_file("left.txt", "a\nb\nc\n"));
+    load(2, write_file("right.txt", "a\nB\nc\n"));
+    write_file("left.txt", "x\n");
+    std::filesystem::remove(path_in_directory("right.txt"));
+    key('D', KEY_CONTROL);
+    ASSERT_TRUE(comparison().file1.own_lines && comparison().file2.own_lines);
+    EXPECT_EQ(comparison().file1.own_lines->records()[0], (view::DiffRecord { 2, 2 }));
+    EXPECT_EQ(comparison().file2.own_lines->records()[0], (view::DiffRecord { 2, 2 }));
+    EXPECT_EQ(comparison().file1.own_lines->size(), 1);
+    EXPECT_TRUE(temporary_directory_empty());
+}
+
 } // namespace

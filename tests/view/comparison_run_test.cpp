@@ -9,11 +9,13 @@
 #include "view_fixture.h"
 
 #include "argument_vector.h"
+#include "engine_run.h"
 
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -289,5 +291,41 @@ TEST_F(ComparisonRun, CancelledRunChangesNothingAndShowsNothing)
     EXPECT_EQ(picks(), before);
     EXPECT_EQ(file1.own_lines->size(), 1);
     EXPECT_TRUE(alerts.alerts().empty());
+    EXPECT_TRUE(tmp_is_empty());
+}
+
+TEST_F(ComparisonRun, LoadedOperandsAreComparedAsLoaded)
+{
+    // Given two loaded files changed on disk afterwards (File 1 rewritten, File 2
+    // removed), and File 1's store replaced while the run waits for the engine, a
+    // run of the loaded operands should compare the bytes the stores held (the run
+    // keeps them alive); a run of the files on disk finds File 2 gone.
+    comparison.set_engine_entry(nullptr);
+    auto path1 = dir.write("one", "a\nb\nc\n"), path2 = dir.write("two", "a\nB\nc\n");
+    ASSERT_EQ(install_file(comparison, Pane::Left, path1), LoadResult::Loaded);
+    ASSERT_EQ(install_file(comparison, Pane::Right, path2), LoadResult::Loaded);
+    dir.write("one", "x\n");
+    std::filesystem::remove(path2);
+    std::unique_ptr<DiffRun> run;
+    {
+        std::lock_guard<std::mutex> engine_waits(engine_mutex());
+        run = DiffRun::start(comparison, path1, path2, {}, false, OperandBytes::Loaded);
+        ASSERT_TRUE(run);
+        ASSERT_EQ(install_file(comparison, Pane::Left, dir.write("other", "q\n")), LoadResult::Loaded);
+    }
+    EngineReading reading = run->read_output();
+    ASSERT_TRUE(reading.read && reading.tables);
+    for (const DiffTable* own : { &reading.tables->own1, &reading.tables->own2 }) {
+        ASSERT_EQ(own->size(), 1);
+        EXPECT_EQ((*own)[0], (DiffRecord { 2, 2 })); // "2c2": b against B
+    }
+    EXPECT_TRUE(alerts.alerts().empty());
+
+    auto on_disk = DiffRun::start(comparison, path1, path2);
+    {
+        DescriptorRedirect quiet(2, "/dev/null", O_WRONLY);
+        EXPECT_FALSE(on_disk->read_output().read);
+    }
+    EXPECT_FALSE(alerts.alerts().empty());
     EXPECT_TRUE(tmp_is_empty());
 }
