@@ -231,6 +231,8 @@ TEST_F(DuoscanDiff, LostOutputExitsWithTrouble)
 
 TEST_F(DuoscanDiff, UnreadableDirectory)
 {
+    if (!unprivileged_can_run(DUOSCAN_DIFF))
+        GTEST_SKIP() << DUOSCAN_DIFF << " is closed to users without privileges (a checkout in a private folder)";
     write("d1/x", "1\n");
     write("d2/x", "1\n");
     open_up_for_unprivileged(m_dir.path());

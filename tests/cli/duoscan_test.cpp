@@ -267,6 +267,8 @@ TEST_F(Duoscan, CaptionTellsWhatTheCommandsDid)
 
 TEST_F(Duoscan, ALoadThatFailsNamesThePathAndTheReason)
 {
+    if (!unprivileged_can_run(DUOSCAN))
+        GTEST_SKIP() << DUOSCAN << " is closed to users without privileges (a checkout in a private folder)";
     write("one", "a\n");
     write("secret", "b\n");
     ::chmod(at("secret").c_str(), 0);

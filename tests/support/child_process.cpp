@@ -131,3 +131,10 @@ std::optional<std::string> run_in_child(const std::function<std::string()>& body
         return std::nullopt;
     return report;
 }
+
+bool unprivileged_can_run(const std::string& path)
+{
+    std::optional<std::string> verdict
+        = run_in_child([&] { return std::string(::access(path.c_str(), X_OK) == 0 ? "yes" : "no"); }, "/dev/null", true);
+    return verdict == "yes";
+}

@@ -44,3 +44,8 @@ ProcessResult run_process(const ProcessLaunch& launch, const std::string& scratc
 /// nothing when the child did not finish normally.
 std::optional<std::string> run_in_child(const std::function<std::string()>& body,
     const std::string& error_path, bool unprivileged);
+
+/// Whether a user without privileges may start the program at path. False in a
+/// checkout under a folder closed to other users (as mktemp -d makes one), where a
+/// test that gives up root could not start the program at all.
+bool unprivileged_can_run(const std::string& path);
