@@ -26,7 +26,6 @@
 #include <fcntl.h>
 #include <limits>
 #include <new>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,17 +48,6 @@ void* reallocate(void* data, std::size_t bytes)
     if (!moved)
         throw std::bad_alloc();
     return moved;
-}
-
-// Asks for huge pages under a large buffer: a gigabyte read into 4 KiB pages takes
-// a quarter of a million page faults. Only advice: nothing changes if refused.
-void advise_huge_pages(void* data, std::size_t bytes)
-{
-    constexpr std::uintptr_t huge = 2 << 20;
-    auto first = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
-    auto last = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(huge - 1);
-    if (last > first)
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 // An array of plain numbers grown by realloc, which moves a large block's pages
@@ -262,8 +250,6 @@ public:
         auto bytes = static_cast<std::size_t>(capacity + FILE_BYTES_PADDING);
         m_text->bytes.m_data = static_cast<char*>(reallocate(m_text->bytes.m_data, bytes));
         m_capacity = capacity;
-        if (capacity >= (8 << 20))
-            advise_huge_pages(m_text->bytes.m_data, bytes);
         // About one start in 64 bytes: the pair of source files holds one in 48.
         m_text->starts.reserve(static_cast<std::size_t>(capacity / 64 + 1));
         pad();
