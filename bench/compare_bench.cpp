@@ -11,7 +11,7 @@
 // With --held both files are read into buffers first, as the desktop program
 // holds them, and every run is handed those bytes (held texts) instead of reading
 // the files; the peak resident size is then also given beyond what the process
-// held once the texts were read.
+// held once the texts were read, after the first run and after all of them.
 #include "engine/driver.h"
 #include "engine/run_state.h"
 #include "engine/two_file_run.h"
@@ -93,6 +93,14 @@ static double resident_bytes()
     return 0;
 }
 
+// The process's peak resident size so far (VmHWM) in bytes.
+static double peak_resident_bytes()
+{
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) * 1024;
+}
+
 // One comparison of the held texts, through the file-pair driver as the entry
 // makes it (the held operands are neither examined nor opened).
 static int compare_held(engine::RunState& run, const char* path0, const char* path1)
@@ -146,6 +154,7 @@ int main(int argc, char** argv)
     auto compare = held_mode ? compare_held : compare_once;
 
     int result = compare(run, argv[1], argv[2]); // warm-up
+    double first_peak = peak_resident_bytes();
     std::vector<double> times;
     for (int i = 0; i < repeats; ++i) {
         auto start = std::chrono::steady_clock::now();
@@ -159,17 +168,17 @@ int main(int argc, char** argv)
     struct stat s0 {}, s1 {};
     ::stat(argv[1], &s0);
     ::stat(argv[2], &s1);
-    struct rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
     double input_mb = double(s0.st_size + s1.st_size) / 1e6;
-    double peak_mb = double(usage.ru_maxrss) * 1024 / 1e6;
+    double peak_mb = peak_resident_bytes() / 1e6;
     std::printf("result %d, inputs %.1f MB, %d runs: min %.1f ms, avg %.1f ms, max %.1f ms; "
                 "peak RSS %.1f MB (%.2fx the inputs)",
         result, input_mb, repeats, *std::min_element(times.begin(), times.end()), sum / repeats,
         *std::max_element(times.begin(), times.end()), peak_mb, peak_mb / input_mb);
     if (held_mode) {
+        double first_mb = (first_peak - resident_with_texts) / 1e6;
         double beyond_mb = peak_mb - resident_with_texts / 1e6;
-        std::printf("; beyond the held texts %.1f MB (%.2fx)", beyond_mb, beyond_mb / input_mb);
+        std::printf("; beyond the held texts: first run %.1f MB (%.2fx), all runs %.1f MB (%.2fx)", first_mb,
+            first_mb / input_mb, beyond_mb, beyond_mb / input_mb);
     }
     std::printf("\n");
     return 0;

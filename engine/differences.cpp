@@ -18,6 +18,9 @@
 //     the limit settles for a split of its own: a line unique in both ranges
 //     (UniqueLineSplitter), else the point its furthest reach gives; by (5) the
 //     result is still a correct change list, only not always a shortest one.
+// (7) Between the discard pass and the end of the search, the kept lines of a file
+//     are exactly its lines whose change mark is 0, in order: kept index k is the
+//     k-th of them.
 #include "engine/differences.h"
 
 #include "engine/search_sweep.h"
@@ -26,17 +29,16 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <memory>
 
 namespace engine {
 
 /// The state of one search, made by compute_differences and passed to
-/// compare_ranges and find_midpoint; it borrows the pair's kept arrays and marks.
+/// compare_ranges and find_midpoint; it borrows the pair's kept arrays.
 struct Search {
     const ClassNumber* x = nullptr;  // file 0's kept classes
     const ClassNumber* y = nullptr;  // file 1's kept classes
-    const LineIndex* x_lines = nullptr; // kept index -> hashed-line index, file 0
-    const LineIndex* y_lines = nullptr;
-    char* x_marks = nullptr;
+    char* x_marks = nullptr;         // file 0's kept marks, by kept index
     char* y_marks = nullptr;
     LineIndex* forward_reach = nullptr;  // indexed by diagonal x - y
     LineIndex* backward_reach = nullptr;
@@ -61,6 +63,22 @@ constexpr LineIndex SNAKE_LIMIT = 20;
 {
     report_serious_error("internal error");
     throw RunAbandoned {};
+}
+
+struct FreeDeleter {
+    void operator()(LineIndex* p) const { std::free(p); }
+};
+using ZeroedArray = std::unique_ptr<LineIndex[], FreeDeleter>;
+
+// count zeros from calloc rather than a filled vector: a search touches only the
+// diagonals its cost reaches, and the pages of the others are never made resident
+// (a pair with few changes touches a sliver of its reach arrays).
+ZeroedArray zeroed_array(std::size_t count)
+{
+    ZeroedArray array(static_cast<LineIndex*>(std::calloc(count, sizeof(LineIndex))));
+    if (!array)
+        memory_exhausted();
+    return array;
 }
 
 template<typename T>
@@ -132,8 +150,9 @@ Midpoint furthest_reach(const LineIndex* fd, const LineIndex* bd, LineIndex x_st
 void discard_unmatchable(RunState& run, InputPair& pair)
 {
     ClassNumber limit = pair.file[0].class_limit;
-    std::vector<LineIndex> counts[2];
     std::vector<unsigned char> codes[2];
+    // The counts end once the codes are known, before the kept arrays begin.
+    std::vector<LineIndex> counts[2];
     for (int f = 0; f < 2; ++f) {
         allocate(run, counts[f], std::size_t(limit));
         for (ClassNumber c : pair.file[f].line_classes)
@@ -154,6 +173,8 @@ void discard_unmatchable(RunState& run, InputPair& pair)
             codes[f][std::size_t(i)] = m == 0 ? DISCARD : m > many ? PROVISIONAL : KEEP;
         }
     }
+    counts[0] = {};
+    counts[1] = {};
 
     for (int f = 0; f < 2; ++f) {
         unsigned char* code = codes[f].data();
@@ -213,19 +234,21 @@ void discard_unmatchable(RunState& run, InputPair& pair)
         InputFile& file = pair.file[f];
         LineIndex n = file.hashed_lines;
         allocate(run, file.kept_classes, std::size_t(n));
-        allocate(run, file.kept_lines, std::size_t(n));
         LineIndex k = 0;
         const unsigned char* code = codes[f].data();
         for (LineIndex i = 0; i < n; ++i) {
             if (code[i] == KEEP) {
                 file.kept_classes[std::size_t(k)] = file.line_classes[std::size_t(i)];
-                file.kept_lines[std::size_t(k)] = i;
                 ++k;
             } else {
                 file.change_marks[i] = 1;
             }
         }
         file.kept_count = k;
+        // The kept lines are the unmarked ones, in order: the search marks them by
+        // kept index, and spread_kept_marks carries the marks over (7).
+        codes[f] = {};
+        allocate(run, file.kept_marks, std::size_t(k));
     }
 }
 
@@ -395,12 +418,12 @@ void compare_ranges(const Search& s, LineIndex x_start, LineIndex x_limit, LineI
         }
         if (x_start == x_limit) {
             for (LineIndex k = y_start; k < y_limit; ++k)
-                s.y_marks[s.y_lines[k]] = 1;
+                s.y_marks[k] = 1;
             return;
         }
         if (y_start == y_limit) {
             for (LineIndex k = x_start; k < x_limit; ++k)
-                s.x_marks[s.x_lines[k]] = 1;
+                s.x_marks[k] = 1;
             return;
         }
         Midpoint m = find_midpoint(s, x_start, x_limit, y_start, y_limit);
@@ -421,6 +444,19 @@ void compare_ranges(const Search& s, LineIndex x_start, LineIndex x_limit, LineI
             y_limit = m.y;
         }
     }
+}
+
+// Carries the search's marks of the kept lines over to their change marks: the kept
+// lines are the ones the discard pass left unmarked, in order (7).
+static void spread_kept_marks(InputFile& file)
+{
+    const char* kept = file.kept_marks.data();
+    LineIndex k = 0;
+    for (LineIndex i = 0; i < file.hashed_lines; ++i) {
+        if (file.change_marks[i] == 0)
+            file.change_marks[i] = kept[k++];
+    }
+    assert(k == file.kept_count && "kept marks out of step with the kept lines");
 }
 
 void slide_changes(InputPair& pair)
@@ -521,19 +557,16 @@ ChangeList compute_differences(RunState& run, InputPair& pair)
     // Diagonals run from -(kept_count(1) + 1) to kept_count(0) + 1, with room for the
     // vector sweeps beyond both ends.
     std::size_t diagonals = std::size_t(f0.kept_count) + std::size_t(f1.kept_count) + 3 + 2 * REACH_PADDING;
-    std::vector<LineIndex> forward, backward;
     charge_allocation(run, 2 * sizeof(LineIndex) * diagonals);
-    forward.resize(diagonals);
-    backward.resize(diagonals);
+    ZeroedArray forward = zeroed_array(diagonals);
+    ZeroedArray backward = zeroed_array(diagonals);
     Search search;
     search.x = f0.kept_classes.data();
     search.y = f1.kept_classes.data();
-    search.x_lines = f0.kept_lines.data();
-    search.y_lines = f1.kept_lines.data();
-    search.x_marks = f0.change_marks;
-    search.y_marks = f1.change_marks;
-    search.forward_reach = forward.data() + REACH_PADDING + f1.kept_count + 1;
-    search.backward_reach = backward.data() + REACH_PADDING + f1.kept_count + 1;
+    search.x_marks = f0.kept_marks.data();
+    search.y_marks = f1.kept_marks.data();
+    search.forward_reach = forward.get() + REACH_PADDING + f1.kept_count + 1;
+    search.backward_reach = backward.get() + REACH_PADDING + f1.kept_count + 1;
     search.lowest_diagonal = -(f1.kept_count + 1);
     search.highest_diagonal = f0.kept_count + 1;
     search.heuristic = run.speed_large_files;
@@ -551,8 +584,16 @@ ChangeList compute_differences(RunState& run, InputPair& pair)
 
     compare_ranges(search, 0, f0.kept_count, 0, f1.kept_count);
 
-    forward = {};
-    backward = {};
+    // The search's arrays end with it: the slide and the list need only the marks
+    // and the line classes.
+    forward.reset();
+    backward.reset();
+    splitter = {};
+    for (InputFile* f : { &f0, &f1 }) {
+        f->kept_classes = {};
+        spread_kept_marks(*f);
+        f->kept_marks = {};
+    }
     slide_changes(pair);
     return build_change_list(run, pair);
 }

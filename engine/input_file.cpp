@@ -24,7 +24,7 @@ ByteCount narrow_line_starts_limit = ByteCount(UINT32_MAX);
 void InputFile::release_analysis()
 {
     kept_classes = {};
-    kept_lines = {};
+    kept_marks = {};
     kept_count = 0;
     change_marks = nullptr;
     line_classes = {};

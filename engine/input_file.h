@@ -73,6 +73,14 @@ public:
     {
         return m_base + (m_wide ? m_wide_offsets[index] : m_narrow[index]);
     }
+    /// Asks the cache for entry index ahead of its use.
+    void prefetch(std::size_t index) const
+    {
+        if (m_wide)
+            __builtin_prefetch(m_wide_offsets.data() + index);
+        else
+            __builtin_prefetch(m_narrow.data() + index);
+    }
     std::size_t size() const { return m_wide ? m_wide_offsets.size() : m_narrow.size(); }
     bool empty() const { return size() == 0; }
 
@@ -124,7 +132,7 @@ struct InputFile {
 
     // ---- Analysis, filled by compute_differences ----
     std::vector<ClassNumber> kept_classes; // classes of the lines that take part in the search
-    std::vector<LineIndex> kept_lines;     // hashed-line index of each kept line
+    std::vector<char> kept_marks;          // per kept line: 1 when the search changed it
     LineIndex kept_count = 0;
     /// One byte per hashed line, 1 when deleted (file 0) or inserted (file 1); points
     /// into InputPair::change_mark_block so that index -1 and hashed_lines are 0.

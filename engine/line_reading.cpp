@@ -614,6 +614,9 @@ void ClassTable::prepare(RunState& run, std::int64_t capacity)
 
 __extension__ typedef unsigned __int128 WideProduct;
 
+// ClassEntry::founder below its file bit.
+static constexpr std::uint32_t FOUNDER_INDEX = 0x7FFFFFFF;
+
 // The bucket of a key: its bits mixed, then scaled onto the bucket count.
 static inline std::size_t bucket_of(std::uint64_t key, std::uint64_t bucket_count)
 {
@@ -623,20 +626,23 @@ static inline std::size_t bucket_of(std::uint64_t key, std::uint64_t bucket_coun
     return std::size_t((WideProduct(key) * bucket_count) >> 64);
 }
 
-// Makes room for the keys of classify_lines, one per middle line.
-static void reserve_keys(RunState& run, const InputFile& record, std::vector<std::uint64_t>& keys)
+// Makes room in line_classes for one key, and then one class, per middle line.
+static void reserve_keys(RunState& run, InputFile& record)
 {
     std::size_t capacity = std::size_t(record.line_capacity);
-    charge_allocation(run, (sizeof(ClassNumber) + sizeof(std::uint64_t)) * capacity);
-    keys.reserve(capacity);
+    charge_allocation(run, sizeof(ClassNumber) * capacity);
+    record.line_classes.clear();
+    record.line_classes.reserve(capacity);
 }
 
 // The first pass of classify_lines: splits the middle into line_starts (with its
-// guard) and hashes every line into keys. Both have their room already (keys from
-// reserve_keys, line_starts from trim_common_ends), so nothing is allocated and only
-// the options of the run state are read: the two files may be hashed side by side.
-static void hash_middle_lines(const RunState& run, InputFile& record, std::vector<std::uint64_t>& keys)
+// guard) and hashes every line into line_classes, which hold each line's class_key
+// until assign_classes puts its class in its place. Both have their room already
+// (from reserve_keys and trim_common_ends), so nothing is allocated and only the
+// options of the run state are read: the two files may be hashed side by side.
+static void hash_middle_lines(const RunState& run, InputFile& record)
 {
+    std::vector<ClassNumber>& keys = record.line_classes;
     const char* tail = record.tail_start;
     const char* text_end = record.text + record.text_size;
     const char* measured = record.head_limit; // hashed bytes counted so far
@@ -644,7 +650,7 @@ static void hash_middle_lines(const RunState& run, InputFile& record, std::vecto
         record.line_starts.push_back(p);
         LineKey key;
         p = hash_line(run, p, text_end, key) + 1;
-        keys.push_back(key.wide);
+        keys.push_back(ClassNumber(class_key(key.wide)));
         // Beside the other file's hashing: stops early without throwing on a
         // cancel request; the caller's checkpoint ends the run.
         if ((keys.size() & 0xFFFF) == 0) {
@@ -660,46 +666,60 @@ static void hash_middle_lines(const RunState& run, InputFile& record, std::vecto
     record.line_starts.push_back(guard);
 }
 
-// The second pass of classify_lines: gives every hashed line its class. Knowing the
-// buckets of the lines ahead, it fetches them before it needs them.
-static void assign_classes(RunState& run, InputFile& record, ClassTable& table,
-    const std::vector<std::uint64_t>& keys)
+// The second pass of classify_lines: gives every hashed line its class, in place of
+// its key. Knowing the buckets of the lines ahead, it fetches them before it needs
+// them.
+static void assign_classes(RunState& run, int side, ClassTable& table)
 {
+    InputFile& record = *table.files[side];
+    // Keys ahead of line i are still keys; at i and before, classes.
+    ClassNumber* classes = record.line_classes.data();
+    auto key_of = [classes](std::size_t i) { return std::uint32_t(classes[i]); };
     const bool check_length = !run.ignore_space_change && !run.ignore_all_space;
     const std::uint64_t bucket_count = std::uint64_t(table.bucket_count);
-    const std::size_t n = keys.size();
-
-    record.line_classes.assign(n, 0);
-    ClassNumber* classes = record.line_classes.data();
+    const std::size_t n = record.line_classes.size();
     const LineStarts& starts = record.line_starts;
     ClassNumber* buckets = table.buckets.data();
     // How far ahead the buckets, and then the first entries of their chains, are fetched.
     constexpr std::size_t BUCKET_AHEAD = 16;
     constexpr std::size_t ENTRY_AHEAD = 8;
+    constexpr std::size_t FOUNDER_AHEAD = 4; // the line start of a head entry that matches
     // The buckets are worked out again where needed rather than kept, which would
     // cost four bytes a line at the run's peak.
     for (std::size_t i = 0; i < n; ++i) {
         if (i + BUCKET_AHEAD < n)
-            __builtin_prefetch(&buckets[bucket_of(keys[i + BUCKET_AHEAD], bucket_count)]);
+            __builtin_prefetch(&buckets[bucket_of(key_of(i + BUCKET_AHEAD), bucket_count)]);
         if (i + ENTRY_AHEAD < n) {
-            ClassNumber ahead = buckets[bucket_of(keys[i + ENTRY_AHEAD], bucket_count)];
+            ClassNumber ahead = buckets[bucket_of(key_of(i + ENTRY_AHEAD), bucket_count)];
             if (ahead != 0)
                 __builtin_prefetch(&table.entries[std::size_t(ahead)]);
+        }
+        if (i + FOUNDER_AHEAD < n) {
+            ClassNumber ahead = buckets[bucket_of(key_of(i + FOUNDER_AHEAD), bucket_count)];
+            if (ahead != 0) {
+                const ClassEntry& entry = table.entries[std::size_t(ahead)];
+                if (entry.key == key_of(i + FOUNDER_AHEAD))
+                    table.files[entry.founder >> 31]->line_starts.prefetch(entry.founder & FOUNDER_INDEX);
+            }
         }
         // A line's length includes its newline, except an appended one, which the
         // guard entry leaves out (invariant 5).
         const char* start = starts[i];
         ByteCount length = starts[i + 1] - start;
-        std::uint64_t key = keys[i];
+        std::uint32_t key = key_of(i);
         std::size_t bucket = bucket_of(key, bucket_count);
         ClassNumber found = 0;
         for (ClassNumber c = buckets[bucket]; c != 0; c = table.entries[std::size_t(c)].chain_next) {
             const ClassEntry& entry = table.entries[std::size_t(c)];
-            if (entry.hash_value != key)
+            if (entry.key != key)
                 continue;
-            if (check_length && entry.sample_length != length)
+            const LineStarts& founder_starts = table.files[entry.founder >> 31]->line_starts;
+            std::size_t founder = entry.founder & FOUNDER_INDEX;
+            const char* sample = founder_starts[founder];
+            ByteCount sample_length = founder_starts[founder + 1] - sample;
+            if (check_length && sample_length != length)
                 continue;
-            if (!lines_differ(run, entry.sample_line, entry.sample_length, start, length)) {
+            if (!lines_differ(run, sample, sample_length, start, length)) {
                 found = c;
                 break;
             }
@@ -708,7 +728,7 @@ static void assign_classes(RunState& run, InputFile& record, ClassTable& table,
             if (table.entries.size() == table.entries.capacity())
                 charge_allocation(run, sizeof(ClassEntry) * table.entries.size());
             found = ClassNumber(table.entries.size());
-            table.entries.push_back({ buckets[bucket], key, start, length });
+            table.entries.push_back({ buckets[bucket], key, (std::uint32_t(side) << 31) | std::uint32_t(i) });
             buckets[bucket] = found;
         }
         classes[i] = found;
@@ -718,12 +738,12 @@ static void assign_classes(RunState& run, InputFile& record, ClassTable& table,
     record.line_capacity = LineIndex(record.line_classes.capacity());
 }
 
-void classify_lines(RunState& run, InputFile& record, ClassTable& table)
+void classify_lines(RunState& run, int side, ClassTable& table)
 {
-    std::vector<std::uint64_t> keys;
-    reserve_keys(run, record, keys);
-    hash_middle_lines(run, record, keys);
-    assign_classes(run, record, table, keys);
+    InputFile& record = *table.files[side];
+    reserve_keys(run, record);
+    hash_middle_lines(run, record);
+    assign_classes(run, side, table);
 }
 
 // Classifies both files, file 0's lines first (invariant 4). Two large middles are
@@ -731,18 +751,16 @@ void classify_lines(RunState& run, InputFile& record, ClassTable& table)
 static void classify_pair(RunState& run, InputFile& f0, InputFile& f1, ClassTable& table)
 {
     if (f0.tail_start - f0.head_limit < PARALLEL_BYTES || f1.tail_start - f1.head_limit < PARALLEL_BYTES) {
-        classify_lines(run, f0, table);
-        classify_lines(run, f1, table);
+        classify_lines(run, 0, table);
+        classify_lines(run, 1, table);
         return;
     }
-    std::vector<std::uint64_t> keys0, keys1;
-    reserve_keys(run, f0, keys0);
-    reserve_keys(run, f1, keys1);
-    run_side_by_side(true, [&] { hash_middle_lines(run, f0, keys0); }, [&] { hash_middle_lines(run, f1, keys1); });
+    reserve_keys(run, f0);
+    reserve_keys(run, f1);
+    run_side_by_side(true, [&] { hash_middle_lines(run, f0); }, [&] { hash_middle_lines(run, f1); });
     checkpoint(run);
-    assign_classes(run, f0, table, keys0);
-    keys0 = {};
-    assign_classes(run, f1, table, keys1);
+    assign_classes(run, 0, table);
+    assign_classes(run, 1, table);
 }
 
 PairLoad load_pair(RunState& run, InputPair& pair)
@@ -771,6 +789,8 @@ PairLoad load_pair(RunState& run, InputPair& pair)
 
     begin_stage(run, RunProgress::Hashing, (f0.tail_start - f0.head_limit) + (f1.tail_start - f1.head_limit));
     ClassTable table;
+    table.files[0] = &f0;
+    table.files[1] = &f1;
     table.prepare(run, std::int64_t(f0.line_capacity) + f1.line_capacity + 1);
     classify_pair(run, f0, f1, table);
     f0.class_limit = f1.class_limit = ClassNumber(table.entries.size());

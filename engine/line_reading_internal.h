@@ -17,12 +17,21 @@ struct LineKey {
     std::uint64_t wide = 0;  // (second hash << 16) | hash
 };
 
-/// One class of equal lines.
+/// The 32 bits of a line's LineKey::wide that the class table keeps and buckets by:
+/// both halves folded together. Equal lines have equal keys; unequal lines that
+/// share one only cost a comparison more.
+inline std::uint32_t class_key(std::uint64_t wide)
+{
+    return std::uint32_t(wide ^ (wide >> 32));
+}
+
+/// One class of equal lines: twelve bytes, for a pair may have a class a line.
 struct ClassEntry {
-    ClassNumber chain_next = 0;   // next class in the same bucket; 0 ends the chain
-    std::uint64_t hash_value = 0; // LineKey::wide of the lines of this class
-    const char* sample_line = nullptr; // first byte of the line that founded the class
-    ByteCount sample_length = 0;  // that line's length, its newline included unless appended
+    ClassNumber chain_next = 0; // next class in the same bucket; 0 ends the chain
+    std::uint32_t key = 0;      // class_key of the lines of this class
+    /// The line that founded the class: its file in the top bit, its hashed-line
+    /// index below. Its text and length come from that file's line_starts.
+    std::uint32_t founder = 0;
 };
 
 /// The classes of one pair: entry 0 unused, so 0 marks an empty bucket.
@@ -30,16 +39,18 @@ struct ClassTable {
     std::vector<ClassEntry> entries;
     std::vector<ClassNumber> buckets; // head class of each bucket, 0 when empty
     std::int64_t bucket_count = 0;
+    /// The pair's two files, borrowed: their line_starts give the founders' lines.
+    InputFile* files[2] = { nullptr, nullptr };
 
     /// Makes room for capacity classes and picks the bucket count: the first entry of
     /// the bucket-count table not less than capacity / 3.
     void prepare(RunState& run, std::int64_t capacity);
 };
 
-/// Splits the middle of record into lines and gives each its class, adding new
-/// classes to table. Fills line_starts (with its guard), line_classes, hashed_lines,
-/// recorded_lines and line_capacity.
-void classify_lines(RunState& run, InputFile& record, ClassTable& table);
+/// Splits the middle of table.files[side] into lines and gives each its class,
+/// adding new classes to table. Fills line_starts (with its guard), line_classes,
+/// hashed_lines, recorded_lines and line_capacity.
+void classify_lines(RunState& run, int side, ClassTable& table);
 
 /// True when file 1 is file 0 read once: one descriptor for both (a name given
 /// twice as "-", or two absent files). Two held texts never are, even one buffer.

@@ -1,8 +1,9 @@
 // Runs with held texts: the bytes a caller holds stand in for the files they name,
 // and a run with them writes byte for byte what the same run reading the same bytes
-// from files writes, never writing into them.
+// from files writes, never writing into them. Also the two widths of line starts.
 #include "engine/between_runs.h"
 #include "engine/engine.h"
+#include "engine/input_file.h"
 
 #include "engine_run.h"
 
@@ -282,4 +283,31 @@ TEST_F(HeldText, CancelAndProgressWorkOnHeldBytes)
     EXPECT_EQ(cancelled.result, engine::RESULT_CANCELLED);
     EXPECT_TRUE(cancelled.alerts.empty());
     EXPECT_FALSE(std::filesystem::exists(at("out")));
+}
+
+TEST_F(HeldText, WideLineStartsWriteWhatNarrowOnesDo)
+{
+    // Given texts over 4 GiB keep 64-bit line starts, we should see the same output
+    // from both widths; the limit is lowered so that small texts take the wide path.
+    std::mt19937 rng(11);
+    const std::vector<std::vector<std::string>> option_sets = { {}, { "-w" }, { "-i", "-B" }, { "--fast" } };
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        std::string a = random_text(rng, 200, round % 2 == 0);
+        write("a", a);
+        write("b", mutated(rng, a));
+        std::vector<std::string> vector { "diff", "-o", at("out") };
+        for (const std::string& option : option_sets[std::size_t(round) % option_sets.size()])
+            vector.push_back(option);
+        vector.push_back(at("a"));
+        vector.push_back(at("b"));
+        RunRecord narrow = run(vector);
+        std::optional<std::string> narrow_output = read("out");
+        engine::ByteCount saved = engine::narrow_line_starts_limit;
+        engine::narrow_line_starts_limit = 0;
+        RunRecord wide = run(vector);
+        engine::narrow_line_starts_limit = saved;
+        EXPECT_EQ(wide.result, narrow.result);
+        EXPECT_EQ(read("out"), narrow_output);
+    }
 }
