@@ -156,22 +156,22 @@ struct StrippedLine {
 
 // What one line's bytes hold, up to its line feed.
 struct LineScan {
-    ByteCount feed; // offset of the line feed that ends the line
-    ByteCount carriage_returns; // how many stood before it
-    bool special; // a zero byte, a tab or a byte above 0x7F stood before it
+    ByteCount feed = 0; // offset of the line feed that ends the line
+    ByteCount carriage_returns = 0; // how many stood before it
+    bool special = false; // a zero byte, a tab or a byte above 0x7F stood before it
 };
 
-// Scans from at to the first line feed; one must come before the buffer's end, and
-// 15 readable bytes must follow it (1).
-LineScan scan_line(const char* bytes, ByteCount at)
+// Scans from at to the first line feed, adding what it meets to what scan already
+// counts of the line's bytes before at; a line feed must come before the buffer's
+// end, and 15 readable bytes must follow it (1).
+LineScan scan_line(const char* bytes, ByteCount at, LineScan scan)
 {
-    LineScan scan { at, 0, false };
 #if defined(__SSE2__)
     const __m128i feed = _mm_set1_epi8('\n');
     const __m128i carriage_return = _mm_set1_epi8(CARRIAGE_RETURN);
     const __m128i tab = _mm_set1_epi8('\t');
     const __m128i zero = _mm_setzero_si128();
-    unsigned special = 0;
+    unsigned special = scan.special ? 1 : 0;
     for (ByteCount block = at;; block += 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + block));
         auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, feed)));
@@ -322,10 +322,15 @@ private:
         const char* bytes = text.bytes.m_data;
         ByteCount size = text.bytes.m_size;
         while (m_at < size) {
-            LineScan scan = scan_line(bytes, m_at);
+            LineScan scan = scan_line(bytes, std::max(m_at, m_scanned), m_scanned > m_at ? m_unended : LineScan {});
             bool own_feed = scan.feed < size;
-            if (!own_feed && !at_end)
-                return; // its line feed has not been read yet
+            if (!own_feed && !at_end) {
+                // Its line feed has not been read yet. The scan goes on from here
+                // later: a line that spans many reads is still scanned once.
+                m_unended = scan;
+                m_scanned = size;
+                return;
+            }
             text.starts.push_back(m_at);
             ByteCount length = scan.feed - m_at;
             std::string_view line(bytes + m_at, static_cast<std::size_t>(length));
@@ -368,6 +373,8 @@ private:
     std::shared_ptr<LoadedText> m_text;
     ByteCount m_capacity = 0; // bytes the buffer holds before its padding
     ByteCount m_at = 0; // where the next line to split starts
+    ByteCount m_scanned = 0; // above m_at: how far that line has been scanned
+    LineScan m_unended; // what the line from m_at held up to m_scanned
     ByteCount m_after_cr = 0; // line feeds after a carriage return (detect_line_end)
     ByteCount m_alone = 0; // line feeds after anything else
     std::optional<LineEnd> m_first_end; // the kind of the first line feed

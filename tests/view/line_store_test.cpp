@@ -202,8 +202,14 @@ TEST_F(LineStoreFiles, ReadsFilesAcrossItsReadChunks)
     std::mt19937 random(1015);
     for (int round = 0; round < 3; ++round) {
         std::string bytes = random_bytes(random, 900000);
-        if (round == 1)
-            bytes += std::string(3 << 20, 'q'); // one line longer than a chunk, unended
+        if (round == 1) {
+            // One unended line of three chunks, its carriage return and tab in the
+            // second and third.
+            std::string line(3 << 20, 'q');
+            line[(3 << 19) + 5] = '\r';
+            line[(5 << 19) + 3] = '\t';
+            bytes += line;
+        }
         auto path = write("big" + std::to_string(round), bytes);
         FileReading reading = read_text_file(path);
         ASSERT_TRUE(reading.lines);
