@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <regex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -328,4 +329,42 @@ TEST_F(ComparisonRun, LoadedOperandsAreComparedAsLoaded)
     }
     EXPECT_FALSE(alerts.alerts().empty());
     EXPECT_TRUE(tmp_is_empty());
+}
+
+TEST_F(ComparisonRun, LoadedOperandsGiveTheTablesOfTheFilesOnDisk)
+{
+    // Given random pairs, some with CR LF ends, a missing final line feed or Compress
+    // spaces, a run on the loaded bytes should install what a run reading the same
+    // files installs.
+    comparison.set_engine_entry(nullptr);
+    std::mt19937 random(1515);
+    int with_differences = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        RandomComparison pair = random_comparison(random, round % 2 == 0);
+        std::string texts[] = { join_lines(pair.lines1), join_lines(pair.lines2) };
+        for (std::string& text : texts) {
+            if (round % 3 == 1)
+                text = std::regex_replace(text, std::regex("\n"), "\r\n");
+            if (round % 4 == 2 && !text.empty())
+                text.pop_back();
+        }
+        ASSERT_EQ(install_file(comparison, Pane::Left, dir.write("one", texts[0])), LoadResult::Loaded);
+        ASSERT_EQ(install_file(comparison, Pane::Right, dir.write("two", texts[1])), LoadResult::Loaded);
+        comparison.compress_spaces_on = round % 5 == 0;
+        auto loaded = DiffRun::start(comparison, file1.path, file2.path, {}, false, OperandBytes::Loaded);
+        EngineReading held = loaded->read_output();
+        EngineReading read = read_comparison(comparison, file1.path, file2.path);
+        ASSERT_TRUE(held.read && read.read);
+        ASSERT_EQ(held.tables.has_value(), read.tables.has_value());
+        if (!held.tables)
+            continue;
+        ++with_differences;
+        EXPECT_EQ(held.tables->own1.records(), read.tables->own1.records());
+        EXPECT_EQ(held.tables->fill1.records(), read.tables->fill1.records());
+        EXPECT_EQ(held.tables->own2.records(), read.tables->own2.records());
+        EXPECT_EQ(held.tables->fill2.records(), read.tables->fill2.records());
+    }
+    EXPECT_GT(with_differences, 30);
+    EXPECT_TRUE(alerts.alerts().empty());
 }
