@@ -27,6 +27,8 @@
 #include <limits>
 #include <new>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #if defined(__SSE2__)
@@ -450,7 +452,76 @@ std::int64_t LineStore::widest_line() const { return m_text->widest; }
 
 std::shared_ptr<const FileBytes> LineStore::bytes() const { return std::shared_ptr<const FileBytes>(m_text, &m_text->bytes); }
 
-FileReading read_text_file(const std::string& path)
+namespace {
+
+constexpr ByteCount READ_CHUNK = 1 << 20; // bytes a read asks for: a megabyte stays in the cache
+
+// Reads count bytes from offset on into bytes: how many came before the file's
+// end, or -1 with errno set on an error.
+ByteCount read_at(int descriptor, char* bytes, ByteCount count, ByteCount offset)
+{
+    ByteCount done = 0;
+    while (done < count) {
+        auto got = ::pread(descriptor, bytes + done, static_cast<std::size_t>(std::min(count - done, READ_CHUNK)), offset + done);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        done += got;
+    }
+    return done;
+}
+
+enum class HalvesRead {
+    Whole, // all size bytes are in the reader, split; the file's offset is at size
+    NotWhole, // the file ended early, or no thread: nothing is in the reader
+    Failed, // a read failed: error says why
+};
+
+// Reads the first size bytes of a regular file into the empty reader in two halves
+// at once, the second on a thread of its own: the copy from the page cache and the
+// first touch of the buffer's pages are most of a large file's load, and take half
+// as long on two cores.
+HalvesRead read_in_halves(int descriptor, TextReader& reader, ByteCount size, int& error)
+{
+    char* bytes = reader.free_space();
+    ByteCount half = size / 2;
+    ByteCount second = 0;
+    int second_error = 0;
+    std::thread other;
+    try {
+        other = std::thread([&] {
+            second = read_at(descriptor, bytes + half, size - half, half);
+            second_error = errno;
+        });
+    } catch (const std::system_error&) {
+        return HalvesRead::NotWhole;
+    }
+    ByteCount first = read_at(descriptor, bytes, half, 0);
+    int first_error = errno;
+    other.join();
+    if (first < 0 || second < 0) {
+        error = first < 0 ? first_error : second_error;
+        return HalvesRead::Failed;
+    }
+    if (first < half || second < size - half)
+        return HalvesRead::NotWhole;
+    if (::lseek(descriptor, size, SEEK_SET) < 0) {
+        error = errno;
+        return HalvesRead::Failed;
+    }
+    reader.added(size);
+    return HalvesRead::Whole;
+}
+
+} // namespace
+
+FileReading read_text_file(const std::string& path) { return read_text_file(path, READ_IN_HALVES_FROM); }
+
+FileReading read_text_file(const std::string& path, ByteCount halves_from)
 {
     int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
@@ -467,16 +538,21 @@ FileReading read_text_file(const std::string& path)
         if (S_ISDIR(status.st_mode))
             return { std::nullopt, EISDIR };
         TextReader reader;
-        // One byte more than the size, so that the read that finds the end of a
-        // regular file does not have to grow the buffer first.
-        if (S_ISREG(status.st_mode))
-            reader.reserve(static_cast<ByteCount>(status.st_size) + 1);
-        // Split while the bytes just read are still in the cache.
-        constexpr ByteCount chunk = 1 << 20;
+        auto size = static_cast<ByteCount>(status.st_size);
+        if (S_ISREG(status.st_mode)) {
+            // One byte more than the size, so that the read that finds the end of a
+            // regular file does not have to grow the buffer first.
+            reader.reserve(size + 1);
+            int error = 0;
+            if (size >= std::max<ByteCount>(halves_from, 2) && read_in_halves(descriptor, reader, size, error) == HalvesRead::Failed)
+                return { std::nullopt, error };
+        }
+        // The rest (all of a smaller file, a pipe, what a file grew by), split while
+        // the bytes just read are still in the cache.
         for (;;) {
             if (reader.free_size() == 0)
                 reader.grow();
-            auto count = ::read(descriptor, reader.free_space(), static_cast<std::size_t>(std::min(reader.free_size(), chunk)));
+            auto count = ::read(descriptor, reader.free_space(), static_cast<std::size_t>(std::min(reader.free_size(), READ_CHUNK)));
             if (count == 0)
                 break;
             if (count < 0) {

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -211,17 +212,22 @@ TEST_F(LineStoreFiles, ReadsFilesAcrossItsReadChunks)
             bytes += line;
         }
         auto path = write("big" + std::to_string(round), bytes);
-        FileReading reading = read_text_file(path);
-        ASSERT_TRUE(reading.lines);
-        expect_store(*reading.lines, bytes);
+        // Read as a large file is, in two halves at once, and as a small one.
+        for (ByteCount halves_from : { ByteCount(0), std::numeric_limits<ByteCount>::max() }) {
+            FileReading reading = read_text_file(path, halves_from);
+            ASSERT_TRUE(reading.lines);
+            expect_store(*reading.lines, bytes);
+        }
     }
-    FileReading empty = read_text_file(write("empty", ""));
-    ASSERT_TRUE(empty.lines);
-    EXPECT_EQ(empty.lines->line_count(), 0);
-    expect_file_bytes(*empty.lines, "");
-    FileReading unended = read_text_file(write("unended", "one\ntwo"));
-    ASSERT_TRUE(unended.lines);
-    expect_store(*unended.lines, "one\ntwo");
+    for (const std::string bytes : { "", "\n", "ab", "one\ntwo" }) {
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        auto path = write("small", bytes);
+        for (ByteCount halves_from : { ByteCount(0), READ_IN_HALVES_FROM }) {
+            FileReading reading = read_text_file(path, halves_from);
+            ASSERT_TRUE(reading.lines);
+            expect_store(*reading.lines, bytes);
+        }
+    }
 }
 
 TEST_F(LineStoreFiles, ReadsPipesToTheirEnd)
@@ -268,10 +274,12 @@ TEST_F(LineStoreFiles, ReadsFilesWhoseSizeIsNotTheirLength)
             continue;
         std::ostringstream text;
         text << stream.rdbuf();
-        FileReading reading = read_text_file(path);
-        ASSERT_TRUE(reading.lines);
         ASSERT_FALSE(text.str().empty());
-        expect_store(*reading.lines, text.str());
+        for (ByteCount halves_from : { ByteCount(0), READ_IN_HALVES_FROM }) {
+            FileReading reading = read_text_file(path, halves_from);
+            ASSERT_TRUE(reading.lines);
+            expect_store(*reading.lines, text.str());
+        }
     }
 }
 
