@@ -103,7 +103,7 @@ std::string line_ends_text(LineEnds line_ends)
 
 std::string run_text(const CaptionFacts& facts)
 {
-    std::string text = "comparing";
+    std::string text = facts.run_with_base ? "comparing with the base" : "comparing";
     switch (facts.run_stage) {
     case RunStage::None: return {};
     case RunStage::Starting: break;

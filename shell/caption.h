@@ -54,6 +54,7 @@ struct CaptionFacts {
     LineEnds line_ends = LineEnds::Other; // what the last Diff found; shown unless Other
     RunStage run_stage = RunStage::None; // a Diff running now
     std::int32_t run_percent = -1; // of run_stage when it has a measure, else -1
+    bool run_with_base = false; // the running Diff compares the base with a file (run_stage is that run's)
     std::int32_t run_seconds = 0; // whole seconds the running Diff has taken
     bool faster_offered = false; // the faster comparison can be asked for (Ctrl+Shift+D)
     bool faster_comparison = false; // the tables shown come from the faster comparison
@@ -71,7 +72,8 @@ struct CaptionFacts {
 /// file reads "(no File 1)" or "(no File 2)"; nothing when neither is loaded), the
 /// event's text, the base's text, the line-ends text, "faster comparison" when the
 /// tables come from it, the folder count, and while a Diff runs what it is doing
-/// ("comparing: reading 40%", "comparing: searching, 12 s") with the keys that stop
+/// ("comparing: reading 40%", "comparing: searching, 12 s"; once it compares the
+/// base with a file, "comparing with the base: searching") with the keys that stop
 /// or speed it ("Esc: cancel", "Ctrl+Shift+D: faster comparison"), joined by
 /// CAPTION_SEPARATOR. Names are base
 /// names, with as many of the parent folders as it takes to tell different paths

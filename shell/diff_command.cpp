@@ -7,6 +7,9 @@
 //      been handled, so one run at most is alive, and its end is handled once.
 //  (3) A cancelled run leaves the comparison, the bar and the panes as they were,
 //      and the caption as it was before the run.
+//  (4) No engine runs on the window's thread: with a base, the run's worker also
+//      compares it with each file, so the busy caption and Cancel cover those runs;
+//      the picks they decide are made here once the run has ended.
 #include "shell/diff_command.h"
 
 #include "shell/caption.h"
@@ -53,6 +56,7 @@ void add_run_facts(const MainWindowState& state, CaptionFacts& facts)
     view::DiffProgress progress = diff.run->progress();
     facts.run_stage = stage_of(progress.stage);
     facts.run_percent = progress.percent;
+    facts.run_with_base = progress.base;
     facts.faster_offered = !diff.run->fast() && elapsed >= diff.faster_delay;
     facts.run_seconds = static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
 }
@@ -78,7 +82,8 @@ void start_diff(MainWindowState& state, bool fast)
     }
     HWND main = state.windows.main;
     state.diff.run = view::DiffRun::start(comparison, comparison.file1.path, comparison.file2.path,
-        [main] { PostMessageFromAnyThread(main, WM_DIFF_ENDED, 0, 0); }, fast, view::OperandBytes::Loaded);
+        [main] { PostMessageFromAnyThread(main, WM_DIFF_ENDED, 0, 0); }, fast, comparison.base_path,
+        view::OperandBytes::Loaded);
     if (!state.diff.run) {
         // No temporary name (already reported): the bar's range follows as after
         // any Diff.
@@ -123,18 +128,17 @@ void on_diff_ended(MainWindowState& state)
     KillTimer(state.windows.main, DIFF_TIMER);
     view::Comparison& comparison = state.comparison;
     view::RunResult result = run->finish(comparison);
-    bool compressed = run->compress_spaces();
     bool fast = run->fast();
-    run.reset();
     if (result != view::RunResult::Cancelled) {
-        if (compressed)
+        if (run->compress_spaces())
             view::realign_blank_lines(comparison);
-        // The base's own two comparisons run here, on the window's thread (they
-        // wait for the engine as Diff did before it had a worker).
-        view::resolve_differences_from_base(comparison);
+        // The worker has compared the base with each file already (4).
+        if (view::BaseComparisons* base = run->base_comparisons())
+            view::resolve_differences_from_base(comparison, *base);
         SetCursor(state.diff.previous_cursor);
         view::update_scroll_range(comparison);
     }
+    run.reset(); // the base's temporary directories go with it
     if (result == view::RunResult::Compared)
         caption_after_diff(state, fast);
     else

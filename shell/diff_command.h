@@ -2,8 +2,10 @@
 // resizes and scrolls the previous comparison while the engine runs, the caption
 // tells what the run is doing from BUSY_DELAY on, and Cancel (Escape) stops it,
 // keeping the previous tables, picks and top row as if Diff had not been pressed.
-// What follows the engine (reading its output, realigning, the bar's range, the
-// repaint) happens on the window's thread once the run has ended.
+// With a base (--base), the base's comparisons with both files are part of the
+// run, on its worker, under the same caption and Cancel. What follows the engine
+// (reading its output, realigning, the picks the base decides, the bar's range,
+// the repaint) happens on the window's thread once the run has ended.
 //
 // While a run goes on, Diff, File 1, File 2 and Write do nothing: they would start
 // a second run, or change or write what the run is about to replace. Everything

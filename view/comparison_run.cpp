@@ -11,11 +11,17 @@
 //      run's own results (reports, output file) before it sets m_finished; the
 //      window's thread reads them only after joining it.
 //  (5) A cancelled run changes nothing of the comparison and shows nothing.
+//  (6) The base's runs (base_runs.cpp) are the same worker's, after the Diff's own
+//      run and before m_finished: the Diff's cancel request, progress and alert
+//      routing cover them, and (4) and (5) hold for them too.
 #include "view/diff_run.h"
 
+#include "view/base_runs.h"
+#include "view/diff_run_internal.h"
 #include "view/diff_table.h"
 
 #include "engine/alert.h"
+#include "engine/engine.h"
 #include "view/comparison.h"
 #include "view/window_hooks_internal.h"
 
@@ -34,49 +40,72 @@
 
 namespace view {
 
-// The private directory holding the engine's output file for one run.
-struct DiffRun::Output {
-public:
-    Output() = default;
-    Output(const Output&) = delete;
-    Output& operator=(const Output&) = delete;
-    ~Output()
-    {
-        if (m_directory.empty())
-            return;
-        ::unlink(m_file.c_str());
-        ::rmdir(m_directory.c_str());
-    }
+TemporaryOutput::~TemporaryOutput()
+{
+    if (m_directory.empty())
+        return;
+    ::unlink(m_file.c_str());
+    ::rmdir(m_directory.c_str());
+}
 
-    /// Makes the directory "diff" + unique suffix in TMP (else TMPDIR, else /tmp);
-    /// false when it cannot be made.
-    bool make()
-    {
-        std::string base = "/tmp";
-        for (const char* name : { "TMP", "TMPDIR" }) {
-            const char* value = std::getenv(name);
-            if (value && *value) {
-                base = value;
-                break;
-            }
+bool TemporaryOutput::make()
+{
+    std::string base = "/tmp";
+    for (const char* name : { "TMP", "TMPDIR" }) {
+        const char* value = std::getenv(name);
+        if (value && *value) {
+            base = value;
+            break;
         }
-        if (!base.ends_with('/'))
-            base += '/';
-        std::string pattern = base + "diffXXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            return false;
-        m_directory = pattern;
-        // The directory is new and private, so this name cannot exist yet.
-        m_file = m_directory + "/diff.out";
-        return true;
     }
+    if (!base.ends_with('/'))
+        base += '/';
+    std::string pattern = base + "diffXXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        return false;
+    m_directory = pattern;
+    // The directory is new and private, so this name cannot exist yet.
+    m_file = m_directory + "/diff.out";
+    return true;
+}
 
-    const std::string& file() const { return m_file; }
+std::vector<std::string> comparison_arguments(bool compress_spaces, bool fast, const std::string& output,
+    const std::string& path1, const std::string& path2)
+{
+    std::vector<std::string> arguments = { "diff", "-s", "-a" };
+    if (compress_spaces)
+        arguments.emplace_back("-w");
+    if (fast)
+        arguments.emplace_back("--fast");
+    arguments.insert(arguments.end(), { "-o", output, path1, path2 });
+    return arguments;
+}
 
-private:
-    std::string m_directory;
-    std::string m_file;
-};
+EngineReading read_reported_output(const std::vector<EngineReport>& reports, const std::string& file)
+{
+    for (const auto& report : reports)
+        show_alert(report.text, report.kind);
+    try {
+        // Owned, so that running out of memory while reading still closes it (2).
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"), &std::fclose);
+        if (!stream) {
+            show_alert("Could not open temporary file", ALERT_ERROR);
+            return {};
+        }
+        auto tables = read_engine_output(stream.get());
+        bool read_failed = std::ferror(stream.get()) != 0;
+        stream.reset();
+        if (read_failed) {
+            // A partly read output would silently drop differences.
+            show_alert("Could not read temporary file", ALERT_ERROR);
+            return {};
+        }
+        return { true, std::move(tables) };
+    } catch (const std::bad_alloc&) {
+        show_alert("virtual memory exhausted", ALERT_ERROR);
+        return {};
+    }
+}
 
 void set_difference_tables(Comparison& comparison, std::optional<DiffTable> own_lines, std::optional<DiffTable> fillers, Pane pane)
 {
@@ -105,10 +134,11 @@ void DiffRun::hold_loaded_bytes(const Comparison& comparison, const std::string&
 }
 
 std::unique_ptr<DiffRun> DiffRun::start(const Comparison& comparison, const std::string& path1,
-    const std::string& path2, std::function<void()> notify, bool fast, OperandBytes operands)
+    const std::string& path2, std::function<void()> notify, bool fast, const std::string& base_path,
+    OperandBytes operands)
 {
     try {
-        return start_worker(comparison, path1, path2, std::move(notify), fast, operands);
+        return start_worker(comparison, path1, path2, std::move(notify), fast, base_path, operands);
     } catch (const std::bad_alloc&) {
         show_alert("virtual memory exhausted", ALERT_ERROR);
     } catch (const std::system_error&) {
@@ -119,7 +149,8 @@ std::unique_ptr<DiffRun> DiffRun::start(const Comparison& comparison, const std:
 }
 
 std::unique_ptr<DiffRun> DiffRun::start_worker(const Comparison& comparison, const std::string& path1,
-    const std::string& path2, std::function<void()> notify, bool fast, OperandBytes operands)
+    const std::string& path2, std::function<void()> notify, bool fast, const std::string& base_path,
+    OperandBytes operands)
 {
     // A thread of its own would get an allocation arena of its own, which hands the
     // megabytes a run frees back to the system at once: every run would fault its
@@ -129,35 +160,35 @@ std::unique_ptr<DiffRun> DiffRun::start_worker(const Comparison& comparison, con
     static std::once_flag one_arena;
     std::call_once(one_arena, [] { ::mallopt(M_ARENA_MAX, 1); });
     std::unique_ptr<DiffRun> run(new DiffRun);
-    run->m_output = std::make_unique<Output>();
+    run->m_output = std::make_unique<TemporaryOutput>();
     if (!run->m_output->make()) {
         show_alert("tempnam: can't create file name ", ALERT_ERROR);
         return nullptr;
     }
     run->m_compress_spaces = comparison.compress_spaces_on != 0;
-    auto& arguments = run->m_call.arguments;
-    arguments = { "diff", "-s", "-a" };
-    if (run->m_compress_spaces)
-        arguments.emplace_back("-w");
     run->m_fast = fast;
-    if (fast)
-        arguments.emplace_back("--fast");
-    arguments.insert(arguments.end(), { "-o", run->m_output->file(), path1, path2 });
+    run->m_call.arguments = comparison_arguments(run->m_compress_spaces, fast, run->m_output->file(), path1, path2);
     run->m_call.entry = comparison.engine_entry();
     if (operands == OperandBytes::Loaded)
         run->hold_loaded_bytes(comparison, path1, path2);
     run->m_call.cancel_request = &run->m_cancel_request;
     run->m_call.progress = &run->m_progress;
     run->m_call.reports = &run->m_reports;
+    if (!base_path.empty())
+        run->m_base = std::make_unique<BaseRuns>(base_path, path1, path2, run->m_compress_spaces, fast, run->m_call);
     run->m_notify = std::move(notify);
     run->m_routing = std::make_unique<AlertRouting>();
     run->m_worker = std::thread([self = run.get()] {
+        int result = engine::RESULT_TROUBLE;
         try {
-            call_engine(self->m_call);
+            result = call_engine(self->m_call);
         } catch (const std::bad_alloc&) {
             // Building the argument vector itself ran out of memory.
             self->m_reports.push_back({ "virtual memory exhausted", ALERT_ERROR });
         }
+        // (6): identical files leave no difference for the base to decide.
+        if (self->m_base && !self->cancelled() && result != engine::RESULT_SAME)
+            self->m_base->run();
         self->m_finished.store(true, std::memory_order_release);
         if (self->m_notify)
             self->m_notify();
@@ -191,7 +222,13 @@ DiffProgress DiffRun::progress() const
     bool measured = progress.stage == DiffProgress::Stage::Reading || progress.stage == DiffProgress::Stage::Hashing;
     if (measured && total > 0)
         progress.percent = static_cast<int>(std::clamp<std::int64_t>(done * 100 / total, 0, 100));
+    progress.base = m_base && m_base->running();
     return progress;
+}
+
+BaseComparisons* DiffRun::base_comparisons()
+{
+    return m_base.get();
 }
 
 EngineReading DiffRun::read_output()
@@ -200,31 +237,10 @@ EngineReading DiffRun::read_output()
         m_worker.join();
     m_routing.reset();
     // (2): whatever happens below, the directory goes when this returns.
-    std::unique_ptr<Output> output = std::move(m_output);
+    std::unique_ptr<TemporaryOutput> output = std::move(m_output);
     if (cancelled() || !output)
         return {}; // (5)
-    for (const auto& report : m_reports)
-        show_alert(report.text, report.kind);
-    try {
-        // Owned, so that running out of memory while reading still closes it (2).
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(output->file().c_str(), "rb"), &std::fclose);
-        if (!stream) {
-            show_alert("Could not open temporary file", ALERT_ERROR);
-            return {};
-        }
-        auto tables = read_engine_output(stream.get());
-        bool read_failed = std::ferror(stream.get()) != 0;
-        stream.reset();
-        if (read_failed) {
-            // A partly read output would silently drop differences.
-            show_alert("Could not read temporary file", ALERT_ERROR);
-            return {};
-        }
-        return { true, std::move(tables) };
-    } catch (const std::bad_alloc&) {
-        show_alert("virtual memory exhausted", ALERT_ERROR);
-        return {};
-    }
+    return read_reported_output(m_reports, output->file());
 }
 
 RunResult DiffRun::finish(Comparison& comparison)

@@ -16,7 +16,10 @@
 
 namespace view {
 
+class BaseComparisons;
+class BaseRuns;
 class Comparison;
+class TemporaryOutput;
 
 /// How far a run has come, as the window shows it.
 struct DiffProgress {
@@ -28,6 +31,7 @@ struct DiffProgress {
     };
     Stage stage = Stage::Starting;
     int percent = -1; // 0..100 of the stage where it has a measure, else -1
+    bool base = false; // past the Diff's own run: comparing the base with a file (stage is that run's)
 };
 
 /// What a run compares for an operand that names a loaded file.
@@ -38,10 +42,11 @@ enum class OperandBytes {
 
 /// One Diff's engine run. Start, cancel, watch and finish it on one thread (the
 /// window's). The worker touches nothing of the comparison: it gets copies of the
-/// paths, the Compress spaces option and the engine entry at the start, and its
-/// only results are the output file in a private temporary directory, the engine's
-/// result code and the reports the engine made, which stay with the run (the error
-/// box belongs to the window's thread) until finish shows them.
+/// paths (the base's too), the Compress spaces option and the engine entry at the
+/// start, and its only results are the output files in private temporary
+/// directories, the engine's result code and the reports the engine made, which
+/// stay with the run (the error box belongs to the window's thread) until finish
+/// (or, for the base's runs, resolve_differences_from_base) shows them.
 class DiffRun {
 public:
     /// Starts comparing path1 with path2 as a Diff of comparison does, with its
@@ -52,12 +57,14 @@ public:
     /// name " when no temporary directory can be made, or "virtual memory
     /// exhausted" when no worker can be made: the engine is not called. fast asks
     /// the engine for its cost-limited search (--fast): a correct change list that
-    /// may show larger differences than the exact search. operands says whether an
-    /// operand that names a loaded file (File 1's or File 2's path) is compared as
-    /// loaded or as it is on disk now.
+    /// may show larger differences than the exact search. A base_path makes the
+    /// worker go on, unless the files are identical, to compare that base with path1
+    /// and with path2 by the same engine and flags (base_comparisons). operands says
+    /// whether an operand that names a loaded file (File 1's or File 2's path) is
+    /// compared as loaded, in the base's runs too, or as it is on disk now.
     static std::unique_ptr<DiffRun> start(const Comparison& comparison, const std::string& path1,
         const std::string& path2, std::function<void()> notify = {}, bool fast = false,
-        OperandBytes operands = OperandBytes::OnDisk);
+        const std::string& base_path = {}, OperandBytes operands = OperandBytes::OnDisk);
 
     /// Cancels and waits for the worker; the temporary directory goes with it.
     ~DiffRun();
@@ -86,6 +93,11 @@ public:
     /// case. Call once.
     RunResult finish(Comparison& comparison);
 
+    /// The base's comparisons the worker made after the run's own, for
+    /// resolve_differences_from_base once finish has installed the Diff's tables;
+    /// null when the run was started without a base.
+    BaseComparisons* base_comparisons();
+
     /// Waits for the engine and reads its output as finish does, without installing
     /// it (nothing read when the run was cancelled). Call once, instead of finish.
     EngineReading read_output();
@@ -93,12 +105,12 @@ public:
 private:
     DiffRun() = default;
     static std::unique_ptr<DiffRun> start_worker(const Comparison& comparison, const std::string& path1,
-        const std::string& path2, std::function<void()> notify, bool fast, OperandBytes operands);
+        const std::string& path2, std::function<void()> notify, bool fast, const std::string& base_path,
+        OperandBytes operands);
     // Hands the engine the loaded bytes of each operand that names a loaded file.
     void hold_loaded_bytes(const Comparison& comparison, const std::string& path1, const std::string& path2);
 
-    struct Output; // the private temporary directory and the output file's name
-    std::unique_ptr<Output> m_output;
+    std::unique_ptr<TemporaryOutput> m_output; // the private directory of the engine's output
     std::unique_ptr<AlertRouting> m_routing; // the worker's reports stay with the run
     EngineCall m_call;
     std::shared_ptr<const FileBytes> m_held_bytes[2]; // the loaded bytes of each operand, or null
@@ -110,6 +122,7 @@ private:
     engine::RunProgress m_progress;
     std::vector<EngineReport> m_reports; // written by the worker until m_finished
     std::function<void()> m_notify;
+    std::unique_ptr<BaseRuns> m_base; // the base's runs after the Diff's own; null without a base
     std::thread m_worker;
 };
 

@@ -25,6 +25,8 @@
 //      whole script written to TMP, for text that is never read.
 //  (7) A folder is not entered twice on one descent path (a link to an ancestor),
 //      so the walk ends on every tree.
+//  (8) A pair whose engine run was cancelled has no verdict: its row is never
+//      delivered (nor its files read again for a reason), and the walk stops there.
 #include "view/folder_comparison.h"
 
 #include "engine/alert.h"
@@ -261,9 +263,10 @@ int list_folder(const std::string& path, const FolderOptions& options, std::vect
 
 class Walk {
 public:
-    Walk(const FolderOptions& options, const RowSink& deliver)
+    Walk(const FolderOptions& options, const RowSink& deliver, const std::atomic<bool>* cancel_request)
         : m_options(options)
         , m_deliver(deliver)
+        , m_cancel_request(cancel_request)
     {
     }
 
@@ -286,7 +289,8 @@ private:
     const FolderOptions& m_options;
     const RowSink& m_deliver;
     std::vector<std::pair<dev_t, ino_t>> m_path[2]; // folders entered on the current descent, per side
-    bool m_stopped = false;                    // the sink asked to stop
+    const std::atomic<bool>* m_cancel_request; // handed to every engine run; may be null
+    bool m_stopped = false;                    // the sink asked to stop, or a run was cancelled
 };
 
 bool Walk::deliver(FolderRow&& row)
@@ -307,6 +311,8 @@ int Walk::engine_compare(const std::string& left, const std::string& right, std:
                                                     right == "-" ? "./-" : right });
     std::vector<EngineReport> reports;
     call.reports = &reports;
+    call.entry = m_options.engine_entry;
+    call.cancel_request = m_cancel_request;
     int result = call_engine(call);
     if (!reports.empty())
         alert = std::move(reports.front().text);
@@ -327,6 +333,10 @@ void Walk::compare_files(FolderRow& row, const SideEntry& left, const SideEntry&
 
     std::string alert;
     int result = engine_compare(left.path, right.path, alert);
+    if (result == engine::RESULT_CANCELLED) {
+        m_stopped = true; // (8)
+        return;
+    }
     if (result == engine::RESULT_SAME) {
         row.state = RowState::Identical;
         return;
@@ -509,9 +519,9 @@ FolderOutcome Walk::run(const std::string& left_path, const std::string& right_p
 } // namespace
 
 FolderOutcome compare_folders(const std::string& left, const std::string& right,
-    const FolderOptions& options, const RowSink& deliver)
+    const FolderOptions& options, const RowSink& deliver, const std::atomic<bool>* cancel_request)
 {
-    Walk walk(options, deliver);
+    Walk walk(options, deliver, cancel_request);
     return walk.run(left, right);
 }
 

@@ -7,6 +7,7 @@
 
 #include "view/engine_call.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -61,6 +62,7 @@ struct FolderOptions {
     /// fnmatch (pattern first, no flags) is left out at every level, on both sides.
     std::vector<std::string> exclusions;
     bool ignore_all_space = false; // passes -w to every file comparison
+    EngineEntry engine_entry = nullptr; // compares each pair; nullptr: engine::engine_main (tests hold pairs with it)
 };
 
 /// How a whole comparison ended.
@@ -98,8 +100,10 @@ using RowSink = std::function<bool(FolderRow&& row)>;
 /// whole comparison. Each engine call holds engine_mutex(). An engine report made
 /// during a call (memory, the output file) becomes the row's reason while an
 /// AlertRouting lives (a FolderScan holds one); without one it reaches the error
-/// box instead, so call it on the window's thread then.
+/// box instead, so call it on the window's thread then. cancel_request, when given,
+/// is handed to every engine run: once it is set, the pair being compared stops
+/// within milliseconds, its row is not delivered, and the walk ends Cancelled.
 FolderOutcome compare_folders(const std::string& left, const std::string& right,
-    const FolderOptions& options, const RowSink& deliver);
+    const FolderOptions& options, const RowSink& deliver, const std::atomic<bool>* cancel_request = nullptr);
 
 } // namespace view

@@ -7,10 +7,14 @@
 //      the full list.
 //  (2) The worker owns no state of the scan object itself: what both threads touch
 //      lives in Shared, kept alive by both.
+//  (3) A cancel also stops the engine run of the pair being compared, so the worker
+//      ends within milliseconds however large that pair; the pair's row is not
+//      queued, as no row is after a cancel.
 #include "view/folder_scan.h"
 
 #include "view/engine_call.h"
 
+#include <atomic>
 #include <iterator>
 #include <mutex>
 #include <new>
@@ -23,6 +27,7 @@ struct FolderScan::Shared {
     std::vector<FolderRow> queue; // rows found and not yet taken, in list order
     ScanProgress progress;        // counts and outcome as the worker left them
     bool cancelled = false;       // set by cancel(); the worker queues nothing after it
+    std::atomic<bool> cancel_request { false }; // set by cancel(); stops the pair's engine run (3)
     std::function<void()> notify; // called on the worker, outside the mutex
 };
 
@@ -51,7 +56,7 @@ FolderScan::FolderScan(std::string left, std::string right, FolderOptions option
         };
         FolderOutcome outcome;
         try {
-            outcome = compare_folders(left, right, options, deliver);
+            outcome = compare_folders(left, right, options, deliver, &shared->cancel_request);
         } catch (const std::bad_alloc&) {
             outcome = { FolderOutcome::Kind::Failed, "", "virtual memory exhausted" };
         }
@@ -77,6 +82,7 @@ std::size_t FolderScan::cancel()
 {
     std::lock_guard lock(m_shared->mutex);
     m_shared->cancelled = true;
+    m_shared->cancel_request.store(true);
     return m_shared->progress.rows_found;
 }
 

@@ -42,7 +42,8 @@ public:
 
     /// Asks the walk to stop and returns the number of rows queued by then (taken
     /// or not): no further row is queued, so exactly these rows are ever taken. The
-    /// worker ends after the file pair it is comparing, if any.
+    /// engine run of the file pair being compared, if any, stops within
+    /// milliseconds, and the worker ends with it.
     std::size_t cancel();
 
     /// Waits until the walk has ended.

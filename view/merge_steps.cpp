@@ -4,7 +4,8 @@
 //  (1) A difference is decided when any of its four parts is picked; the conflict
 //      walk and Pick Both look at nothing else, so base picks, clicks and the
 //      described picks all count alike.
-//  (2) The base is only read: counted in lines and compared by the engine. A base
+//  (2) The base is only read: counted in lines and compared by the engine (on the
+//      calling thread, or on a Diff's worker beforehand: BaseComparisons). A base
 //      that is missing or empty decides nothing and says nothing (git hands an empty
 //      one for a file added on both sides); one that cannot be read is reported as
 //      a load is, and decides nothing either.
@@ -12,13 +13,14 @@
 #include "view/merge_steps.h"
 
 #include "view/base_resolution.h"
+#include "view/base_runs.h"
 #include "view/row_mapping.h"
 #include "view/window_hooks_internal.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <sys/stat.h>
+#include <memory>
 
 namespace view {
 
@@ -31,17 +33,10 @@ DiffTableSet tables_of(const Comparison& comparison)
         *comparison.file2.fillers };
 }
 
-// Whether path names a regular file holding at least one byte.
-bool is_non_empty_file(const std::string& path)
-{
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
-}
-
 // BASE compared with one side: nothing when the engine run failed (reported).
-std::optional<PairDifferences> base_against(const Comparison& comparison, LineNumber base_lines, const FileRecord& side)
+std::optional<PairDifferences> base_against(BaseComparisons& base, Pane pane, LineNumber base_lines, const FileRecord& side)
 {
-    EngineReading reading = read_comparison(comparison, comparison.base_path, side.path);
+    EngineReading reading = base.base_against(pane);
     if (!reading.read)
         return std::nullopt;
     return PairDifferences { std::move(reading.tables), base_lines, side.line_count };
@@ -49,7 +44,7 @@ std::optional<PairDifferences> base_against(const Comparison& comparison, LineNu
 
 } // namespace
 
-BaseOutcome resolve_differences_from_base(Comparison& comparison)
+BaseOutcome resolve_differences_from_base(Comparison& comparison, BaseComparisons& base)
 {
     comparison.base_outcome = {};
     if (!comparison.has_difference_tables() || comparison.base_path.empty())
@@ -57,13 +52,11 @@ BaseOutcome resolve_differences_from_base(Comparison& comparison)
     BaseOutcome& outcome = comparison.base_outcome;
     outcome.applied = true;
     outcome.conflicts = comparison.difference_count();
-    if (!is_non_empty_file(comparison.base_path))
+    std::optional<LineNumber> base_lines = base.base_lines();
+    if (!base_lines)
         return outcome;
-    auto base = load_text_file(comparison.base_path);
-    if (!base)
-        return outcome;
-    auto base_local = base_against(comparison, base->line_count(), comparison.file1);
-    auto base_remote = base_local ? base_against(comparison, base->line_count(), comparison.file2) : std::nullopt;
+    auto base_local = base_against(base, Pane::Left, *base_lines, comparison.file1);
+    auto base_remote = base_local ? base_against(base, Pane::Right, *base_lines, comparison.file2) : std::nullopt;
     if (!base_remote)
         return outcome;
 
@@ -76,6 +69,12 @@ BaseOutcome resolve_differences_from_base(Comparison& comparison)
     if (resolution.resolved > 0)
         request_repaint_both(comparison);
     return outcome;
+}
+
+BaseOutcome resolve_differences_from_base(Comparison& comparison)
+{
+    std::unique_ptr<BaseComparisons> base = compare_base_here(comparison);
+    return resolve_differences_from_base(comparison, *base);
 }
 
 bool difference_decided(const Comparison& comparison, DiffIndex k)

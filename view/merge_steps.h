@@ -3,6 +3,7 @@
 // Pick Both, which keeps the lines of both files in one difference.
 #pragma once
 
+#include "view/base_runs.h"
 #include "view/comparison.h"
 #include "view/diff_table.h"
 #include "view/file_record.h"
@@ -10,13 +11,18 @@
 
 namespace view {
 
-/// After a Diff of File 1 (LOCAL) with File 2 (REMOTE): compares the comparison's
-/// base with each file (the Diff's engine run, flags and reports) and picks every
-/// difference only one side made for that side, both its parts, as clicks would;
-/// the rest stay unpicked. Records and returns the outcome in base_outcome. Nothing
-/// is applied without tables or without a base; a base that is missing, not a
-/// regular file, empty, unreadable (reported) or fails to compare (reported)
-/// resolves nothing (applied, every difference a conflict). Repaints both panes when it picked anything.
+/// After a Diff of File 1 (LOCAL) with File 2 (REMOTE): takes the comparison's
+/// base compared with each file from base (the Diff's engine run, flags and
+/// reports) and picks every difference only one side made for that side, both its
+/// parts, as clicks would; the rest stay unpicked. Records and returns the outcome
+/// in base_outcome. Nothing is applied (and nothing asked of base) without tables
+/// or without a base; a base that is missing, not a regular file, empty, unreadable
+/// (reported) or fails to compare (reported) resolves nothing (applied, every
+/// difference a conflict). Repaints both panes when it picked anything.
+BaseOutcome resolve_differences_from_base(Comparison& comparison, BaseComparisons& base);
+
+/// The same, comparing the base with each file here, waiting for the engine
+/// (compare_base_here).
 BaseOutcome resolve_differences_from_base(Comparison& comparison);
 
 /// Whether any part of difference k, on either side, is picked.

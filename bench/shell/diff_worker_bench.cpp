@@ -2,7 +2,8 @@
 // tables installed (engine, reading its output, the bar's range), on Qt's offscreen
 // platform, with the longest stretch the window's thread was busy meanwhile (how
 // long a repaint or a key could have waited) and the process's peak resident size.
-//   diff_worker_bench FILE1 FILE2 [REPEATS]    (pairs from bench/generate_pair)
+// With a BASE, each Diff also resolves the merge from it, as `--base` does.
+//   diff_worker_bench FILE1 FILE2 [REPEATS [BASE]]    (pairs from bench/generate_pair)
 #include "shell/diff_command.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
@@ -43,7 +44,7 @@ void print(const char* name, const std::vector<double>& times)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fputs("usage: diff_worker_bench FILE1 FILE2 [REPEATS]\n", stderr);
+        std::fputs("usage: diff_worker_bench FILE1 FILE2 [REPEATS [BASE]]\n", stderr);
         return 2;
     }
     int repeats = argc > 3 ? std::atoi(argv[3]) : 10;
@@ -60,6 +61,8 @@ int main(int argc, char** argv)
     shell::load_command_line_files({ std::filesystem::absolute(argv[1]).string(), std::filesystem::absolute(argv[2]).string() });
     pump();
     shell::MainWindowState& state = shell::main_window_state();
+    if (argc > 4)
+        state.comparison.base_path = std::filesystem::absolute(argv[4]).string();
 
     std::vector<double> walls, busiest;
     for (int i = 0; i <= repeats; ++i) {
@@ -84,6 +87,9 @@ int main(int argc, char** argv)
     }
     std::printf("%d differences, %.1f MB of input\n", state.comparison.file1.own_lines->size(),
         static_cast<double>(input) / 1e6);
+    if (state.comparison.base_outcome.applied)
+        std::printf("from the base: %d resolved, %d conflicts left\n", state.comparison.base_outcome.resolved,
+            state.comparison.base_outcome.conflicts);
     print("Diff to tables installed", walls);
     print("  longest busy stretch of the window", busiest);
     rusage usage {};

@@ -14,8 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -119,5 +122,38 @@ int main()
 
     std::printf("peak resident: %.1f MB before the scans, %.1f MB after\n", double(before) / 1024.0,
         double(peak_resident_kb()) / 1024.0);
+
+    // The cancel of a scan whose engine is deep in one large pair: 50,000 lines
+    // against a shuffle of them, whose exact search takes seconds (bench/README.md's
+    // speed table), so that the cancel always meets the engine in its search.
+    auto long_left = root / "long_left";
+    auto long_right = root / "long_right";
+    std::filesystem::create_directories(long_left);
+    std::filesystem::create_directories(long_right);
+    std::vector<std::string> lines;
+    for (int line = 0; line < 50000; ++line)
+        lines.push_back("    value_" + std::to_string(line) + " = compute(value_" + std::to_string(line % 97) + ");\n");
+    {
+        std::ofstream out(long_left / "pair.cpp");
+        for (const auto& line : lines)
+            out << line;
+    }
+    std::shuffle(lines.begin(), lines.end(), std::mt19937(15));
+    {
+        std::ofstream out(long_right / "pair.cpp");
+        for (const auto& line : lines)
+            out << line;
+    }
+    std::vector<double> long_cancel;
+    for (int repeat = 0; repeat < 6; ++repeat) {
+        view::FolderScan scan(long_left.string(), long_right.string(), {});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        auto start = std::chrono::steady_clock::now();
+        scan.cancel();
+        scan.wait();
+        if (repeat > 0)
+            long_cancel.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    report("cancel and join during a 50,000-line shuffled pair", long_cancel, 100);
     std::filesystem::remove_all(root);
 }

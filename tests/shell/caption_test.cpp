@@ -115,6 +115,9 @@ TEST(Caption, TellsTheFilesAndWhatHappened)
                 .difference_count = 2,
                 .faster_comparison = true },
             "Duoscan v1.2 - old.c and new.c - 2 differences - faster comparison" },
+        { "8.8 the base compared with a file after the Diff's own run",
+            { .run_stage = RunStage::Reading, .run_percent = 25, .run_with_base = true, .run_seconds = 2 },
+            "Duoscan v1.2 - comparing with the base: reading 25%, 2 s - Esc: cancel" },
         { "8.7 no run: the stage's figures are not shown", { .run_percent = 50, .run_seconds = 3 }, "Duoscan v1.2" },
     };
     for (auto& row : cases) {

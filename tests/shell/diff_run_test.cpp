@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "shell/caption.h"
 #include "view/diff_table.h"
+#include "view/merge_steps.h"
 #include "view/realign.h"
 
 #include <algorithm>
@@ -28,17 +29,27 @@ struct HeldEngine {
     std::mutex mutex;
     std::condition_variable changed;
     int entered = 0; // runs that reached the entry
+    int passed = 0; // the first runs, which go straight through
     bool released = false;
+    std::vector<std::thread::id> threads; // the thread each run came on
+    std::vector<std::vector<std::string>> arguments; // each run's argument vector
 };
 HeldEngine held;
+
+// Long enough for any check; a run held longer gives up, so that a window's thread
+// waiting inside the engine fails the test instead of hanging it.
+constexpr auto HOLD_LIMIT = std::chrono::seconds(20);
 
 int held_engine(int argc, char** argv)
 {
     const std::atomic<bool>* cancel = engine::between_runs().cancel_request;
     std::unique_lock lock(held.mutex);
-    ++held.entered;
+    int number = ++held.entered;
+    held.threads.push_back(std::this_thread::get_id());
+    held.arguments.emplace_back(argv, argv + argc);
     held.changed.notify_all();
-    while (!held.released) {
+    auto limit = std::chrono::steady_clock::now() + HOLD_LIMIT;
+    while (number > held.passed && !held.released && std::chrono::steady_clock::now() < limit) {
         if (cancel && cancel->load())
             return engine::RESULT_CANCELLED;
         held.changed.wait_for(lock, std::chrono::milliseconds(1));
@@ -52,11 +63,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        {
-            std::lock_guard lock(held.mutex);
-            held.entered = 0;
-            held.released = false;
-        }
+        reset_held(0);
         m_tmp = m_directory / "tmp";
         std::filesystem::create_directory(m_tmp);
         const char* previous = std::getenv("TMP");
@@ -73,6 +80,16 @@ protected:
         ShellTest::TearDown();
     }
 
+    /// Starts counting runs afresh; the first passed runs go straight through.
+    void reset_held(int passed)
+    {
+        std::lock_guard lock(held.mutex);
+        held.entered = 0;
+        held.passed = passed;
+        held.released = false;
+        held.threads.clear();
+        held.arguments.clear();
+    }
     void release()
     {
         std::lock_guard lock(held.mutex);
@@ -261,11 +278,7 @@ TEST_F(DiffRun, FinishedRunInstallsWhatARunOnTheWindowThreadWould)
         if (reference.compress_spaces_on)
             view::realign_blank_lines(reference);
 
-        {
-            std::lock_guard lock(held.mutex);
-            held.entered = 0;
-            held.released = false;
-        }
+        reset_held(0);
         start_held_diff();
         // Compress spaces toggled during the run applies to the next Diff only.
         key_compress_spaces();
@@ -292,6 +305,143 @@ TEST_F(DiffRun, DiffComparesTheLoadedBytesNotTheFilesOnDisk)
     EXPECT_EQ(comparison().file2.own_lines->records()[0], (view::DiffRecord { 2, 2 }));
     EXPECT_EQ(comparison().file1.own_lines->size(), 1);
     EXPECT_TRUE(temporary_directory_empty());
+}
+
+// A merge of 200 lines: LOCAL changed every seventh line, REMOTE one line of its
+// own and, differently, the first line LOCAL changed (a conflict).
+struct MergeTexts {
+    std::string base, local, remote;
+};
+MergeTexts merge_texts()
+{
+    MergeTexts texts;
+    for (int i = 0; i < 200; ++i) {
+        std::string line = "line " + std::to_string(i) + "\n";
+        texts.base += line;
+        texts.local += (i % 7 == 3 ? "changed " : "") + line;
+        texts.remote += (i == 3 ? "other " : i == 105 ? "remote " : "") + line;
+    }
+    return texts;
+}
+
+class BaseRun : public DiffRun {
+protected:
+    /// Loads LOCAL and REMOTE as File 1 and File 2, with base as the comparison's base.
+    void load_merge(const std::string& local, const std::string& remote, const std::string& base_path)
+    {
+        load(1, write_file("local.txt", local));
+        load(2, write_file("remote.txt", remote));
+        comparison().base_path = base_path;
+    }
+
+    /// Whether every engine run so far came on another thread than the window's.
+    bool no_run_on_the_window_thread()
+    {
+        std::lock_guard lock(held.mutex);
+        return std::none_of(held.threads.begin(), held.threads.end(),
+            [&](std::thread::id id) { return id == m_window_thread; });
+    }
+
+    std::thread::id m_window_thread = std::this_thread::get_id(); // the window's messages are handled here
+};
+
+TEST_F(BaseRun, TheBaseRunsArePartOfTheDiffAndACancelKeepsEverything)
+{
+    // Given a merge already resolved from its base, a new Diff whose worker is held in
+    // the base's run against File 1 or File 2 should leave the window answering,
+    // say so in the caption, and when cancelled keep everything as it was.
+    MergeTexts texts = merge_texts();
+    load_merge(texts.local, texts.remote, write_file("base.txt", texts.base));
+    key('D', KEY_CONTROL);
+    ASSERT_EQ(comparison().base_outcome.resolved, 29);
+    key(VK_NEXT);
+    auto tables = tables_of(comparison());
+    auto top_row = comparison().top_row;
+    std::string caption = GetWindowText(main());
+    ASSERT_NE(caption.find("29 resolved from the base, 1 conflict left"), std::string::npos) << caption;
+
+    for (int held_run : { 2, 3 }) {
+        SCOPED_TRACE(held_run == 2 ? "held against File 1" : "held against File 2");
+        reset_held(held_run - 1);
+        comparison().set_engine_entry(held_engine);
+        platform::testing::key_click(main(), 'D', KEY_CONTROL);
+        pump_until([&] { return entered() == held_run; });
+        ASSERT_TRUE(shell::diff_running(shell_state()));
+        {
+            std::lock_guard lock(held.mutex);
+            const auto& arguments = held.arguments.back();
+            EXPECT_EQ(arguments[arguments.size() - 2], comparison().base_path);
+            EXPECT_EQ(arguments.back(), held_run == 2 ? comparison().file1.path : comparison().file2.path);
+        }
+        EXPECT_TRUE(no_run_on_the_window_thread());
+
+        auto paints = shell::pane_paint_counts(view::Pane::Left).paints;
+        InvalidateRect(shell_state().windows.pane1, nullptr, true);
+        pump_once();
+        EXPECT_GT(shell::pane_paint_counts(view::Pane::Left).paints, paints);
+        pump_until([&] { return GetWindowText(main()).find("comparing with the base") != std::string::npos; });
+        EXPECT_NE(GetWindowText(main()).find("Esc: cancel"), std::string::npos) << GetWindowText(main());
+
+        platform::testing::key_click(main(), VK_ESCAPE);
+        pump();
+        EXPECT_FALSE(shell::diff_running(shell_state()));
+        EXPECT_EQ(entered(), held_run) << "no run after the cancel";
+        EXPECT_EQ(tables_of(comparison()), tables);
+        EXPECT_EQ(comparison().top_row, top_row);
+        EXPECT_EQ(comparison().base_outcome.resolved, 29);
+        EXPECT_EQ(comparison().base_outcome.conflicts, 1);
+        EXPECT_EQ(GetWindowText(main()), caption);
+        EXPECT_TRUE(temporary_directory_empty());
+    }
+}
+
+TEST_F(BaseRun, AFinishedRunResolvesWhatTheWindowThreadResolvedBefore)
+{
+    // Given merges whose base decides some, all or none of the differences, a Diff
+    // (exact or faster) should make every engine run off the window's thread and
+    // leave the picks and counts that resolving on the window's thread gives.
+    MergeTexts texts = merge_texts();
+    struct Case {
+        const char* id;
+        std::string local, remote;
+        const char* base; // nullptr: a base path that names no file
+        bool fast;
+        int runs;
+    };
+    const Case cases[] = {
+        { "1.1 one-sided changes and a conflict", texts.local, texts.remote, texts.base.c_str(), false, 3 },
+        { "1.2 the same, faster", texts.local, texts.remote, texts.base.c_str(), true, 3 },
+        { "1.3 LOCAL changed the first line, REMOTE the last", "A\nb\nc\n", "a\nb\nC\n", "a\nb\nc\n", false, 3 },
+        { "1.4 an empty base decides nothing", "a\nb\n", "a\nc\nd\n", "", false, 1 },
+        { "1.5 a missing base decides nothing", "a\nb\n", "a\nc\n", nullptr, false, 1 },
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.id);
+        std::string base = row.base ? write_file("base.txt", row.base) : path_in_directory("no base");
+        load_merge(row.local, row.remote, base);
+        view::Comparison reference;
+        ASSERT_EQ(view::install_file(reference, view::Pane::Left, comparison().file1.path), view::LoadResult::Loaded);
+        ASSERT_EQ(view::install_file(reference, view::Pane::Right, comparison().file2.path), view::LoadResult::Loaded);
+        view::run_comparison(reference, reference.file1.path, reference.file2.path);
+        reference.base_path = base;
+        view::BaseOutcome expected = view::resolve_differences_from_base(reference);
+
+        reset_held(1000);
+        comparison().set_engine_entry(held_engine);
+        key('D', row.fast ? KEY_CONTROL | KEY_SHIFT : KEY_CONTROL);
+        EXPECT_EQ(entered(), row.runs);
+        EXPECT_TRUE(no_run_on_the_window_thread());
+        for (const auto& arguments : held.arguments)
+            EXPECT_EQ(std::find(arguments.begin(), arguments.end(), "--fast") != arguments.end(), row.fast);
+        EXPECT_EQ(tables_of(comparison()), tables_of(reference));
+        EXPECT_TRUE(comparison().base_outcome.applied);
+        EXPECT_EQ(comparison().base_outcome.resolved, expected.resolved);
+        EXPECT_EQ(comparison().base_outcome.conflicts, expected.conflicts);
+        std::string counts = std::to_string(expected.resolved) + " resolved from the base, "
+            + std::to_string(expected.conflicts) + (expected.conflicts == 1 ? " conflict" : " conflicts") + " left";
+        EXPECT_NE(GetWindowText(main()).find(counts), std::string::npos) << GetWindowText(main());
+        EXPECT_TRUE(temporary_directory_empty());
+    }
 }
 
 } // namespace

@@ -310,7 +310,7 @@ TEST_F(ComparisonRun, LoadedOperandsAreComparedAsLoaded)
     std::unique_ptr<DiffRun> run;
     {
         std::lock_guard<std::mutex> engine_waits(engine_mutex());
-        run = DiffRun::start(comparison, path1, path2, {}, false, OperandBytes::Loaded);
+        run = DiffRun::start(comparison, path1, path2, {}, false, {}, OperandBytes::Loaded);
         ASSERT_TRUE(run);
         ASSERT_EQ(install_file(comparison, Pane::Left, dir.write("other", "q\n")), LoadResult::Loaded);
     }
@@ -352,7 +352,7 @@ TEST_F(ComparisonRun, LoadedOperandsGiveTheTablesOfTheFilesOnDisk)
         ASSERT_EQ(install_file(comparison, Pane::Left, dir.write("one", texts[0])), LoadResult::Loaded);
         ASSERT_EQ(install_file(comparison, Pane::Right, dir.write("two", texts[1])), LoadResult::Loaded);
         comparison.compress_spaces_on = round % 5 == 0;
-        auto loaded = DiffRun::start(comparison, file1.path, file2.path, {}, false, OperandBytes::Loaded);
+        auto loaded = DiffRun::start(comparison, file1.path, file2.path, {}, false, {}, OperandBytes::Loaded);
         EngineReading held = loaded->read_output();
         EngineReading read = read_comparison(comparison, file1.path, file2.path);
         ASSERT_TRUE(held.read && read.read);

@@ -16,11 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -342,6 +345,69 @@ TEST(FolderScan, CancelStopsAtOnceWithAPrefixOfTheList)
             EXPECT_EQ(progress.outcome.kind, FolderOutcome::Kind::Cancelled);
         }
     }
+}
+
+namespace {
+
+// An engine that holds every pair whose right file is named "long" until its run is
+// cancelled (a large pair, as long as the test decides), and compares the rest.
+struct LongPair {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false; // the long pair's run has begun
+    bool saw_cancel = false; // it ended because its run was cancelled
+};
+LongPair long_pair;
+
+int long_pair_engine(int argc, char** argv)
+{
+    if (!std::string_view(argv[argc - 1]).ends_with("/long"))
+        return engine::engine_main(argc, argv);
+    const std::atomic<bool>* cancel = engine::between_runs().cancel_request;
+    std::unique_lock lock(long_pair.mutex);
+    long_pair.entered = true;
+    long_pair.changed.notify_all();
+    // Gives up in the end, so that a run nobody can cancel fails the test instead of hanging it.
+    for (int waited = 0; waited < 20000; ++waited) {
+        if (cancel && cancel->load()) {
+            long_pair.saw_cancel = true;
+            return engine::RESULT_CANCELLED;
+        }
+        long_pair.changed.wait_for(lock, std::chrono::milliseconds(1));
+    }
+    return engine::RESULT_DIFFERENT;
+}
+
+} // namespace
+
+TEST(FolderScan, CancelStopsTheEngineInTheMiddleOfAPair)
+{
+    // Given a scan whose engine is busy with a long pair, a cancel should stop that
+    // run and end the scan, leaving the pair's row out as every row after a cancel.
+    ScopedTempDir dir;
+    build(dir, { { "L/a", "1\n" }, { "R/a", "1\n" }, { "L/long", "1\n" }, { "R/long", "2\n" }, { "L/z", "1\n" },
+                   { "R/z", "2\n" } });
+    FolderOptions options;
+    options.engine_entry = long_pair_engine;
+    long_pair.entered = long_pair.saw_cancel = false;
+    FolderScan scan(dir.at("L"), dir.at("R"), options);
+    {
+        std::unique_lock lock(long_pair.mutex);
+        long_pair.changed.wait(lock, [] { return long_pair.entered; });
+    }
+    EXPECT_EQ(scan.cancel(), 1u);
+    scan.wait();
+    EXPECT_TRUE(long_pair.saw_cancel) << "the pair's run never saw the cancel";
+    std::vector<FolderRow> taken;
+    auto progress = scan.take_rows(taken);
+    EXPECT_TRUE(progress.finished);
+    EXPECT_EQ(progress.outcome.kind, FolderOutcome::Kind::Cancelled);
+    EXPECT_EQ(describe(taken), std::vector<std::string> { "0 a identical" });
+
+    // The real engine, left alone, gives the pair its verdict.
+    options.engine_entry = nullptr;
+    EXPECT_EQ(describe(scan_folders(dir.at("L"), dir.at("R"), options)),
+        (std::vector<std::string> { "0 a identical", "0 long differing", "0 z differing" }));
 }
 
 TEST(FolderScan, ScansAtOnceTakeTurnsAtTheEngine)

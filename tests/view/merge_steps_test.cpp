@@ -3,30 +3,63 @@
 // load records.
 #include "view_fixture.h"
 
+#include "unprivileged_child.h"
+
 #include "engine/engine.h"
+#include "view/base_runs.h"
+#include "view/diff_run.h"
 #include "view/folder_comparison.h"
 #include "view/merge_steps.h"
 #include "view/merged_writer.h"
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
 using view::Pane;
 
+// Where the base is compared with each file.
+enum class BaseRunsOn {
+    CallingThread, // resolve_differences_from_base runs them after the Diff
+    DiffWorker, // the Diff's worker runs them after its own run (DiffRun with a base)
+};
+
 class MergeSteps : public ViewTest {
 protected:
     // Loads LOCAL and REMOTE, runs Diff, then lets base (nullptr: none given) decide.
-    view::BaseOutcome merge(const std::string& local, const std::string& remote, const char* base)
+    view::BaseOutcome merge(const std::string& local, const std::string& remote, const char* base,
+        BaseRunsOn runs_on = BaseRunsOn::CallingThread)
     {
         EXPECT_EQ(view::install_file(comparison, Pane::Left, dir.write("local.txt", local)), view::LoadResult::Loaded);
         EXPECT_EQ(view::install_file(comparison, Pane::Right, dir.write("remote.txt", remote)), view::LoadResult::Loaded);
+        if (runs_on == BaseRunsOn::DiffWorker) {
+            if (base)
+                comparison.base_path = dir.write("base.txt", base);
+            return merge_on_the_worker();
+        }
         view::run_comparison(comparison, file1.path, file2.path);
         if (base)
             comparison.base_path = dir.write("base.txt", base);
         return view::resolve_differences_from_base(comparison);
+    }
+
+    // A Diff of the loaded files whose worker compares the comparison's base with
+    // both, then the resolution from what it found, as the window makes them.
+    view::BaseOutcome merge_on_the_worker()
+    {
+        auto run = view::DiffRun::start(comparison, file1.path, file2.path, {}, false, comparison.base_path);
+        EXPECT_TRUE(run);
+        if (!run)
+            return {};
+        EXPECT_EQ(run->finish(comparison), view::RunResult::Compared);
+        if (view::BaseComparisons* base = run->base_comparisons())
+            return view::resolve_differences_from_base(comparison, *base);
+        return comparison.base_outcome;
     }
 
     // One letter per difference: L picked for LOCAL only, R for REMOTE only, B both,
@@ -79,16 +112,21 @@ TEST_F(MergeSteps, TheBaseDecidesWhatOnlyOneSideChanged)
         { "1.7 an empty base (added on both sides) decides nothing", "", "a\nb\n", "a\nc\nd\n", "-", 0, 1 },
         { "1.8 an addition at the end on one side", base.c_str(), base + "h\n", base, "L", 1, 0 },
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.id);
-        reset_view();
-        view::BaseOutcome outcome = merge(row.local, row.remote, row.base);
-        EXPECT_TRUE(outcome.applied);
-        EXPECT_EQ(sides(), row.sides);
-        EXPECT_EQ(outcome.resolved, row.resolved);
-        EXPECT_EQ(outcome.conflicts, row.conflicts);
-        EXPECT_EQ(view::undecided_difference_count(comparison), row.conflicts);
-        EXPECT_TRUE(alerts.texts().empty());
+    RunTemporaryDirectory tmp;
+    for (BaseRunsOn runs_on : { BaseRunsOn::CallingThread, BaseRunsOn::DiffWorker }) {
+        SCOPED_TRACE(runs_on == BaseRunsOn::CallingThread ? "on the calling thread" : "on the Diff's worker");
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.id);
+            reset_view();
+            view::BaseOutcome outcome = merge(row.local, row.remote, row.base, runs_on);
+            EXPECT_TRUE(outcome.applied);
+            EXPECT_EQ(sides(), row.sides);
+            EXPECT_EQ(outcome.resolved, row.resolved);
+            EXPECT_EQ(outcome.conflicts, row.conflicts);
+            EXPECT_EQ(view::undecided_difference_count(comparison), row.conflicts);
+            EXPECT_TRUE(alerts.texts().empty());
+            EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "a temporary file is left";
+        }
     }
 }
 
@@ -112,12 +150,101 @@ int engine_checking_the_lock(int argc, char** argv)
 
 TEST_F(MergeSteps, EveryEngineRunHoldsTheEngineLock)
 {
-    comparison.set_engine_entry(&engine_checking_the_lock);
-    unlocked_runs = all_runs = 0;
-    merge("A\nb\nc\n", "a\nb\nC\n", "a\nb\nc\n");
-    EXPECT_EQ(all_runs, 3) << "the Diff and the base against each side";
-    EXPECT_EQ(unlocked_runs, 0);
-    EXPECT_EQ(sides(), "LR");
+    for (BaseRunsOn runs_on : { BaseRunsOn::CallingThread, BaseRunsOn::DiffWorker }) {
+        reset_view();
+        comparison.set_engine_entry(&engine_checking_the_lock);
+        unlocked_runs = all_runs = 0;
+        merge("A\nb\nc\n", "a\nb\nC\n", "a\nb\nc\n", runs_on);
+        EXPECT_EQ(all_runs, 3) << "the Diff and the base against each side";
+        EXPECT_EQ(unlocked_runs, 0);
+        EXPECT_EQ(sides(), "LR");
+    }
+}
+
+TEST_F(MergeSteps, OnTheWorkerABaseThatDecidesNothingIsNeverCompared)
+{
+    // Given a base that is missing, a folder or empty, or two identical files, the
+    // worker should make the Diff's own run only, and the outcome be the one the
+    // calling thread gives, with nothing said and no temporary file left.
+    RunTemporaryDirectory tmp;
+    struct Row {
+        const char* id;
+        std::string remote;
+        std::string base; // a path
+        bool applied;
+    };
+    const Row rows[] = {
+        { "2.1 a missing base", "a\nB\n", dir.at("no such base"), true },
+        { "2.2 a folder", "a\nB\n", dir.path().string(), true },
+        { "2.3 an empty base", "a\nB\n", dir.write("empty", ""), true },
+        { "2.4 identical files", "a\nb\n", dir.write("base", "a\nc\n"), false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        reset_view();
+        view::install_file(comparison, Pane::Left, dir.write("local.txt", "a\nb\n"));
+        view::install_file(comparison, Pane::Right, dir.write("remote.txt", row.remote));
+        comparison.base_path = row.base;
+        comparison.set_engine_entry(&engine_checking_the_lock);
+        all_runs = 0;
+        view::BaseOutcome outcome = merge_on_the_worker();
+        EXPECT_EQ(all_runs, 1);
+        EXPECT_EQ(outcome.applied, row.applied);
+        EXPECT_EQ(outcome.resolved, 0);
+        EXPECT_EQ(outcome.conflicts, row.applied ? 1 : 0);
+        EXPECT_EQ(sides(), row.applied ? "-" : "");
+        EXPECT_TRUE(alerts.texts().empty());
+        EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "a temporary file is left";
+    }
+}
+
+TEST_F(MergeSteps, AnUnreadableBaseShowsTheLoadsBoxOnlyAfterTheWorkersRun)
+{
+    // Run without root, who may read everything.
+    RunTemporaryDirectory tmp;
+    std::string base = dir.write("base.txt", "a\nb\n");
+    ::chmod(base.c_str(), 0);
+    for (const std::filesystem::path& folder : { dir.path(), tmp.path() })
+        std::filesystem::permissions(folder, std::filesystem::perms::all);
+    view::install_file(comparison, Pane::Left, dir.write("local.txt", "a\nb\n"));
+    view::install_file(comparison, Pane::Right, dir.write("remote.txt", "a\nB\n"));
+    std::string report = report_of_unprivileged_child([&] {
+        AlertRecorder recorder;
+        comparison.base_path = base;
+        auto run = view::DiffRun::start(comparison, file1.path, file2.path, {}, false, base);
+        if (!run)
+            return std::string("no run");
+        if (run->finish(comparison) != view::RunResult::Compared)
+            return std::string("not compared");
+        std::string report = recorder.texts().empty() ? "quiet" : "said something";
+        view::BaseOutcome outcome = view::resolve_differences_from_base(comparison, *run->base_comparisons());
+        report += outcome.applied ? " applied" : " not applied";
+        report += ", " + std::to_string(outcome.resolved) + " resolved";
+        for (auto& text : recorder.texts())
+            report += "|" + text;
+        return report;
+    });
+    EXPECT_EQ(report, "quiet applied, 0 resolved|Error opening file\n" + base + ": Permission denied");
+}
+
+TEST_F(MergeSteps, ExaminingTheBaseCountsTheLinesALoadHolds)
+{
+    std::string long_text;
+    for (int i = 0; i < 30000; ++i)
+        long_text += i % 3 ? "line\n" : "\r\n";
+    const std::string texts[] = { "a", "a\n", "a\nb", "\n\n", "\r", "a\n\r", "a\r\nb\r", std::string("a\0b\n\0", 6),
+        "\x1a", "x\x1a\n", long_text, long_text + "tail" };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 12));
+        std::string path = dir.write("base.txt", text);
+        view::BaseFile file = view::examine_base(path);
+        auto store = view::load_text_file(path);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(file.state, view::BaseFile::State::Readable);
+        EXPECT_EQ(file.lines, store->line_count());
+    }
+    for (const std::string& absent : { dir.write("empty", ""), dir.path().string(), dir.at("missing") })
+        EXPECT_EQ(view::examine_base(absent).state, view::BaseFile::State::Absent) << absent;
 }
 
 TEST_F(MergeSteps, AMissingBaseOrNoneDecidesNothingAndSaysNothing)

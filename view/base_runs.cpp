@@ -1,0 +1,184 @@
+// The base's comparisons with both files, made off the window's thread by a Diff's
+// worker or on the calling thread, and read back on the window's thread.
+//
+// Invariants:
+//  (1) Examining the base shows nothing: what it found is shown, when it must be,
+//      by base_lines on the window's thread, as a load there shows it.
+//  (2) The worker writes m_file and the sides' reports and flags only in run, before
+//      the Diff's worker sets its finished flag; the window's thread reads them only
+//      after joining the worker.
+//  (3) The worker makes the File 2 run only when the File 1 run left an output, and
+//      no run once the cancel request is set: a run whose reading would not be
+//      asked for is not made.
+//  (4) Each side's private directory goes when its output has been read, or with
+//      the object, whatever the run did.
+#include "view/base_runs.h"
+
+#include "view/comparison.h"
+#include "view/diff_run_internal.h"
+
+#include "engine/alert.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace view {
+
+namespace {
+
+// What base_lines says of an examined base: its lines, or nothing after showing
+// what a load of an unreadable one shows.
+std::optional<LineNumber> lines_of(const BaseFile& file, const std::string& path)
+{
+    // The load meets the failure again and reports it as a load does (1); should the
+    // file have become readable meanwhile, it still resolves nothing.
+    if (file.state == BaseFile::State::Unreadable)
+        load_text_file(path);
+    if (file.state != BaseFile::State::Readable)
+        return std::nullopt;
+    return file.lines;
+}
+
+// Starts the progress afresh for the next engine run, which sets its own stages.
+void restart_progress(engine::RunProgress* progress)
+{
+    if (!progress)
+        return;
+    progress->stage.store(engine::RunProgress::Starting, std::memory_order_relaxed);
+    progress->done.store(0, std::memory_order_relaxed);
+    progress->total.store(0, std::memory_order_relaxed);
+}
+
+class BaseComparedHere final : public BaseComparisons {
+public:
+    explicit BaseComparedHere(const Comparison& comparison)
+        : m_comparison(comparison)
+    {
+    }
+    std::optional<LineNumber> base_lines() override
+    {
+        return lines_of(examine_base(m_comparison.base_path), m_comparison.base_path);
+    }
+    EngineReading base_against(Pane pane) override
+    {
+        return read_comparison(m_comparison, m_comparison.base_path, m_comparison.record_of(pane).path);
+    }
+
+private:
+    const Comparison& m_comparison;
+};
+
+} // namespace
+
+BaseFile examine_base(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0)
+        return {};
+    BaseFile file { BaseFile::State::Unreadable, 0 };
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return file;
+    // As a load splits: each line feed ends a line, and bytes after the last one
+    // (carriage returns alone included) are one line more.
+    std::int64_t line_feeds = 0;
+    char last = '\n';
+    char block[65536];
+    for (;;) {
+        ssize_t count = ::read(descriptor, block, sizeof block);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            ::close(descriptor);
+            return file;
+        }
+        if (count == 0)
+            break;
+        line_feeds += std::count(block, block + count, '\n');
+        last = block[count - 1];
+    }
+    ::close(descriptor);
+    std::int64_t lines = line_feeds + (last != '\n' ? 1 : 0);
+    file.state = BaseFile::State::Readable;
+    file.lines = static_cast<LineNumber>(std::min<std::int64_t>(lines, INT32_MAX));
+    return file;
+}
+
+std::unique_ptr<BaseComparisons> compare_base_here(const Comparison& comparison)
+{
+    return std::make_unique<BaseComparedHere>(comparison);
+}
+
+BaseRuns::BaseRuns(std::string base_path, const std::string& path1, const std::string& path2, bool compress_spaces,
+    bool fast, const EngineCall& diff_call)
+    : m_base_path(std::move(base_path))
+    , m_cancel_request(diff_call.cancel_request)
+    , m_progress(diff_call.progress)
+{
+    const std::string* paths[2] = { &path1, &path2 };
+    for (int i = 0; i < 2; ++i) {
+        auto output = std::make_unique<TemporaryOutput>();
+        if (!output->make())
+            continue;
+        Side& side = m_sides[i];
+        // Only the hooks: anything else of the Diff's call (bytes held for its
+        // operands among them) belongs to other operands.
+        side.call.entry = diff_call.entry;
+        side.call.cancel_request = diff_call.cancel_request;
+        side.call.progress = diff_call.progress;
+        side.call.arguments = comparison_arguments(compress_spaces, fast, output->file(), m_base_path, *paths[i]);
+        side.call.reports = &side.reports;
+        side.output = std::move(output);
+    }
+}
+
+BaseRuns::~BaseRuns() = default;
+
+void BaseRuns::run()
+{
+    restart_progress(m_progress);
+    m_running.store(true, std::memory_order_relaxed);
+    m_file = examine_base(m_base_path);
+    if (m_file.state != BaseFile::State::Readable)
+        return;
+    for (Side& side : m_sides) {
+        if (!side.output || (m_cancel_request && m_cancel_request->load()))
+            return; // (3)
+        restart_progress(m_progress);
+        side.ran = true;
+        try {
+            call_engine(side.call);
+        } catch (const std::bad_alloc&) {
+            // Building the argument vector itself ran out of memory.
+            side.reports.push_back({ "virtual memory exhausted", ALERT_ERROR });
+        }
+        if (::access(side.output->file().c_str(), F_OK) != 0)
+            return; // (3): reading this side fails, and the resolution stops there
+    }
+}
+
+std::optional<LineNumber> BaseRuns::base_lines()
+{
+    return lines_of(m_file, m_base_path);
+}
+
+EngineReading BaseRuns::base_against(Pane pane)
+{
+    Side& side = m_sides[pane == Pane::Left ? 0 : 1];
+    std::unique_ptr<TemporaryOutput> output = std::move(side.output); // (4)
+    if (!output) {
+        show_alert("tempnam: can't create file name ", ALERT_ERROR);
+        return {};
+    }
+    if (!side.ran)
+        return {};
+    return read_reported_output(side.reports, output->file());
+}
+
+} // namespace view
