@@ -444,4 +444,20 @@ TEST_F(BaseRun, AFinishedRunResolvesWhatTheWindowThreadResolvedBefore)
     }
 }
 
+TEST_F(BaseRun, TheBaseIsComparedWithTheLoadedBytes)
+{
+    // Given both files changed on disk after they were loaded (File 1 rewritten,
+    // File 2 removed), the base's runs should compare it with what the panes show,
+    // as the Diff does: the same resolution as with the files untouched.
+    MergeTexts texts = merge_texts();
+    load_merge(texts.local, texts.remote, write_file("base.txt", texts.base));
+    write_file("local.txt", "x\n");
+    std::filesystem::remove(path_in_directory("remote.txt"));
+    key('D', KEY_CONTROL);
+    EXPECT_TRUE(comparison().base_outcome.applied);
+    EXPECT_EQ(comparison().base_outcome.resolved, 29);
+    EXPECT_EQ(comparison().base_outcome.conflicts, 1);
+    EXPECT_TRUE(temporary_directory_empty());
+}
+
 } // namespace
