@@ -70,7 +70,10 @@ struct FreeDeleter {
 };
 using ZeroedArray = std::unique_ptr<LineIndex[], FreeDeleter>;
 
-// count zeros from calloc rather than a filled vector: a search touches only the
+// Entries in half a 4 KiB page.
+constexpr std::size_t REACH_STAGGER = 2048 / sizeof(LineIndex);
+
+// Zeros from calloc rather than a filled vector: a search touches only the
 // diagonals its cost reaches, and the pages of the others are never made resident
 // (a pair with few changes touches a sliver of its reach arrays).
 ZeroedArray zeroed_array(std::size_t count)
@@ -557,16 +560,22 @@ ChangeList compute_differences(RunState& run, InputPair& pair)
     // Diagonals run from -(kept_count(1) + 1) to kept_count(0) + 1, with room for the
     // vector sweeps beyond both ends.
     std::size_t diagonals = std::size_t(f0.kept_count) + std::size_t(f1.kept_count) + 3 + 2 * REACH_PADDING;
-    charge_allocation(run, 2 * sizeof(LineIndex) * diagonals);
-    ZeroedArray forward = zeroed_array(diagonals);
-    ZeroedArray backward = zeroed_array(diagonals);
+    // Both arrays in one block, the backward one half a 4 KiB page out of step with
+    // the forward one: a store to one and a load from the other a whole number of
+    // pages apart look alike to the processor's store forwarding, and the load
+    // waits (the sweeps ran 5 to 9% slower so).
+    std::size_t stagger = (REACH_STAGGER - diagonals % (2 * REACH_STAGGER) + 2 * REACH_STAGGER) % (2 * REACH_STAGGER);
+    charge_allocation(run, sizeof(LineIndex) * (2 * diagonals + stagger));
+    ZeroedArray reach = zeroed_array(2 * diagonals + stagger);
+    LineIndex* forward = reach.get();
+    LineIndex* backward = reach.get() + diagonals + stagger;
     Search search;
     search.x = f0.kept_classes.data();
     search.y = f1.kept_classes.data();
     search.x_marks = f0.kept_marks.data();
     search.y_marks = f1.kept_marks.data();
-    search.forward_reach = forward.get() + REACH_PADDING + f1.kept_count + 1;
-    search.backward_reach = backward.get() + REACH_PADDING + f1.kept_count + 1;
+    search.forward_reach = forward + REACH_PADDING + f1.kept_count + 1;
+    search.backward_reach = backward + REACH_PADDING + f1.kept_count + 1;
     search.lowest_diagonal = -(f1.kept_count + 1);
     search.highest_diagonal = f0.kept_count + 1;
     search.heuristic = run.speed_large_files;
@@ -586,8 +595,7 @@ ChangeList compute_differences(RunState& run, InputPair& pair)
 
     // The search's arrays end with it: the slide and the list need only the marks
     // and the line classes.
-    forward.reset();
-    backward.reset();
+    reach.reset();
     splitter = {};
     for (InputFile* f : { &f0, &f1 }) {
         f->kept_classes = {};

@@ -127,7 +127,7 @@ struct InputFile {
     const char* head_limit = nullptr; // first byte after the common head
     LineIndex head_lines = 0;       // lines in the common head
     const char* tail_start = nullptr; // first byte of the common tail
-    std::vector<ClassNumber> line_classes; // class of each hashed line
+    std::vector<ClassNumber> line_classes; // class of each hashed line (its key while classified)
     ClassNumber class_limit = 0;    // one more than the highest class of the pair
 
     // ---- Analysis, filled by compute_differences ----

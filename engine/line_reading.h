@@ -16,19 +16,22 @@ enum class BlockContent { Text, HoldsNul };
 
 /// Allocates record.text with room for one block plus padding and, unless skip is
 /// set, reads one block (8192 bytes for a regular file, 4096 otherwise). Returns
-/// BlockContent::HoldsNul when the block read holds a NUL byte. A negative descriptor gets an empty
-/// text. A failed read is reported on standard error with the record's name and sets
+/// BlockContent::HoldsNul when the block read holds a NUL byte. A held record's text
+/// is its held bytes, whole, and its first block is tested alike; any other negative
+/// descriptor gets an empty text. A failed read is reported on standard error with the record's name and sets
 /// record.read_failed (text_size stays 0).
 /// Throws RunAbandoned when memory runs out (call inside run_guarded).
 BlockContent read_first_block(RunState& run, InputFile& record, bool skip);
 
 /// Reads the rest of the file: a regular file up to its status size (to its end when
-/// the first block already held more), any other input to its end. Returns false
-/// (reported, record.read_failed set) on a failed read.
+/// the first block already held more), any other input to its end; a held text is
+/// whole already. Returns false (reported, record.read_failed set) on a failed read.
 bool read_remaining(RunState& run, InputFile& record);
 
 /// Appends a missing final newline (appended_newline = 1 unless -B) and zeroes the
-/// TEXT_PADDING bytes after the text. An empty text stays empty.
+/// TEXT_PADDING bytes after the text. A text the record does not own (held bytes, or
+/// file 0's buffer) has them already and is not written: only its size and
+/// appended_newline change alike. An empty text stays empty.
 void terminate_text(RunState& run, InputFile& record);
 
 /// Reads both files whole, terminates them, and sets head_limit, head_lines and

@@ -311,3 +311,28 @@ TEST_F(HeldText, WideLineStartsWriteWhatNarrowOnesDo)
         EXPECT_EQ(read("out"), narrow_output);
     }
 }
+
+TEST_F(HeldText, HeldFileAgainstADirectoryComparesItsEntry)
+{
+    // Given a held file 0 and a directory as operand 1, we should compare the held
+    // bytes with the directory's entry of the same base name, as for the file.
+    const std::string text = "one\ntwo\n";
+    write("a", text);
+    write("d/a", "one\nthree\n");
+    const std::vector<std::string> vector { "diff", "-o", at("out"), at("a"), at("d") };
+    RunRecord from_files = run(vector);
+    std::optional<std::string> file_output = read("out");
+    ASSERT_EQ(from_files.result, engine::RESULT_DIFFERENT);
+
+    std::filesystem::remove(at("out"));
+    std::filesystem::remove(at("a"));
+    std::vector<char> buffer = held_layout(text);
+    engine::HeldTexts texts;
+    texts.file[0] = { buffer.data(), std::int64_t(text.size()) };
+    carried().held_texts = &texts;
+    RunRecord from_held = run(vector);
+    carried().held_texts = nullptr;
+    EXPECT_EQ(from_held.result, from_files.result);
+    EXPECT_EQ(read("out"), file_output);
+    EXPECT_EQ(from_held.alerts, from_files.alerts);
+}

@@ -20,6 +20,8 @@
 //     left hunks out, whose lines are equal, or equivalent under -b -w -i.
 //  5. Without -b -w -i -B -I -t, applying the hunks to file 0 gives file 1 exactly,
 //     and a result of 1 means the files differ.
+//  6. The same run handed both files' bytes as held texts gives the same result and
+//     output byte for byte, and leaves the held bytes as they were.
 #include "fuzz_support.h"
 #include "normal_format.h"
 
@@ -160,6 +162,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string output;
     bool have_output = fuzz::read_file(out, output);
+
+    // 6. Held texts.
+    {
+        std::string held0 = std::string(file0) + '\n' + std::string(std::size_t(engine::HELD_TEXT_PADDING - 1), '\0');
+        std::string held1 = std::string(file1) + '\n' + std::string(std::size_t(engine::HELD_TEXT_PADDING - 1), '\0');
+        const std::string before0 = held0, before1 = held1;
+        engine::HeldTexts texts;
+        texts.file[0] = { held0.data(), std::int64_t(file0.size()) };
+        texts.file[1] = { held1.data(), std::int64_t(file1.size()) };
+        engine::BetweenRuns held_carried;
+        held_carried.held_texts = &texts;
+        unlink(out.c_str());
+        // run_engine may have reordered the vector; it holds the same elements.
+        int held_result;
+        {
+            fuzz::QuietStandardError quiet;
+            held_result = engine::run_engine(static_cast<int>(arguments.size()), argv.data(), held_carried).result;
+        }
+        std::string held_output;
+        bool have_held_output = fuzz::read_file(out, held_output);
+        if (held_result != result || have_held_output != have_output || held_output != output)
+            fuzz::property_broken("held texts gave %d [%s], files %d [%s]", held_result,
+                fuzz::printable(held_output, 200).c_str(), result, fuzz::printable(output, 200).c_str());
+        if (held0 != before0 || held1 != before1)
+            fuzz::property_broken("held bytes written");
+    }
     const bool ignores_changes = options.space_change || options.all_space || options.ignore_case
         || options.blank_lines || options.has_pattern;
     const bool differ = file0 != file1;
