@@ -82,7 +82,8 @@ void start_diff(MainWindowState& state, bool fast)
     }
     HWND main = state.windows.main;
     state.diff.run = view::DiffRun::start(comparison, comparison.file1.path, comparison.file2.path,
-        [main] { PostMessageFromAnyThread(main, WM_DIFF_ENDED, 0, 0); }, fast, comparison.base_path);
+        [main] { PostMessageFromAnyThread(main, WM_DIFF_ENDED, 0, 0); }, fast, comparison.base_path,
+        view::OperandBytes::Loaded);
     if (!state.diff.run) {
         // No temporary name (already reported): the bar's range follows as after
         // any Diff.

@@ -34,8 +34,10 @@ inline constexpr platform::UINT DIFF_TIMER = 50;
 inline constexpr std::chrono::milliseconds BUSY_DELAY { 300 };
 
 /// Diff (command 1): starts the run when both files hold lines and none is running;
-/// without a run only the bar's range is recomputed, as before. fast starts the
-/// engine's cost-limited search instead of the exact one.
+/// without a run only the bar's range is recomputed, as before. The run compares
+/// the bytes loaded into File 1 and File 2 (what the panes show), not the files as
+/// they are on disk now. fast starts the engine's cost-limited search instead of
+/// the exact one.
 void start_diff(MainWindowState& state, bool fast = false);
 
 /// Faster Diff (command 51, Ctrl+Shift+D): cancels a running exact Diff and starts

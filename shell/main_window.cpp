@@ -32,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 
 namespace shell {
 
@@ -74,8 +75,10 @@ void remember_directory(OpenFileName& dialog)
     dialog.initial_dir = directory;
 }
 
-// Steps after the dialog: directory, load, bar, repaint.
-void load_chosen_file(MainWindowState& state, OpenFileName& dialog, int command)
+// Steps after the dialog: directory, load, bar, repaint. reading, when given, is
+// the chosen file already read.
+void load_chosen_file(MainWindowState& state, OpenFileName& dialog, int command,
+    std::optional<view::FileReading> reading = std::nullopt)
 {
     // A running Diff compares the files being replaced: its result would describe
     // other lines (File 1 and File 2 wait, but a pair opened from the folder list
@@ -84,7 +87,9 @@ void load_chosen_file(MainWindowState& state, OpenFileName& dialog, int command)
     remember_directory(dialog);
     bool first = command == CMD_FILE1;
     view::Pane pane = first ? view::Pane::Left : view::Pane::Right;
-    if (view::install_file(state.comparison, pane, dialog.file) == view::LoadResult::Failed)
+    if (!reading)
+        reading = view::read_text_file(dialog.file);
+    if (view::install_file(state.comparison, pane, dialog.file, std::move(*reading)) == view::LoadResult::Failed)
         return;
     const ShellWindows& windows = state.windows;
     state.pane_state(pane).max_line_width = view::max_line_width(*state.comparison.record_of(pane).lines);
@@ -336,15 +341,35 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
 void load_command_line_files(const std::vector<std::string>& paths)
 {
     MainWindowState& state = main_window_state();
-    for (std::size_t i = 0; i < paths.size() && i < 2; ++i) {
+    std::size_t count = std::min<std::size_t>(paths.size(), 2);
+    for (std::size_t i = 0; i < count; ++i) {
         OpenFileName& dialog = i == 0 ? state.file1_dialog : state.file2_dialog;
         std::error_code error;
         std::filesystem::path absolute = std::filesystem::absolute(paths[i], error);
         dialog.file = error ? paths[i] : absolute.string();
         auto slash = dialog.file.rfind('/');
         dialog.file_offset = slash == std::string::npos ? 0 : static_cast<std::int32_t>(slash + 1);
-        load_chosen_file(state, dialog, i == 0 ? CMD_FILE1 : CMD_FILE2);
     }
+    // Both files are read at once, File 2 on a thread of its own (reading reports
+    // nothing); each is then loaded in turn as if chosen, its failure reported then.
+    std::optional<view::FileReading> second;
+    std::thread reader;
+    if (count == 2) {
+        try {
+            reader = std::thread([&] { second = view::read_text_file(state.file2_dialog.file); });
+        } catch (const std::system_error&) {
+            // No thread: File 2 is read after File 1.
+        }
+    }
+    std::optional<view::FileReading> first;
+    if (count > 0)
+        first = view::read_text_file(state.file1_dialog.file);
+    if (reader.joinable())
+        reader.join();
+    if (count > 0)
+        load_chosen_file(state, state.file1_dialog, CMD_FILE1, std::move(first));
+    if (count == 2)
+        load_chosen_file(state, state.file2_dialog, CMD_FILE2, std::move(second));
 }
 
 int win_main(HINSTANCE instance, HINSTANCE previous, const std::vector<std::string>& paths)

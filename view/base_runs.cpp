@@ -127,11 +127,16 @@ BaseRuns::BaseRuns(std::string base_path, const std::string& path1, const std::s
         if (!output->make())
             continue;
         Side& side = m_sides[i];
-        // Only the hooks: anything else of the Diff's call (bytes held for its
-        // operands among them) belongs to other operands.
+        // Only the hooks: the rest of the Diff's call belongs to other operands,
+        // but for the bytes it holds of this side's file, which this run compares
+        // as the Diff does (the base is read from its file).
         side.call.entry = diff_call.entry;
         side.call.cancel_request = diff_call.cancel_request;
         side.call.progress = diff_call.progress;
+        if (diff_call.held_texts && diff_call.held_texts->file[i].bytes) {
+            side.held.file[1] = diff_call.held_texts->file[i];
+            side.call.held_texts = &side.held;
+        }
         side.call.arguments = comparison_arguments(compress_spaces, fast, output->file(), m_base_path, *paths[i]);
         side.call.reports = &side.reports;
         side.output = std::move(output);

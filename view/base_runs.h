@@ -59,7 +59,8 @@ class BaseRuns final : public BaseComparisons {
 public:
     /// Prepares, on the window's thread, comparing base_path with path1 and with
     /// path2 with the Diff's flags, through diff_call's entry, cancel request and
-    /// progress (nothing else of that call). A private output directory that cannot be made is reported
+    /// progress, with the bytes it holds for path1 and path2 (nothing else of that
+    /// call), which must outlive the runs. A private output directory that cannot be made is reported
     /// by base_against, as a run on the window's thread reports it.
     BaseRuns(std::string base_path, const std::string& path1, const std::string& path2, bool compress_spaces,
         bool fast, const EngineCall& diff_call);
@@ -80,6 +81,7 @@ public:
 private:
     struct Side {
         EngineCall call; // the base against this side's file
+        engine::HeldTexts held; // call.held_texts: the side's bytes the Diff holds, if any
         std::unique_ptr<TemporaryOutput> output; // null when no directory could be made
         std::vector<EngineReport> reports; // written by the worker during the call
         bool ran = false; // the worker made the call

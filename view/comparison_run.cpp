@@ -26,6 +26,7 @@
 #include "view/window_hooks_internal.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
@@ -115,11 +116,29 @@ void set_difference_tables(Comparison& comparison, std::optional<DiffTable> own_
     request_repaint(comparison, pane, true);
 }
 
+static_assert(FILE_BYTES_PADDING >= engine::HELD_TEXT_PADDING, "a line store's bytes can be held texts");
+
+void DiffRun::hold_loaded_bytes(const Comparison& comparison, const std::string& path1, const std::string& path2)
+{
+    const std::string* paths[] = { &path1, &path2 };
+    for (std::size_t i = 0; i < std::size(paths); ++i) {
+        for (const FileRecord* record : { &comparison.file1, &comparison.file2 }) {
+            if (!record->lines || record->path.empty() || record->path != *paths[i])
+                continue;
+            m_held_bytes[i] = record->lines->bytes();
+            m_held_texts.file[i] = { m_held_bytes[i]->data(), m_held_bytes[i]->size() };
+            m_call.held_texts = &m_held_texts;
+            break;
+        }
+    }
+}
+
 std::unique_ptr<DiffRun> DiffRun::start(const Comparison& comparison, const std::string& path1,
-    const std::string& path2, std::function<void()> notify, bool fast, const std::string& base_path)
+    const std::string& path2, std::function<void()> notify, bool fast, const std::string& base_path,
+    OperandBytes operands)
 {
     try {
-        return start_worker(comparison, path1, path2, std::move(notify), fast, base_path);
+        return start_worker(comparison, path1, path2, std::move(notify), fast, base_path, operands);
     } catch (const std::bad_alloc&) {
         show_alert("virtual memory exhausted", ALERT_ERROR);
     } catch (const std::system_error&) {
@@ -130,7 +149,8 @@ std::unique_ptr<DiffRun> DiffRun::start(const Comparison& comparison, const std:
 }
 
 std::unique_ptr<DiffRun> DiffRun::start_worker(const Comparison& comparison, const std::string& path1,
-    const std::string& path2, std::function<void()> notify, bool fast, const std::string& base_path)
+    const std::string& path2, std::function<void()> notify, bool fast, const std::string& base_path,
+    OperandBytes operands)
 {
     // A thread of its own would get an allocation arena of its own, which hands the
     // megabytes a run frees back to the system at once: every run would fault its
@@ -149,6 +169,8 @@ std::unique_ptr<DiffRun> DiffRun::start_worker(const Comparison& comparison, con
     run->m_fast = fast;
     run->m_call.arguments = comparison_arguments(run->m_compress_spaces, fast, run->m_output->file(), path1, path2);
     run->m_call.entry = comparison.engine_entry();
+    if (operands == OperandBytes::Loaded)
+        run->hold_loaded_bytes(comparison, path1, path2);
     run->m_call.cancel_request = &run->m_cancel_request;
     run->m_call.progress = &run->m_progress;
     run->m_call.reports = &run->m_reports;

@@ -5,6 +5,7 @@
 
 #include "view/diff_table.h"
 #include "view/engine_call.h"
+#include "view/line_store.h"
 
 #include <atomic>
 #include <functional>
@@ -33,6 +34,12 @@ struct DiffProgress {
     bool base = false; // past the Diff's own run: comparing the base with a file (stage is that run's)
 };
 
+/// What a run compares for an operand that names a loaded file.
+enum class OperandBytes {
+    Loaded, // the bytes its line store holds (what the pane shows), kept alive by the run
+    OnDisk, // the file as the engine reads it now
+};
+
 /// One Diff's engine run. Start, cancel, watch and finish it on one thread (the
 /// window's). The worker touches nothing of the comparison: it gets copies of the
 /// paths (the base's too), the Compress spaces option and the engine entry at the
@@ -52,10 +59,12 @@ public:
     /// the engine for its cost-limited search (--fast): a correct change list that
     /// may show larger differences than the exact search. A base_path makes the
     /// worker go on, unless the files are identical, to compare that base with path1
-    /// and with path2 by the same engine and flags (base_comparisons).
+    /// and with path2 by the same engine and flags (base_comparisons). operands says
+    /// whether an operand that names a loaded file (File 1's or File 2's path) is
+    /// compared as loaded, in the base's runs too, or as it is on disk now.
     static std::unique_ptr<DiffRun> start(const Comparison& comparison, const std::string& path1,
         const std::string& path2, std::function<void()> notify = {}, bool fast = false,
-        const std::string& base_path = {});
+        const std::string& base_path = {}, OperandBytes operands = OperandBytes::OnDisk);
 
     /// Cancels and waits for the worker; the temporary directory goes with it.
     ~DiffRun();
@@ -96,11 +105,16 @@ public:
 private:
     DiffRun() = default;
     static std::unique_ptr<DiffRun> start_worker(const Comparison& comparison, const std::string& path1,
-        const std::string& path2, std::function<void()> notify, bool fast, const std::string& base_path);
+        const std::string& path2, std::function<void()> notify, bool fast, const std::string& base_path,
+        OperandBytes operands);
+    // Hands the engine the loaded bytes of each operand that names a loaded file.
+    void hold_loaded_bytes(const Comparison& comparison, const std::string& path1, const std::string& path2);
 
     std::unique_ptr<TemporaryOutput> m_output; // the private directory of the engine's output
     std::unique_ptr<AlertRouting> m_routing; // the worker's reports stay with the run
     EngineCall m_call;
+    std::shared_ptr<const FileBytes> m_held_bytes[2]; // the loaded bytes of each operand, or null
+    engine::HeldTexts m_held_texts; // m_call.held_texts when an operand is held
     bool m_compress_spaces = false;
     bool m_fast = false;
     std::atomic<bool> m_cancel_request { false };

@@ -419,12 +419,6 @@ std::vector<ColumnRange> span_columns(std::string_view line, std::span<const Byt
     return ranges;
 }
 
-Column max_line_width(const LineStore& lines)
-{
-    Column widest = 0;
-    for (LineNumber i = 0; i < lines.line_count(); ++i)
-        widest = std::max(widest, line_width(lines.shown_text(i)));
-    return widest;
-}
+Column max_line_width(const LineStore& lines) { return lines.widest_line(); }
 
 } // namespace view

@@ -90,6 +90,7 @@ std::vector<ColumnRange> span_columns(std::string_view line, std::span<const Byt
 
 /// The widest line of the store in columns, each line up to its first zero byte as
 /// a pane shows it: the end of a pane's horizontal range. 0 for an empty store.
+/// Found when the store was made, so it costs nothing here.
 Column max_line_width(const LineStore& lines);
 
 } // namespace view

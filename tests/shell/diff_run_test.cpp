@@ -291,6 +291,22 @@ TEST_F(DiffRun, FinishedRunInstallsWhatARunOnTheWindowThreadWould)
     }
 }
 
+TEST_F(DiffRun, DiffComparesTheLoadedBytesNotTheFilesOnDisk)
+{
+    // Given both files changed on disk after they were loaded (File 1 rewritten,
+    // File 2 removed), Diff should compare what the panes show.
+    load(1, write_file("left.txt", "a\nb\nc\n"));
+    load(2, write_file("right.txt", "a\nB\nc\n"));
+    write_file("left.txt", "x\n");
+    std::filesystem::remove(path_in_directory("right.txt"));
+    key('D', KEY_CONTROL);
+    ASSERT_TRUE(comparison().file1.own_lines && comparison().file2.own_lines);
+    EXPECT_EQ(comparison().file1.own_lines->records()[0], (view::DiffRecord { 2, 2 }));
+    EXPECT_EQ(comparison().file2.own_lines->records()[0], (view::DiffRecord { 2, 2 }));
+    EXPECT_EQ(comparison().file1.own_lines->size(), 1);
+    EXPECT_TRUE(temporary_directory_empty());
+}
+
 // A merge of 200 lines: LOCAL changed every seventh line, REMOTE one line of its
 // own and, differently, the first line LOCAL changed (a conflict).
 struct MergeTexts {
@@ -426,6 +442,22 @@ TEST_F(BaseRun, AFinishedRunResolvesWhatTheWindowThreadResolvedBefore)
         EXPECT_NE(GetWindowText(main()).find(counts), std::string::npos) << GetWindowText(main());
         EXPECT_TRUE(temporary_directory_empty());
     }
+}
+
+TEST_F(BaseRun, TheBaseIsComparedWithTheLoadedBytes)
+{
+    // Given both files changed on disk after they were loaded (File 1 rewritten,
+    // File 2 removed), the base's runs should compare it with what the panes show,
+    // as the Diff does: the same resolution as with the files untouched.
+    MergeTexts texts = merge_texts();
+    load_merge(texts.local, texts.remote, write_file("base.txt", texts.base));
+    write_file("local.txt", "x\n");
+    std::filesystem::remove(path_in_directory("remote.txt"));
+    key('D', KEY_CONTROL);
+    EXPECT_TRUE(comparison().base_outcome.applied);
+    EXPECT_EQ(comparison().base_outcome.resolved, 29);
+    EXPECT_EQ(comparison().base_outcome.conflicts, 1);
+    EXPECT_TRUE(temporary_directory_empty());
 }
 
 } // namespace

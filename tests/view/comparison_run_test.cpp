@@ -9,11 +9,14 @@
 #include "view_fixture.h"
 
 #include "argument_vector.h"
+#include "engine_run.h"
 
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <regex>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -290,4 +293,78 @@ TEST_F(ComparisonRun, CancelledRunChangesNothingAndShowsNothing)
     EXPECT_EQ(file1.own_lines->size(), 1);
     EXPECT_TRUE(alerts.alerts().empty());
     EXPECT_TRUE(tmp_is_empty());
+}
+
+TEST_F(ComparisonRun, LoadedOperandsAreComparedAsLoaded)
+{
+    // Given two loaded files changed on disk afterwards (File 1 rewritten, File 2
+    // removed), and File 1's store replaced while the run waits for the engine, a
+    // run of the loaded operands should compare the bytes the stores held (the run
+    // keeps them alive); a run of the files on disk finds File 2 gone.
+    comparison.set_engine_entry(nullptr);
+    auto path1 = dir.write("one", "a\nb\nc\n"), path2 = dir.write("two", "a\nB\nc\n");
+    ASSERT_EQ(install_file(comparison, Pane::Left, path1), LoadResult::Loaded);
+    ASSERT_EQ(install_file(comparison, Pane::Right, path2), LoadResult::Loaded);
+    dir.write("one", "x\n");
+    std::filesystem::remove(path2);
+    std::unique_ptr<DiffRun> run;
+    {
+        std::lock_guard<std::mutex> engine_waits(engine_mutex());
+        run = DiffRun::start(comparison, path1, path2, {}, false, {}, OperandBytes::Loaded);
+        ASSERT_TRUE(run);
+        ASSERT_EQ(install_file(comparison, Pane::Left, dir.write("other", "q\n")), LoadResult::Loaded);
+    }
+    EngineReading reading = run->read_output();
+    ASSERT_TRUE(reading.read && reading.tables);
+    for (const DiffTable* own : { &reading.tables->own1, &reading.tables->own2 }) {
+        ASSERT_EQ(own->size(), 1);
+        EXPECT_EQ((*own)[0], (DiffRecord { 2, 2 })); // "2c2": b against B
+    }
+    EXPECT_TRUE(alerts.alerts().empty());
+
+    auto on_disk = DiffRun::start(comparison, path1, path2);
+    {
+        DescriptorRedirect quiet(2, "/dev/null", O_WRONLY);
+        EXPECT_FALSE(on_disk->read_output().read);
+    }
+    EXPECT_FALSE(alerts.alerts().empty());
+    EXPECT_TRUE(tmp_is_empty());
+}
+
+TEST_F(ComparisonRun, LoadedOperandsGiveTheTablesOfTheFilesOnDisk)
+{
+    // Given random pairs, some with CR LF ends, a missing final line feed or Compress
+    // spaces, a run on the loaded bytes should install what a run reading the same
+    // files installs.
+    comparison.set_engine_entry(nullptr);
+    std::mt19937 random(1515);
+    int with_differences = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        RandomComparison pair = random_comparison(random, round % 2 == 0);
+        std::string texts[] = { join_lines(pair.lines1), join_lines(pair.lines2) };
+        for (std::string& text : texts) {
+            if (round % 3 == 1)
+                text = std::regex_replace(text, std::regex("\n"), "\r\n");
+            if (round % 4 == 2 && !text.empty())
+                text.pop_back();
+        }
+        ASSERT_EQ(install_file(comparison, Pane::Left, dir.write("one", texts[0])), LoadResult::Loaded);
+        ASSERT_EQ(install_file(comparison, Pane::Right, dir.write("two", texts[1])), LoadResult::Loaded);
+        comparison.compress_spaces_on = round % 5 == 0;
+        auto loaded = DiffRun::start(comparison, file1.path, file2.path, {}, false, {}, OperandBytes::Loaded);
+        EngineReading held = loaded->read_output();
+        EngineReading read = read_comparison(comparison, file1.path, file2.path);
+        ASSERT_TRUE(held.read && read.read);
+        ASSERT_EQ(held.tables.has_value(), read.tables.has_value());
+        if (!held.tables)
+            continue;
+        ++with_differences;
+        EXPECT_EQ(held.tables->own1.records(), read.tables->own1.records());
+        EXPECT_EQ(held.tables->fill1.records(), read.tables->fill1.records());
+        EXPECT_EQ(held.tables->own2.records(), read.tables->own2.records());
+        EXPECT_EQ(held.tables->fill2.records(), read.tables->fill2.records());
+    }
+    EXPECT_GT(with_differences, 30);
+    EXPECT_TRUE(alerts.alerts().empty());
 }

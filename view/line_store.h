@@ -1,0 +1,108 @@
+// The text of one loaded file: its bytes held once, as read, laid out as the
+// engine's held texts want them, with a compact index of where each line starts. A
+// pane reads its lines from here; a Diff hands the same bytes to the engine.
+#pragma once
+
+#include "view/line_ends.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace view {
+
+/// Line and display-row numbers; 0- or 1-based as each use says.
+using LineNumber = std::int32_t;
+/// Byte counts and offsets into texts.
+using ByteCount = std::int64_t;
+
+/// Bytes after a file's bytes in FileBytes: a line feed, then zero bytes. The
+/// engine's held texts need the line feed and 8 zero bytes; the rest lets a
+/// 16-byte load that starts at or before the line feed stay inside the buffer.
+inline constexpr ByteCount FILE_BYTES_PADDING = 32;
+
+/// A file's bytes as loaded: data()[0, size()) are the file's, data()[size()] is a
+/// line feed and the FILE_BYTES_PADDING - 1 bytes after it are zero. Never changes
+/// once made, so any thread may read it while a holder keeps it alive.
+class FileBytes {
+public:
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes();
+
+    const char* data() const { return m_data; }
+    ByteCount size() const { return m_size; }
+
+private:
+    friend class TextReader;
+    friend struct LoadedText;
+    FileBytes() = default;
+    char* m_data = nullptr; // malloc'd, size + FILE_BYTES_PADDING bytes
+    ByteCount m_size = 0; // the file's bytes, padding not included
+};
+
+/// Where a line's carriage returns stood in the file's bytes (the store drops them).
+struct LineCarriageReturns {
+    bool at_end = false; // one stood last in the line: before its line feed, or at the file's end
+    bool inside = false; // one stood anywhere else in the line
+};
+
+struct LoadedText;
+
+/// The text of one file split into lines. Each line is held whole, with its length,
+/// without its line break; it may hold zero bytes. What the dropped carriage returns
+/// said is kept beside the lines: where they stood in each line, and the file's line end.
+/// A store is a handle: copies share one immutable text.
+class LineStore {
+public:
+    LineStore();
+    /// Splits file bytes read in text mode: carriage returns are dropped, each line
+    /// feed ends a line, and a last line without a line feed is a line too (empty
+    /// when it held only carriage returns). A Ctrl-Z (26) is an ordinary byte. So
+    /// the store holds as many lines as the engine counts in the same bytes.
+    static LineStore from_file_bytes(std::string_view bytes);
+    /// A store holding exactly these lines (as already split), carriage returns and
+    /// line feeds inside them included; its bytes are the lines, each followed by a
+    /// line feed.
+    static LineStore from_lines(const std::vector<std::string>& lines);
+
+    LineNumber line_count() const;
+    /// Line index (0-based, below line_count()), whole, zero bytes included.
+    std::string_view line(LineNumber index) const;
+    /// Line index up to its first zero byte: what a pane shows.
+    std::string_view shown_text(LineNumber index) const;
+    /// Where line index (0-based, below line_count()) held carriage returns in the
+    /// file's bytes; none for a store made from_lines.
+    LineCarriageReturns carriage_returns(LineNumber index) const;
+    /// The line end of the file's bytes (detect_line_end); nothing for a store made
+    /// from_lines, or bytes without a line feed.
+    std::optional<LineEnd> line_end() const;
+    /// The widest line in character columns, each up to its first zero byte
+    /// (line_width of shown_text), found once when the store was made; 0 when empty.
+    std::int64_t widest_line() const;
+    /// The bytes the lines were split from, kept alive for as long as the holder
+    /// wants them, whatever becomes of this store.
+    std::shared_ptr<const FileBytes> bytes() const;
+
+private:
+    friend class TextReader;
+    explicit LineStore(std::shared_ptr<const LoadedText> text);
+    std::shared_ptr<const LoadedText> m_text; // never null
+};
+
+/// What reading a file gave: its lines, or why there are none.
+struct FileReading {
+    std::optional<LineStore> lines; // the file's lines; none on a failure
+    int error = 0; // the system's error number when lines is none, 0 when memory ran out
+};
+
+/// Reads the file at path in text mode into a new line store: the bytes straight
+/// into one buffer, split as they arrive. A regular file is read to its end even
+/// when it grows meanwhile; a pipe or device to its end of file. A directory fails
+/// with EISDIR. Reports nothing, so any thread may call it.
+FileReading read_text_file(const std::string& path);
+
+} // namespace view
