@@ -223,6 +223,13 @@ struct LoadedText {
             [](const StrippedLine& entry, LineNumber wanted) { return entry.line < wanted; });
         return found != stripped.end() && found->line == line ? &*found : nullptr;
     }
+    // Line index's bytes up to its line feed (2), a last carriage return included.
+    std::string_view line_bytes(LineNumber index) const
+    {
+        auto at = static_cast<std::size_t>(index);
+        ByteCount begin = starts[at];
+        return std::string_view(bytes.data() + begin, static_cast<std::size_t>(starts[at + 1] - 1 - begin));
+    }
 
     FileBytes bytes;
     LineStarts starts;
@@ -423,13 +430,10 @@ std::string_view LineStore::line(LineNumber index) const
     const LoadedText& text = *m_text;
     if (const StrippedLine* stripped = text.stripped_line(index))
         return std::string_view(text.stripped_text).substr(static_cast<std::size_t>(stripped->offset), static_cast<std::size_t>(stripped->length));
-    auto at = static_cast<std::size_t>(index);
-    ByteCount begin = text.starts[at];
-    ByteCount end = text.starts[at + 1] - 1;
-    const char* bytes = text.bytes.data();
-    if (end > begin && bytes[end - 1] == CARRIAGE_RETURN)
-        --end;
-    return std::string_view(bytes + begin, static_cast<std::size_t>(end - begin));
+    std::string_view bytes = text.line_bytes(index);
+    if (!bytes.empty() && bytes.back() == CARRIAGE_RETURN)
+        bytes.remove_suffix(1);
+    return bytes;
 }
 
 std::string_view LineStore::shown_text(LineNumber index) const { return up_to_zero_byte(line(index)); }
@@ -440,10 +444,8 @@ LineCarriageReturns LineStore::carriage_returns(LineNumber index) const
     const LoadedText& text = *m_text;
     if (const StrippedLine* stripped = text.stripped_line(index))
         return { (stripped->carriage_returns & CR_AT_END) != 0, (stripped->carriage_returns & CR_INSIDE) != 0 };
-    auto at = static_cast<std::size_t>(index);
-    ByteCount begin = text.starts[at];
-    ByteCount end = text.starts[at + 1] - 1;
-    return { end > begin && text.bytes.data()[end - 1] == CARRIAGE_RETURN, false };
+    std::string_view bytes = text.line_bytes(index);
+    return { !bytes.empty() && bytes.back() == CARRIAGE_RETURN, false };
 }
 
 std::optional<LineEnd> LineStore::line_end() const { return m_text->line_end; }
