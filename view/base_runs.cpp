@@ -12,6 +12,8 @@
 //      asked for is not made.
 //  (4) Each side's private directory goes when its output has been read, or with
 //      the object, whatever the run did.
+//  (5) The base is read once: the lines examine_base counts and the bytes both
+//      runs compare are the same bytes, even if the file changes meanwhile.
 #include "view/base_runs.h"
 
 #include "view/comparison.h"
@@ -19,11 +21,6 @@
 
 #include "engine/alert.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdint>
-#include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,33 +78,12 @@ BaseFile examine_base(const std::string& path)
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0)
         return {};
-    BaseFile file { BaseFile::State::Unreadable, 0 };
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return file;
-    // As a load splits: each line feed ends a line, and bytes after the last one
-    // (carriage returns alone included) are one line more.
-    std::int64_t line_feeds = 0;
-    char last = '\n';
-    char block[65536];
-    for (;;) {
-        ssize_t count = ::read(descriptor, block, sizeof block);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            ::close(descriptor);
-            return file;
-        }
-        if (count == 0)
-            break;
-        line_feeds += std::count(block, block + count, '\n');
-        last = block[count - 1];
-    }
-    ::close(descriptor);
-    std::int64_t lines = line_feeds + (last != '\n' ? 1 : 0);
-    file.state = BaseFile::State::Readable;
-    file.lines = static_cast<LineNumber>(std::min<std::int64_t>(lines, INT32_MAX));
-    return file;
+    // Read as a load reads it, so that its lines are the ones a load holds and its
+    // bytes the ones the base's runs compare.
+    FileReading reading = read_text_file(path);
+    if (!reading.lines)
+        return { BaseFile::State::Unreadable, 0, nullptr };
+    return { BaseFile::State::Readable, reading.lines->line_count(), reading.lines->bytes() };
 }
 
 std::unique_ptr<BaseComparisons> compare_base_here(const Comparison& comparison)
@@ -129,14 +105,12 @@ BaseRuns::BaseRuns(std::string base_path, const std::string& path1, const std::s
         Side& side = m_sides[i];
         // Only the hooks: the rest of the Diff's call belongs to other operands,
         // but for the bytes it holds of this side's file, which this run compares
-        // as the Diff does (the base is read from its file).
+        // as the Diff does; the base's bytes come with its examination in run.
         side.call.entry = diff_call.entry;
         side.call.cancel_request = diff_call.cancel_request;
         side.call.progress = diff_call.progress;
-        if (diff_call.held_texts && diff_call.held_texts->file[i].bytes) {
+        if (diff_call.held_texts)
             side.held.file[1] = diff_call.held_texts->file[i];
-            side.call.held_texts = &side.held;
-        }
         side.call.arguments = comparison_arguments(compress_spaces, fast, output->file(), m_base_path, *paths[i]);
         side.call.reports = &side.reports;
         side.output = std::move(output);
@@ -155,6 +129,9 @@ void BaseRuns::run()
     for (Side& side : m_sides) {
         if (!side.output || (m_cancel_request && m_cancel_request->load()))
             return; // (3)
+        // The base as it was read for its line count (5).
+        side.held.file[0] = { m_file.bytes->data(), m_file.bytes->size() };
+        side.call.held_texts = &side.held;
         restart_progress(m_progress);
         side.ran = true;
         try {

@@ -29,9 +29,10 @@ struct BaseFile {
     };
     State state = State::Absent;
     LineNumber lines = 0; // Readable: the lines a load of the same bytes holds (LineStore)
+    std::shared_ptr<const FileBytes> bytes; // Readable: those bytes, as a load holds them
 };
 
-/// Examines the file at path, reading it through without keeping its text; shows
+/// Examines the file at path, reading it as a load does (read_text_file); shows
 /// nothing, so it may run on any thread.
 BaseFile examine_base(const std::string& path);
 
@@ -81,7 +82,7 @@ public:
 private:
     struct Side {
         EngineCall call; // the base against this side's file
-        engine::HeldTexts held; // call.held_texts: the side's bytes the Diff holds, if any
+        engine::HeldTexts held; // call.held_texts: the base's bytes, and the side's when the Diff holds them
         std::unique_ptr<TemporaryOutput> output; // null when no directory could be made
         std::vector<EngineReport> reports; // written by the worker during the call
         bool ran = false; // the worker made the call

@@ -460,4 +460,24 @@ TEST_F(BaseRun, TheBaseIsComparedWithTheLoadedBytes)
     EXPECT_TRUE(temporary_directory_empty());
 }
 
+TEST_F(BaseRun, TheBaseIsReadOnceForItsLinesAndBothRuns)
+{
+    // Given the base rewritten on disk while the worker is held in its run against
+    // File 1 (after the base was examined), both runs should still compare the base
+    // that was examined: the same resolution as with the base untouched.
+    MergeTexts texts = merge_texts();
+    load_merge(texts.local, texts.remote, write_file("base.txt", texts.base));
+    reset_held(1);
+    comparison().set_engine_entry(held_engine);
+    platform::testing::key_click(main(), 'D', KEY_CONTROL);
+    pump_until([&] { return entered() == 2; });
+    write_file("base.txt", "x\n");
+    release();
+    pump_until([&] { return !shell::diff_running(shell_state()); });
+    EXPECT_TRUE(comparison().base_outcome.applied);
+    EXPECT_EQ(comparison().base_outcome.resolved, 29);
+    EXPECT_EQ(comparison().base_outcome.conflicts, 1);
+    EXPECT_TRUE(temporary_directory_empty());
+}
+
 } // namespace
