@@ -2,9 +2,10 @@
 //
 // Invariants:
 //  (1) The queue, the counts and the cancelled flag change only under the shared
-//      mutex, and the worker checks the flag under it before queueing a row: once
-//      cancel() has returned, no row is queued, so the rows taken are a prefix of
-//      the full list.
+//      mutex (the flag is atomic besides, for the engine run that reads it without
+//      the mutex), and the worker checks the flag under it before queueing a row:
+//      once cancel() has returned, no row is queued, so the rows taken are a prefix
+//      of the full list.
 //  (2) The worker owns no state of the scan object itself: what both threads touch
 //      lives in Shared, kept alive by both.
 //  (3) A cancel also stops the engine run of the pair being compared, so the worker
@@ -26,8 +27,9 @@ struct FolderScan::Shared {
     std::mutex mutex;
     std::vector<FolderRow> queue; // rows found and not yet taken, in list order
     ScanProgress progress;        // counts and outcome as the worker left them
-    bool cancelled = false;       // set by cancel(); the worker queues nothing after it
-    std::atomic<bool> cancel_request { false }; // set by cancel(); stops the pair's engine run (3)
+    /// Set by cancel(): the worker queues nothing after it, and the pair's engine
+    /// run stops (3).
+    std::atomic<bool> cancelled { false };
     std::function<void()> notify; // called on the worker, outside the mutex
 };
 
@@ -56,7 +58,7 @@ FolderScan::FolderScan(std::string left, std::string right, FolderOptions option
         };
         FolderOutcome outcome;
         try {
-            outcome = compare_folders(left, right, options, deliver, &shared->cancel_request);
+            outcome = compare_folders(left, right, options, deliver, &shared->cancelled);
         } catch (const std::bad_alloc&) {
             outcome = { FolderOutcome::Kind::Failed, "", "virtual memory exhausted" };
         }
@@ -81,8 +83,7 @@ FolderScan::~FolderScan()
 std::size_t FolderScan::cancel()
 {
     std::lock_guard lock(m_shared->mutex);
-    m_shared->cancelled = true;
-    m_shared->cancel_request.store(true);
+    m_shared->cancelled.store(true);
     return m_shared->progress.rows_found;
 }
 
