@@ -6,18 +6,10 @@ namespace view {
 
 std::optional<LineEnd> detect_line_end(std::string_view bytes)
 {
-    std::size_t after_cr = 0;
-    std::size_t alone = 0;
-    std::optional<LineEnd> first;
-    for (std::size_t i = bytes.find('\n'); i != std::string_view::npos; i = bytes.find('\n', i + 1)) {
-        bool crlf = i > 0 && bytes[i - 1] == '\r';
-        ++(crlf ? after_cr : alone);
-        if (!first)
-            first = crlf ? LineEnd::CrLf : LineEnd::Lf;
-    }
-    if (after_cr == alone)
-        return first;
-    return after_cr > alone ? LineEnd::CrLf : LineEnd::Lf;
+    LineEndCount count;
+    for (std::size_t i = bytes.find('\n'); i != std::string_view::npos; i = bytes.find('\n', i + 1))
+        count.add(i > 0 && bytes[i - 1] == '\r');
+    return count.line_end();
 }
 
 LineEnd merged_line_end(std::optional<LineEnd> local, std::optional<LineEnd> remote)

@@ -307,8 +307,8 @@ public:
                 reallocate(m_text->bytes.m_data, static_cast<std::size_t>(m_text->bytes.m_size + FILE_BYTES_PADDING)));
             m_capacity = m_text->bytes.m_size;
         }
-        if (!lines_as_given && (m_after_cr != 0 || m_alone != 0))
-            m_text->line_end = m_after_cr == m_alone ? m_first_end : m_after_cr > m_alone ? LineEnd::CrLf : LineEnd::Lf;
+        if (!lines_as_given)
+            m_text->line_end = m_line_ends.line_end();
         m_text->stripped.shrink_to_fit();
         m_text->stripped_text.shrink_to_fit();
         return LineStore(std::move(m_text));
@@ -344,11 +344,8 @@ private:
             ByteCount length = scan.feed - m_at;
             std::string_view line(bytes + m_at, static_cast<std::size_t>(length));
             bool cr_last = length > 0 && line.back() == CARRIAGE_RETURN;
-            if (own_feed) {
-                ++(cr_last ? m_after_cr : m_alone);
-                if (!m_first_end)
-                    m_first_end = cr_last ? LineEnd::CrLf : LineEnd::Lf;
-            }
+            if (own_feed)
+                m_line_ends.add(cr_last);
             std::int64_t width = length - cr_last;
             if (scan.carriage_returns > (cr_last ? 1 : 0)) {
                 std::string_view stripped = keep_stripped(line, CR_INSIDE | (cr_last ? CR_AT_END : 0));
@@ -384,9 +381,7 @@ private:
     ByteCount m_at = 0; // where the next line to split starts
     ByteCount m_scanned = 0; // above m_at: how far that line has been scanned
     LineScan m_unended; // what the line from m_at held up to m_scanned
-    ByteCount m_after_cr = 0; // line feeds after a carriage return (detect_line_end)
-    ByteCount m_alone = 0; // line feeds after anything else
-    std::optional<LineEnd> m_first_end; // the kind of the first line feed
+    LineEndCount m_line_ends; // the line feeds split so far (detect_line_end)
 };
 
 LineStore::LineStore()
