@@ -12,6 +12,7 @@
 #include "shell/scrolling.h"
 #include "shell/shell_state.h"
 #include "shell/window_caption.h"
+#include "shell/write_checks.h"
 
 #include "platform/application.h"
 #include "platform/gdi.h"
@@ -113,6 +114,10 @@ std::optional<view::LineEnd> line_end_of(const view::FileRecord& record)
 void write_merged(MainWindowState& state)
 {
     WriteTarget& target = state.write_target;
+    if (refuse_unresolved_write(state)) {
+        target.written = false;
+        return;
+    }
     const view::Comparison& comparison = state.comparison;
     // A merge handed to us keeps the line ends of the files it came from.
     view::LineEnd end = view::LineEnd::CrLf;

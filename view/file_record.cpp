@@ -49,7 +49,7 @@ LoadResult install_file(Comparison& comparison, Pane pane, const std::string& pa
     record.lines = std::move(store);
     comparison.release_difference_tables();
     comparison.base_path.clear();
-    comparison.base_outcome = {};
+    comparison.base_verdicts = {};
     comparison.top_row = 0;
     comparison.shared_top_row = 0;
     assert(comparison.tables_consistent());

@@ -11,7 +11,13 @@
 namespace {
 
 const std::string HINT = "Try 'duoscan --help' for more information.\n";
-const std::string UNRESOLVED_BOX = "duoscan: message box: You have unresolved difference(s) !\n";
+// The box of a Write refused while count differences are unresolved.
+std::string unresolved_box(int count)
+{
+    return "duoscan: message box: You have unresolved difference(s) !\n"
+        + (count == 1 ? std::string("1 difference still needs a pick") : std::to_string(count) + " differences still need a pick")
+        + "\n";
+}
 
 class Duoscan : public ::testing::Test {
 protected:
@@ -112,10 +118,10 @@ TEST_F(Duoscan, OutputModeWritesTheMergedFileAndSaysSo)
         { "2.2 pick right, write", "pick-right, write, quit", 0, right, "" },
         { "2.3 quit without writing", "quit", 1, std::nullopt, "" },
         { "2.4 picks without Write", "pick-left quit", 1, std::nullopt, "" },
-        { "2.5 unresolved Write is refused", "write quit", 1, std::nullopt, UNRESOLVED_BOX },
-        { "2.6 refused after resolving", "write pick-right write quit", 0, right, UNRESOLVED_BOX },
+        { "2.5 unresolved Write is refused", "write quit", 1, std::nullopt, unresolved_box(2) },
+        { "2.6 refused after resolving", "write pick-right write quit", 0, right, unresolved_box(2) },
         // The last Write decides: the file holds an earlier merge, not the last picks.
-        { "2.7 last Write refused", "pick-left write unsel-all write quit", 1, left, UNRESOLVED_BOX },
+        { "2.7 last Write refused", "pick-left write unsel-all write quit", 1, left, unresolved_box(2) },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -203,7 +209,7 @@ TEST_F(Duoscan, OutputModeWithTheBasePicksOneSidedChanges)
         std::string err;
     };
     const std::vector<Row> rows = {
-        { "4.1 the conflict blocks Write", { "--base", "base" }, "write quit", 1, std::nullopt, UNRESOLVED_BOX },
+        { "4.1 the conflict blocks Write", { "--base", "base" }, "write quit", 1, std::nullopt, unresolved_box(1) },
         { "4.2 Pick Both settles it", { "--base=base" }, "pick-both write quit", 0,
             "a\nOURS\nc\nTHEIRS\ne\nf\nX\nY\n", "" },
         { "4.3 Pick Right takes only what is undecided", { "--base", "base" },
@@ -229,6 +235,51 @@ TEST_F(Duoscan, OutputModeWithTheBasePicksOneSidedChanges)
     ProcessResult told = run({ "--base", "base", "-o", "MERGED", "one", "two" }, "caption pick-both caption quit");
     const std::string names = "duoscan: caption: Duoscan v1.2 - one and two - 3 differences - 2 resolved from the base, ";
     EXPECT_EQ(told.err, names + "1 conflict left\n" + names + "0 conflicts left\n");
+}
+
+TEST_F(Duoscan, OutputModeWithTheBaseWaitsForAChangeTheOtherSideDeleted)
+{
+    // LOCAL changed the line that REMOTE deleted: unpicked, the deletion would win.
+    write("base", "a\nb\nc\n");
+    write("one", "a\nB\nc\n");
+    write("two", "a\nc\n");
+    struct Row {
+        const char* id;
+        std::string script;
+        int status;
+        std::optional<std::string> merged; // nullopt: as before
+        std::string err;
+    };
+    const std::vector<Row> rows = {
+        { "7.1 Write waits for a pick", "write quit", 1, std::nullopt, unresolved_box(1) },
+        { "7.2 the change picked", "pick-left write quit", 0, "a\nB\nc\n", "" },
+        { "7.3 the deletion picked", "pick-right write quit", 0, "a\nc\n", "" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        write("MERGED", "<<<<<<<\n");
+        ProcessResult outcome = run({ "--base", "base", "-o", "MERGED", "one", "two" }, row.script);
+        EXPECT_EQ(outcome.status, row.status);
+        EXPECT_EQ(read("MERGED"), row.merged.value_or("<<<<<<<\n"));
+        EXPECT_EQ(outcome.err, row.err);
+    }
+}
+
+TEST_F(Duoscan, TheBasesCaptionCountsThePicksAsTheyAreNow)
+{
+    // Five differences: LOCAL alone changed the first and the fourth, REMOTE alone
+    // the third, both the second and the fifth.
+    write("base", "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\n");
+    write("one", "a\nB\nc\nD1\ne\nf\ng\nh\ni\nJ\nk\nL1\nm\n");
+    write("two", "a\nb\nc\nD2\ne\nF\ng\nh\ni\nj\nk\nL2\nm\n");
+    ProcessResult outcome = run({ "--base", "base", "-o", "MERGED", "one", "two" },
+        "caption unsel-all caption write caption pick-right caption quit");
+    const std::string names = "duoscan: caption: Duoscan v1.2 - one and two - ";
+    EXPECT_EQ(outcome.err,
+        unresolved_box(5) + names + "5 differences - 3 resolved from the base, 2 conflicts left\n" + names
+            + "5 differences - 0 resolved from the base, 2 conflicts and 3 undone base picks left\n" + names
+            + "difference 1 of 5 - 0 resolved from the base, 2 conflicts and 3 undone base picks left\n" + names
+            + "difference 1 of 5 - 1 resolved from the base, 0 conflicts left\n");
 }
 
 TEST_F(Duoscan, WithoutOutputTheStatusIsZero)
