@@ -114,7 +114,7 @@ std::optional<view::LineEnd> line_end_of(const view::FileRecord& record)
 void write_merged(MainWindowState& state)
 {
     WriteTarget& target = state.write_target;
-    if (refuse_unresolved_write(state)) {
+    if (refuse_unresolved_write(state) || refuse_uncompared_write(state)) {
         target.written = false;
         return;
     }

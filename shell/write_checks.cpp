@@ -22,4 +22,15 @@ bool refuse_unresolved_write(MainWindowState& state)
     return true;
 }
 
+bool refuse_uncompared_write(const MainWindowState& state)
+{
+    const WriteTarget& target = state.write_target;
+    if (target.path.empty() || !target.needs_comparison || state.comparison.pair_compared)
+        return false;
+    // Without a comparison the Write before any Diff would copy File 1 over the
+    // merge (or nothing at all), and the caller would take it for resolved.
+    show_alert("Nothing was written\n" + target.path + ": File 1 and File 2 have not been compared", ALERT_ERROR);
+    return true;
+}
+
 } // namespace shell

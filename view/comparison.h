@@ -76,6 +76,10 @@ public:
     // What the base said of each difference of the last Diff; reset by a Diff and a
     // load, set by resolve_differences_from_base.
     BaseVerdicts base_verdicts;
+    // Whether a Diff of the loaded pair has finished (files found identical
+    // included): set when a run's result is installed, cleared by loading either
+    // file. A failed or cancelled run leaves it as it was, with the tables.
+    bool pair_compared = false;
 
     /// The record a pane shows: file1 for Left, file2 for Right.
     FileRecord& record_of(Pane pane);

@@ -252,6 +252,7 @@ RunResult DiffRun::finish(Comparison& comparison)
         return RunResult::Failed;
     comparison.release_difference_tables();
     comparison.base_verdicts = {};
+    comparison.pair_compared = true;
     if (!reading.tables) {
         set_difference_tables(comparison, std::nullopt, std::nullopt, Pane::Left);
         set_difference_tables(comparison, std::nullopt, std::nullopt, Pane::Right);

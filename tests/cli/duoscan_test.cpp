@@ -29,7 +29,7 @@ protected:
     /// Unprivileged, it runs without root (see ProcessLaunch), in a directory opened up
     /// for that user.
     ProcessResult run(std::vector<std::string> arguments, std::optional<std::string> script = std::nullopt,
-        bool unprivileged = false)
+        bool unprivileged = false, const std::vector<std::string>& environment = {})
     {
         std::filesystem::create_directories(at("run"));
         std::filesystem::permissions(at("run"), std::filesystem::perms::owner_all);
@@ -46,6 +46,7 @@ protected:
         launch.environment = { "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + at("run") };
         if (script)
             launch.environment.push_back("DUOSCAN_TEST_SCRIPT=" + *script);
+        launch.environment.insert(launch.environment.end(), environment.begin(), environment.end());
         launch.directory = m_dir.path().string();
         return run_cli_process(launch, m_dir.path().string());
     }
@@ -235,6 +236,43 @@ TEST_F(Duoscan, OutputModeWithTheBasePicksOneSidedChanges)
     ProcessResult told = run({ "--base", "base", "-o", "MERGED", "one", "two" }, "caption pick-both caption quit");
     const std::string names = "duoscan: caption: Duoscan v1.2 - one and two - 3 differences - 2 resolved from the base, ";
     EXPECT_EQ(told.err, names + "1 conflict left\n" + names + "0 conflicts left\n");
+}
+
+TEST_F(Duoscan, OutputModeWritesNothingWithoutAFinishedComparison)
+{
+    // Given a Diff that could not run or failed, Write should leave MERGED as it
+    // was, say why, and the status be 1: git must not take File 1's copy for the merge.
+    write("one", "a\nb\n");
+    write("two", "a\nc\n");
+    write("secret", "a\nc\n");
+    ::chmod(at("secret").c_str(), 0);
+    const std::string refusal = "duoscan: message box: Nothing was written\n" + at("MERGED")
+        + ": File 1 and File 2 have not been compared\n";
+    struct Row {
+        const char* id;
+        std::string file2;
+        std::vector<std::string> environment;
+        std::string first_box;
+        bool unprivileged = false;
+    };
+    const std::vector<Row> rows = {
+        { "6.1 FILE2 missing", "missing", {},
+            "duoscan: message box: Error opening file\n" + at("missing") + ": No such file or directory\n" },
+        { "6.2 no temporary directory for the Diff", "two", { "TMP=" + at("nowhere") },
+            "duoscan: message box: tempnam: can't create file name \n" },
+        { "6.3 FILE2 unreadable", "secret", {},
+            "duoscan: message box: Error opening file\n" + at("secret") + ": Permission denied\n", true },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        if (row.unprivileged && !unprivileged_can_run(DUOSCAN))
+            continue;
+        write("MERGED", "<<<<<<<\n");
+        ProcessResult outcome = run({ "-o", "MERGED", "one", row.file2 }, "write quit", row.unprivileged, row.environment);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(read("MERGED"), "<<<<<<<\n");
+        EXPECT_EQ(outcome.err, row.first_box + refusal);
+    }
 }
 
 TEST_F(Duoscan, OutputModeWithTheBaseWaitsForAChangeTheOtherSideDeleted)

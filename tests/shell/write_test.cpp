@@ -171,4 +171,59 @@ TEST_F(Write, FixedTargetIsWrittenWithoutDialogOrBackup)
     EXPECT_EQ(answers.unexpected(), 0u);
 }
 
+// An engine that writes nothing: the Diff fails with "Could not open temporary file".
+int engine_writing_nothing(int, char**) { return 2; }
+
+TEST_F(Write, AMergeTargetWaitsForAFinishedComparison)
+{
+    // Given the target of a merge handed to us, we should write nothing there, and
+    // say why, until a Diff of the files loaded now has finished: not before any
+    // Diff, not after one that failed, not after a file was loaded again; a Diff
+    // that found the files identical has finished.
+    load(1, write_file("left.txt", "a\nb\n"));
+    load(2, write_file("right.txt", "a\nb\n"));
+    auto target = write_file("MERGED", "<<<<<<< conflict\n");
+    shell::WriteTarget fixed;
+    fixed.path = target;
+    fixed.keeps_line_ends = true;
+    fixed.needs_comparison = true;
+    shell_state().write_target = fixed;
+    const std::string refusal = "Nothing was written\n" + target + ": File 1 and File 2 have not been compared";
+    auto write_refused = [&] {
+        ModalRecorder recorder;
+        key('W', KEY_CONTROL);
+        EXPECT_EQ(message_texts(recorder), (std::vector<std::string> { refusal }));
+        EXPECT_FALSE(shell_state().write_target.written);
+        EXPECT_EQ(read_file(target), "<<<<<<< conflict\n");
+    };
+    {
+        SCOPED_TRACE("before any Diff");
+        write_refused();
+    }
+    {
+        SCOPED_TRACE("after a failed Diff");
+        comparison().set_engine_entry(engine_writing_nothing);
+        ModalRecorder recorder;
+        key('D', KEY_CONTROL);
+        ASSERT_EQ(message_texts(recorder), (std::vector<std::string> { "Could not open temporary file" }));
+        comparison().set_engine_entry(nullptr);
+        write_refused();
+    }
+    key('D', KEY_CONTROL);
+    ASSERT_FALSE(comparison().has_difference_tables());
+    {
+        ModalRecorder recorder;
+        key('W', KEY_CONTROL);
+        EXPECT_TRUE(recorder.calls().empty());
+        EXPECT_TRUE(shell_state().write_target.written);
+        EXPECT_EQ(read_file(target), "a\nb\n");
+    }
+    write_file("MERGED", "<<<<<<< conflict\n");
+    load(2, path_in_directory("right.txt"));
+    {
+        SCOPED_TRACE("after File 2 was loaded again");
+        write_refused();
+    }
+}
+
 } // namespace
