@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // duoscan: the desktop program.
 //   duoscan [FILE1 [FILE2]]
 //   duoscan [-x PATTERN]... [-X FILE]... DIR1 DIR2   (or a folder and a file)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // duoscan-diff: the comparison engine as a command-line tool.
 //   duoscan-diff [options] FILE1 FILE2
 //   duoscan-diff --help

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package (cpack -G DEB, run by scripts/package): everything that
 # `cmake --install` installs, under /usr, with the run-time dependencies that
 # dpkg-shlibdeps finds in the programs' own libraries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // duoscan-diff end to end: the built program run as a user would run it, with its
 // standard streams in files, its exit status, and patch as a consumer of its output.
 #include "child_process.h"

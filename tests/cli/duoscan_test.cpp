@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // duoscan end to end: the built desktop program on Qt's offscreen platform, driven
 // by its test script (menu commands posted as the menu posts them), with its exit
 // status, its streams and the merged file it leaves.

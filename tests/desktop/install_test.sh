@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a temporary DESTDIR as a user's `cmake --install` would
 # and checks what a user gets: exactly the expected tree, a desktop entry that
 # desktop-file-validate accepts, for text files and folders, AppStream metainfo

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Debian package as a user gets it: scripts/package makes it, its file list
 # and control fields are checked (dpkg-deb -c, -f), lintian finds no error and no
 # warning in it, and appstreamcli (offline: --no-net) accepts its metainfo; where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/option_scanner.h"
 
 #include "alert_recorder.h"
