@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FOLDERLISTPROC and the folder list's commands. Invariants:
 //  (1) rows only grow while the scan runs, in list order; written has one entry per
 //      row; top and selected stay inside rows (selected may be -1).

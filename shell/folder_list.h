@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder list: a child of the main window that shows a folder comparison, one
 // row per name with its state in words and colour, filled from a FolderScan while
 // it runs. Opening a row shows its pair in the panes; the list stays behind them,

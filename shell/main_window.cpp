@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: start-up, the window classes, the child layout, the command
 // table of the menu and the accelerators, and the file commands. Every command
 // works on the main window's state (shell_state.h) and runs to completion inside

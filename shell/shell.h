@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window shell's entry points: the program start, the window procedures of the
 // main window, the title strips and the panes, the About box, the file commands and
 // the error box. app/duoscan calls win_main; tests call start_program and then drive

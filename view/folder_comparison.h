@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder comparison: two folders compared name by name, recursively, into one
 // row per name found in either folder, in the order a folder list shows them. The
 // states come from the engine entry, called once per pair of files as the Diff

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Changes inside lines: pairing the lines of a difference and comparing the two
 // lines of a pair.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Changes inside lines: the lines of one difference paired by similarity, and for a
 // pair the bytes that differ on each side, found by our own comparison of the two
 // lines' tokens (words, single spaces, single other characters). Pure functions,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Highlighting the changes inside lines on one page of 60 rows, as a pane's repaint
 // will: pair the lines of every difference on the page, compare each pair, turn the
 // changed bytes into columns and lay out the cells of every row of both panes.

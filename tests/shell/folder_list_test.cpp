@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder list: filled from the scan's worker while the window answers input,
 // its rows' words and colours, Next and Prev over differing rows, and pairs opened
 // in the panes, written, and left for the list again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: fresh start, layout, menu, accelerators, File 1 / File 2, Diff,
 // options, About, Quit and the error box, driven through real input.
 #include "shell_fixture.h"

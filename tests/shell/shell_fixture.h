@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shell test fixture: a fresh main window per test (default size 800 x 600), the
 // loop pumped as the program's own loop would, real key and mouse input through
 // the platform, and a private temporary directory for the files a test loads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder comparison: the rows and states of small trees against the real
 // engine, the exclusions, a folder facing a file, unreadable entries (in a child
 // without privileges when the tests run as root), and the worker thread's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Changes inside lines: the table of in-line cases, the pairing of a difference's
 // lines, and properties of the spans on generated pairs (the bytes outside the
 // spans agree on both sides; spans are whole characters).
