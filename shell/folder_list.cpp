@@ -374,6 +374,8 @@ std::string row_state_words(const view::FolderRow& row, bool written)
         break;
     case view::RowState::Folder: words = "folder"; break;
     }
+    if (!row.listed_as.empty())
+        words += ", already listed as " + row.listed_as;
     if (written)
         words += ", written";
     return words;

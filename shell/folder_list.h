@@ -23,8 +23,9 @@ struct MainWindowState;
 inline constexpr platform::UINT WM_FOLDER_ROWS = platform::WM_USER + 60;
 
 /// The words a row shows for its state: "differing", "only in the left folder",
-/// "could not be read (right: Permission denied)" and so on; ", written" follows
-/// when its pair was written from the panes.
+/// "could not be read (right: Permission denied)" and so on; ", already listed as
+/// PATH" follows for folders reached again, and ", written" when its pair was
+/// written from the panes.
 std::string row_state_words(const view::FolderRow& row, bool written);
 
 /// The whole text of a row: two blanks per level of depth, the name (with "/" for

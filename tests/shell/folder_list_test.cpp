@@ -143,8 +143,11 @@ TEST_F(FolderList, RowsShowTheirStateInWordsAndColour)
         EXPECT_EQ(list_fill(static_cast<int>(i) + 1), expected[i].fill);
     }
     view::FolderRow unreadable { "sub/x", 1, view::EntryKind::File, view::EntryKind::File, view::RowState::Unreadable,
-        "Permission denied", view::Side::Right };
+        "Permission denied", view::Side::Right, "" };
     EXPECT_EQ(shell::folder_row_text(unreadable, true, 10), "  x       could not be read (right: Permission denied), written");
+    view::FolderRow again { "a/y", 1, view::EntryKind::Folder, view::EntryKind::Missing, view::RowState::OnlyLeft, "",
+        view::Side::None, "a/x" };
+    EXPECT_EQ(shell::folder_row_text(again, false, 10), "  y/      only in the left folder, already listed as a/x");
     EXPECT_EQ(list_fill(0), RGB(224, 224, 224));
 }
 
