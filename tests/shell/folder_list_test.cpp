@@ -21,6 +21,12 @@ using namespace platform;
 using platform::testing::ModalKind;
 using platform::testing::ModalRecorder;
 
+std::string file_text(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 /// The message boxes recorded, as "caption: text".
 std::vector<std::string> message_boxes(const ModalRecorder& recorder)
 {
@@ -235,7 +241,9 @@ TEST_F(FolderList, OpensPairsAndComesBackToItsPlace)
 }
 
 // Given a name on one side only, we should see Enter open it against an empty file
-// titled with the path the name would have on the other side, writing nothing.
+// titled with the path the name would have on the other side, Diff show every line
+// as one difference, and Write write the right-hand file: the missing one created
+// for a name only on the left, the one there replaced for a name only on the right.
 TEST_F(FolderList, OneSidedRowsOpenAgainstAnEmptyFile)
 {
     put("left/new.txt", "one\ntwo\n");
@@ -254,7 +262,23 @@ TEST_F(FolderList, OneSidedRowsOpenAgainstAnEmptyFile)
     EXPECT_EQ(GetWindowText(main()), "Duoscan v1.2 - left/new.txt and right/new.txt");
     EXPECT_FALSE(std::filesystem::exists(path_in_directory("right/new.txt"))) << "opening writes nothing";
     EXPECT_EQ(shell_state().write_target.path, path_in_directory("right/new.txt"));
+    key('D', KEY_CONTROL);
+    ASSERT_TRUE(comparison().has_difference_tables());
+    EXPECT_EQ(comparison().file1.own_lines->size(), 1);
+    EXPECT_EQ(GetWindowText(main()), "Duoscan v1.2 - left/new.txt and right/new.txt - 1 difference");
+    for (int r : { 0, 1 }) {
+        EXPECT_EQ(row_fill(shell_state().windows.pane1, r), GREEN);
+        EXPECT_EQ(row_fill(shell_state().windows.pane2, r), YELLOW);
+    }
+    key('N', KEY_CONTROL);
+    PostMessage(main(), WM_COMMAND, shell::CMD_PICK_LEFT, 0);
+    pump();
+    key('W', KEY_CONTROL);
+    EXPECT_EQ(file_text(path_in_directory("right/new.txt")), "one\ntwo\n");
     key('L', KEY_CONTROL);
+    EXPECT_EQ(list().rows[0].state, view::RowState::Identical);
+    EXPECT_EQ(list().rows[0].right, view::EntryKind::File);
+    EXPECT_TRUE(list().written[0]);
 
     key(VK_DOWN);
     key(VK_RETURN);
@@ -262,8 +286,17 @@ TEST_F(FolderList, OneSidedRowsOpenAgainstAnEmptyFile)
     EXPECT_EQ(comparison().file1.path, path_in_directory("left/old.txt"));
     EXPECT_EQ(comparison().file1.line_count, 0);
     EXPECT_EQ(comparison().file2.path, path_in_directory("right/old.txt"));
-    EXPECT_EQ(comparison().file2.line_count, 1);
-    EXPECT_EQ(shell_state().write_target.path, path_in_directory("right/old.txt"));
+    key('D', KEY_CONTROL);
+    ASSERT_TRUE(comparison().has_difference_tables());
+    key('N', KEY_CONTROL);
+    PostMessage(main(), WM_COMMAND, shell::CMD_PICK_LEFT, 0);
+    pump();
+    key('W', KEY_CONTROL);
+    EXPECT_EQ(file_text(path_in_directory("right/old.txt")), "");
+    EXPECT_FALSE(std::filesystem::exists(path_in_directory("left/old.txt")));
+    key('L', KEY_CONTROL);
+    EXPECT_EQ(list().rows[1].state, view::RowState::OnlyRight) << "its left file is still missing";
+    EXPECT_TRUE(list().written[1]);
 }
 
 // Given rows that do not hold two text files, we should see Enter say why in a box
