@@ -18,25 +18,7 @@
 namespace {
 
 using namespace platform;
-using platform::testing::ModalKind;
 using platform::testing::ModalRecorder;
-
-std::string file_text(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-/// The message boxes recorded, as "caption: text".
-std::vector<std::string> message_boxes(const ModalRecorder& recorder)
-{
-    std::vector<std::string> boxes;
-    for (auto& call : recorder.calls())
-        if (call.kind == ModalKind::MessageBox)
-            boxes.push_back(call.caption + ": " + call.text);
-    return boxes;
-}
-
 
 class FolderList : public ShellTest {
 protected:
@@ -274,7 +256,7 @@ TEST_F(FolderList, OneSidedRowsOpenAgainstAnEmptyFile)
     PostMessage(main(), WM_COMMAND, shell::CMD_PICK_LEFT, 0);
     pump();
     key('W', KEY_CONTROL);
-    EXPECT_EQ(file_text(path_in_directory("right/new.txt")), "one\ntwo\n");
+    EXPECT_EQ(read_file(path_in_directory("right/new.txt")), "one\ntwo\n");
     key('L', KEY_CONTROL);
     EXPECT_EQ(list().rows[0].state, view::RowState::Identical);
     EXPECT_EQ(list().rows[0].right, view::EntryKind::File);
@@ -292,7 +274,7 @@ TEST_F(FolderList, OneSidedRowsOpenAgainstAnEmptyFile)
     PostMessage(main(), WM_COMMAND, shell::CMD_PICK_LEFT, 0);
     pump();
     key('W', KEY_CONTROL);
-    EXPECT_EQ(file_text(path_in_directory("right/old.txt")), "");
+    EXPECT_EQ(read_file(path_in_directory("right/old.txt")), "");
     EXPECT_FALSE(std::filesystem::exists(path_in_directory("left/old.txt")));
     key('L', KEY_CONTROL);
     EXPECT_EQ(list().rows[1].state, view::RowState::OnlyRight) << "its left file is still missing";

@@ -22,16 +22,6 @@ using platform::testing::ModalRecorder;
 
 using MainWindow = ShellTest;
 
-// The message boxes among the recorded calls, as "caption: text".
-std::vector<std::string> message_boxes(const ModalRecorder& recorder)
-{
-    std::vector<std::string> boxes;
-    for (auto& call : recorder.calls())
-        if (call.kind == ModalKind::MessageBox)
-            boxes.push_back(call.caption + ": " + call.text);
-    return boxes;
-}
-
 bool is_checked(HMENU menu, int command)
 {
     return (GetMenuState(menu, static_cast<UINT>(command), MF_BYCOMMAND) & MF_CHECKED) != 0;

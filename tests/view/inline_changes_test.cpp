@@ -70,6 +70,12 @@ void expect_whole_cells(std::string_view line, const std::vector<ByteSpan>& span
 
 TEST(InlineChanges, TableOfCases)
 {
+    // Long words (7.x): a run of more than 64 bytes is compared by character.
+    const std::string hash(64, 'a');
+    const std::string longer(65, 'a');
+    const std::string before = "expected_digest_of_the_release_archive = \"";
+    const std::string after = "\"; // from the release notes";
+    auto changed = [](std::string word) { return word.replace(30, 1, "b"); };
     struct Case {
         const char* id;
         std::string left;
@@ -108,6 +114,21 @@ TEST(InlineChanges, TableOfCases)
         { "4.5 CJK character changed", "t(\"\xe6\x97\xa5\xe6\x9c\xac\");", "t(\"\xe6\x97\xa5\xe8\xaa\x9e\");",
             "t(\"\xe6\x97\xa5[\xe6\x9c\xac]\");", "t(\"\xe6\x97\xa5[\xe8\xaa\x9e]\");", false },
         { "5.1 equal lines", "same", "same", "same", "same", false },
+        { "7.1 a word of 64 bytes is whole", before + hash + after, before + changed(hash) + after,
+            before + "[" + hash + "]" + after, before + "[" + changed(hash) + "]" + after, false },
+        { "7.2 one of 65 bytes is not", before + longer + after, before + changed(longer) + after,
+            before + longer.substr(0, 30) + "[a]" + longer.substr(31) + after,
+            before + longer.substr(0, 30) + "[b]" + longer.substr(31) + after, false },
+        { "7.3 changed first character", "x" + longer, "y" + longer, "[x]" + longer, "[y]" + longer, false },
+        { "7.4 inserted character", longer + "z" + longer, longer + "zz" + longer, longer + "z" + longer,
+            longer + "z[z]" + longer, false },
+        { "7.5 two changes apart", longer + "1" + longer + "2" + longer, longer + "3" + longer + "4" + longer,
+            longer + "[1]" + longer + "[2]" + longer, longer + "[3]" + longer + "[4]" + longer, false },
+        { "7.6 accented letters count as word characters",
+            "\xc3\xa9" + longer + "\xc3\xa9", "\xc3\xa9" + longer + "\xc3\xa8",
+            "\xc3\xa9" + longer + "[\xc3\xa9]", "\xc3\xa9" + longer + "[\xc3\xa8]", false },
+        { "7.7 a mark stays with its letter", longer + "e\xcc\x81" + longer, longer + "o\xcc\x81" + longer,
+            longer + "[e\xcc\x81]" + longer, longer + "[o\xcc\x81]" + longer, false },
     };
     for (auto& row : cases) {
         SCOPED_TRACE(row.id);
@@ -160,48 +181,11 @@ TEST(InlineChanges, MegabyteLinesAreHighlightedOrGivenWhole)
     EXPECT_EQ(different.left[0].length, static_cast<ByteCount>(words.size() + 2));
 }
 
-// Given a character changed inside a very long run of word characters (a hex dump,
-// a data line of 5 MB), we should get that character alone, not the run, which
-// would fill the whole line; a word up to 64 bytes is still given whole.
+// Given a character changed inside a very long run of word characters (a data
+// line of 5 MB), we should get that character alone, not the run, which would
+// fill the whole line, wherever the character is.
 TEST(InlineChanges, LongWordsAreComparedByCharacter)
 {
-    const std::string hash(64, 'a');
-    const std::string longer(65, 'a');
-    const std::string before = "expected_digest_of_the_release_archive = \"";
-    const std::string after = "\"; // from the release notes";
-    auto changed = [](std::string word) { return word.replace(30, 1, "b"); };
-    struct Case {
-        const char* id;
-        std::string left;
-        std::string right;
-        std::string left_marked;
-        std::string right_marked;
-    };
-    const Case cases[] = {
-        { "7.1 a word of 64 bytes is whole", before + hash + after, before + changed(hash) + after,
-            before + "[" + hash + "]" + after, before + "[" + changed(hash) + "]" + after },
-        { "7.2 one of 65 bytes is not", before + longer + after, before + changed(longer) + after,
-            before + longer.substr(0, 30) + "[a]" + longer.substr(31) + after,
-            before + longer.substr(0, 30) + "[b]" + longer.substr(31) + after },
-        { "7.3 changed first character", "x" + longer, "y" + longer, "[x]" + longer, "[y]" + longer },
-        { "7.4 inserted character", longer + "z" + longer, longer + "zz" + longer, longer + "z" + longer,
-            longer + "z[z]" + longer },
-        { "7.5 two changes apart", longer + "1" + longer + "2" + longer, longer + "3" + longer + "4" + longer,
-            longer + "[1]" + longer + "[2]" + longer, longer + "[3]" + longer + "[4]" + longer },
-        { "7.6 accented letters count as word characters",
-            "\xc3\xa9" + longer + "\xc3\xa9", "\xc3\xa9" + longer + "\xc3\xa8",
-            "\xc3\xa9" + longer + "[\xc3\xa9]", "\xc3\xa9" + longer + "[\xc3\xa8]" },
-        { "7.7 a mark stays with its letter", longer + "e\xcc\x81" + longer, longer + "o\xcc\x81" + longer,
-            longer + "[e\xcc\x81]" + longer, longer + "[o\xcc\x81]" + longer },
-    };
-    for (auto& row : cases) {
-        SCOPED_TRACE(row.id);
-        auto changes = changes_in_pair(row.left, row.right);
-        EXPECT_EQ(marked(row.left, changes.left), row.left_marked);
-        EXPECT_EQ(marked(row.right, changes.right), row.right_marked);
-        EXPECT_FALSE(changes.whole_lines);
-    }
-
     std::mt19937 random(22);
     std::string hex;
     while (hex.size() < (5u << 20))
