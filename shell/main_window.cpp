@@ -355,7 +355,7 @@ void load_command_line_files(const std::vector<std::string>& paths, std::optiona
     std::optional<view::FileReading> second;
     std::thread reader;
     if (count == 2 && empty_side == view::Pane::Right)
-        second = view::FileReading { view::LineStore::from_file_bytes({}), 0 };
+        second = view::FileReading { view::LineStore(), 0 };
     if (count == 2 && !second) {
         try {
             reader = std::thread([&] { second = view::read_text_file(state.file2_dialog.file); });
@@ -365,7 +365,7 @@ void load_command_line_files(const std::vector<std::string>& paths, std::optiona
     }
     std::optional<view::FileReading> first;
     if (count > 0 && empty_side == view::Pane::Left)
-        first = view::FileReading { view::LineStore::from_file_bytes({}), 0 };
+        first = view::FileReading { view::LineStore(), 0 };
     if (count > 0 && !first)
         first = view::read_text_file(state.file1_dialog.file);
     if (reader.joinable())
