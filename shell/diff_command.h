@@ -34,8 +34,8 @@ inline constexpr platform::UINT DIFF_TIMER = 50;
 /// How long a run goes on before the caption says that it is comparing.
 inline constexpr std::chrono::milliseconds BUSY_DELAY { 300 };
 
-/// Diff (command 1): starts the run when both files hold lines and none is running;
-/// without a run only the bar's range is recomputed, as before. The run compares
+/// Diff (command 1): starts the run when both files are loaded (an empty one too)
+/// and none is running; without a run only the bar's range is recomputed. The run compares
 /// the bytes loaded into File 1 and File 2 (what the panes show), not the files as
 /// they are on disk now. fast starts the engine's cost-limited search instead of
 /// the exact one.

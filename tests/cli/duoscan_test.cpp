@@ -184,8 +184,9 @@ TEST_F(Duoscan, OutputModeKeepsFile1sLineEnds)
         { "3.3 mixed, CR LF on most lines", "a\r\nb\nc\r\n", "a\nb\nC\n", "a\r\nb\r\nC\r\n" },
         { "3.4 mixed, LF on most lines", "a\nb\r\nc\n", "a\nb\nC\n", "a\nb\nC\n" },
         { "3.5 one unended line takes File 2's", "a", "a\r\nB\r\n", "a\r\nB\r\n" },
-        // Diff needs lines in both files; before it Write copies File 1 as it is.
-        { "3.6 empty File 1", "", "a\r\nB\r\n", "" },
+        // An empty File 1 has no line end: File 2's CR LF is taken.
+        { "3.6 empty File 1", "", "a\r\nB\r\n", "a\r\nB\r\n" },
+        { "3.7 empty File 2", "a\nb\n", "", "" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);

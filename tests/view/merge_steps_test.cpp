@@ -112,6 +112,9 @@ TEST_F(MergeSteps, TheBaseDecidesWhatOnlyOneSideChanged)
             "a\nb\nX\nd\ne\nf\nG\nh\n", "R", 1, 0 },
         { "1.7 an empty base (added on both sides) decides nothing", "", "a\nb\n", "a\nc\nd\n", "-", 0, 1 },
         { "1.8 an addition at the end on one side", base.c_str(), base + "h\n", base, "L", 1, 0 },
+        { "1.9 LOCAL emptied the file", base.c_str(), "", base, "L", 1, 0 },
+        { "1.10 REMOTE emptied the file that LOCAL changed", base.c_str(), "a\nb\nC\nd\ne\nf\ng\n", "", "-", 0, 1 },
+        { "1.11 an empty base and an empty side decide nothing", "", "", "a\nb\n", "-", 0, 1 },
     };
     RunTemporaryDirectory tmp;
     for (BaseRunsOn runs_on : { BaseRunsOn::CallingThread, BaseRunsOn::DiffWorker }) {
