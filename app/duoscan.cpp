@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 // duoscan: the desktop program.
 //   duoscan [FILE1 [FILE2]]
 //   duoscan [-x PATTERN]... [-X FILE]... DIR1 DIR2   (or a folder and a file)
 //   duoscan --output MERGED FILE1 FILE2     (also -o MERGED)
 //   duoscan --base BASE --output MERGED FILE1 FILE2   (also --base=BASE)
 //   duoscan --help
+//   duoscan --version
 // The paths are made absolute and loaded as File 1 and File 2, as if chosen in the
 // dialogs; without them the program starts empty. When one of two operands is a
 // folder the program opens the folder list instead, leaving out the names -x and
@@ -72,11 +74,13 @@ to the list.
   -X FILE              leave out the names the patterns in FILE match, one
                        pattern a line
       --help           show this help and exit
+      --version        show the version and exit
   --                   every later argument is a file name
 )";
 
 struct CommandLine {
     bool help = false;                 // --help was given
+    bool version = false;              // --version was given
     std::optional<std::string> output; // MERGED of --output
     std::optional<std::string> base;   // BASE of --base
     std::vector<std::string> paths;    // FILE1 and FILE2, as given
@@ -111,6 +115,8 @@ CommandLine parse_command_line(int argc, char** argv)
             options_done = true;
         } else if (element == "--help") {
             line.help = true;
+        } else if (element == "--version") {
+            line.version = true;
         } else if (element == "-o" || element == "--output") {
             set_output(element, i + 1 < argc ? argv[++i] : nullptr);
         } else if (element.substr(0, 9) == "--output=") {
@@ -221,6 +227,10 @@ int main(int argc, char** argv)
     CommandLine line = parse_command_line(argc, argv);
     if (line.help) {
         std::fputs(USAGE_TEXT, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 2;
+    }
+    if (line.version) {
+        std::fputs("duoscan " DUOSCAN_VERSION "\n", stdout);
         return std::fflush(stdout) == 0 ? 0 : 2;
     }
     if (!line.problem.empty())

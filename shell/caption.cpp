@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's caption and the line-ends finding it reports.
 #include "shell/caption.h"
 

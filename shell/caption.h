@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's caption: after the program's name, the two files' names and
 // what the last command found or did ("961 differences", "identical", "difference
 // 3 of 961", "written to NAME", and when only line ends differ, which file uses

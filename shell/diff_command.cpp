@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Diff command on a worker thread.
 //
 // Invariants:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Diff command with its engine on a worker thread: the window repaints,
 // resizes and scrolls the previous comparison while the engine runs, the caption
 // tells what the run is doing from BUSY_DELAY on, and Cancel (Escape) stops it,

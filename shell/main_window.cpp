@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: start-up, the window classes, the child layout, the command
 // table of the menu and the accelerators, and the file commands. Every command
 // works on the main window's state (shell_state.h) and runs to completion inside
@@ -343,7 +344,7 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
     return { main, accelerators };
 }
 
-void load_command_line_files(const std::vector<std::string>& paths)
+void load_command_line_files(const std::vector<std::string>& paths, std::optional<view::Pane> empty_side)
 {
     MainWindowState& state = main_window_state();
     std::size_t count = std::min<std::size_t>(paths.size(), 2);
@@ -359,7 +360,9 @@ void load_command_line_files(const std::vector<std::string>& paths)
     // nothing); each is then loaded in turn as if chosen, its failure reported then.
     std::optional<view::FileReading> second;
     std::thread reader;
-    if (count == 2) {
+    if (count == 2 && empty_side == view::Pane::Right)
+        second = view::FileReading { view::LineStore(), 0 };
+    if (count == 2 && !second) {
         try {
             reader = std::thread([&] { second = view::read_text_file(state.file2_dialog.file); });
         } catch (const std::system_error&) {
@@ -367,7 +370,9 @@ void load_command_line_files(const std::vector<std::string>& paths)
         }
     }
     std::optional<view::FileReading> first;
-    if (count > 0)
+    if (count > 0 && empty_side == view::Pane::Left)
+        first = view::FileReading { view::LineStore(), 0 };
+    if (count > 0 && !first)
         first = view::read_text_file(state.file1_dialog.file);
     if (reader.joinable())
         reader.join();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state of the main window: its comparison, the window handles, the geometry of
 // both panes, the Line numbers option, the rows of a page, the three file-dialog
 // records, Write's fixed target and the brushes the panes and title strips share.

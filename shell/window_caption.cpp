@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caption steps of the commands: load, Diff, Next and Prev, Write.
 #include "shell/window_caption.h"
 

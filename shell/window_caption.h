@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's caption as the commands change it: each step records what its
 // command found in the window state's caption facts and shows the caption again.
 // The facts live in MainWindowState; the text is composed by caption.h.

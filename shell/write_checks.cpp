@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Write command's checks before its dialog.
 #include "shell/write_checks.h"
 

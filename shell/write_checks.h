@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the Write command checks before it asks for a name or writes anything: that
 // no difference waits for a pick, and, for a target fixed on the command line
 // (--output), that the loaded pair has been compared at all.

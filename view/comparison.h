@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One comparison: File 1 and File 2 with their difference tables, the top row that
 // both panes show, the Compress spaces option, and the window that shows it all.
 // The main window owns one for its whole life; tests make fresh ones. The view's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The comparison run: the engine writes its normal-format output into a file in a
 // private temporary directory, on a worker thread, and the window's thread reads it
 // back into the four tables and removes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loaded files: reporting a file that could not be loaded, and installing a file
 // into File 1 or File 2 of a comparison.
 //

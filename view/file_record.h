@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A loaded file: its line store and the difference tables of the last run. A
 // comparison (view/comparison.h) holds two, File 1 for the left pane and File 2 for
 // the right; how a pane lays them out on the screen is the shell's.

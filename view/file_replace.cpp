@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-file replacement: the new content goes to a fresh file in the target's
 // directory and is renamed over the target once written, flushed and synced.
 //

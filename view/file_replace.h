@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing a user's file whole: new content is written to a fresh file beside the
 // target, flushed to disk, and renamed over the target only when complete, so the
 // target's name always holds either its old content or all of the new one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line stores: a file read straight into one buffer and split as it arrives, the
 // line index beside it, and the few lines whose text is not a slice of the bytes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of one loaded file: its bytes held once, as read, laid out as the
 // engine's held texts want them, with a compact index of where each line starts. A
 // pane reads its lines from here; a Diff hands the same bytes to the engine.

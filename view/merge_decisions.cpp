@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What is decided of each difference, and what Write waits for.
 //
 // Invariants:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What is decided of each difference: its picks, and in a merge resolved from its
 // base the verdict the base gave it. The one rule of what Write waits for lives
 // here, shared by the writer, the Write command's check before its dialog and the

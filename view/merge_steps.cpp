@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resolution from the base, the conflict walk and Pick Both.
 //
 // Invariants:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The steps of a three-way merge beyond the two-file picks: resolution of the
 // differences from the common base, the walk over the conflicts that remain, and
 // Pick Both, which keeps the lines of both files in one difference.

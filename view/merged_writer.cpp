@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The merged-output writer: the unresolved check, the backup of a non-empty target,
 // and the merged text itself, written line by line with CR LF (or LF) line ends.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The merged-output writer: the lines common to both files and, for each difference,
 // the picked version, written with CR LF line ends unless a caller asks for LF; a
 // non-empty target is first kept as a backup with the extension "bak".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Navigation between differences and picks: Next and Prev bring a difference's first
 // row to the top of both panes; picks choose for each difference the left or the
 // right version, which the panes show and the merged writer obeys.

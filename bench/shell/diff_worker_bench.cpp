@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Benchmark: the desktop Diff through its worker thread, from the command to the
 // tables installed (engine, reading its output, the bar's range), on Qt's offscreen
 // platform, with the longest stretch the window's thread was busy meanwhile (how

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // duoscan end to end: the built desktop program on Qt's offscreen platform, driven
 // by its test script (menu commands posted as the menu posts them), with its exit
 // status, its streams and the merged file it leaves.
@@ -93,6 +94,17 @@ TEST_F(Duoscan, HelpAndWrongUsage)
         EXPECT_EQ(outcome.err, "duoscan: " + row.message + "\n" + HINT);
         EXPECT_FALSE(read("m"));
     }
+    // --version answers like --help, beside anything else; it is not abbreviated.
+    for (const std::vector<std::string>& arguments : { std::vector<std::string> { "--version" }, { "-q", "--version" } }) {
+        ProcessResult version = run(arguments);
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, "duoscan " DUOSCAN_VERSION "\n");
+        EXPECT_EQ(version.err, "");
+    }
+    ProcessResult abbreviated = run({ "--vers" });
+    EXPECT_EQ(abbreviated.status, 2);
+    EXPECT_EQ(abbreviated.err, "duoscan: unknown option '--vers'\n" + HINT);
+
     ProcessResult bad_script = run({ "a", "a" }, "diff, jump");
     EXPECT_EQ(bad_script.status, 2);
     EXPECT_EQ(bad_script.err, "duoscan: unknown command 'jump' in DUOSCAN_TEST_SCRIPT\n");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // git difftool and git mergetool with README.md's configuration, in a real
 // repository in a temporary folder (HOME and git's configuration isolated there).
 // duoscan is reached through a stand-in on PATH that notes its arguments and the

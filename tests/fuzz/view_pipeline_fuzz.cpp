@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the whole Diff path on two arbitrary files, as the window drives it:
 // install_file on both, run_comparison (the real engine through its temporary file),
 // the blank-line realignment under Compress spaces, navigation and the merged writer.

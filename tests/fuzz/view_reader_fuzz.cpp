@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the view's reader of engine output on arbitrary text, then the row
 // mapping, navigation, picks, the blank-line realignment and the merged writer on the
 // tables it made.

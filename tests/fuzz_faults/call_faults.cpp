@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The call faults: fsync, rename and link for the whole test binary. Each forwards
 // to the system through a call of another name (the system call itself, renameat,
 // linkat) unless the armed fault takes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fault hooks on the calls that put a written file in place: fsync, rename and link
 // are defined in this test binary (ahead of the C library's), so that a test makes
 // one of them fail exactly where a full disk or a refusing file system would.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fault injection at the view's file-system boundary: loading files that cannot be
 // read or that change while they are read, a Diff whose inputs changed on disk or
 // whose temporary directory cannot be made, and Write targets that cannot take the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fault injection on Write: a device that fills up at the first line, mid-way or at
 // the last flush, a sync or a rename that fails, a link the file system refuses, a
 // read-only directory, and targets that are symbolic links. For each case: the

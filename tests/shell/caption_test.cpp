@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's caption texts and the line-ends finding they report.
 #include "shell/caption.h"
 

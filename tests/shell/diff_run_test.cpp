@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Diff with its engine on a worker thread: the window answers while the engine
 // runs, a second Diff and the commands that would disturb the run do nothing,
 // Cancel keeps the previous comparison whole, and a finished run installs the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: fresh start, layout, menu, accelerators, File 1 / File 2, Diff,
 // options, About, Quit and the error box, driven through real input.
 #include "shell_fixture.h"
@@ -21,16 +22,6 @@ using platform::testing::ModalKind;
 using platform::testing::ModalRecorder;
 
 using MainWindow = ShellTest;
-
-// The message boxes among the recorded calls, as "caption: text".
-std::vector<std::string> message_boxes(const ModalRecorder& recorder)
-{
-    std::vector<std::string> boxes;
-    for (auto& call : recorder.calls())
-        if (call.kind == ModalKind::MessageBox)
-            boxes.push_back(call.caption + ": " + call.text);
-    return boxes;
-}
 
 bool is_checked(HMENU menu, int command)
 {

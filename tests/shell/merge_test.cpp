@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The merge commands through the window: Pick Both (Ctrl+B, the menus, Shift+click)
 // with the colours and the merged text it gives, Next Conflict and Prev Conflict
 // (Ctrl+Shift+N, Ctrl+Shift+P), and Write's line ends with Keep line ends (Ctrl+K).

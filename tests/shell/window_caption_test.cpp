@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's caption as the commands change it: loading, Diff, Next and Prev,
 // Write, a failed load, and what a Diff finds about line ends.
 #include "shell_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Write (command 2, Ctrl+W): the save dialog that asks before overwriting gives the
 // target, and the merged writer writes it.
 #include "shell_fixture.h"

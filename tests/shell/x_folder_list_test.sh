@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Under a real X server: starts duoscan on two folders holding a name of each
 # state and checks that a screenshot of the folder list holds each state's fill.
 #   x_folder_list_test.sh PATH/TO/duoscan WORKDIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Scrolling past the end under a real X server: after Ctrl+D the end of the
 # content is scrolled up through the panes a step at a time (Down key, the shared
 # bar's down arrow, the wheel), and every screen must equal the screen a full

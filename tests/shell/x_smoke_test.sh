@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Smoke test under a real X server: starts duoscan on two files that differ,
 # sends Ctrl+D through X, and checks that a screenshot holds the green fill of a
 # difference, the yellow fill of filler rows and the line-change fill (#8C6EFF) of

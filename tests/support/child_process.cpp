@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Child processes for tests: fork, redirect, drop privileges, exec or run a body.
 #include "child_process.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helper: running a built program (or a piece of the test itself) in a child
 // process, with its standard streams in files, an environment of the test's
 // choosing and, when the tests run as root, without privileges.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helper: runs a piece of a test in a child process that gave up root (when the
 // tests run as root, who may read everything), so that permissions bind, and hands
 // back what the child reported.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resolution from the common base, on small files built for each case and compared
 // by our engine: the verdict of every LOCAL/REMOTE difference, and the merged file
 // that the resulting picks write.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view on top of the real engine: files on disk, a Diff, the panes' rows, picks
 // and the merged file.
 #include "view/diff_table.h"

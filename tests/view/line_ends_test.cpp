@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line ends: detection over raw bytes, the rule for a merged file, and the writer
 // with each line end.
 #include "view/line_ends.h"

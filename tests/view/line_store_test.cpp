@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line store over one copy of the file: its lines and carriage-return facts
 // against a plain split of the bytes, its buffer's layout, and reading files that
 // are not plain regular files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The merge steps on real files through the engine: resolution from the base, the
 // conflict walk, Pick Both and the merged text it writes, and the line end every
 // load records.

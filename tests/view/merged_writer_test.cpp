@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The merged-output writer: picks, backups, CR LF line ends and the faults of the
 // file system.
 #include "view/merged_writer.h"
