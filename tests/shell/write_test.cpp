@@ -204,9 +204,11 @@ TEST_F(Write, AMergeTargetWaitsForAFinishedComparison)
     {
         SCOPED_TRACE("after a failed Diff");
         comparison().set_engine_entry(engine_writing_nothing);
-        ModalRecorder recorder;
-        key('D', KEY_CONTROL);
-        ASSERT_EQ(message_texts(recorder), (std::vector<std::string> { "Could not open temporary file" }));
+        {
+            ModalRecorder recorder;
+            key('D', KEY_CONTROL);
+            ASSERT_EQ(message_texts(recorder), (std::vector<std::string> { "Could not open temporary file" }));
+        }
         comparison().set_engine_entry(nullptr);
         write_refused();
     }
