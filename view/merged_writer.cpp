@@ -103,16 +103,7 @@ WriteResult write_merged_text(const Comparison& comparison, std::FILE* stream, L
     return WriteResult::Written;
 }
 
-std::string backup_path_for(const std::string& target)
-{
-    auto slash = target.rfind('/');
-    std::size_t base = slash == std::string::npos ? 0 : slash + 1;
-    auto dot = target.rfind('.');
-    bool has_extension = dot != std::string::npos && dot > base;
-    if (has_extension && target.compare(dot + 1, std::string::npos, "bak") == 0)
-        return target + ".bak";
-    return (has_extension ? target.substr(0, dot) : target) + ".bak";
-}
+std::string backup_path_for(const std::string& target) { return target + ".bak"; }
 
 // Whether some difference has lines on both sides and neither of them picked.
 static bool has_unresolved_difference(const Comparison& comparison)

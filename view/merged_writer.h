@@ -1,6 +1,6 @@
 // The merged-output writer: the lines common to both files and, for each difference,
 // the picked version, written with CR LF line ends unless a caller asks for LF; a
-// non-empty target is first kept as a backup with the extension "bak".
+// non-empty target is first kept as a backup, its name with ".bak" added.
 #pragma once
 
 #include "view/comparison.h"
@@ -44,8 +44,8 @@ WriteResult write_merged_text(const Comparison& comparison, std::FILE* stream, L
 WriteResult write_line_range(std::FILE* stream, const LineStore& lines, LineNumber from, LineNumber to,
     LineEnd end = LineEnd::CrLf);
 
-/// The backup path of target: its extension replaced by "bak" (added when it has
-/// none); a target whose extension is already "bak" gets a second ".bak".
+/// The backup path of target: its whole name with ".bak" added ("t.c" gives
+/// "t.c.bak", "x.bak" gives "x.bak.bak"), so that two targets never share a backup.
 std::string backup_path_for(const std::string& target);
 
 } // namespace view

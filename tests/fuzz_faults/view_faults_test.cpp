@@ -185,7 +185,7 @@ TEST_F(ViewFaults, InputThatGrewBeforeTheDiffGivesTheRangeCheckOnWrite)
     EXPECT_EQ(alerts.texts(),
         std::vector<std::string> { "There was an error in file differences.\nPlease check the output file" });
     EXPECT_EQ(read_file(dir.at("merged.txt")), "a\r\nb\r\nc\r\n");
-    EXPECT_EQ(read_file(dir.at("merged.bak")), "old target\n");
+    EXPECT_EQ(read_file(dir.at("merged.txt.bak")), "old target\n");
     EXPECT_EQ(read_file(dir.at("right.txt")), RIGHT);
 }
 
@@ -217,7 +217,7 @@ TEST_F(ViewFaults, WriteToATargetThatCannotTakeTheFileLosesNothing)
         EXPECT_EQ(tables_text(), before);
     }
     EXPECT_EQ(read_file(dir.at("target.d/inside.txt")), "kept\n");
-    EXPECT_FALSE(std::filesystem::exists(dir.at("target.bak")));
+    EXPECT_FALSE(std::filesystem::exists(dir.at("target.d.bak")));
     EXPECT_FALSE(std::filesystem::exists(dir.at("missing")));
     expect_inputs_unchanged();
 }

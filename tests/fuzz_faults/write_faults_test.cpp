@@ -104,7 +104,7 @@ protected:
         pick_all(comparison, Pane::Right);
         tables_before = tables();
         write_file(dir.at("merged.txt"), "old target\n");
-        write_file(dir.at("merged.bak"), "old backup\n");
+        write_file(dir.at("merged.txt.bak"), "old backup\n");
     }
     void TearDown() override
     {
@@ -117,7 +117,7 @@ protected:
     }
     // The target, its backup, both inputs and the view's tables are as they were,
     // and the directory holds no other file.
-    void expect_nothing_changed(const std::string& target_name = "merged.txt", const std::string& backup_name = "merged.bak")
+    void expect_nothing_changed(const std::string& target_name = "merged.txt", const std::string& backup_name = "merged.txt.bak")
     {
         EXPECT_EQ(read_file(dir.at(target_name)), "old target\n");
         EXPECT_EQ(read_file(dir.at(backup_name)), "old backup\n");
@@ -197,9 +197,9 @@ TEST_F(WriteFaults, WithoutHardLinksTheBackupIsACopy)
     EXPECT_TRUE(disarm_file_call_fault());
     EXPECT_TRUE(alerts.texts().empty());
     EXPECT_EQ(read_file(dir.at("merged.txt")), with_crlf(RIGHT));
-    EXPECT_EQ(read_file(dir.at("merged.bak")), "old target\n");
+    EXPECT_EQ(read_file(dir.at("merged.txt.bak")), "old target\n");
     struct stat status {};
-    ASSERT_EQ(::stat(dir.at("merged.bak").c_str(), &status), 0);
+    ASSERT_EQ(::stat(dir.at("merged.txt.bak").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
     ASSERT_EQ(::stat(dir.at("merged.txt").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
@@ -218,7 +218,7 @@ TEST_F(WriteFaults, ALinkedTargetReplacesTheFileItPointsTo)
     for (const std::string& target : { dir.at("link.txt"), dir.at("sub/link2.txt") }) {
         SCOPED_TRACE(target);
         write_file(dir.at("merged.txt"), "old target\n");
-        write_file(dir.at("merged.bak"), "old backup\n");
+        write_file(dir.at("merged.txt.bak"), "old backup\n");
         alerts.clear();
 
         fail_file_call(FileCall::Rename, EIO);
@@ -231,7 +231,7 @@ TEST_F(WriteFaults, ALinkedTargetReplacesTheFileItPointsTo)
         EXPECT_EQ(write_merged_file(comparison, target), WriteResult::Written);
         EXPECT_TRUE(alerts.texts().empty());
         EXPECT_EQ(read_file(dir.at("merged.txt")), with_crlf(RIGHT));
-        EXPECT_EQ(read_file(dir.at("merged.bak")), "old target\n");
+        EXPECT_EQ(read_file(dir.at("merged.txt.bak")), "old target\n");
         EXPECT_EQ(std::filesystem::read_symlink(dir.at("link.txt")), "merged.txt");
         EXPECT_EQ(std::filesystem::read_symlink(dir.at("sub/link2.txt")), "../link.txt");
         EXPECT_EQ(top_names(), names_before);
@@ -264,9 +264,9 @@ TEST_F(WriteFaults, ReadOnlyDirectoryKeepsEverything)
     // in a child without privileges, whom permissions bind.
     std::filesystem::create_directory(dir.at("ro"));
     write_file(dir.at("ro/merged.txt"), "old target\n");
-    write_file(dir.at("ro/merged.bak"), "old backup\n");
+    write_file(dir.at("ro/merged.txt.bak"), "old backup\n");
     if (::geteuid() == 0) {
-        for (const char* name : { "ro", "ro/merged.txt", "ro/merged.bak" })
+        for (const char* name : { "ro", "ro/merged.txt", "ro/merged.txt.bak" })
             ASSERT_EQ(::chown(dir.at(name).c_str(), UNPRIVILEGED_ID, UNPRIVILEGED_ID), 0);
     }
     ::chmod(dir.at("ro").c_str(), 0555);
@@ -287,7 +287,7 @@ TEST_F(WriteFaults, ReadOnlyDirectoryKeepsEverything)
 
     EXPECT_EQ(report, "refused|Unable to create a backup\nrefused|Error opening file\n");
     EXPECT_EQ(read_file(dir.at("ro/merged.txt")), "old target\n");
-    EXPECT_EQ(read_file(dir.at("ro/merged.bak")), "old backup\n");
-    EXPECT_EQ(names_in(dir.at("ro")), (std::vector<std::string> { "merged.bak", "merged.txt" }));
+    EXPECT_EQ(read_file(dir.at("ro/merged.txt.bak")), "old backup\n");
+    EXPECT_EQ(names_in(dir.at("ro")), (std::vector<std::string> { "merged.txt", "merged.txt.bak" }));
     expect_nothing_changed();
 }

@@ -80,7 +80,7 @@ TEST_F(Write, UnresolvedChangeBlocksUntilPicked)
     pump();
     write_to(target);
     EXPECT_EQ(read_file(target), "a\r\nB\r\nc\r\nd\r\n");
-    EXPECT_EQ(read_file(path_in_directory("merged.bak")), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(read_file(path_in_directory("merged.txt.bak")), "a\r\nb\r\nc\r\n");
 }
 
 TEST_F(Write, CancelledDialogWritesNothing)

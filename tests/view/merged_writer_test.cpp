@@ -37,7 +37,7 @@ TEST_F(Writer, BeforeAnyDiffCopiesFileOneByteForByte)
     auto target = dir.write("out.txt", "old content");
     write_merged_file(comparison, target);
     EXPECT_EQ(read_file(target), bytes);
-    EXPECT_FALSE(file_exists(dir.at("out.bak")));
+    EXPECT_FALSE(file_exists(dir.at("out.txt.bak")));
     EXPECT_TRUE(alerts.alerts().empty());
 }
 
@@ -101,12 +101,12 @@ TEST_F(Writer, WithoutPicksAdditionsAndDeletionsKeepTheCommonLines)
     write_merged_file(comparison, target);
     EXPECT_TRUE(alerts.alerts().empty());
     EXPECT_EQ(read_file(target), "a\r\nb\r\nc\r\n"); // CR LF after the last line too
-    EXPECT_FALSE(file_exists(dir.at("merged.bak")));
+    EXPECT_FALSE(file_exists(dir.at("merged.txt.bak")));
 
     pick_all(comparison, Pane::Right);
     write_merged_file(comparison, target);
     EXPECT_EQ(read_file(target), "new\r\na\r\nb\r\nc\r\n");
-    EXPECT_EQ(read_file(dir.at("merged.bak")), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(read_file(dir.at("merged.txt.bak")), "a\r\nb\r\nc\r\n");
 }
 
 TEST_F(Writer, ZeroBytesAreWrittenWhole)
@@ -129,14 +129,22 @@ TEST_F(Writer, BackupRules)
     auto empty = dir.write("empty.txt", "");
     write_merged_file(comparison, empty);
     EXPECT_EQ(read_file(empty), "a\r\n");
-    EXPECT_FALSE(file_exists(dir.at("empty.bak")));
+    EXPECT_FALSE(file_exists(dir.at("empty.txt.bak")));
 
     // An existing backup is replaced by the current target.
     auto target = dir.write("t.txt", "current");
-    dir.write("t.bak", "older");
+    dir.write("t.txt.bak", "older");
     write_merged_file(comparison, target);
-    EXPECT_EQ(read_file(dir.at("t.bak")), "current");
+    EXPECT_EQ(read_file(dir.at("t.txt.bak")), "current");
     EXPECT_EQ(read_file(target), "a\r\n");
+
+    // Two targets that differ only in their extension keep a backup each.
+    auto source = dir.write("t.c", "old source");
+    auto header = dir.write("t.h", "old header");
+    write_merged_file(comparison, source);
+    write_merged_file(comparison, header);
+    EXPECT_EQ(read_file(dir.at("t.c.bak")), "old source");
+    EXPECT_EQ(read_file(dir.at("t.h.bak")), "old header");
 
     // A target that is already a backup keeps its content under a second ".bak".
     auto bak = dir.write("x.bak", "precious");
@@ -172,7 +180,7 @@ TEST_F(Writer, WithoutBackupTheTargetIsReplacedKeepingItsMode)
     load("a\n", "b\n");
     set_tables_from_output("1c1\n< a\n---\n> b\n");
     auto target = dir.write("t.txt", "conflict\n");
-    dir.write("t.bak", "older");
+    dir.write("t.txt.bak", "older");
     ::chmod(target.c_str(), 0750);
 
     EXPECT_EQ(write_merged_file(comparison, target, Backup::None), WriteResult::NotWritten);
@@ -184,24 +192,25 @@ TEST_F(Writer, WithoutBackupTheTargetIsReplacedKeepingItsMode)
     EXPECT_EQ(write_merged_file(comparison, target, Backup::None), WriteResult::Written);
     EXPECT_TRUE(alerts.alerts().empty());
     EXPECT_EQ(read_file(target), "a\r\n");
-    EXPECT_EQ(read_file(dir.at("t.bak")), "older");
+    EXPECT_EQ(read_file(dir.at("t.txt.bak")), "older");
     struct stat after {};
     ASSERT_EQ(::stat(target.c_str(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, 0750u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 4) << "one, two, t.txt, t.bak";
 }
 
-TEST(BackupPath, ReplacesOrAddsTheExtension)
+TEST(BackupPath, AddsBakToTheWholeName)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "/d/file.txt", "/d/file.bak" },
+        { "/d/file.txt", "/d/file.txt.bak" },
         { "/d/file", "/d/file.bak" },
-        { "/d/a.b.c", "/d/a.b.bak" },
+        { "/d/notes", "/d/notes.bak" },
+        { "/d/a.b.c", "/d/a.b.c.bak" },
         { "/d.dir/file", "/d.dir/file.bak" },
         { "/d/.profile", "/d/.profile.bak" },
         { "/d/x.bak", "/d/x.bak.bak" },
-        { "plain.txt", "plain.bak" },
-        { "/d/trailing.", "/d/trailing.bak" },
+        { "plain.txt", "plain.txt.bak" },
+        { "/d/trailing.", "/d/trailing..bak" },
     };
     for (auto& [target, backup] : cases)
         EXPECT_EQ(backup_path_for(target), backup) << target;
@@ -213,7 +222,7 @@ TEST_F(Writer, WritingOverFileOneKeepsItAsTheBackup)
     set_tables_from_output("2c2\n< b\n---\n> c\n");
     pick_all(comparison, Pane::Right);
     write_merged_file(comparison, path1);
-    EXPECT_EQ(read_file(dir.at("one.bak")), "a\nb\n");
+    EXPECT_EQ(read_file(dir.at("one.txt.bak")), "a\nb\n");
     EXPECT_EQ(read_file(path1), "a\r\nc\r\n");
 }
 
@@ -223,12 +232,12 @@ TEST_F(Writer, FailedBackupRenameLeavesTheTarget)
     set_tables_from_output("1c1\n< a\n---\n> b\n");
     pick_all(comparison, Pane::Left);
     auto target = dir.write("t.txt", "current");
-    ::mkdir(dir.at("t.bak").c_str(), 0755); // a file cannot replace a directory
-    dir.write("t.bak/inside", "x");
+    ::mkdir(dir.at("t.txt.bak").c_str(), 0755); // a file cannot replace a directory
+    dir.write("t.txt.bak/inside", "x");
     write_merged_file(comparison, target);
     EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Unable to create a backup" });
     EXPECT_EQ(read_file(target), "current");
-    EXPECT_EQ(read_file(dir.at("t.bak/inside")), "x");
+    EXPECT_EQ(read_file(dir.at("t.txt.bak/inside")), "x");
 }
 
 TEST_F(Writer, TargetThatCannotBeOpened)
