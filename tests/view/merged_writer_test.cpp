@@ -1,7 +1,8 @@
-// The merged-output writer: picks, backups, CR LF line ends and the faults of the
-// file system.
+// The merged-output writer: picks, backups, kept and CR LF line ends and the faults
+// of the file system.
 #include "view/merged_writer.h"
 
+#include "view/merge_steps.h"
 #include "view/navigation.h"
 #include "view_fixture.h"
 
@@ -117,6 +118,54 @@ TEST_F(Writer, ZeroBytesAreWrittenWhole)
     auto target = dir.at("out");
     write_merged_file(comparison, target);
     EXPECT_EQ(read_file(target), std::string("x\0y\r\nw\r\n", 8));
+}
+
+TEST_F(Writer, KeptLineEndsWriteEveryLineAsItStands)
+{
+    // Given lines with carriage returns anywhere, unended last lines and binary
+    // bytes, we should write every line byte for byte as it stands in its file, and
+    // add a line break only after an unended line that is not written last: File 1's
+    // line end by majority, else File 2's, else LF.
+    enum class Pick { Right, Both };
+    struct Row {
+        const char* id;
+        std::string text1;
+        std::string text2;
+        const char* script;
+        Pick pick;
+        std::string merged;
+    };
+    const Row rows[] = {
+        { "4.1 a CR inside a line nobody changed", "a\nb\rz\nc\n", "a\nb\rz\nC\n", "3c3\n< c\n---\n> C\n", Pick::Right,
+            "a\nb\rz\nC\n" },
+        { "4.2 File 1's unended last line, written last", "A\nb", "a\nb", "1c1\n< A\n---\n> a\n", Pick::Right, "a\nb" },
+        { "4.3 File 2's unended last line, written last", "a\nb\n", "a\nB", "2c2\n< b\n---\n> B\n", Pick::Right, "a\nB" },
+        { "4.4 Pick Both after File 1's unended last line", "a\nb", "a\nc\n", "2c2\n< b\n---\n> c\n", Pick::Both,
+            "a\nb\nc\n" },
+        { "4.5 the break added follows File 1's CR LF", "a\r\nb", "a\nc\n", "2c2\n< b\n---\n> c\n", Pick::Both,
+            "a\r\nb\r\nc\n" },
+        { "4.6 File 1 without a line feed takes File 2's line end", "b", "c\r\nd\r\n", "1c1,2\n< b\n---\n> c\n> d\n",
+            Pick::Both, "b\r\nc\r\nd\r\n" },
+        { "4.7 no line feed in either file gives LF", "b", "c", "1c1\n< b\n---\n> c\n", Pick::Both, "b\nc" },
+        { "4.8 mixed line ends stay as they are", "a\r\nb\nc\r\n", "a\r\nB\r\nc\r\n", "2c2\n< b\n---\n> B\n",
+            Pick::Right, "a\r\nB\r\nc\r\n" },
+        { "4.9 a binary pair merged anyway", std::string("\x01\r\x02\n\0\r\r", 7), "\x01\r\x02\n\x04\r\x05",
+            "2c2\n< x\n---\n> y\n", Pick::Right, "\x01\r\x02\n\x04\r\x05" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        reset_view();
+        load(row.text1, row.text2);
+        set_tables_from_output(row.script);
+        if (row.pick == Pick::Right)
+            pick_all(comparison, Pane::Right);
+        else
+            pick_both_all(comparison);
+        auto target = dir.at("merged");
+        EXPECT_EQ(write_merged_file(comparison, target, Backup::None, MergedLineEnds::Kept), WriteResult::Written);
+        EXPECT_EQ(read_file(target), row.merged);
+        EXPECT_TRUE(alerts.alerts().empty());
+    }
 }
 
 TEST_F(Writer, BackupRules)
@@ -314,12 +363,14 @@ TEST_F(Writer, PickedVersionsOnRandomComparisons)
         for (auto pane : { Pane::Right, Pane::Left }) {
             unselect_all(comparison);
             pick_all(comparison, pane);
-            write_merged_file(comparison, target);
             auto& expected_lines = pane == Pane::Right ? random_case.lines2 : random_case.lines1;
-            std::string expected;
-            for (auto& line : expected_lines)
-                expected += line + "\r\n";
-            ASSERT_EQ(read_file(target), expected);
+            for (auto ends : { MergedLineEnds::CrLf, MergedLineEnds::Kept }) {
+                write_merged_file(comparison, target, Backup::Keep, ends);
+                std::string expected;
+                for (auto& line : expected_lines)
+                    expected += line + (ends == MergedLineEnds::CrLf ? "\r\n" : "\n");
+                ASSERT_EQ(read_file(target), expected);
+            }
         }
     }
     EXPECT_TRUE(alerts.alerts().empty());
