@@ -18,6 +18,7 @@
 #include "engine/alert.h"
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <utility>
@@ -45,6 +46,9 @@ std::string join(const std::string& directory, const std::string& name)
 {
     return directory == "/" ? "/" + name : directory + "/" + name;
 }
+
+// The reason a failed call gave, or EIO where it gave none.
+int failure_reason() { return errno != 0 ? errno : EIO; }
 
 // A name that exists only while its owner holds it: removed at the end unless kept.
 class OwnedName {
@@ -80,9 +84,10 @@ private:
 };
 
 // Makes a fresh hidden name beside path with make, which creates it and returns 0,
-// or returns an errno (EEXIST asks for another name). Nothing when make fails.
+// or returns an errno (EEXIST asks for another name). Nothing when make fails, with
+// error set to why.
 template<typename Make>
-std::optional<OwnedName> make_sibling(const std::string& path, Make make)
+std::optional<OwnedName> make_sibling(const std::string& path, Make make, int& error)
 {
     // Seeded per call: no state outlives a replacement.
     std::mt19937 random { std::random_device {}() };
@@ -93,7 +98,7 @@ std::optional<OwnedName> make_sibling(const std::string& path, Make make)
         for (int i = 0; i < 8; ++i)
             name += letters[random() % (sizeof letters - 1)];
         std::string candidate = join(directory_of(path), name);
-        int error = make(candidate);
+        error = make(candidate);
         if (error == 0)
             return OwnedName(candidate);
         if (error != EEXIST)
@@ -111,7 +116,7 @@ struct Attributes {
 enum class FillResult {
     Done,
     ContentFailed, // the content writer failed and reported it
-    SystemFailed, // a flush, sync or close failed; not reported yet
+    SystemFailed, // a write, flush, sync or close failed; not reported yet
 };
 
 // A new, empty file beside a path, open for writing; removed unless kept.
@@ -122,7 +127,7 @@ public:
         auto name = make_sibling(beside, [this](const std::string& candidate) {
             m_descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             return m_descriptor < 0 ? errno : 0;
-        });
+        }, m_error);
         if (name)
             m_name.emplace(std::move(*name));
     }
@@ -131,6 +136,8 @@ public:
     NewFile& operator=(const NewFile&) = delete;
 
     bool created() const { return m_name.has_value(); }
+    /// Why the last step failed: the file could not be made, or fill failed.
+    int error() const { return m_error; }
     const std::string& path() const { return m_name->path(); }
     OwnedName take_name() { return std::move(*m_name); }
 
@@ -139,22 +146,34 @@ public:
     {
         m_stream = ::fdopen(m_descriptor, "wb");
         if (!m_stream)
-            return FillResult::SystemFailed;
-        if (write_content(m_stream) != 0)
+            return system_failed();
+        errno = 0;
+        int written = write_content(m_stream);
+        if (written < 0)
             return FillResult::ContentFailed;
-        if (std::fflush(m_stream) != 0 || std::ferror(m_stream))
+        if (written > 0) {
+            m_error = written;
             return FillResult::SystemFailed;
+        }
+        if (std::fflush(m_stream) != 0 || std::ferror(m_stream))
+            return system_failed();
         mode_t mode = attributes.mode;
         // Owner first: a change of owner clears the set-id bits. When it is refused,
         // they are not given to a file that is now ours.
         if (attributes.owner && ::fchown(m_descriptor, attributes.owner->first, attributes.owner->second) != 0)
             mode &= ~mode_t(S_ISUID | S_ISGID);
         if (::fchmod(m_descriptor, mode) != 0 || ::fsync(m_descriptor) != 0 || close() != 0)
-            return FillResult::SystemFailed;
+            return system_failed();
         return FillResult::Done;
     }
 
 private:
+    FillResult system_failed()
+    {
+        m_error = failure_reason();
+        return FillResult::SystemFailed;
+    }
+
     int close()
     {
         int result = 0;
@@ -170,6 +189,7 @@ private:
     std::optional<OwnedName> m_name; // the file's name while it is ours
     int m_descriptor = -1; // open for writing until closed
     std::FILE* m_stream = nullptr; // over m_descriptor once filling began
+    int m_error = 0; // errno of the step that failed
 };
 
 // Syncs the directory that holds path, so that a rename in it reaches the disk. The
@@ -185,46 +205,82 @@ void sync_directory_of(const std::string& path)
     ::close(directory);
 }
 
-// Step (1): a second name for file's old content, beside it.
-std::optional<OwnedName> keep_old_content(const std::string& file, const Attributes& attributes)
+// Step (1): a second name for file's old content, beside it. Nothing when it cannot
+// be made, with error set to why.
+std::optional<OwnedName> keep_old_content(const std::string& file, const Attributes& attributes, int& error)
 {
-    int link_error = 0;
     auto linked = make_sibling(file, [&](const std::string& candidate) {
-        link_error = ::link(file.c_str(), candidate.c_str()) == 0 ? 0 : errno;
-        return link_error;
-    });
+        return ::link(file.c_str(), candidate.c_str()) == 0 ? 0 : errno;
+    }, error);
     if (linked)
         return linked;
     // Only a file system without hard links is worth a copy; any other refusal (a
     // read-only directory, no room) would refuse the copy as well.
-    if (link_error != EPERM && link_error != ENOTSUP && link_error != EOPNOTSUPP && link_error != EMLINK)
+    if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP && error != EMLINK)
         return std::nullopt;
     NewFile copy(file);
-    if (!copy.created())
+    if (!copy.created()) {
+        error = copy.error();
         return std::nullopt;
+    }
     std::FILE* source = std::fopen(file.c_str(), "rb");
-    if (!source)
+    if (!source) {
+        error = errno;
         return std::nullopt;
+    }
     auto result = copy.fill([source](std::FILE* stream) { return copy_stream(source, stream); }, attributes);
     std::fclose(source);
-    if (result != FillResult::Done)
+    if (result != FillResult::Done) {
+        error = copy.error();
         return std::nullopt;
+    }
     return copy.take_name();
 }
 
+// A device or a pipe: no file can stand in for it, so it is written as it is. A
+// pipe that nobody reads would block the open for as long as that lasts; it is
+// opened without waiting, and refused.
 ReplaceResult write_in_place(const std::string& file, const ContentWriter& write_content)
 {
-    std::FILE* output = std::fopen(file.c_str(), "wb");
-    if (!output) {
-        show_alert("Error opening file", ALERT_ERROR);
+    int descriptor = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno == ENXIO) {
+            show_alert("Error opening file\n" + file + ": nothing is reading from this pipe", ALERT_ERROR);
+            return ReplaceResult::OpenFailed;
+        }
+        report_file_failure("Error opening file", file, errno);
         return ReplaceResult::OpenFailed;
     }
-    int failed = write_content(output);
-    if (std::fclose(output) != 0 && !failed) {
-        show_alert("Error writing file", ALERT_ERROR);
-        failed = 1;
+    // From here the writes wait for the reader, as on any pipe.
+    int flags = ::fcntl(descriptor, F_GETFL);
+    std::FILE* output = flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : ::fdopen(descriptor, "wb");
+    if (!output) {
+        report_file_failure("Error opening file", file, failure_reason());
+        ::close(descriptor);
+        return ReplaceResult::OpenFailed;
     }
-    return failed ? ReplaceResult::WriteFailed : ReplaceResult::Replaced;
+    errno = 0;
+    int written = write_content(output);
+    int error = written > 0 ? written : 0;
+    if (written == 0 && (std::fflush(output) != 0 || std::ferror(output)))
+        error = failure_reason();
+    if (std::fclose(output) != 0 && written == 0 && error == 0)
+        error = failure_reason();
+    if (error != 0)
+        report_file_failure("Error writing file", file, error);
+    return written != 0 || error != 0 ? ReplaceResult::WriteFailed : ReplaceResult::Replaced;
+}
+
+// Why a target names no file that could be written: what the system says of the
+// name, or that it is a directory.
+int unwritable_name_reason(const std::string& path)
+{
+    struct stat status {};
+    if (path.empty())
+        return ENOENT;
+    if (::stat(path.c_str(), &status) != 0)
+        return errno;
+    return EISDIR;
 }
 
 mode_t created_mode()
@@ -236,17 +292,22 @@ mode_t created_mode()
 
 } // namespace
 
+void report_file_failure(std::string_view message, const std::string& path, int error)
+{
+    show_alert(std::string(message) + "\n" + path + ": " + std::strerror(error), ALERT_ERROR);
+}
+
 int copy_stream(std::FILE* source, std::FILE* output)
 {
     char buffer[65536];
-    bool failed = false;
-    while (!failed) {
+    for (;;) {
         auto count = std::fread(buffer, 1, sizeof buffer, source);
-        failed = count > 0 && std::fwrite(buffer, 1, count, output) != count;
+        if (count > 0 && std::fwrite(buffer, 1, count, output) != count)
+            return failure_reason();
         if (count < sizeof buffer)
             break;
     }
-    return failed || std::ferror(source) ? 1 : 0;
+    return std::ferror(source) ? failure_reason() : 0;
 }
 
 std::optional<std::string> follow_links(const std::string& path)
@@ -273,7 +334,7 @@ ReplaceResult replace_file(const std::string& target, BackupNamer backup_name, c
     // A directory is no file to write over, and renaming it away would be wrong; a
     // name ending in a slash names no file either.
     if (!file || file->empty() || file->back() == '/' || (exists && S_ISDIR(status.st_mode))) {
-        show_alert("Error opening file", ALERT_ERROR);
+        report_file_failure("Error opening file", file ? *file : target, unwritable_name_reason(file ? *file : target));
         return ReplaceResult::OpenFailed;
     }
     if (exists && !S_ISREG(status.st_mode))
@@ -288,16 +349,17 @@ ReplaceResult replace_file(const std::string& target, BackupNamer backup_name, c
 
     std::optional<OwnedName> old_content;
     if (backup_name && exists && status.st_size > 0) {
-        old_content = keep_old_content(*file, attributes);
+        int error = 0;
+        old_content = keep_old_content(*file, attributes, error);
         if (!old_content) {
-            show_alert("Unable to create a backup", ALERT_ERROR);
+            report_file_failure("Unable to create a backup", backup_name(*file), error);
             return ReplaceResult::BackupFailed;
         }
     }
 
     NewFile content(*file);
     if (!content.created()) {
-        show_alert("Error opening file", ALERT_ERROR);
+        report_file_failure("Error opening file", *file, content.error());
         return ReplaceResult::OpenFailed;
     }
     switch (content.fill(write_content, attributes)) {
@@ -306,11 +368,11 @@ ReplaceResult replace_file(const std::string& target, BackupNamer backup_name, c
     case FillResult::ContentFailed:
         return ReplaceResult::WriteFailed;
     case FillResult::SystemFailed:
-        show_alert("Error writing file", ALERT_ERROR);
+        report_file_failure("Error writing file", *file, content.error());
         return ReplaceResult::WriteFailed;
     }
     if (std::rename(content.path().c_str(), file->c_str()) != 0) {
-        show_alert("Error writing file", ALERT_ERROR);
+        report_file_failure("Error writing file", *file, errno);
         return ReplaceResult::WriteFailed;
     }
     content.take_name().keep();
@@ -322,14 +384,16 @@ ReplaceResult replace_file(const std::string& target, BackupNamer backup_name, c
     // From here the old content must survive under some name whatever fails (4).
     std::string kept = old_content->path();
     old_content->keep();
-    if (std::rename(kept.c_str(), backup_name(*file).c_str()) == 0) {
+    std::string backup = backup_name(*file);
+    if (std::rename(kept.c_str(), backup.c_str()) == 0) {
         sync_directory_of(*file);
         return ReplaceResult::Replaced;
     }
+    int error = errno;
     // FIXME: when even this rename fails, the old content stays under its hidden name.
     std::rename(kept.c_str(), file->c_str());
     sync_directory_of(*file);
-    show_alert("Unable to create a backup", ALERT_ERROR);
+    report_file_failure("Unable to create a backup", backup, error);
     return ReplaceResult::BackupFailed;
 }
 

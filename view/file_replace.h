@@ -7,11 +7,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace view {
 
-/// How a replacement ended. Every failure has been reported with show_alert, and
-/// leaves the target and its backup as they were, with no new file left behind.
+/// How a replacement ended. Every failure has been reported with show_alert, its
+/// message followed by a second line "PATH: REASON" (the file concerned and the
+/// system's reason), and leaves the target and its backup as they were, with no new
+/// file left behind.
 enum class ReplaceResult {
     Replaced, // the target holds the new content (and its old content is the backup)
     OpenFailed, // "Error opening file": no new file could be made beside the target
@@ -19,7 +22,9 @@ enum class ReplaceResult {
     WriteFailed, // the content could not be written, flushed or put in place
 };
 
-/// Writes the new content into stream; returns 0, or 1 after reporting the failure.
+/// Writes the new content into stream; returns 0, the errno of a failed write to
+/// stream (which replace_file reports as "Error writing file" with the file's
+/// path), or -1 after reporting a failure of its own.
 using ContentWriter = std::function<int(std::FILE* stream)>;
 
 /// Gives the backup path of a file (the file's own path in, its backup's out).
@@ -31,12 +36,18 @@ using BackupNamer = std::string (*)(const std::string& path);
 /// system allows), or for a new target the mode a plain create gives under the
 /// umask. With backup_name, an existing non-empty file first becomes its backup
 /// (backup_name of the file's own path, so beside it). A target that is a device or
-/// a pipe is written in place, as no file can stand in for it; a directory, or a
-/// chain of links that never ends, is "Error opening file".
+/// a pipe is written in place, as no file can stand in for it (a pipe that nothing
+/// reads from is refused at once); a directory, or a chain of links that never
+/// ends, is "Error opening file".
 ReplaceResult replace_file(const std::string& target, BackupNamer backup_name, const ContentWriter& write_content);
 
-/// Copies source from where it stands to its end into output. Returns 0, or 1 at a
-/// failed read or write, which it does not report.
+/// Shows a Write's failure box: message, then on a second line the path concerned
+/// and the system's reason for error ("PATH: REASON").
+void report_file_failure(std::string_view message, const std::string& path, int error);
+
+/// Copies source from where it stands to its end into output. Returns 0, or the
+/// errno of a failed read or write (ferror of source tells which), which it does
+/// not report.
 int copy_stream(std::FILE* source, std::FILE* output);
 
 /// The file path names once every symbolic link at its end is followed (relative

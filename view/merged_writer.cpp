@@ -22,6 +22,7 @@
 #include "view/row_mapping.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace view {
@@ -48,10 +49,8 @@ WriteResult write_line_range(MergedOutput& output, const LineStore& lines, LineN
     from = std::max<LineNumber>(from, 0);
     to = std::min<LineNumber>(to, lines.line_count() - 1);
     for (LineNumber i = from; i <= to; ++i) {
-        if (!write_line(output, lines, i)) {
-            show_alert("Error writing file", ALERT_ERROR);
+        if (!write_line(output, lines, i))
             return WriteResult::NotWritten;
-        }
     }
     return WriteResult::Written;
 }
@@ -116,10 +115,8 @@ WriteResult write_merged_text(const Comparison& comparison, std::FILE* stream, M
     if (write_line_range(output, lines1, next, count1 - 1) == WriteResult::NotWritten)
         return WriteResult::NotWritten;
     // A full device shows up when the buffer goes out, not at the write that filled it.
-    if (std::fflush(stream) != 0 || std::ferror(stream)) {
-        show_alert("Error writing file", ALERT_ERROR);
+    if (std::fflush(stream) != 0 || std::ferror(stream))
         return WriteResult::NotWritten;
-    }
     return WriteResult::Written;
 }
 
@@ -165,14 +162,16 @@ static WriteResult copy_file1_to(const Comparison& comparison, const std::string
         return WriteResult::NotWritten;
     std::FILE* source = std::fopen(file1.path.c_str(), "rb");
     if (!source) {
-        show_alert("Error opening file", ALERT_ERROR);
+        report_file_failure("Error opening file", file1.path, errno);
         return WriteResult::NotWritten;
     }
-    auto copy = [source](std::FILE* output) {
-        if (copy_stream(source, output) == 0)
-            return 0;
-        show_alert("Error writing file", ALERT_ERROR);
-        return 1;
+    // A failed write is the target's to report; a failed read is File 1's.
+    auto copy = [source, &file1](std::FILE* output) {
+        int error = copy_stream(source, output);
+        if (error == 0 || !std::ferror(source))
+            return error;
+        report_file_failure("Error writing file", file1.path, error);
+        return -1;
     };
     auto result = replace_file(target, nullptr, copy);
     std::fclose(source);
@@ -187,9 +186,12 @@ WriteResult write_merged_file(const Comparison& comparison, const std::string& t
         show_alert("You have unresolved difference(s) !", ALERT_ERROR);
         return WriteResult::NotWritten;
     }
-    // replace_file's content writers answer 0 or 1.
+    // replace_file's content writers answer 0 or the errno of the failed write.
     auto result = replace_file(target, backup == Backup::Keep ? backup_path_for : nullptr, [&comparison, ends](std::FILE* stream) {
-        return write_merged_text(comparison, stream, ends) == WriteResult::Written ? 0 : 1;
+        errno = 0;
+        if (write_merged_text(comparison, stream, ends) == WriteResult::Written)
+            return 0;
+        return errno != 0 ? errno : EIO;
     });
     if (result == ReplaceResult::WriteFailed)
         show_alert("Unable to merge files", ALERT_ERROR);

@@ -44,8 +44,8 @@ WriteResult write_merged_file(const Comparison& comparison, const std::string& t
     MergedLineEnds ends = MergedLineEnds::CrLf);
 
 /// Writes the merged text of comparison's file1 and file2 to stream, its lines
-/// ended as ends says; NotWritten when a write failed (reported as "Error writing
-/// file").
+/// ended as ends says; NotWritten when a write failed, with errno saying why (the
+/// caller reports it: it knows the path).
 WriteResult write_merged_text(const Comparison& comparison, std::FILE* stream, MergedLineEnds ends = MergedLineEnds::CrLf);
 
 /// The merged text's stream and line-end rule, carried from one range of lines to
@@ -58,7 +58,7 @@ struct MergedOutput {
 };
 
 /// Writes lines from .. to (0-based, none when from > to) of lines to output;
-/// NotWritten after reporting "Error writing file" at the first failure.
+/// NotWritten at the first failed write, with errno saying why.
 WriteResult write_line_range(MergedOutput& output, const LineStore& lines, LineNumber from, LineNumber to);
 
 /// The backup path of target: its whole name with ".bak" added ("t.c" gives

@@ -149,7 +149,7 @@ TEST_F(Duoscan, OutputModeTargets)
     std::filesystem::create_directories(at("folder"));
     ProcessResult folder = run({ "-o", "folder", "one", "two" }, "pick-left write quit");
     EXPECT_EQ(folder.status, 1);
-    EXPECT_EQ(folder.err, "duoscan: message box: Error opening file\n");
+    EXPECT_EQ(folder.err, "duoscan: message box: Error opening file\n" + at("folder") + ": Is a directory\n");
 
     // A file name that looks like an option, after "--".
     write("-w", "a\nz\n");

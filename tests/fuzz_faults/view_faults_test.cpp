@@ -205,9 +205,10 @@ TEST_F(ViewFaults, WriteToATargetThatCannotTakeTheFileLosesNothing)
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        { "4.1 directory", dir.at("target.d"), { "Error opening file" } },
-        { "4.2 missing directory", dir.at("missing/merged.txt"), { "Error opening file" } },
-        { "4.3 full device", "/dev/full", { "Error writing file", "Unable to merge files" } },
+        { "4.1 directory", dir.at("target.d"), { "Error opening file\n" + dir.at("target.d") + ": Is a directory" } },
+        { "4.2 missing directory", dir.at("missing/merged.txt"),
+            { "Error opening file\n" + dir.at("missing/merged.txt") + ": No such file or directory" } },
+        { "4.3 full device", "/dev/full", { "Error writing file\n/dev/full: No space left on device", "Unable to merge files" } },
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.id);

@@ -10,6 +10,7 @@
 #include "view/comparison.h"
 #include "view/diff_table.h"
 #include "view/file_record.h"
+#include "view/file_replace.h"
 #include "view/merged_writer.h"
 #include "view/navigation.h"
 
@@ -137,14 +138,24 @@ protected:
     std::vector<std::vector<DiffRecord>> tables_before;
 };
 
-const std::vector<std::string> WRITE_FAILED { "Error writing file", "Unable to merge files" };
-const std::vector<std::string> BACKUP_FAILED { "Unable to create a backup" };
+// The boxes of a failed write of path, and of a backup of path that could not be
+// made, for the system's reason.
+std::vector<std::string> write_failed(const std::string& path, const std::string& reason)
+{
+    return { "Error writing file\n" + path + ": " + reason, "Unable to merge files" };
+}
+
+std::vector<std::string> backup_failed(const std::string& path, const std::string& reason)
+{
+    return { "Unable to create a backup\n" + path + ".bak: " + reason };
+}
 
 } // namespace
 
 TEST_F(WriteFaults, EveryFailureLeavesTargetAndBackupAsTheyWere)
 {
     const auto merged_size = static_cast<rlim_t>(with_crlf(RIGHT).size());
+    const std::string target = dir.at("merged.txt");
     struct Case {
         const char* id;
         std::optional<rlim_t> size_limit; // the device fills up at this many bytes
@@ -154,14 +165,14 @@ TEST_F(WriteFaults, EveryFailureLeavesTargetAndBackupAsTheyWere)
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        { "1.1 full at the first line", 0, {}, 0, 0, WRITE_FAILED },
-        { "1.2 full mid-way", 150000, {}, 0, 0, WRITE_FAILED },
-        { "1.3 full at the final flush", merged_size - 1, {}, 0, 0, WRITE_FAILED },
-        { "1.4 sync fails", {}, FileCall::Fsync, EIO, 0, WRITE_FAILED },
-        { "1.5 rename into place fails", {}, FileCall::Rename, EIO, 0, WRITE_FAILED },
-        { "1.6 rename to the backup fails", {}, FileCall::Rename, EIO, 1, BACKUP_FAILED },
-        { "1.7 link refused", {}, FileCall::Link, EACCES, 0, BACKUP_FAILED },
-        { "1.8 no links, and no room for a copy", 0, FileCall::Link, EPERM, 0, BACKUP_FAILED },
+        { "1.1 full at the first line", 0, {}, 0, 0, write_failed(target, "File too large") },
+        { "1.2 full mid-way", 150000, {}, 0, 0, write_failed(target, "File too large") },
+        { "1.3 full at the final flush", merged_size - 1, {}, 0, 0, write_failed(target, "File too large") },
+        { "1.4 sync fails", {}, FileCall::Fsync, EIO, 0, write_failed(target, "Input/output error") },
+        { "1.5 rename into place fails", {}, FileCall::Rename, EIO, 0, write_failed(target, "Input/output error") },
+        { "1.6 rename to the backup fails", {}, FileCall::Rename, EIO, 1, backup_failed(target, "Input/output error") },
+        { "1.7 link refused", {}, FileCall::Link, EACCES, 0, backup_failed(target, "Permission denied") },
+        { "1.8 no links, and no room for a copy", 0, FileCall::Link, EPERM, 0, backup_failed(target, "File too large") },
     };
     const auto names_before = top_names();
     for (const auto& row : cases) {
@@ -174,7 +185,7 @@ TEST_F(WriteFaults, EveryFailureLeavesTargetAndBackupAsTheyWere)
             std::optional<FileSizeLimit> limit;
             if (row.size_limit)
                 limit.emplace(*row.size_limit);
-            written = write_merged_file(comparison, dir.at("merged.txt")) == WriteResult::Written;
+            written = write_merged_file(comparison, target) == WriteResult::Written;
         }
         EXPECT_FALSE(written);
         if (row.call) {
@@ -224,7 +235,8 @@ TEST_F(WriteFaults, ALinkedTargetReplacesTheFileItPointsTo)
         fail_file_call(FileCall::Rename, EIO);
         EXPECT_EQ(write_merged_file(comparison, target), WriteResult::NotWritten);
         EXPECT_TRUE(disarm_file_call_fault());
-        EXPECT_EQ(alerts.texts(), WRITE_FAILED);
+        // The box names the file that was being written, at the end of the links.
+        EXPECT_EQ(alerts.texts(), write_failed(follow_links(target).value_or(""), "Input/output error"));
         expect_nothing_changed();
 
         alerts.clear();
@@ -246,11 +258,17 @@ TEST_F(WriteFaults, TargetsThatNameNoFileAreNotOpened)
     std::filesystem::create_symlink("loop-b", dir.at("loop-a"));
     std::filesystem::create_symlink("loop-a", dir.at("loop-b"));
     const auto names_before = top_names();
-    for (const std::string& target : { dir.at("loop-a"), dir.at("merged.txt") + "/", dir.at("new/"), std::string() }) {
+    const std::pair<std::string, const char*> targets_and_reasons[] = {
+        { dir.at("loop-a"), "Too many levels of symbolic links" },
+        { dir.at("merged.txt") + "/", "Not a directory" },
+        { dir.at("new/"), "No such file or directory" },
+        { std::string(), "No such file or directory" },
+    };
+    for (const auto& [target, reason] : targets_and_reasons) {
         SCOPED_TRACE(target);
         alerts.clear();
         EXPECT_EQ(write_merged_file(comparison, target), WriteResult::NotWritten);
-        EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file" });
+        EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file\n" + target + ": " + reason });
         expect_nothing_changed();
         EXPECT_EQ(top_names(), names_before);
     }
@@ -285,7 +303,9 @@ TEST_F(WriteFaults, ReadOnlyDirectoryKeepsEverything)
         return report;
     });
 
-    EXPECT_EQ(report, "refused|Unable to create a backup\nrefused|Error opening file\n");
+    EXPECT_EQ(report,
+        "refused|Unable to create a backup\n" + dir.at("ro/merged.txt.bak") + ": Permission denied\n"
+        "refused|Error opening file\n" + dir.at("ro/new.txt") + ": Permission denied\n");
     EXPECT_EQ(read_file(dir.at("ro/merged.txt")), "old target\n");
     EXPECT_EQ(read_file(dir.at("ro/merged.txt.bak")), "old backup\n");
     EXPECT_EQ(names_in(dir.at("ro")), (std::vector<std::string> { "merged.txt", "merged.txt.bak" }));

@@ -8,7 +8,9 @@
 
 #include <filesystem>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace view;
 
@@ -58,10 +60,18 @@ TEST_F(Writer, FailedCopyIsReported)
 {
     load("one\n", "two\n");
     write_merged_file(comparison, dir.at("no/such/dir/out"));
-    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file" });
+    EXPECT_EQ(alerts.texts(),
+        std::vector<std::string> { "Error opening file\n" + dir.at("no/such/dir/out") + ": No such file or directory" });
     alerts.clear();
     write_merged_file(comparison, "/dev/full");
-    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error writing file" });
+    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error writing file\n/dev/full: No space left on device" });
+
+    // File 1 gone from disk since its load: the copy has no source.
+    alerts.clear();
+    std::filesystem::remove(path1);
+    write_merged_file(comparison, dir.at("out"));
+    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file\n" + path1 + ": No such file or directory" });
+    EXPECT_FALSE(file_exists(dir.at("out")));
 }
 
 TEST_F(Writer, UnpickedChangeBlocksTheWrite)
@@ -284,7 +294,7 @@ TEST_F(Writer, FailedBackupRenameLeavesTheTarget)
     ::mkdir(dir.at("t.txt.bak").c_str(), 0755); // a file cannot replace a directory
     dir.write("t.txt.bak/inside", "x");
     write_merged_file(comparison, target);
-    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Unable to create a backup" });
+    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Unable to create a backup\n" + target + ".bak: Is a directory" });
     EXPECT_EQ(read_file(target), "current");
     EXPECT_EQ(read_file(dir.at("t.txt.bak/inside")), "x");
 }
@@ -294,13 +304,42 @@ TEST_F(Writer, TargetThatCannotBeOpened)
     load("a\n", "b\n");
     set_tables_from_output("1c1\n< a\n---\n> b\n");
     pick_all(comparison, Pane::Left);
-    for (auto& target : { dir.at("missing/out.txt"), dir.path().string() }) {
+    const std::pair<std::string, const char*> targets_and_reasons[] = {
+        { dir.at("missing/out.txt"), "No such file or directory" },
+        { dir.path().string(), "Is a directory" },
+    };
+    for (auto& [target, reason] : targets_and_reasons) {
         SCOPED_TRACE(target);
         alerts.clear();
         write_merged_file(comparison, target);
-        EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file" });
+        EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file\n" + target + ": " + reason });
     }
     EXPECT_FALSE(file_exists(dir.path().string() + ".bak"));
+}
+
+TEST_F(Writer, PipeTargetIsWrittenOnlyWhileSomethingReadsIt)
+{
+    // Given a named pipe as the target, we should refuse at once while nothing
+    // reads from it (the open would wait for a reader for ever), and write the
+    // merged text into it while something does.
+    load("a\n", "b\n");
+    set_tables_from_output("1c1\n< a\n---\n> b\n");
+    pick_all(comparison, Pane::Right);
+    auto pipe = dir.at("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(write_merged_file(comparison, pipe), WriteResult::NotWritten);
+    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file\n" + pipe + ": nothing is reading from this pipe" });
+
+    alerts.clear();
+    int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(write_merged_file(comparison, pipe), WriteResult::Written);
+    EXPECT_TRUE(alerts.alerts().empty());
+    char bytes[16] = {};
+    EXPECT_EQ(::read(reader, bytes, sizeof bytes), 3);
+    EXPECT_EQ(std::string(bytes), "b\r\n");
+    ::close(reader);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3) << "one, two, the pipe";
 }
 
 TEST_F(Writer, TargetInReadOnlyDirectoryKeepsBackupOrNothing)
@@ -314,7 +353,7 @@ TEST_F(Writer, TargetInReadOnlyDirectoryKeepsBackupOrNothing)
     auto target = dir.write("ro/out.txt", "current");
     ::chmod(dir.at("ro").c_str(), 0555);
     write_merged_file(comparison, target);
-    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Unable to create a backup" });
+    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Unable to create a backup\n" + target + ".bak: Permission denied" });
     EXPECT_EQ(read_file(target), "current");
 }
 
@@ -332,7 +371,8 @@ TEST_F(Writer, FailedWriteIsReportedTwice)
         set_tables_from_output(std::to_string(lines) + "a" + std::to_string(lines + 1) + "\n> extra\n");
         alerts.clear();
         write_merged_file(comparison, "/dev/full");
-        EXPECT_EQ(alerts.texts(), (std::vector<std::string> { "Error writing file", "Unable to merge files" }));
+        EXPECT_EQ(alerts.texts(),
+            (std::vector<std::string> { "Error writing file\n/dev/full: No space left on device", "Unable to merge files" }));
     }
 }
 
