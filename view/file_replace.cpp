@@ -1,30 +1,49 @@
 // Whole-file replacement: the new content goes to a fresh file in the target's
-// directory and is renamed over the target once written, flushed and synced.
+// directory and is renamed over the target once written, flushed and synced; a
+// target that no fresh file can stand in for is rewritten in place after a synced
+// copy of its old content.
 //
 // The steps, with F the file the target names (links followed), N the new file,
 // K a second name for F's old content and B the backup:
 //  (1) With a backup due, K is made first: a hard link to F, or, where the file
 //      system has no links, a synced copy. Failure: nothing was made.
-//  (2) The content is written to N, flushed, given F's owner and mode, synced and
-//      closed. Failure: N and K are removed.
+//  (2) N is given F's owner and group, filled, given F's extended attributes (its
+//      ACL among them) and mode, synced and closed. Failure: N and K are removed.
+//      When the system refuses N any of F's attributes, N and K are removed and F
+//      is rewritten in place instead (5).
 //  (3) N is renamed over F; from here F holds all of the new content. Failure: N
 //      and K are removed.
 //  (4) K is renamed to B, which replaces an older backup in one step. Failure: K is
 //      renamed back over F, which so regains its old content, and B is untouched.
-// Invariants: F's name always holds either its old content or all of the new one;
-// B changes only by a rename; K is removed only while F still holds the old content.
+//  (5) In place, for an F with more than one name (a rename would part them), or
+//      one whose attributes N cannot carry or that cannot all be read: K is a synced
+//      copy of F (none for an empty F), then F itself is truncated, rewritten and
+//      synced. Failure: F is rewritten from K. Then K is renamed to B when a backup
+//      is due (failure: F is rewritten from K) and removed otherwise.
+// Invariants: F's name always holds either its old content or all of the new one,
+// except during (5), while K holds the old content whole; B changes only by a
+// rename; K is removed only while F holds whole content, old or new (and the new
+// only when no backup is due). SIGTERM, SIGINT and SIGHUP keep to the same rules
+// (write_signals.h): during (1) to (4) they remove N, and K or rename it to B; during
+// (5) they wait until F is whole.
 #include "view/file_replace.h"
 
 #include "engine/alert.h"
+#include "view/write_signals.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <random>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace view {
@@ -107,26 +126,139 @@ std::optional<OwnedName> make_sibling(const std::string& path, Make make, int& e
     return std::nullopt;
 }
 
+// One extended attribute of a file: its name and its value's bytes.
+struct ExtendedAttribute {
+    std::string name;
+    std::string value;
+};
+
 // What a file takes over from the one it replaces.
 struct Attributes {
-    mode_t mode; // permission bits
-    std::optional<std::pair<uid_t, gid_t>> owner; // set when it is not ours
+    bool replaces = false; // an existing file is replaced: the fields below are its
+    mode_t mode = 0; // permission, set-id and sticky bits
+    uid_t owner = 0;
+    gid_t group = 0;
+    std::vector<ExtendedAttribute> extended; // all of them, the ACL among them
 };
+
+// How far a file must take over the attributes it is given.
+enum class Carry {
+    All, // all of them, or the file cannot stand in for the one it replaces
+    AsAllowed, // as far as the system allows, nothing widened (a copy of old content)
+};
+
+// The names of the extended attributes of the file descriptor has open (or of path
+// when descriptor is -1); nothing when they cannot be listed. A file system without
+// them gives none.
+std::optional<std::vector<std::string>> extended_names(int descriptor, const std::string& path)
+{
+    std::string names;
+    for (;;) {
+        ssize_t size = descriptor >= 0 ? ::flistxattr(descriptor, nullptr, 0) : ::listxattr(path.c_str(), nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? std::optional(std::vector<std::string> {}) : std::nullopt;
+        names.resize(static_cast<std::size_t>(size));
+        size = descriptor >= 0 ? ::flistxattr(descriptor, names.data(), names.size())
+                               : ::listxattr(path.c_str(), names.data(), names.size());
+        if (size >= 0) {
+            names.resize(static_cast<std::size_t>(size));
+            break;
+        }
+        if (errno != ERANGE) // ERANGE: the list grew meanwhile
+            return std::nullopt;
+    }
+    std::vector<std::string> result;
+    for (std::size_t at = 0; at < names.size();) {
+        std::size_t end = names.find('\0', at);
+        if (end == std::string::npos)
+            end = names.size();
+        if (end > at)
+            result.push_back(names.substr(at, end - at));
+        at = end + 1;
+    }
+    return result;
+}
+
+// The attributes of the file at path, whose status is given. extended_known tells
+// whether all of its extended attributes could be read.
+Attributes attributes_of(const std::string& path, const struct stat& status, bool& extended_known)
+{
+    Attributes attributes { true, status.st_mode & 07777, status.st_uid, status.st_gid, {} };
+    extended_known = false;
+    auto names = extended_names(-1, path);
+    if (!names)
+        return attributes;
+    for (const std::string& name : *names) {
+        std::string value;
+        for (;;) {
+            ssize_t size = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
+            if (size < 0 && errno == ENODATA)
+                break; // removed meanwhile
+            if (size < 0) {
+                attributes.extended.clear();
+                return attributes;
+            }
+            value.resize(static_cast<std::size_t>(size));
+            size = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+            if (size >= 0) {
+                value.resize(static_cast<std::size_t>(size));
+                attributes.extended.push_back({ name, value });
+                break;
+            }
+            if (errno != ERANGE) {
+                attributes.extended.clear();
+                return attributes;
+            }
+        }
+    }
+    extended_known = true;
+    return attributes;
+}
+
+// Gives the file descriptor has open exactly the extended attributes given: those
+// it has beyond them (an ACL inherited from its directory) are removed, except the
+// security modules' own. False at the first refusal.
+bool set_extended_attributes(int descriptor, const std::vector<ExtendedAttribute>& extended)
+{
+    auto own = extended_names(descriptor, {});
+    if (!own)
+        return false;
+    for (const std::string& name : *own) {
+        bool wanted = std::any_of(extended.begin(), extended.end(), [&](const ExtendedAttribute& a) { return a.name == name; });
+        if (!wanted && name.rfind("security.", 0) != 0 && ::fremovexattr(descriptor, name.c_str()) != 0)
+            return false;
+    }
+    for (const ExtendedAttribute& attribute : extended) {
+        if (::fsetxattr(descriptor, attribute.name.c_str(), attribute.value.data(), attribute.value.size(), 0) != 0)
+            return false;
+    }
+    return true;
+}
 
 enum class FillResult {
     Done,
     ContentFailed, // the content writer failed and reported it
     SystemFailed, // a write, flush, sync or close failed; not reported yet
+    CannotCarry, // Carry::All, and the system refused an attribute
 };
+
+// Tells the signal record which hidden name a file being made has: its name before
+// the file exists, and "" when that name was not made after all.
+using NameRecorder = std::function<void(const std::string& name)>;
 
 // A new, empty file beside a path, open for writing; removed unless kept.
 class NewFile {
 public:
-    explicit NewFile(const std::string& beside)
+    explicit NewFile(const std::string& beside, const NameRecorder& record_name)
     {
-        auto name = make_sibling(beside, [this](const std::string& candidate) {
+        auto name = make_sibling(beside, [&](const std::string& candidate) {
+            record_name(candidate);
             m_descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            return m_descriptor < 0 ? errno : 0;
+            if (m_descriptor >= 0)
+                return 0;
+            int error = errno;
+            record_name({});
+            return error;
         }, m_error);
         if (name)
             m_name.emplace(std::move(*name));
@@ -141,9 +273,27 @@ public:
     const std::string& path() const { return m_name->path(); }
     OwnedName take_name() { return std::move(*m_name); }
 
-    /// Writes the content, gives the file its attributes, syncs and closes it.
-    FillResult fill(const ContentWriter& write_content, const Attributes& attributes)
+    /// Gives the file the owner and group it replaces, writes the content, gives it
+    /// the extended attributes and the mode, syncs and closes it. The order
+    /// matters: a change of owner clears the set-id bits and file capabilities, a
+    /// write by anyone but root clears them too, and the mode comes last so that
+    /// the ACL's mask is the old file's group bits.
+    FillResult fill(const ContentWriter& write_content, const Attributes& attributes, Carry carry)
     {
+        struct stat own {};
+        if (::fstat(m_descriptor, &own) != 0)
+            return system_failed();
+        bool owner_kept = true;
+        bool group_kept = true;
+        if (attributes.replaces) {
+            // Separately: a member of a group may give a file that group, never another owner.
+            owner_kept = own.st_uid == attributes.owner || ::fchown(m_descriptor, attributes.owner, gid_t(-1)) == 0;
+            if (!owner_kept && carry == Carry::All)
+                return cannot_carry();
+            group_kept = own.st_gid == attributes.group || ::fchown(m_descriptor, uid_t(-1), attributes.group) == 0;
+            if (!group_kept && carry == Carry::All)
+                return cannot_carry();
+        }
         m_stream = ::fdopen(m_descriptor, "wb");
         if (!m_stream)
             return system_failed();
@@ -158,11 +308,20 @@ public:
         if (std::fflush(m_stream) != 0 || std::ferror(m_stream))
             return system_failed();
         mode_t mode = attributes.mode;
-        // Owner first: a change of owner clears the set-id bits. When it is refused,
-        // they are not given to a file that is now ours.
-        if (attributes.owner && ::fchown(m_descriptor, attributes.owner->first, attributes.owner->second) != 0)
-            mode &= ~mode_t(S_ISUID | S_ISGID);
-        if (::fchmod(m_descriptor, mode) != 0 || ::fsync(m_descriptor) != 0 || close() != 0)
+        if (attributes.replaces) {
+            // A copy in a group the old file was not in must not open its content to
+            // that group, through the ACL or the group bits.
+            bool extended_kept = group_kept && set_extended_attributes(m_descriptor, attributes.extended);
+            if (!extended_kept && carry == Carry::All)
+                return cannot_carry();
+            if (!owner_kept)
+                mode &= ~mode_t(S_ISUID);
+            if (!group_kept)
+                mode &= ~mode_t(S_ISGID | S_IRWXG);
+        }
+        if (::fchmod(m_descriptor, mode) != 0)
+            return attributes.replaces && carry == Carry::All ? cannot_carry() : system_failed();
+        if (::fsync(m_descriptor) != 0 || close() != 0)
             return system_failed();
         return FillResult::Done;
     }
@@ -173,7 +332,11 @@ private:
         m_error = failure_reason();
         return FillResult::SystemFailed;
     }
-
+    FillResult cannot_carry()
+    {
+        m_error = failure_reason();
+        return FillResult::CannotCarry;
+    }
     int close()
     {
         int result = 0;
@@ -205,20 +368,13 @@ void sync_directory_of(const std::string& path)
     ::close(directory);
 }
 
-// Step (1): a second name for file's old content, beside it. Nothing when it cannot
-// be made, with error set to why.
-std::optional<OwnedName> keep_old_content(const std::string& file, const Attributes& attributes, int& error)
+// A synced copy of file's content beside it, with its attributes as far as allowed
+// (5), or for a file system without hard links (1). Nothing when it cannot be made,
+// with error set to why.
+std::optional<OwnedName> copy_old_content(const std::string& file, const Attributes& attributes,
+    const NameRecorder& record_name, int& error)
 {
-    auto linked = make_sibling(file, [&](const std::string& candidate) {
-        return ::link(file.c_str(), candidate.c_str()) == 0 ? 0 : errno;
-    }, error);
-    if (linked)
-        return linked;
-    // Only a file system without hard links is worth a copy; any other refusal (a
-    // read-only directory, no room) would refuse the copy as well.
-    if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP && error != EMLINK)
-        return std::nullopt;
-    NewFile copy(file);
+    NewFile copy(file, record_name);
     if (!copy.created()) {
         error = copy.error();
         return std::nullopt;
@@ -228,13 +384,135 @@ std::optional<OwnedName> keep_old_content(const std::string& file, const Attribu
         error = errno;
         return std::nullopt;
     }
-    auto result = copy.fill([source](std::FILE* stream) { return copy_stream(source, stream); }, attributes);
+    auto result = copy.fill([source](std::FILE* stream) { return copy_stream(source, stream); }, attributes,
+        Carry::AsAllowed);
     std::fclose(source);
     if (result != FillResult::Done) {
         error = copy.error();
         return std::nullopt;
     }
     return copy.take_name();
+}
+
+// Step (1): a second name for file's old content, beside it. Nothing when it cannot
+// be made, with error set to why.
+std::optional<OwnedName> keep_old_content(const std::string& file, const Attributes& attributes,
+    const NameRecorder& record_name, int& error)
+{
+    auto linked = make_sibling(file, [&](const std::string& candidate) {
+        record_name(candidate);
+        if (::link(file.c_str(), candidate.c_str()) == 0)
+            return 0;
+        int failed = errno;
+        record_name({});
+        return failed;
+    }, error);
+    if (linked)
+        return linked;
+    // Only a file system without hard links is worth a copy; any other refusal (a
+    // read-only directory, no room) would refuse the copy as well.
+    if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP && error != EMLINK)
+        return std::nullopt;
+    return copy_old_content(file, attributes, record_name, error);
+}
+
+// Rewrites the file descriptor has open for writing from its start with what
+// write_content writes, synced: 0, the errno of a failed write, or -1 after the
+// writer reported its own failure.
+int rewrite(int descriptor, const ContentWriter& write_content)
+{
+    if (::ftruncate(descriptor, 0) != 0 || ::lseek(descriptor, 0, SEEK_SET) != 0)
+        return failure_reason();
+    int copy = ::dup(descriptor);
+    std::FILE* stream = copy < 0 ? nullptr : ::fdopen(copy, "wb");
+    if (!stream) {
+        int error = failure_reason();
+        if (copy >= 0)
+            ::close(copy);
+        return error;
+    }
+    errno = 0;
+    int written = write_content(stream);
+    if (written == 0 && (std::fflush(stream) != 0 || std::ferror(stream) || ::fsync(copy) != 0))
+        written = failure_reason();
+    if (std::fclose(stream) != 0 && written == 0)
+        written = failure_reason();
+    return written;
+}
+
+// After a failed in-place rewrite: the old content back into file from its copy
+// (none for a file that was empty), which is then removed; when even that fails,
+// the copy stays and the user is told where.
+void put_old_content_back(int descriptor, const std::string& file, std::optional<OwnedName>& copy)
+{
+    int error = rewrite(descriptor, [&](std::FILE* stream) {
+        if (!copy)
+            return 0;
+        std::FILE* source = std::fopen(copy->path().c_str(), "rb");
+        if (!source)
+            return failure_reason();
+        int failed = copy_stream(source, stream);
+        std::fclose(source);
+        return failed;
+    });
+    if (error == 0 || !copy)
+        return;
+    report_file_failure("The old content could not be put back; it is kept in " + copy->path(), file, error > 0 ? error : EIO);
+    copy->keep();
+}
+
+// Step (5): file (a regular file with the given status) rewritten in place after a
+// synced copy of its old content, which becomes the backup (when backup is not
+// empty) or is removed once the file holds the new content.
+ReplaceResult rewrite_in_place(WriteSignalGuard& guard, const std::string& file, const struct stat& status,
+    const Attributes& attributes, const std::string& backup, const ContentWriter& write_content)
+{
+    int descriptor = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        report_file_failure("Error opening file", file, errno);
+        return ReplaceResult::OpenFailed;
+    }
+    struct Closer {
+        int descriptor;
+        ~Closer() { ::close(descriptor); }
+    } closer { descriptor };
+
+    guard.set_stage(ReplaceStage::Writing);
+    std::optional<OwnedName> copy;
+    if (status.st_size > 0) {
+        int error = 0;
+        auto record = [&](const std::string& name) { guard.record_old_content(name, {}); };
+        copy = copy_old_content(file, attributes, record, error);
+        if (!copy) {
+            report_file_failure("Unable to create a backup", backup.empty() ? file : backup, error);
+            return ReplaceResult::BackupFailed;
+        }
+        sync_directory_of(file);
+    }
+
+    // The signal record never names the copy while it may be the only whole old content.
+    guard.set_stage(ReplaceStage::InPlace);
+    guard.record_old_content({}, {});
+    ReplaceResult result = ReplaceResult::Replaced;
+    int written = rewrite(descriptor, write_content);
+    if (written != 0) {
+        if (written > 0)
+            report_file_failure("Error writing file", file, written);
+        put_old_content_back(descriptor, file, copy);
+        result = ReplaceResult::WriteFailed;
+    } else if (copy && !backup.empty()) {
+        if (std::rename(copy->path().c_str(), backup.c_str()) == 0) {
+            copy->keep();
+            sync_directory_of(file);
+        } else {
+            report_file_failure("Unable to create a backup", backup, errno);
+            put_old_content_back(descriptor, file, copy);
+            result = ReplaceResult::BackupFailed;
+        }
+    }
+    copy.reset();
+    guard.set_stage(ReplaceStage::Writing);
+    return result;
 }
 
 // A device or a pipe: no file can stand in for it, so it is written as it is. A
@@ -290,6 +568,70 @@ mode_t created_mode()
     return 0666 & ~mask;
 }
 
+// Steps (1) to (4). Nothing when the new file cannot carry what file has: it must
+// then be rewritten in place, and nothing has changed.
+std::optional<ReplaceResult> replace_by_rename(WriteSignalGuard& guard, const std::string& file,
+    const Attributes& attributes, const std::string& backup, const ContentWriter& write_content)
+{
+    std::optional<OwnedName> old_content;
+    if (!backup.empty()) {
+        int error = 0;
+        auto record = [&](const std::string& name) { guard.record_old_content(name, backup); };
+        old_content = keep_old_content(file, attributes, record, error);
+        if (!old_content) {
+            report_file_failure("Unable to create a backup", backup, error);
+            return ReplaceResult::BackupFailed;
+        }
+    }
+
+    NewFile content(file, [&](const std::string& name) { guard.record_new_file(name); });
+    if (!content.created()) {
+        report_file_failure("Error opening file", file, content.error());
+        return ReplaceResult::OpenFailed;
+    }
+    switch (content.fill(write_content, attributes, Carry::All)) {
+    case FillResult::Done:
+        break;
+    case FillResult::CannotCarry:
+        return std::nullopt;
+    case FillResult::ContentFailed:
+        return ReplaceResult::WriteFailed;
+    case FillResult::SystemFailed:
+        report_file_failure("Error writing file", file, content.error());
+        return ReplaceResult::WriteFailed;
+    }
+    guard.set_stage(ReplaceStage::Renaming);
+    if (std::rename(content.path().c_str(), file.c_str()) != 0) {
+        int error = errno;
+        guard.set_stage(ReplaceStage::Writing);
+        report_file_failure("Error writing file", file, error);
+        return ReplaceResult::WriteFailed;
+    }
+    guard.set_stage(ReplaceStage::Replaced);
+    content.take_name().keep();
+    guard.record_new_file({});
+    if (!old_content) {
+        sync_directory_of(file);
+        return ReplaceResult::Replaced;
+    }
+
+    // From here the old content must survive under some name whatever fails (4).
+    std::string kept = old_content->path();
+    old_content->keep();
+    if (std::rename(kept.c_str(), backup.c_str()) == 0) {
+        guard.record_old_content({}, {});
+        sync_directory_of(file);
+        return ReplaceResult::Replaced;
+    }
+    int error = errno;
+    // FIXME: when even this rename fails, the old content stays under its hidden name.
+    if (std::rename(kept.c_str(), file.c_str()) == 0)
+        guard.record_old_content({}, {});
+    sync_directory_of(file);
+    report_file_failure("Unable to create a backup", backup, error);
+    return ReplaceResult::BackupFailed;
+}
+
 } // namespace
 
 void report_file_failure(std::string_view message, const std::string& path, int error)
@@ -340,61 +682,22 @@ ReplaceResult replace_file(const std::string& target, BackupNamer backup_name, c
     if (exists && !S_ISREG(status.st_mode))
         return write_in_place(*file, write_content);
 
-    Attributes attributes { created_mode(), std::nullopt };
-    if (exists) {
-        attributes.mode = status.st_mode & 07777;
-        if (status.st_uid != ::geteuid() || status.st_gid != ::getegid())
-            attributes.owner = std::pair { status.st_uid, status.st_gid };
+    WriteSignalGuard guard;
+    std::string backup = backup_name && exists && status.st_size > 0 ? backup_name(*file) : std::string();
+    if (!exists) {
+        Attributes created;
+        created.mode = created_mode();
+        return replace_by_rename(guard, *file, created, backup, write_content).value_or(ReplaceResult::WriteFailed);
     }
-
-    std::optional<OwnedName> old_content;
-    if (backup_name && exists && status.st_size > 0) {
-        int error = 0;
-        old_content = keep_old_content(*file, attributes, error);
-        if (!old_content) {
-            report_file_failure("Unable to create a backup", backup_name(*file), error);
-            return ReplaceResult::BackupFailed;
-        }
-    }
-
-    NewFile content(*file);
-    if (!content.created()) {
-        report_file_failure("Error opening file", *file, content.error());
-        return ReplaceResult::OpenFailed;
-    }
-    switch (content.fill(write_content, attributes)) {
-    case FillResult::Done:
-        break;
-    case FillResult::ContentFailed:
-        return ReplaceResult::WriteFailed;
-    case FillResult::SystemFailed:
-        report_file_failure("Error writing file", *file, content.error());
-        return ReplaceResult::WriteFailed;
-    }
-    if (std::rename(content.path().c_str(), file->c_str()) != 0) {
-        report_file_failure("Error writing file", *file, errno);
-        return ReplaceResult::WriteFailed;
-    }
-    content.take_name().keep();
-    if (!old_content) {
-        sync_directory_of(*file);
-        return ReplaceResult::Replaced;
-    }
-
-    // From here the old content must survive under some name whatever fails (4).
-    std::string kept = old_content->path();
-    old_content->keep();
-    std::string backup = backup_name(*file);
-    if (std::rename(kept.c_str(), backup.c_str()) == 0) {
-        sync_directory_of(*file);
-        return ReplaceResult::Replaced;
-    }
-    int error = errno;
-    // FIXME: when even this rename fails, the old content stays under its hidden name.
-    std::rename(kept.c_str(), file->c_str());
-    sync_directory_of(*file);
-    report_file_failure("Unable to create a backup", backup, error);
-    return ReplaceResult::BackupFailed;
+    bool extended_known = false;
+    Attributes attributes = attributes_of(*file, status, extended_known);
+    // A file with more names than this one keeps them all only when written in place,
+    // and so does one whose attributes are not all known.
+    if (!extended_known || status.st_nlink > 1)
+        return rewrite_in_place(guard, *file, status, attributes, backup, write_content);
+    if (auto replaced = replace_by_rename(guard, *file, attributes, backup, write_content))
+        return *replaced;
+    return rewrite_in_place(guard, *file, status, attributes, backup, write_content);
 }
 
 } // namespace view

@@ -167,6 +167,7 @@ static WriteResult copy_file1_to(const Comparison& comparison, const std::string
     }
     // A failed write is the target's to report; a failed read is File 1's.
     auto copy = [source, &file1](std::FILE* output) {
+        std::rewind(source);
         int error = copy_stream(source, output);
         if (error == 0 || !std::ferror(source))
             return error;

@@ -1,8 +1,10 @@
 // Fault injection on Write: a device that fills up at the first line, mid-way or at
 // the last flush, a sync or a rename that fails, a link the file system refuses, a
-// read-only directory, and targets that are symbolic links. For each case: the
-// messages, and that the target, its backup, File 1 and File 2 are as they were and
-// no file is left behind in the directory.
+// read-only directory, targets that are symbolic links, and the signals that end a
+// program. For each case: the messages, and that the target, its backup, File 1 and
+// File 2 are as they were and no file is left behind in the directory. And what a
+// target keeps through a Write: owner, group, mode, ACL, extended attributes and its
+// other hard links.
 #include "call_faults.h"
 #include "engine_run.h"
 #include "unprivileged_child.h"
@@ -17,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,6 +29,8 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace view;
@@ -137,6 +143,45 @@ protected:
     AlertRecorder alerts;
     std::vector<std::vector<DiffRecord>> tables_before;
 };
+
+// Whether the file system under directory keeps user extended attributes; tests of
+// what a Write keeps skip, saying why, where it does not.
+bool keeps_extended_attributes(const std::filesystem::path& directory)
+{
+    std::string probe = (directory / "xattr-probe").string();
+    write_file(probe, "");
+    bool kept = ::setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
+    std::filesystem::remove(probe);
+    return kept;
+}
+
+// What a shell command printed (standard error included), or "<failed>".
+std::string output_of(const std::string& command)
+{
+    std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return "<failed>";
+    std::string text;
+    std::array<char, 4096> block {};
+    for (std::size_t count; (count = std::fread(block.data(), 1, block.size(), pipe)) > 0;)
+        text.append(block.data(), count);
+    return ::pclose(pipe) == 0 ? text : "<failed>";
+}
+
+// The extended attribute name of path, or "<none>".
+std::string extended_attribute(const std::string& path, const char* name)
+{
+    std::array<char, 256> value {};
+    ssize_t size = ::getxattr(path.c_str(), name, value.data(), value.size());
+    return size < 0 ? "<none>" : std::string(value.data(), static_cast<std::size_t>(size));
+}
+
+struct stat status_of(const std::string& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status;
+}
 
 // The boxes of a failed write of path, and of a backup of path that could not be
 // made, for the system's reason.
@@ -310,4 +355,202 @@ TEST_F(WriteFaults, ReadOnlyDirectoryKeepsEverything)
     EXPECT_EQ(read_file(dir.at("ro/merged.txt.bak")), "old backup\n");
     EXPECT_EQ(names_in(dir.at("ro")), (std::vector<std::string> { "merged.txt", "merged.txt.bak" }));
     expect_nothing_changed();
+}
+
+TEST_F(WriteFaults, TheTargetKeepsItsOwnerGroupModeAclAndAttributes)
+{
+    // Given a target of another owner and group, with an ACL (which makes the group
+    // bits its mask) and an extended attribute, we should give the merged file all of
+    // them, with a backup and without one (a merge handed to us).
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give the target another owner";
+    if (!keeps_extended_attributes(dir.path()))
+        GTEST_SKIP() << "the file system under " << dir.path() << " keeps no extended attributes";
+    if (output_of("command -v setfacl") == "<failed>")
+        GTEST_SKIP() << "setfacl (Debian's acl package) is not installed";
+    const std::string target = dir.at("merged.txt");
+    for (Backup backup : { Backup::Keep, Backup::None }) {
+        SCOPED_TRACE(backup == Backup::Keep ? "with a backup" : "without a backup");
+        write_file(target, "old target\n");
+        write_file(dir.at("merged.txt.bak"), "old backup\n");
+        ASSERT_EQ(::chown(target.c_str(), 1234, 5000), 0);
+        ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+        ASSERT_NE(output_of("setfacl -m u:4321:rw-,g:6000:r-- " + target), "<failed>");
+        ASSERT_EQ(::setxattr(target.c_str(), "user.origin", "kept", 4, 0), 0);
+        const struct stat before = status_of(target);
+        const std::string acl_before = output_of("getfacl -cn " + target);
+        ASSERT_NE(acl_before.find("user:4321:rw-"), std::string::npos) << acl_before;
+
+        alerts.clear();
+        EXPECT_EQ(write_merged_file(comparison, target, backup), WriteResult::Written);
+        EXPECT_TRUE(alerts.texts().empty());
+        EXPECT_EQ(read_file(target), with_crlf(RIGHT));
+        const struct stat after = status_of(target);
+        EXPECT_EQ(after.st_uid, 1234u);
+        EXPECT_EQ(after.st_gid, 5000u);
+        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+        EXPECT_EQ(output_of("getfacl -cn " + target), acl_before);
+        EXPECT_EQ(extended_attribute(target, "user.origin"), "kept");
+        EXPECT_EQ(read_file(dir.at("merged.txt.bak")), backup == Backup::Keep ? "old target\n" : "old backup\n");
+        EXPECT_TRUE(std::filesystem::is_empty(dir.at("tmp")));
+    }
+}
+
+TEST_F(WriteFaults, AGroupMemberKeepsTheGroupOfASharedFile)
+{
+    // Given a folder and a file shared by a group, written by a member of that group
+    // who is not root, we should leave the file in that group with its owner and
+    // mode: another member's file is rewritten in place (its owner cannot be given
+    // to a new file), the member's own is given the group.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can set up files of other users";
+    constexpr gid_t SHARED_GROUP = 5000;
+    constexpr uid_t OTHER_MEMBER = 1234;
+    std::filesystem::create_directory(dir.at("shared"));
+    ASSERT_EQ(::chown(dir.at("shared").c_str(), OTHER_MEMBER, SHARED_GROUP), 0);
+    ASSERT_EQ(::chmod(dir.at("shared").c_str(), 0775), 0);
+    open_up_for_unprivileged(dir.path());
+    struct Row {
+        const char* id;
+        uid_t owner;
+        mode_t mode;
+    };
+    const Row rows[] = {
+        { "5.1 another member's file", OTHER_MEMBER, 0664 },
+        { "5.2 the member's own file", UNPRIVILEGED_ID, 0660 },
+    };
+    const std::string target = dir.at("shared/notes.txt");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        std::filesystem::remove(target + ".bak");
+        write_file(target, "old target\n");
+        ASSERT_EQ(::chown(target.c_str(), row.owner, SHARED_GROUP), 0);
+        ASSERT_EQ(::chmod(target.c_str(), row.mode), 0);
+
+        std::string report = report_of_unprivileged_child([&] {
+            AlertRecorder recorder;
+            std::string result = write_merged_file(comparison, target) == WriteResult::Written ? "written" : "refused";
+            for (auto& text : recorder.texts())
+                result += "|" + text;
+            return result;
+        }, { SHARED_GROUP });
+
+        EXPECT_EQ(report, "written");
+        EXPECT_EQ(read_file(target), with_crlf(RIGHT));
+        const struct stat after = status_of(target);
+        EXPECT_EQ(after.st_uid, row.owner);
+        EXPECT_EQ(after.st_gid, SHARED_GROUP);
+        EXPECT_EQ(after.st_mode & 07777, row.mode);
+        EXPECT_EQ(read_file(target + ".bak"), "old target\n");
+        EXPECT_EQ(names_in(dir.at("shared")), (std::vector<std::string> { "notes.txt", "notes.txt.bak" }));
+    }
+}
+
+TEST_F(WriteFaults, AHardLinkedTargetIsRewrittenInPlace)
+{
+    // Given a target with a second hard link, we should write the merged text into
+    // the one file both names share and keep the old text as the backup; a failure
+    // mid-way puts the old text back under both names, and a Write without a backup
+    // leaves no copy behind.
+    const std::string target = dir.at("merged.txt");
+    ASSERT_EQ(::link(target.c_str(), dir.at("also.txt").c_str()), 0);
+    const auto names_before = top_names();
+    const ino_t inode = status_of(target).st_ino;
+
+    bool written;
+    {
+        FileSizeLimit limit(150000);
+        written = write_merged_file(comparison, target) == WriteResult::Written;
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(alerts.texts(), write_failed(target, "File too large"));
+    expect_nothing_changed();
+    EXPECT_EQ(read_file(dir.at("also.txt")), "old target\n");
+    EXPECT_EQ(top_names(), names_before);
+
+    for (Backup backup : { Backup::Keep, Backup::None }) {
+        SCOPED_TRACE(backup == Backup::Keep ? "with a backup" : "without a backup");
+        write_file(target, "old target\n");
+        alerts.clear();
+        EXPECT_EQ(write_merged_file(comparison, target, backup), WriteResult::Written);
+        EXPECT_TRUE(alerts.texts().empty());
+        EXPECT_EQ(read_file(target), with_crlf(RIGHT));
+        EXPECT_EQ(read_file(dir.at("also.txt")), with_crlf(RIGHT));
+        EXPECT_EQ(status_of(target).st_ino, inode);
+        EXPECT_EQ(status_of(target).st_nlink, 2u);
+        EXPECT_EQ(read_file(dir.at("merged.txt.bak")), backup == Backup::Keep ? "old target\n" : "old backup\n");
+        EXPECT_EQ(top_names(), names_before);
+        write_file(dir.at("merged.txt.bak"), "old backup\n");
+    }
+}
+
+TEST_F(WriteFaults, EndingSignalsDuringAWriteLeaveNoHiddenFile)
+{
+    // Given a Write in a child process that a signal ends, we should find no hidden
+    // file beside the target, and the target and its backup whole: as they were
+    // while the new file was not yet in place, the new text and the old text as the
+    // backup once it was, and for a target rewritten in place (it has a second hard
+    // link) the Write completed before the signal took the child.
+    enum class At { Content, Rename };
+    struct Row {
+        const char* id;
+        int signal;
+        At at;
+        int renames_before; // At::Rename: the renames that go through before the signal
+        bool backup;
+        bool second_link;
+        std::string target; // afterwards
+        std::string backup_text;
+    };
+    const std::string NEW_TEXT = long_text("new");
+    const Row rows[] = {
+        { "8.1 SIGTERM while the text is written", SIGTERM, At::Content, 0, true, false, "old target\n", "old backup\n" },
+        { "8.2 SIGINT, no backup due", SIGINT, At::Content, 0, false, false, "old target\n", "old backup\n" },
+        { "8.3 SIGHUP", SIGHUP, At::Content, 0, true, false, "old target\n", "old backup\n" },
+        { "8.4 SIGTERM as the new file is renamed over the target", SIGTERM, At::Rename, 0, true, false, "old target\n",
+            "old backup\n" },
+        { "8.5 SIGTERM as the old text is renamed to the backup", SIGTERM, At::Rename, 1, true, false, NEW_TEXT,
+            "old target\n" },
+        { "8.6 SIGINT while a hard-linked target is rewritten in place", SIGINT, At::Content, 0, true, true, NEW_TEXT,
+            "old target\n" },
+    };
+    const std::string target = dir.at("merged.txt");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        write_file(target, "old target\n");
+        write_file(dir.at("merged.txt.bak"), "old backup\n");
+        std::filesystem::remove(dir.at("also.txt"));
+        if (row.second_link) {
+            ASSERT_EQ(::link(target.c_str(), dir.at("also.txt").c_str()), 0);
+        }
+        const auto names_before = top_names();
+
+        std::fflush(nullptr);
+        pid_t child = ::fork();
+        if (child == 0) {
+            if (row.at == At::Rename)
+                raise_at_file_call(FileCall::Rename, row.signal, row.renames_before);
+            auto write_content = [&](std::FILE* stream) {
+                std::size_t half = NEW_TEXT.size() / 2;
+                std::fwrite(NEW_TEXT.data(), 1, half, stream);
+                std::fflush(stream);
+                if (row.at == At::Content)
+                    ::raise(row.signal);
+                std::fwrite(NEW_TEXT.data() + half, 1, NEW_TEXT.size() - half, stream);
+                return std::ferror(stream) ? EIO : 0;
+            };
+            replace_file(target, row.backup ? backup_path_for : nullptr, write_content);
+            ::_exit(0);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.signal) << "status " << status;
+        EXPECT_EQ(top_names(), names_before);
+        EXPECT_EQ(read_file(target), row.target);
+        EXPECT_EQ(read_file(dir.at("merged.txt.bak")), row.backup_text);
+        if (row.second_link) {
+            EXPECT_EQ(read_file(dir.at("also.txt")), row.target);
+        }
+    }
 }
