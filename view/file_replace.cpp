@@ -7,8 +7,9 @@
 // K a second name for F's old content and B the backup:
 //  (1) With a backup due, K is made first: a hard link to F, or, where the file
 //      system has no links, a synced copy. Failure: nothing was made.
-//  (2) N is given F's owner and group, filled, given F's extended attributes (its
-//      ACL among them) and mode, synced and closed. Failure: N and K are removed.
+//  (2) N is given F's owner, group and extended attributes (its ACL among them),
+//      filled, given F's file capabilities and mode, synced and closed. Failure: N
+//      and K are removed.
 //      When the system refuses N any of F's attributes, N and K are removed and F
 //      is rewritten in place instead (5).
 //  (3) N is renamed over F; from here F holds all of the new content. Failure: N
@@ -215,20 +216,34 @@ Attributes attributes_of(const std::string& path, const struct stat& status, boo
     return attributes;
 }
 
-// Gives the file descriptor has open exactly the extended attributes given: those
-// it has beyond them (an ACL inherited from its directory) are removed, except the
-// security modules' own. False at the first refusal.
-bool set_extended_attributes(int descriptor, const std::vector<ExtendedAttribute>& extended)
+// File capabilities: the one extended attribute that any write to a file removes.
+constexpr char FILE_CAPABILITIES[] = "security.capability";
+
+// Which of a file's extended attributes a step sets.
+enum class ExtendedPart {
+    BeforeContent, // all but the file capabilities; those it has beyond them are removed
+    AfterContent, // the file capabilities alone
+};
+
+// Gives the file descriptor has open the part of the extended attributes given.
+// Before the content, those it has beyond them (an ACL inherited from its
+// directory) are removed, except the security modules' own. False at the first
+// refusal.
+bool set_extended_attributes(int descriptor, const std::vector<ExtendedAttribute>& extended, ExtendedPart part)
 {
-    auto own = extended_names(descriptor, {});
-    if (!own)
-        return false;
-    for (const std::string& name : *own) {
-        bool wanted = std::any_of(extended.begin(), extended.end(), [&](const ExtendedAttribute& a) { return a.name == name; });
-        if (!wanted && name.rfind("security.", 0) != 0 && ::fremovexattr(descriptor, name.c_str()) != 0)
+    if (part == ExtendedPart::BeforeContent) {
+        auto own = extended_names(descriptor, {});
+        if (!own)
             return false;
+        for (const std::string& name : *own) {
+            bool wanted = std::any_of(extended.begin(), extended.end(), [&](const ExtendedAttribute& a) { return a.name == name; });
+            if (!wanted && name.rfind("security.", 0) != 0 && ::fremovexattr(descriptor, name.c_str()) != 0)
+                return false;
+        }
     }
     for (const ExtendedAttribute& attribute : extended) {
+        if ((attribute.name == FILE_CAPABILITIES) != (part == ExtendedPart::AfterContent))
+            continue;
         if (::fsetxattr(descriptor, attribute.name.c_str(), attribute.value.data(), attribute.value.size(), 0) != 0)
             return false;
     }
@@ -273,11 +288,13 @@ public:
     const std::string& path() const { return m_name->path(); }
     OwnedName take_name() { return std::move(*m_name); }
 
-    /// Gives the file the owner and group it replaces, writes the content, gives it
-    /// the extended attributes and the mode, syncs and closes it. The order
-    /// matters: a change of owner clears the set-id bits and file capabilities, a
-    /// write by anyone but root clears them too, and the mode comes last so that
-    /// the ACL's mask is the old file's group bits.
+    /// Gives the file the owner and group it replaces and its extended attributes,
+    /// writes the content, then gives it the file capabilities and the mode, syncs
+    /// and closes it. The order matters: a change of owner clears the set-id bits
+    /// and the file capabilities, a write clears the capabilities (and, by anyone but
+    /// root, the set-id bits), and the mode comes after the ACL so that the ACL's
+    /// mask is the old file's group bits. Whatever the system refuses (Carry::All)
+    /// is found before the content is written, but for the capabilities.
     FillResult fill(const ContentWriter& write_content, const Attributes& attributes, Carry carry)
     {
         struct stat own {};
@@ -294,6 +311,12 @@ public:
             if (!group_kept && carry == Carry::All)
                 return cannot_carry();
         }
+        // A copy in a group the old file was not in must not open its content to
+        // that group, through the ACL or the group bits.
+        bool extended_kept = !attributes.replaces
+            || (group_kept && set_extended_attributes(m_descriptor, attributes.extended, ExtendedPart::BeforeContent));
+        if (!extended_kept && carry == Carry::All)
+            return cannot_carry();
         m_stream = ::fdopen(m_descriptor, "wb");
         if (!m_stream)
             return system_failed();
@@ -309,10 +332,8 @@ public:
             return system_failed();
         mode_t mode = attributes.mode;
         if (attributes.replaces) {
-            // A copy in a group the old file was not in must not open its content to
-            // that group, through the ACL or the group bits.
-            bool extended_kept = group_kept && set_extended_attributes(m_descriptor, attributes.extended);
-            if (!extended_kept && carry == Carry::All)
+            if (extended_kept && !set_extended_attributes(m_descriptor, attributes.extended, ExtendedPart::AfterContent)
+                && carry == Carry::All)
                 return cannot_carry();
             if (!owner_kept)
                 mode &= ~mode_t(S_ISUID);
