@@ -72,7 +72,7 @@ TEST_F(Write, UnresolvedChangeBlocksUntilPicked)
     ModalRecorder recorder;
     write_to(target);
     EXPECT_TRUE(recorder.calls().empty());
-    EXPECT_EQ(read_file(target), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(read_file(target), "a\nb\nc\n");
 
     // Picking the right side everywhere writes File 2's lines; the old target is
     // kept as the backup.
@@ -80,8 +80,8 @@ TEST_F(Write, UnresolvedChangeBlocksUntilPicked)
     SendMessage(main(), WM_COMMAND, shell::CMD_PICK_RIGHT, 0);
     pump();
     write_to(target);
-    EXPECT_EQ(read_file(target), "a\r\nB\r\nc\r\nd\r\n");
-    EXPECT_EQ(read_file(path_in_directory("merged.bak")), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(read_file(target), "a\nB\nc\nd\n");
+    EXPECT_EQ(read_file(path_in_directory("merged.txt.bak")), "a\nb\nc\n");
 }
 
 TEST_F(Write, CancelledDialogWritesNothing)
