@@ -64,8 +64,8 @@ to the list.
 
   -o, --output MERGED  load FILE1 and FILE2, run Diff at once, and let Write
                        write MERGED without asking (no ".bak" backup is made),
-                       with FILE1's line ends; exit status 0 when MERGED was
-                       written, 1 when not
+                       every line with its own line end; exit status 0 when
+                       MERGED was written, 1 when not
       --base BASE      with --output: BASE is the version FILE1 and FILE2 both
                        come from; a difference only one of them made is picked
                        for it at once, the others are left as conflicts

@@ -35,6 +35,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace shell {
 
@@ -104,12 +105,6 @@ void load_chosen_file(MainWindowState& state, OpenFileName& dialog, int command,
     caption_after_load(state);
 }
 
-// The line end of a loaded file's bytes; none before a load.
-std::optional<view::LineEnd> line_end_of(const view::FileRecord& record)
-{
-    return record.lines ? record.lines->line_end() : std::nullopt;
-}
-
 // Write: the target comes from the save dialog, which asks before overwriting,
 // unless the command line fixed it.
 void write_merged(MainWindowState& state)
@@ -121,11 +116,10 @@ void write_merged(MainWindowState& state)
     }
     const view::Comparison& comparison = state.comparison;
     // A merge handed to us keeps the line ends of the files it came from.
-    view::LineEnd end = view::LineEnd::CrLf;
-    if ((!target.path.empty() && target.keeps_line_ends) || state.keep_line_ends_on)
-        end = view::merged_line_end(line_end_of(comparison.file1), line_end_of(comparison.file2));
+    bool kept = (!target.path.empty() && target.keeps_line_ends) || state.keep_line_ends_on;
+    view::MergedLineEnds ends = kept ? view::MergedLineEnds::Kept : view::MergedLineEnds::CrLf;
     if (!target.path.empty()) {
-        target.written = view::write_merged_file(comparison, target.path, view::Backup::None, end) == view::WriteResult::Written;
+        target.written = view::write_merged_file(comparison, target.path, view::Backup::None, ends) == view::WriteResult::Written;
         if (target.written)
             caption_after_write(state, target.path);
         return;
@@ -133,7 +127,7 @@ void write_merged(MainWindowState& state)
     if (!GetSaveFileName(&state.output_dialog))
         return;
     remember_directory(state.output_dialog);
-    if (view::write_merged_file(comparison, state.output_dialog.file, view::Backup::Keep, end) == view::WriteResult::Written)
+    if (view::write_merged_file(comparison, state.output_dialog.file, view::Backup::Keep, ends) == view::WriteResult::Written)
         caption_after_write(state, state.output_dialog.file);
 }
 
@@ -322,8 +316,10 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
     if (!main)
         return {};
     windows.main = main;
-    // Changes in lines is the one option on at start.
-    CheckMenuItem(GetMenu(main), CMD_LINE_CHANGES, MF_BYCOMMAND | (state.line_changes_on ? MF_CHECKED : MF_UNCHECKED));
+    // The options on at start: Changes in lines and Keep line ends.
+    for (auto [command, flag] : { std::pair { CMD_LINE_CHANGES, state.line_changes_on },
+             std::pair { CMD_KEEP_LINE_ENDS, state.keep_line_ends_on } })
+        CheckMenuItem(GetMenu(main), command, MF_BYCOMMAND | (flag ? MF_CHECKED : MF_UNCHECKED));
 
     Rect client;
     GetClientRect(main, &client);

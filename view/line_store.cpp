@@ -432,6 +432,17 @@ std::string_view LineStore::line(LineNumber index) const
     return bytes;
 }
 
+std::string_view LineStore::raw_line(LineNumber index) const
+{
+    assert(index >= 0 && index < line_count() && "line index outside the store");
+    const LoadedText& text = *m_text;
+    auto at = static_cast<std::size_t>(index);
+    ByteCount begin = text.starts[at];
+    // A last line without a line feed ends at the padding's line feed (2).
+    ByteCount end = std::min(text.starts[at + 1], text.bytes.size());
+    return std::string_view(text.bytes.data() + begin, static_cast<std::size_t>(end - begin));
+}
+
 std::string_view LineStore::shown_text(LineNumber index) const { return up_to_zero_byte(line(index)); }
 
 LineCarriageReturns LineStore::carriage_returns(LineNumber index) const

@@ -73,6 +73,11 @@ public:
     LineNumber line_count() const;
     /// Line index (0-based, below line_count()), whole, zero bytes included.
     std::string_view line(LineNumber index) const;
+    /// Line index (0-based, below line_count()) exactly as it stands in the bytes,
+    /// its carriage returns and its line feed included; a last line without a line
+    /// feed ends without one. A view of the store's bytes, not a copy; for a store
+    /// made from_lines, the line as given and its line feed.
+    std::string_view raw_line(LineNumber index) const;
     /// Line index up to its first zero byte: what a pane shows.
     std::string_view shown_text(LineNumber index) const;
     /// Where line index (0-based, below line_count()) held carriage returns in the

@@ -168,7 +168,7 @@ TEST_F(Duoscan, OutputModeTargets)
     std::filesystem::create_directories(at("folder"));
     ProcessResult folder = run({ "-o", "folder", "one", "two" }, "pick-left write quit");
     EXPECT_EQ(folder.status, 1);
-    EXPECT_EQ(folder.err, "duoscan: message box: Error opening file\n");
+    EXPECT_EQ(folder.err, "duoscan: message box: Error opening file\n" + at("folder") + ": Is a directory\n");
 
     // A file name that looks like an option, after "--".
     write("-w", "a\nz\n");
@@ -177,30 +177,35 @@ TEST_F(Duoscan, OutputModeTargets)
     EXPECT_EQ(read("MERGED"), "a\nz\n");
 }
 
-TEST_F(Duoscan, OutputModeKeepsFile1sLineEnds)
+TEST_F(Duoscan, OutputModeKeepsEveryLineAsItStands)
 {
+    // Every line is written with the line end it has in its file; a break added
+    // after File 1's unended last line follows File 1's line end.
     struct Row {
         const char* id;
         std::string one;
         std::string two;
-        std::string merged; // after pick-right write
+        const char* script;
+        std::string merged;
     };
     const std::vector<Row> rows = {
-        { "3.1 LF", "a\nb\n", "a\r\nB\r\n", "a\nB\n" },
-        { "3.2 CR LF", "a\r\nb\r\n", "a\nB\n", "a\r\nB\r\n" },
-        { "3.3 mixed, CR LF on most lines", "a\r\nb\nc\r\n", "a\nb\nC\n", "a\r\nb\r\nC\r\n" },
-        { "3.4 mixed, LF on most lines", "a\nb\r\nc\n", "a\nb\nC\n", "a\nb\nC\n" },
-        { "3.5 one unended line takes File 2's", "a", "a\r\nB\r\n", "a\r\nB\r\n" },
-        // An empty File 1 has no line end: File 2's CR LF is taken.
-        { "3.6 empty File 1", "", "a\r\nB\r\n", "a\r\nB\r\n" },
-        { "3.7 empty File 2", "a\nb\n", "", "" },
+        { "3.1 LF File 1, CR LF File 2", "a\nb\n", "a\r\nB\r\n", "pick-right write quit", "a\r\nB\r\n" },
+        { "3.2 CR LF File 1, LF File 2", "a\r\nb\r\n", "a\nB\n", "pick-right write quit", "a\nB\n" },
+        { "3.3 mixed: the common line keeps its LF", "a\r\nb\nc\r\n", "a\nb\nC\n", "pick-right write quit", "a\nb\nC\n" },
+        { "3.4 a CR inside a common line", "a\rx\nb\n", "a\rx\nB\n", "pick-right write quit", "a\rx\nB\n" },
+        { "3.5 File 2's unended last line gets no line feed", "a\nb\n", "a\nB", "pick-right write quit", "a\nB" },
+        { "3.6 Pick Both after File 1's unended last line", "a\r\nb", "a\r\nc\n", "pick-both write quit",
+            "a\r\nb\r\nc\n" },
+        // An empty file compares too: File 2's lines as they stand, or nothing.
+        { "3.7 empty File 1", "", "a\r\nB\r\n", "pick-right write quit", "a\r\nB\r\n" },
+        { "3.8 empty File 2", "a\nb\n", "", "pick-right write quit", "" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
         write("one", row.one);
         write("two", row.two);
         write("MERGED", "<<<<<<<\n");
-        ProcessResult outcome = run({ "--output", "MERGED", "one", "two" }, "pick-right write quit");
+        ProcessResult outcome = run({ "--output", "MERGED", "one", "two" }, row.script);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(read("MERGED"), row.merged);
         EXPECT_EQ(read("one"), row.one);

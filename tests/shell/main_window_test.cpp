@@ -473,11 +473,9 @@ TEST_F(MainWindow, AnEmptyFileAgainstAFullOneIsOneDifference)
             FileDialogAnswers answers;
             answers.choose(target);
             key('W', KEY_CONTROL);
+            // Keep line ends (on at start) writes the lines as they stand.
             std::string full = left_empty ? row.right : row.left;
-            std::string expected;
-            for (std::size_t at = 0, end; take_full && (end = full.find('\n', at)) != std::string::npos; at = end + 1)
-                expected += full.substr(at, end - at) + "\r\n";
-            EXPECT_EQ(read_file(target), expected);
+            EXPECT_EQ(read_file(target), take_full ? full : "");
         }
         EXPECT_TRUE(recorder.calls().empty());
     }

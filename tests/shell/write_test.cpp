@@ -97,7 +97,7 @@ TEST_F(Write, UnresolvedChangeBlocksUntilPicked)
     ModalRecorder recorder;
     write_to(target);
     EXPECT_TRUE(recorder.calls().empty());
-    EXPECT_EQ(read_file(target), "a\r\nB\r\nc\r\nd\r\ne\r\nf\r\ng\r\n");
+    EXPECT_EQ(read_file(target), "a\nB\nc\nd\ne\nf\ng\n");
 
     // Picking the right side everywhere writes File 2's lines; the old target is
     // kept as the backup.
@@ -105,8 +105,8 @@ TEST_F(Write, UnresolvedChangeBlocksUntilPicked)
     SendMessage(main(), WM_COMMAND, shell::CMD_PICK_RIGHT, 0);
     pump();
     write_to(target);
-    EXPECT_EQ(read_file(target), "a\r\nB\r\nc\r\nd\r\nE\r\nf\r\ng\r\nh\r\n");
-    EXPECT_EQ(read_file(path_in_directory("merged.bak")), "a\r\nB\r\nc\r\nd\r\ne\r\nf\r\ng\r\n");
+    EXPECT_EQ(read_file(target), "a\nB\nc\nd\nE\nf\ng\nh\n");
+    EXPECT_EQ(read_file(path_in_directory("merged.txt.bak")), "a\nB\nc\nd\ne\nf\ng\n");
 }
 
 TEST_F(Write, CancelledDialogWritesNothing)

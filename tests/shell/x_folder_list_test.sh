@@ -36,8 +36,8 @@ export QT_QPA_PLATFORM=xcb
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 timeout 20 xdotool search --sync --onlyvisible --name 'Duoscan v1.2' >/dev/null
-for _ in $(seq 20); do
-  sleep 0.5
+for _ in $(seq 100); do
+  sleep 0.1
   import -window root "$work/screen.png"
   if convert "$work/screen.png" -format %c histogram:info:- | grep -qi '#FFFFA0'; then
     break

@@ -97,11 +97,11 @@ protected:
         file2.fillers = tables.tables->fill2;
     }
 
-    // The merged text as Write writes it in LF.
+    // The merged text as Write writes it with line ends kept (the files' LF).
     std::string merged_text() const
     {
         std::FILE* stream = std::tmpfile();
-        EXPECT_EQ(write_merged_text(comparison, stream, LineEnd::Lf), WriteResult::Written);
+        EXPECT_EQ(write_merged_text(comparison, stream, MergedLineEnds::Kept), WriteResult::Written);
         std::string text;
         std::rewind(stream);
         for (int c; (c = std::fgetc(stream)) != EOF;)

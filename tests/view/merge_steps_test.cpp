@@ -78,7 +78,7 @@ protected:
         return result;
     }
 
-    std::string merged_text(view::LineEnd end = view::LineEnd::Lf)
+    std::string merged_text(view::MergedLineEnds end = view::MergedLineEnds::Kept)
     {
         std::string target = dir.at("merged.txt");
         EXPECT_EQ(view::write_merged_file(comparison, target, view::Backup::None, end), view::WriteResult::Written);
@@ -397,7 +397,7 @@ TEST_F(MergeSteps, PickBothKeepsLeftThenRightAndLeavesDecidedDifferences)
     view::pick_both_all(comparison);
     EXPECT_EQ(sides(), "BBL");
     EXPECT_EQ(picks(), "101 110 110 000") << "only parts that exist are picked";
-    EXPECT_EQ(merged_text(view::LineEnd::CrLf), "a\r\nb\r\nX\r\nY\r\nc\r\nd\r\nadded\r\ne\r\nf\r\n");
+    EXPECT_EQ(merged_text(view::MergedLineEnds::CrLf), "a\r\nb\r\nX\r\nY\r\nc\r\nd\r\nadded\r\ne\r\nf\r\n");
     view::unselect_all(comparison);
     EXPECT_EQ(sides(), "---");
 
