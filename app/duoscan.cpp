@@ -275,6 +275,7 @@ int main(int argc, char** argv)
             shell::MainWindowState& state = shell::main_window_state();
             state.write_target.path = absolute_path(*line.output);
             state.write_target.keeps_line_ends = true;
+            state.write_target.needs_comparison = true;
             // After the files: loading one drops the base of the pair before.
             if (line.base)
                 state.comparison.base_path = absolute_path(*line.base);

@@ -83,8 +83,12 @@ std::string base_text(const CaptionFacts& facts)
 {
     if (!facts.base_applied)
         return {};
-    return std::to_string(facts.resolved_from_base) + " resolved from the base, "
-        + counted(facts.conflicts_left, "conflict") + " left";
+    std::string text = std::to_string(facts.resolved_from_base) + " resolved from the base, "
+        + counted(facts.conflicts_left, "conflict");
+    // Write waits for the undone ones too: "0 conflicts left" must never stand beside them.
+    if (facts.undone_base_picks > 0)
+        text += " and " + counted(facts.undone_base_picks, "undone base pick");
+    return text + " left";
 }
 
 std::string line_ends_text(LineEnds line_ends)

@@ -13,6 +13,7 @@
 #include "shell/scrolling.h"
 #include "shell/shell_state.h"
 #include "shell/window_caption.h"
+#include "shell/write_checks.h"
 
 #include "platform/application.h"
 #include "platform/gdi.h"
@@ -109,6 +110,10 @@ void load_chosen_file(MainWindowState& state, OpenFileName& dialog, int command,
 void write_merged(MainWindowState& state)
 {
     WriteTarget& target = state.write_target;
+    if (refuse_unresolved_write(state) || refuse_uncompared_write(state)) {
+        target.written = false;
+        return;
+    }
     const view::Comparison& comparison = state.comparison;
     // A merge handed to us keeps the line ends of the files it came from.
     bool kept = (!target.path.empty() && target.keeps_line_ends) || state.keep_line_ends_on;

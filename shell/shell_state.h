@@ -76,6 +76,10 @@ struct WriteTarget {
     // merge handed to us (--output) and a pair opened from a folder list, whose files'
     // line ends the repository keeps.
     bool keeps_line_ends = false;
+    // Whether Write writes nothing (and says why) until a Diff of the loaded pair has
+    // finished: true for a merge handed to us (--output), whose caller takes a written
+    // file for resolved; Write before a Diff would copy File 1 there.
+    bool needs_comparison = false;
 };
 
 /// The fill of the changed characters of a paired line, over the green of its

@@ -252,7 +252,8 @@ RunResult DiffRun::finish(Comparison& comparison)
     if (!reading.read)
         return RunResult::Failed;
     comparison.release_difference_tables();
-    comparison.base_outcome = {};
+    comparison.base_verdicts = {};
+    comparison.pair_compared = true;
     if (!reading.tables) {
         set_difference_tables(comparison, std::nullopt, std::nullopt, Pane::Left);
         set_difference_tables(comparison, std::nullopt, std::nullopt, Pane::Right);

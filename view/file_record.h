@@ -41,7 +41,7 @@ std::optional<LineStore> report_reading(const std::string& path, FileReading rea
 
 /// Loads path into the record of pane in comparison; once loaded, drops the
 /// difference tables of both records and the base (it belonged to the pair loaded
-/// before), and puts both panes at row 0.
+/// before), counts the pair as not compared, and puts both panes at row 0.
 LoadResult install_file(Comparison& comparison, Pane pane, const std::string& path);
 
 /// install_file with the file already read (read_text_file): reports a failed

@@ -20,6 +20,7 @@
 #include "engine/alert.h"
 #include "view/comparison.h"
 #include "view/file_replace.h"
+#include "view/merge_decisions.h"
 #include "view/row_mapping.h"
 
 #include <algorithm>
@@ -123,19 +124,6 @@ WriteResult write_merged_text(const Comparison& comparison, std::FILE* stream, M
 
 std::string backup_path_for(const std::string& target) { return target + ".bak"; }
 
-// Whether some difference has lines on both sides and neither of them picked.
-static bool has_unresolved_difference(const Comparison& comparison)
-{
-    DiffIndex differences = comparison.difference_count();
-    for (DiffIndex k = 0; k < differences; ++k) {
-        auto& own1 = (*comparison.file1.own_lines)[k];
-        auto& own2 = (*comparison.file2.own_lines)[k];
-        if (!own1.is_none() && !own2.is_none() && !own1.picked && !own2.picked)
-            return true;
-    }
-    return false;
-}
-
 // Whether a and b name the same existing file.
 static bool same_file(const std::string& a, const std::string& b)
 {
@@ -184,8 +172,9 @@ WriteResult write_merged_file(const Comparison& comparison, const std::string& t
 {
     if (!comparison.has_difference_tables())
         return copy_file1_to(comparison, target);
-    if (has_unresolved_difference(comparison)) {
-        show_alert("You have unresolved difference(s) !", ALERT_ERROR);
+    // The rule the Write command checks before its dialog and the caption counts.
+    if (DiffIndex unresolved = unresolved_difference_count(comparison); unresolved > 0) {
+        show_alert(unresolved_message(unresolved), ALERT_ERROR);
         return WriteResult::NotWritten;
     }
     // replace_file's content writers answer 0 or the errno of the failed write.

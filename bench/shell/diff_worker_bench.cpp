@@ -13,6 +13,7 @@
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "view/merge_decisions.h"
 
 #include <algorithm>
 #include <chrono>
@@ -88,9 +89,8 @@ int main(int argc, char** argv)
     }
     std::printf("%d differences, %.1f MB of input\n", state.comparison.file1.own_lines->size(),
         static_cast<double>(input) / 1e6);
-    if (state.comparison.base_outcome.applied)
-        std::printf("from the base: %d resolved, %d conflicts left\n", state.comparison.base_outcome.resolved,
-            state.comparison.base_outcome.conflicts);
+    if (view::BaseOutcome base = view::base_outcome(state.comparison); base.applied)
+        std::printf("from the base: %d resolved, %d conflicts left\n", base.resolved, base.conflicts);
     print("Diff to tables installed", walls);
     print("  longest busy stretch of the window", busiest);
     rusage usage {};

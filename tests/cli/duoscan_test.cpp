@@ -12,7 +12,13 @@
 namespace {
 
 const std::string HINT = "Try 'duoscan --help' for more information.\n";
-const std::string UNRESOLVED_BOX = "duoscan: message box: You have unresolved difference(s) !\n";
+// The box of a Write refused while count differences are unresolved.
+std::string unresolved_box(int count)
+{
+    return "duoscan: message box: You have unresolved difference(s) !\n"
+        + (count == 1 ? std::string("1 difference still needs a pick") : std::to_string(count) + " differences still need a pick")
+        + "\n";
+}
 
 class Duoscan : public ::testing::Test {
 protected:
@@ -24,7 +30,7 @@ protected:
     /// Unprivileged, it runs without root (see ProcessLaunch), in a directory opened up
     /// for that user.
     ProcessResult run(std::vector<std::string> arguments, std::optional<std::string> script = std::nullopt,
-        bool unprivileged = false)
+        bool unprivileged = false, const std::vector<std::string>& environment = {})
     {
         std::filesystem::create_directories(at("run"));
         std::filesystem::permissions(at("run"), std::filesystem::perms::owner_all);
@@ -41,6 +47,7 @@ protected:
         launch.environment = { "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + at("run") };
         if (script)
             launch.environment.push_back("DUOSCAN_TEST_SCRIPT=" + *script);
+        launch.environment.insert(launch.environment.end(), environment.begin(), environment.end());
         launch.directory = m_dir.path().string();
         return run_cli_process(launch, m_dir.path().string());
     }
@@ -124,10 +131,10 @@ TEST_F(Duoscan, OutputModeWritesTheMergedFileAndSaysSo)
         { "2.2 pick right, write", "pick-right, write, quit", 0, right, "" },
         { "2.3 quit without writing", "quit", 1, std::nullopt, "" },
         { "2.4 picks without Write", "pick-left quit", 1, std::nullopt, "" },
-        { "2.5 unresolved Write is refused", "write quit", 1, std::nullopt, UNRESOLVED_BOX },
-        { "2.6 refused after resolving", "write pick-right write quit", 0, right, UNRESOLVED_BOX },
+        { "2.5 unresolved Write is refused", "write quit", 1, std::nullopt, unresolved_box(2) },
+        { "2.6 refused after resolving", "write pick-right write quit", 0, right, unresolved_box(2) },
         // The last Write decides: the file holds an earlier merge, not the last picks.
-        { "2.7 last Write refused", "pick-left write unsel-all write quit", 1, left, UNRESOLVED_BOX },
+        { "2.7 last Write refused", "pick-left write unsel-all write quit", 1, left, unresolved_box(2) },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -220,7 +227,7 @@ TEST_F(Duoscan, OutputModeWithTheBasePicksOneSidedChanges)
         std::string err;
     };
     const std::vector<Row> rows = {
-        { "4.1 the conflict blocks Write", { "--base", "base" }, "write quit", 1, std::nullopt, UNRESOLVED_BOX },
+        { "4.1 the conflict blocks Write", { "--base", "base" }, "write quit", 1, std::nullopt, unresolved_box(1) },
         { "4.2 Pick Both settles it", { "--base=base" }, "pick-both write quit", 0,
             "a\nOURS\nc\nTHEIRS\ne\nf\nX\nY\n", "" },
         { "4.3 Pick Right takes only what is undecided", { "--base", "base" },
@@ -246,6 +253,88 @@ TEST_F(Duoscan, OutputModeWithTheBasePicksOneSidedChanges)
     ProcessResult told = run({ "--base", "base", "-o", "MERGED", "one", "two" }, "caption pick-both caption quit");
     const std::string names = "duoscan: caption: Duoscan v1.2 - one and two - 3 differences - 2 resolved from the base, ";
     EXPECT_EQ(told.err, names + "1 conflict left\n" + names + "0 conflicts left\n");
+}
+
+TEST_F(Duoscan, OutputModeWritesNothingWithoutAFinishedComparison)
+{
+    // Given a Diff that could not run or failed, Write should leave MERGED as it
+    // was, say why, and the status be 1: git must not take File 1's copy for the merge.
+    write("one", "a\nb\n");
+    write("two", "a\nc\n");
+    write("secret", "a\nc\n");
+    ::chmod(at("secret").c_str(), 0);
+    const std::string refusal = "duoscan: message box: Nothing was written\n" + at("MERGED")
+        + ": File 1 and File 2 have not been compared\n";
+    struct Row {
+        const char* id;
+        std::string file2;
+        std::vector<std::string> environment;
+        std::string first_box;
+        bool unprivileged = false;
+    };
+    const std::vector<Row> rows = {
+        { "6.1 FILE2 missing", "missing", {},
+            "duoscan: message box: Error opening file\n" + at("missing") + ": No such file or directory\n" },
+        { "6.2 no temporary directory for the Diff", "two", { "TMP=" + at("nowhere") },
+            "duoscan: message box: tempnam: can't create file name \n" },
+        { "6.3 FILE2 unreadable", "secret", {},
+            "duoscan: message box: Error opening file\n" + at("secret") + ": Permission denied\n", true },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        if (row.unprivileged && !unprivileged_can_run(DUOSCAN))
+            continue;
+        write("MERGED", "<<<<<<<\n");
+        ProcessResult outcome = run({ "-o", "MERGED", "one", row.file2 }, "write quit", row.unprivileged, row.environment);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(read("MERGED"), "<<<<<<<\n");
+        EXPECT_EQ(outcome.err, row.first_box + refusal);
+    }
+}
+
+TEST_F(Duoscan, OutputModeWithTheBaseWaitsForAChangeTheOtherSideDeleted)
+{
+    // LOCAL changed the line that REMOTE deleted: unpicked, the deletion would win.
+    write("base", "a\nb\nc\n");
+    write("one", "a\nB\nc\n");
+    write("two", "a\nc\n");
+    struct Row {
+        const char* id;
+        std::string script;
+        int status;
+        std::optional<std::string> merged; // nullopt: as before
+        std::string err;
+    };
+    const std::vector<Row> rows = {
+        { "7.1 Write waits for a pick", "write quit", 1, std::nullopt, unresolved_box(1) },
+        { "7.2 the change picked", "pick-left write quit", 0, "a\nB\nc\n", "" },
+        { "7.3 the deletion picked", "pick-right write quit", 0, "a\nc\n", "" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        write("MERGED", "<<<<<<<\n");
+        ProcessResult outcome = run({ "--base", "base", "-o", "MERGED", "one", "two" }, row.script);
+        EXPECT_EQ(outcome.status, row.status);
+        EXPECT_EQ(read("MERGED"), row.merged.value_or("<<<<<<<\n"));
+        EXPECT_EQ(outcome.err, row.err);
+    }
+}
+
+TEST_F(Duoscan, TheBasesCaptionCountsThePicksAsTheyAreNow)
+{
+    // Five differences: LOCAL alone changed the first and the fourth, REMOTE alone
+    // the third, both the second and the fifth.
+    write("base", "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\n");
+    write("one", "a\nB\nc\nD1\ne\nf\ng\nh\ni\nJ\nk\nL1\nm\n");
+    write("two", "a\nb\nc\nD2\ne\nF\ng\nh\ni\nj\nk\nL2\nm\n");
+    ProcessResult outcome = run({ "--base", "base", "-o", "MERGED", "one", "two" },
+        "caption unsel-all caption write caption pick-right caption quit");
+    const std::string names = "duoscan: caption: Duoscan v1.2 - one and two - ";
+    EXPECT_EQ(outcome.err,
+        unresolved_box(5) + names + "5 differences - 3 resolved from the base, 2 conflicts left\n" + names
+            + "5 differences - 0 resolved from the base, 2 conflicts and 3 undone base picks left\n" + names
+            + "difference 1 of 5 - 0 resolved from the base, 2 conflicts and 3 undone base picks left\n" + names
+            + "difference 1 of 5 - 1 resolved from the base, 0 conflicts left\n");
 }
 
 TEST_F(Duoscan, WithoutOutputTheStatusIsZero)

@@ -66,8 +66,12 @@ TEST_F(Merge, PickBothShowsCyanOnBothSidesAndWritesLeftThenRight)
         ModalRecorder recorder;
         EXPECT_EQ(write_to("none.txt"), "<none>");
         ASSERT_EQ(recorder.calls().size(), 1u);
-        EXPECT_EQ(recorder.calls()[0].text, "You have unresolved difference(s) !");
+        EXPECT_EQ(recorder.calls()[0].text, "You have unresolved difference(s) !\n2 differences still need a pick");
     }
+    // The refusal brought the first difference to the top; back to the first row.
+    EXPECT_EQ(comparison().top_row, 1);
+    key(VK_UP);
+    ASSERT_EQ(comparison().top_row, 0);
 
     // Shift+click picks both for the clicked difference alone; a plain click on the
     // other, then Pick Both from the Select menu, leaves that pick as it is.

@@ -81,7 +81,7 @@ TEST_F(Writer, UnpickedChangeBlocksTheWrite)
     set_tables_from_output("2c2\n< b\n---\n> B\n");
     auto target = dir.write("out.txt", "keep");
     write_merged_file(comparison, target);
-    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "You have unresolved difference(s) !" });
+    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "You have unresolved difference(s) !\n1 difference still needs a pick" });
     EXPECT_EQ(read_file(target), "keep");
 
     const std::pair<const char*, std::string> picks_and_results[] = {
@@ -244,7 +244,7 @@ TEST_F(Writer, WithoutBackupTheTargetIsReplacedKeepingItsMode)
     ::chmod(target.c_str(), 0750);
 
     EXPECT_EQ(write_merged_file(comparison, target, Backup::None), WriteResult::NotWritten);
-    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "You have unresolved difference(s) !" });
+    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "You have unresolved difference(s) !\n1 difference still needs a pick" });
     EXPECT_EQ(read_file(target), "conflict\n");
 
     alerts.clear();
