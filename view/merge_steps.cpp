@@ -88,7 +88,9 @@ void go_to_conflict(Comparison& comparison, Direction direction)
     std::int64_t top = std::int64_t { comparison.top_row } + 1;
     LineNumber target = -1;
     for (DiffIndex k = 0; k < comparison.difference_count(); ++k) {
-        if (difference_decided(comparison, k))
+        // The walk stops where Write would wait: a change whose only pick is a
+        // filler row is decided, yet nothing of it would be written.
+        if (!difference_unresolved(comparison, k))
             continue;
         LineNumber row = difference_row(comparison, k);
         if (row == -1)

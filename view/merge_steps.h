@@ -28,8 +28,9 @@ BaseOutcome resolve_differences_from_base(Comparison& comparison, BaseComparison
 /// (compare_base_here).
 BaseOutcome resolve_differences_from_base(Comparison& comparison);
 
-/// Next Conflict and Prev Conflict: Next and Prev over the undecided differences
-/// only. Nothing without tables or without such a difference in that direction.
+/// Next Conflict and Prev Conflict: Next and Prev over the differences Write waits
+/// for (difference_unresolved) only. Nothing without tables or without such a
+/// difference in that direction.
 void go_to_conflict(Comparison& comparison, Direction direction);
 
 /// Picks every part of difference k on both sides: the merged text takes its File 1

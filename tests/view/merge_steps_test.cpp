@@ -388,6 +388,19 @@ TEST_F(MergeSteps, ConflictWalkVisitsOnlyUndecidedDifferences)
     EXPECT_EQ(comparison.top_row, 3);
 }
 
+TEST_F(MergeSteps, ConflictWalkStopsAtAChangeWhoseOnlyPickIsAFillerRow)
+{
+    // One change, 2c2,3: File 1's side has a filler row, and picking it writes
+    // nothing of the change, so Write waits for it and the walk must stop there.
+    merge("a\nB\nc\n", "a\nb1\nb2\nc\n", nullptr);
+    ASSERT_EQ(file1.own_lines->size(), 1);
+    view::pick_part(comparison, Pane::Left, 0, view::PartKind::Fillers);
+    ASSERT_TRUE(view::difference_decided(comparison, 0));
+    ASSERT_EQ(view::unresolved_difference_count(comparison), 1);
+    view::go_to_conflict(comparison, view::Direction::Next);
+    EXPECT_EQ(comparison.top_row, 1);
+}
+
 TEST_F(MergeSteps, PickBothKeepsLeftThenRightAndLeavesDecidedDifferences)
 {
     // A change (2c2,3), an addition on the right (4a6) and a change (6c8).
