@@ -42,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <malloc.h>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -218,6 +219,11 @@ int wrong_usage(const std::string& problem)
 
 int main(int argc, char** argv)
 {
+    // Every thread allocates from one arena, made once for the process: a thread's
+    // own arena reserves 64 MB of address space, which under an address-space
+    // limit is the room of a file, and hands the memory a Diff frees back to the
+    // system at once (view/diff_run.h). Set before any thread starts.
+    ::mallopt(M_ARENA_MAX, 1);
     CommandLine line = parse_command_line(argc, argv);
     if (line.help) {
         std::fputs(USAGE_TEXT, stdout);
@@ -242,6 +248,10 @@ int main(int argc, char** argv)
     int qt_argc = 1;
     char* qt_argv[] = { argv[0], nullptr };
     platform::Application application(qt_argc, qt_argv);
+    if (!application.started()) {
+        std::fputs("duoscan: not enough memory to start the window's painting threads\n", stderr);
+        return 1;
+    }
 
     std::optional<platform::testing::ModalRecorder> boxes;
     std::optional<platform::testing::FileDialogAnswers> dialogs;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,9 +24,9 @@ protected:
 
     /// Runs duoscan with arguments; script, when given, is its DUOSCAN_TEST_SCRIPT.
     /// Unprivileged, it runs without root (see ProcessLaunch), in a directory opened up
-    /// for that user.
+    /// for that user; an address_space_limit (bytes) is put on it as `ulimit -v` would.
     ProcessResult run(std::vector<std::string> arguments, std::optional<std::string> script = std::nullopt,
-        bool unprivileged = false)
+        bool unprivileged = false, unsigned long long address_space_limit = 0)
     {
         std::filesystem::create_directories(at("run"));
         std::filesystem::permissions(at("run"), std::filesystem::perms::owner_all);
@@ -41,10 +44,13 @@ protected:
         if (script)
             launch.environment.push_back("DUOSCAN_TEST_SCRIPT=" + *script);
         launch.directory = m_dir.path().string();
+        launch.address_space_limit = address_space_limit;
+        launch.time_limit_seconds = m_time_limit_seconds;
         return run_cli_process(launch, m_dir.path().string());
     }
 
     ScopedTempDir m_dir;
+    unsigned m_time_limit_seconds = 120; // each run is killed after this (a hang)
 };
 
 } // namespace
@@ -299,6 +305,40 @@ TEST_F(Duoscan, ALoadThatFailsNamesThePathAndTheReason)
         EXPECT_EQ(outcome.status, 0);
         EXPECT_EQ(outcome.err, "duoscan: caption: Duoscan v1.2 - one and " + std::string(folder) + " - 1 names, "
                 + (row[0] == 'd' ? "1" : "0") + " differing\nduoscan: folder row: one: " + row + "\n");
+    }
+}
+
+// Given a pair of 200,000 lines and address-space limits from just above what the
+// window needs to start to well above what the pair needs, each run should end by
+// itself: with the comparison, or with a message that says memory ran short. (With
+// many cores, Qt's painting once waited forever for a pool thread that could not be
+// made.)
+TEST_F(Duoscan, UnderAMemoryLimitItWorksOrSaysSo)
+{
+    std::string one, two;
+    for (int i = 0; i < 200000; ++i) {
+        std::string line = "line " + std::to_string(i) + " of the text with some words\n";
+        one += line;
+        two += (i % 97 == 3 ? "changed " : "") + line;
+    }
+    write("one", one);
+    write("two", two);
+    const std::string compared = "duoscan: caption: Duoscan v1.2 - one and two - 2062 differences\n";
+    m_time_limit_seconds = 30; // a run takes well under a second
+    const std::string short_of_memory[] = {
+        "duoscan: message box: Not enough memory to load the file",
+        "duoscan: message box: virtual memory exhausted",
+        "duoscan: not enough memory",
+    };
+    for (unsigned long long megabytes = 150; megabytes <= 450; megabytes += 25) {
+        SCOPED_TRACE(std::to_string(megabytes) + " MB");
+        ProcessResult outcome = run({ "one", "two" }, "diff caption quit", false, megabytes << 20);
+        ASSERT_NE(outcome.status, -1) << "it hung: " << outcome.err;
+        if (outcome.status == 0 && outcome.err == compared)
+            continue;
+        bool said_so = std::any_of(std::begin(short_of_memory), std::end(short_of_memory),
+            [&](const std::string& text) { return outcome.err.find(text) != std::string::npos; });
+        EXPECT_TRUE(said_so) << outcome.status << ": " << outcome.err;
     }
 }
 
