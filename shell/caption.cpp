@@ -86,6 +86,15 @@ std::string base_text(const CaptionFacts& facts)
         + counted(facts.conflicts_left, "conflict") + " left";
 }
 
+std::string binary_text(const CaptionFacts& facts)
+{
+    if (facts.binary1 && facts.binary2)
+        return "File 1 and File 2 look binary";
+    if (facts.binary1 || facts.binary2)
+        return facts.binary1 ? "File 1 looks binary" : "File 2 looks binary";
+    return {};
+}
+
 std::string line_ends_text(LineEnds line_ends)
 {
     switch (line_ends) {
@@ -175,6 +184,7 @@ std::string compose_caption(const CaptionFacts& facts)
         auto [name1, name2] = distinct_names(facts.path1, facts.path2);
         append((facts.path1.empty() ? "(no File 1)" : name1) + " and " + (facts.path2.empty() ? "(no File 2)" : name2));
     }
+    append(binary_text(facts));
     append(event_text(facts));
     append(base_text(facts));
     append(line_ends_text(facts.line_ends));

@@ -47,6 +47,8 @@ enum class RunStage {
 struct CaptionFacts {
     std::string_view path1 = {}; // File 1's path; empty when none is loaded
     std::string_view path2 = {}; // File 2's path; empty when none is loaded
+    bool binary1 = false; // File 1 looks binary (view::looks_binary)
+    bool binary2 = false; // File 2 looks binary
     CaptionEvent event = CaptionEvent::None;
     std::int32_t difference_count = 0; // differences of the last Diff (Compared, WentTo)
     std::int32_t difference = 0; // 0-based index Next or Prev went to (WentTo)
@@ -69,7 +71,8 @@ struct CaptionFacts {
 };
 
 /// The caption: PROGRAM_CAPTION, then the files' names ("a.c and b.c"; a missing
-/// file reads "(no File 1)" or "(no File 2)"; nothing when neither is loaded), the
+/// file reads "(no File 1)" or "(no File 2)"; nothing when neither is loaded), which
+/// of them looks binary ("File 1 looks binary", "File 1 and File 2 look binary"), the
 /// event's text, the base's text, the line-ends text, "faster comparison" when the
 /// tables come from it, the folder count, and while a Diff runs what it is doing
 /// ("comparing: reading 40%", "comparing: searching, 12 s"; once it compares the

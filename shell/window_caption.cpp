@@ -4,6 +4,7 @@
 #include "shell/diff_command.h"
 
 #include "platform/window.h"
+#include "view/file_record.h"
 #include "view/merge_steps.h"
 #include "view/row_mapping.h"
 
@@ -14,6 +15,8 @@ void show_caption(MainWindowState& state)
     CaptionFacts facts = state.caption;
     facts.path1 = state.comparison.file1.path;
     facts.path2 = state.comparison.file2.path;
+    facts.binary1 = view::looks_binary(state.comparison.file1);
+    facts.binary2 = view::looks_binary(state.comparison.file2);
     add_run_facts(state, facts);
     platform::SetWindowText(state.windows.main, compose_caption(facts).c_str());
 }

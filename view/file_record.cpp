@@ -7,6 +7,7 @@
 #include "view/file_record.h"
 
 #include "engine/alert.h"
+#include "engine/engine.h"
 #include "view/comparison.h"
 
 #include <cassert>
@@ -54,6 +55,14 @@ LoadResult install_file(Comparison& comparison, Pane pane, const std::string& pa
     comparison.shared_top_row = 0;
     assert(comparison.tables_consistent());
     return LoadResult::Loaded;
+}
+
+bool looks_binary(const FileRecord& record)
+{
+    if (!record.lines)
+        return false;
+    auto bytes = record.lines->bytes();
+    return engine::looks_binary(bytes->data(), bytes->size());
 }
 
 } // namespace view

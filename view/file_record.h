@@ -43,6 +43,11 @@ std::optional<LineStore> report_reading(const std::string& path, FileReading rea
 /// before), and puts both panes at row 0.
 LoadResult install_file(Comparison& comparison, Pane pane, const std::string& path);
 
+/// Whether the record's loaded file looks binary by the engine's rule (a zero byte
+/// in its first block, engine::looks_binary), as a Diff holds its bytes; false
+/// before a load.
+bool looks_binary(const FileRecord& record);
+
 /// install_file with the file already read (read_text_file): reports a failed
 /// reading as install_file would.
 LoadResult install_file(Comparison& comparison, Pane pane, const std::string& path, FileReading reading);

@@ -271,6 +271,19 @@ TEST_F(Duoscan, CaptionTellsWhatTheCommandsDid)
         "CR LF\n");
 }
 
+TEST_F(Duoscan, TheCaptionSaysWhichFileLooksBinary)
+{
+    // A zero byte in the first 8192 bytes is the engine's sign of a binary file.
+    write("bin", std::string("a\0b\n", 4) + "c\n");
+    write("late", std::string(8192, 'x') + std::string("\0\n", 2));
+    write("two", "a\n");
+    ProcessResult outcome = run({ "bin", "two" }, "caption diff caption quit");
+    EXPECT_EQ(outcome.err,
+        "duoscan: caption: Duoscan v1.2 - bin and two - File 1 looks binary\n"
+        "duoscan: caption: Duoscan v1.2 - bin and two - File 1 looks binary - 1 difference\n");
+    EXPECT_EQ(run({ "two", "late" }, "caption quit").err, "duoscan: caption: Duoscan v1.2 - two and late\n");
+}
+
 TEST_F(Duoscan, ALoadThatFailsNamesThePathAndTheReason)
 {
     if (!unprivileged_can_run(DUOSCAN))
