@@ -9,6 +9,7 @@
 #include "engine/alert.h"
 #include "engine/engine.h"
 #include "view/comparison.h"
+#include "view/memory_budget.h"
 
 #include <cassert>
 #include <cstring>
@@ -25,10 +26,25 @@ std::optional<LineStore> report_reading(const std::string& path, FileReading rea
 {
     if (reading.lines)
         return std::move(reading.lines);
-    if (reading.error == 0)
-        show_alert("Not enough memory to load the file", ALERT_ERROR);
-    else
-        report_open_failure(path, reading.error);
+    switch (reading.refusal) {
+    case ReadRefusal::None:
+        if (reading.error == 0)
+            show_alert("Not enough memory to load the file", ALERT_ERROR);
+        else
+            report_open_failure(path, reading.error);
+        break;
+    case ReadRefusal::TooLarge:
+        show_alert("Not enough memory to load the file\n" + path + ": needs at least " + byte_size_text(reading.needed)
+                + " of memory, and " + byte_size_text(reading.limit) + " can be had",
+            ALERT_ERROR);
+        break;
+    case ReadRefusal::TooManyLines:
+        show_alert("File too long to load\n" + path + ": more than " + std::to_string(reading.limit) + " lines",
+            ALERT_ERROR);
+        break;
+    case ReadRefusal::Cancelled:
+        break; // asked for: nothing to say
+    }
     return std::nullopt;
 }
 
@@ -41,9 +57,10 @@ LoadResult install_file(Comparison& comparison, Pane pane, const std::string& pa
 
 LoadResult install_file(Comparison& comparison, Pane pane, const std::string& path, FileReading reading)
 {
+    bool cancelled = reading.refusal == ReadRefusal::Cancelled;
     auto store = report_reading(path, std::move(reading));
     if (!store)
-        return LoadResult::Failed;
+        return cancelled ? LoadResult::Cancelled : LoadResult::Failed;
     FileRecord& record = comparison.record_of(pane);
     record.path = path;
     record.line_count = store->line_count();
