@@ -30,6 +30,7 @@
 // drive the program without a person.
 #include "shell/diff_command.h"
 #include "shell/folder_list.h"
+#include "shell/load_command.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -38,11 +39,11 @@
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "view/folder_comparison.h"
+#include "view/worker.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <malloc.h>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -219,11 +220,8 @@ int wrong_usage(const std::string& problem)
 
 int main(int argc, char** argv)
 {
-    // Every thread allocates from one arena, made once for the process: a thread's
-    // own arena reserves 64 MB of address space, which under an address-space
-    // limit is the room of a file, and hands the memory a Diff frees back to the
-    // system at once (view/diff_run.h). Set before any thread starts.
-    ::mallopt(M_ARENA_MAX, 1);
+    // Before the window system's threads start, which allocate too.
+    view::use_one_allocation_arena();
     CommandLine line = parse_command_line(argc, argv);
     if (line.help) {
         std::fputs(USAGE_TEXT, stdout);
@@ -270,23 +268,22 @@ int main(int argc, char** argv)
             status = platform::run_message_loop(program.main, program.accelerators);
         shell::stop_folder_comparison(state);
     } else if (program.main) {
-        shell::load_command_line_files(line.paths);
+        shell::load_command_line_files(line.paths, line.base ? absolute_path(*line.base) : std::string());
         if (line.output) {
             shell::MainWindowState& state = shell::main_window_state();
             state.write_target.path = absolute_path(*line.output);
             state.write_target.keeps_line_ends = true;
-            // After the files: loading one drops the base of the pair before.
-            if (line.base)
-                state.comparison.base_path = absolute_path(*line.base);
+            // Waits for the loads.
             platform::PostMessage(program.main, platform::WM_COMMAND, shell::CMD_DIFF, 0);
         }
         // Posted one at a time: a Diff's engine runs on a thread of its own, and the
         // next command waits until its tables are in.
         auto& state = shell::main_window_state();
         state.scripted_commands.assign(script.begin(), script.end());
-        platform::PostMessage(program.main, shell::WM_SCRIPT_NEXT, 0, 0);
+        shell::post_script_next(state);
         status = platform::run_message_loop(program.main, program.accelerators);
         shell::end_diff(state);
+        shell::end_loads(state);
     }
 
     if (boxes) {

@@ -1,6 +1,8 @@
 // The main window's caption and the line-ends finding it reports.
 #include "shell/caption.h"
 
+#include "view/memory_budget.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -110,6 +112,18 @@ std::string line_ends_text(LineEnds line_ends)
     return {};
 }
 
+std::string load_text(const CaptionFacts& facts)
+{
+    std::string text;
+    const std::pair<std::int64_t, const char*> loads[] = { { facts.loading1, "File 1" }, { facts.loading2, "File 2" } };
+    for (auto [bytes, file] : loads) {
+        if (bytes < 0)
+            continue;
+        text += "reading " + std::string(file) + ": " + view::byte_size_text(bytes) + std::string(CAPTION_SEPARATOR);
+    }
+    return text.empty() ? text : text + "Esc: cancel";
+}
+
 std::string run_text(const CaptionFacts& facts)
 {
     std::string text = facts.run_with_base ? "comparing with the base" : "comparing";
@@ -191,6 +205,7 @@ std::string compose_caption(const CaptionFacts& facts)
     if (facts.faster_comparison)
         append("faster comparison");
     append(facts.folder_count);
+    append(load_text(facts));
     append(run_text(facts));
     return caption;
 }

@@ -2,6 +2,7 @@
 #include "shell/window_caption.h"
 
 #include "shell/diff_command.h"
+#include "shell/load_command.h"
 
 #include "platform/window.h"
 #include "view/file_record.h"
@@ -18,6 +19,7 @@ void show_caption(MainWindowState& state)
     facts.binary1 = view::looks_binary(state.comparison.file1);
     facts.binary2 = view::looks_binary(state.comparison.file2);
     add_run_facts(state, facts);
+    add_load_facts(state, facts);
     platform::SetWindowText(state.windows.main, compose_caption(facts).c_str());
 }
 

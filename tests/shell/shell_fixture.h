@@ -4,6 +4,7 @@
 #pragma once
 
 #include "shell/diff_command.h"
+#include "shell/load_command.h"
 #include "shell/pane.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
@@ -83,18 +84,19 @@ protected:
         return { rect.left - origin.x, rect.top - origin.y, rect.right - origin.x, rect.bottom - origin.y };
     }
 
-    /// Runs the loop until idle and no Diff runs (a Diff's engine works on a thread
-    /// of its own; its tables are installed by the loop once it has ended); the quit
-    /// code when the program would have ended.
+    /// Runs the loop until idle and no Diff or load runs (a Diff's engine and a
+    /// load's reading work on threads of their own; what they found is installed by
+    /// the loop once they have ended); the quit code when the program would have ended.
     std::optional<int> pump()
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         for (;;) {
             auto code = pump_once();
-            if (code || !platform::IsWindow(m_program.main) || !shell::diff_running(shell_state()))
+            bool busy = shell::diff_running(shell_state()) || shell::load_running(shell_state());
+            if (code || !platform::IsWindow(m_program.main) || !busy)
                 return code;
             if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "a Diff did not end";
+                ADD_FAILURE() << "a Diff or a load did not end";
                 return code;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
