@@ -34,9 +34,14 @@ std::optional<LineStore> report_reading(const std::string& path, FileReading rea
             report_open_failure(path, reading.error);
         break;
     case ReadRefusal::TooLarge:
-        show_alert("Not enough memory to load the file\n" + path + ": needs at least " + byte_size_text(reading.needed)
-                + " of memory, and " + byte_size_text(reading.limit) + " can be had",
-            ALERT_ERROR);
+        if (reading.needed > 0)
+            show_alert("Not enough memory to load the file\n" + path + ": needs at least " + byte_size_text(reading.needed)
+                    + " of memory, and " + byte_size_text(reading.limit) + " can be had",
+                ALERT_ERROR);
+        else
+            show_alert("Not enough memory to load the file\n" + path + ": needs more than the "
+                    + byte_size_text(reading.limit) + " of memory that can be had",
+                ALERT_ERROR);
         break;
     case ReadRefusal::TooManyLines:
         show_alert("File too long to load\n" + path + ": more than " + std::to_string(reading.limit) + " lines",

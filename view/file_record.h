@@ -34,8 +34,9 @@ enum class LoadResult {
 /// opened or read, or that names a directory, shows "Error opening file" with a
 /// second line "PATH: REASON" (the system's text for the failure) and gives nothing.
 /// A file that would not fit in memory shows "Not enough memory to load the file"
-/// with "PATH: needs at least SIZE of memory, and SIZE can be had"; one of more than
-/// MAX_LOADED_LINES lines "File too long to load" with "PATH: more than N lines".
+/// with "PATH: needs at least SIZE of memory, and SIZE can be had" (an input without
+/// a size, "PATH: needs more than the SIZE of memory that can be had"); one of more
+/// than MAX_LOADED_LINES lines "File too long to load" with "PATH: more than N lines".
 std::optional<LineStore> load_text_file(const std::string& path);
 
 /// The lines of reading (read_text_file of path), after showing what load_text_file

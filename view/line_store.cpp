@@ -692,8 +692,9 @@ FileReading read_text_file(const std::string& path, ByteCount halves_from, const
         for (;;) {
             if (cancel_requested(control) || (!regular && !wait_readable(descriptor, control)))
                 return refused(ReadRefusal::Cancelled);
+            // How much an input without a size needs is not known.
             if (reader.free_size() == 0 && !grow_within(reader, share))
-                return too_large(TextReader::held_for(reader.grown_capacity()));
+                return too_large(0);
             auto count = ::read(descriptor, reader.free_space(), static_cast<std::size_t>(std::min(reader.free_size(), READ_CHUNK)));
             if (count == 0)
                 break;

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -319,6 +321,55 @@ TEST_F(Duoscan, ALoadThatFailsNamesThePathAndTheReason)
         EXPECT_EQ(outcome.err, "duoscan: caption: Duoscan v1.2 - one and " + std::string(folder) + " - 1 names, "
                 + (row[0] == 'd' ? "1" : "0") + " differing\nduoscan: folder row: one: " + row + "\n");
     }
+}
+
+TEST_F(Duoscan, AnEndlessFileStopsWhereMemoryEnds)
+{
+    // Given /dev/zero as File 1 under a 1 GB address-space limit, the load should
+    // stop at what the limit leaves and say so, and the program go on with File 2.
+    write("two", "a\n");
+    ProcessResult outcome = run({ "/dev/zero", "two" }, "caption quit", false, 1ull << 30);
+    EXPECT_EQ(outcome.status, 0);
+    const std::string box = "duoscan: message box: Not enough memory to load the file\n/dev/zero: needs more than the ";
+    EXPECT_EQ(outcome.err.rfind(box, 0), 0u) << outcome.err;
+    EXPECT_NE(outcome.err.find(" of memory that can be had\nduoscan: caption: Duoscan v1.2 - (no File 1) and two\n"),
+        std::string::npos)
+        << outcome.err;
+}
+
+TEST_F(Duoscan, PipesAndFifosLoadAsFiles)
+{
+    // Process substitution and a pipe on standard input hand the program a pipe's
+    // name (/dev/fd/N, /dev/stdin), whose writer may have ended before it is read.
+    write("two", "a\nb\n");
+    for (std::string command : { "exec \"$0\" <(printf 'a\\nc\\n') two", "printf 'a\\nc\\n' | \"$0\" /dev/stdin two" }) {
+        SCOPED_TRACE(command);
+        ProcessLaunch launch;
+        launch.arguments = { "bash", "-c", command, DUOSCAN };
+        launch.environment = { "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + at("run"), "DUOSCAN_TEST_SCRIPT=diff caption quit" };
+        launch.directory = m_dir.path().string();
+        std::filesystem::create_directories(at("run"));
+        std::filesystem::permissions(at("run"), std::filesystem::perms::owner_all);
+        ProcessResult outcome = run_cli_process(launch, m_dir.path().string());
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_NE(outcome.err.find(" and two - 1 difference\n"), std::string::npos) << outcome.err;
+    }
+    // A FIFO whose writer comes late: --output's Diff waits for it, and so does the script.
+    std::string fifo = at("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        int out = ::open(fifo.c_str(), O_WRONLY);
+        if (out < 0)
+            return;
+        EXPECT_EQ(::write(out, "a\nc\n", 4), 4);
+        ::close(out);
+    });
+    ProcessResult merged = run({ "-o", "MERGED", "fifo", "two" }, "caption pick-right write quit");
+    writer.join();
+    EXPECT_EQ(merged.status, 0);
+    EXPECT_EQ(merged.err, "duoscan: caption: Duoscan v1.2 - fifo and two - 1 difference\n");
+    EXPECT_EQ(read("MERGED"), "a\nb\n");
 }
 
 // Given a pair of 200,000 lines and address-space limits from just above what the

@@ -250,9 +250,11 @@ TEST_F(ViewTest, RefusedLoadsSayWhyAndChangeNothing)
     const Case cases[] = {
         { "9.1 too large", big, { .budget = &small }, LoadResult::Failed,
             { "Not enough memory to load the file\n" + big + ": needs at least 1.1 MB of memory, and 100 kB can be had" } },
+        { "9.2 endless", "/dev/zero", { .budget = &small }, LoadResult::Failed,
+            { "Not enough memory to load the file\n/dev/zero: needs more than the 100 kB of memory that can be had" } },
         { "3.1 too many lines", four, { .line_limit = 3 }, LoadResult::Failed,
             { "File too long to load\n" + four + ": more than 3 lines" } },
-        { "9.2 cancelled", big, { .cancel_request = &cancelled }, LoadResult::Cancelled, {} },
+        { "9.3 cancelled", big, { .cancel_request = &cancelled }, LoadResult::Cancelled, {} },
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.id);

@@ -404,7 +404,7 @@ TEST_F(LineStoreFiles, AFileThatWouldNotFitIsRefused)
         std::atomic<ByteCount> read { 0 };
         FileReading reading = read_text_file("/dev/zero", { .bytes_read = &read, .budget = &budget });
         EXPECT_EQ(reading.refusal, ReadRefusal::TooLarge);
-        EXPECT_GT(reading.needed, 4 << 20);
+        EXPECT_EQ(reading.needed, 0) << "not known";
         EXPECT_EQ(reading.limit, 4 << 20);
         EXPECT_GT(read.load(), 3 << 20);
         EXPECT_LE(read.load(), 4 << 20);
