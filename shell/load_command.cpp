@@ -8,8 +8,9 @@
 //      its end is handled once; a stale notice finds nothing finished to handle.
 //  (3) A cancelled load leaves the comparison, the bar, the panes and the caption
 //      as they were, and drops the waiting Diff.
-//  (4) Files are installed in file order, so that their reports come in the order
-//      of a synchronous load: File 2, read first, waits for File 1.
+//  (4) A file is installed once it has been read, but a failure of File 2 is
+//      reported only after File 1's load has ended, so that the reports come in
+//      file order, as when both were read on the window's thread.
 #include "shell/load_command.h"
 
 #include "shell/diff_command.h"
@@ -108,7 +109,8 @@ void cancel_loads(MainWindowState& state)
     LoadState& load = state.load;
     bool cancelled = false;
     for (auto& run : load.runs) {
-        if (!run || run->cancelled())
+        // A file read already, waiting to report its failure, is not cancelled.
+        if (!run || run->cancelled() || run->finished())
             continue;
         run->cancel();
         cancelled = true;
@@ -126,11 +128,14 @@ void on_load_ended(MainWindowState& state)
     if (!load_running(state))
         return; // (2): a stale notice
     LoadState& load = state.load;
+    bool earlier_running = false; // (4)
     for (std::size_t i = 0; i < std::size(load.runs); ++i) {
         if (!load.runs[i])
             continue;
-        if (!load.runs[i]->finished())
-            break; // (4)
+        if (!load.runs[i]->finished() || (earlier_running && !load.runs[i]->read_whole())) {
+            earlier_running = true;
+            continue;
+        }
         std::unique_ptr<view::LoadRun> ended = std::move(load.runs[i]);
         if (ended->finish(state.comparison, pane_of(i)) == view::LoadResult::Loaded)
             show_loaded_file(state, pane_of(i));
@@ -155,7 +160,7 @@ void add_load_facts(const MainWindowState& state, CaptionFacts& facts)
         return;
     std::int64_t* bytes[] = { &facts.loading1, &facts.loading2 };
     for (std::size_t i = 0; i < std::size(load.runs); ++i) {
-        if (load.runs[i] && !load.runs[i]->cancelled())
+        if (load.runs[i] && !load.runs[i]->cancelled() && !load.runs[i]->finished())
             *bytes[i] = load.runs[i]->bytes_read();
     }
 }

@@ -4,8 +4,8 @@
 // from BUSY_DELAY on, and Cancel (Escape) stops every running load, also one that
 // waits for a pipe's writer, keeping the previous files, tables, picks and top row
 // as they were. The two files of the command line (or of a pair opened from the
-// folder list) are read at once; each is installed, and its failure reported, in
-// file order once it has been read.
+// folder list) are read at once; each is shown once it has been read, and their
+// failures are reported in file order.
 //
 // While a load runs, File 1, File 2 and Write do nothing, as during a Diff; Diff
 // and Faster Diff wait and start once the loads are in, so that a Diff never
@@ -34,13 +34,13 @@ inline constexpr platform::UINT LOAD_TIMER = 51;
 /// worker. The loads started while another runs share its memory budget.
 void start_load(MainWindowState& state, view::Pane pane, const std::string& path);
 
-/// Cancel (command 50, Escape): stops every running load and drops a waiting Diff;
-/// the caption and the pointer are as before the loads at once.
+/// Cancel (command 50, Escape): stops every load still reading and drops a waiting
+/// Diff; the caption and the pointer are as before the loads at once.
 void cancel_loads(MainWindowState& state);
 
-/// WM_LOAD_ENDED: installs and shows each file read (in file order: File 2 waits
-/// for File 1), then, once no load runs, starts the waiting Diff and goes on with a
-/// waiting test script.
+/// WM_LOAD_ENDED: installs and shows each file read (a failure of File 2 waits for
+/// File 1's load), then, once no load runs, starts the waiting Diff and goes on
+/// with a waiting test script.
 void on_load_ended(MainWindowState& state);
 
 /// LOAD_TIMER: shows in the caption how far the loads have come.

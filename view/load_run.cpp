@@ -2,7 +2,8 @@
 //
 // Invariants:
 //  (1) The worker reads only the path and the budget, and writes only m_reading and
-//      m_bytes_read; the window's thread reads m_reading only after joining it.
+//      m_bytes_read; the window's thread reads m_reading only once the worker has
+//      finished (its flag is set after the reading with release order).
 //  (2) A cancelled load changes nothing of the comparison and shows nothing, even
 //      when its reading had ended before the cancel.
 #include "view/load_run.h"

@@ -42,6 +42,9 @@ public:
     bool cancelled() const { return m_worker.cancelled(); }
     /// True once the reading has ended (notify has been or is being called).
     bool finished() const { return m_worker.finished(); }
+    /// Once finished: whether the file was read, so that finish installs it without
+    /// a report.
+    bool read_whole() const { return finished() && m_reading.lines.has_value(); }
     /// The bytes read so far.
     ByteCount bytes_read() const { return m_bytes_read.load(std::memory_order_relaxed); }
     const std::string& path() const { return m_path; }

@@ -235,4 +235,43 @@ TEST_F(Loading, ADiffWaitsForTheNewFileAndTheCaptionFollowsTheBytes)
     EXPECT_NE(caption().find("2 differences"), std::string::npos) << caption();
 }
 
+TEST_F(Loading, TheCommandLinePairShowsEachFileOnceReadAndACancelKeepsTheOneIn)
+{
+    // Given a FIFO without a writer as File 1 and a file as File 2 on the command
+    // line, File 2 should show while File 1 waits, and Escape should stop File 1's
+    // load only.
+    std::string pipe = fifo("fifo");
+    OpenWatchdog watchdog(pipe);
+    std::string two = write_file("two.txt", "a\nb\n");
+    shell::load_command_line_files({ pipe, two });
+    pump_until([&] { return comparison().file2.line_count == 2; });
+    EXPECT_TRUE(shell::load_running(shell_state()));
+    EXPECT_EQ(comparison().file1.line_count, -1);
+    pump_until([&] { return caption().find("reading") != std::string::npos; });
+    EXPECT_EQ(caption(), "Duoscan v1.2 - (no File 1) and two.txt - reading File 1: 0 bytes - Esc: cancel");
+    platform::testing::key_click(main(), VK_ESCAPE);
+    pump();
+    EXPECT_EQ(comparison().file1.line_count, -1);
+    EXPECT_EQ(comparison().file2.path, two);
+    EXPECT_EQ(caption(), "Duoscan v1.2 - (no File 1) and two.txt");
+}
+
+TEST_F(Loading, AFailureOfFile2IsReportedAfterFile1IsIn)
+{
+    // Given File 1 a FIFO whose writer holds its bytes back and File 2 missing, the
+    // report of File 2 should wait until File 1 is in, as a load in file order would.
+    ptest::ModalRecorder boxes;
+    std::string pipe = fifo("fifo");
+    FifoWriter writer(pipe, "a\n", "b\n");
+    std::string missing = path_in_directory("missing.txt");
+    shell::load_command_line_files({ pipe, missing });
+    pump_until([&] { return caption().find("reading File 1: 2 bytes") != std::string::npos; });
+    EXPECT_TRUE(boxes.calls().empty());
+    writer.release();
+    pump();
+    EXPECT_EQ(comparison().file1.line_count, 2);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, "Error opening file\n" + missing + ": No such file or directory");
+}
+
 } // namespace
