@@ -21,7 +21,7 @@
 // pick-both, keep-line-ends, cancel). They are posted to the main window in order
 // after start-up (after the Diff of --output; with a folder list, once the list is
 // whole), exactly as the menu posts them, each once the one before has been
-// handled and no Diff is running. While a script runs, message
+// handled and no Diff or load is running. While a script runs, message
 // boxes and file dialogs show nothing: boxes are answered OK, dialogs cancelled, and
 // each box's text is printed to standard error as "duoscan: message box: TEXT" when
 // the program ends. The word "caption" notes the window's caption at that point;
