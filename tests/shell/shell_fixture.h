@@ -17,6 +17,7 @@
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "view/comparison.h"
+#include "view/diff_table.h"
 #include "view/file_record.h"
 
 #include "temp_dir.h"
@@ -29,6 +30,25 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
+
+/// The four difference tables with their picks; an empty one for each missing.
+inline std::vector<std::vector<view::DiffRecord>> tables_of(const view::Comparison& c)
+{
+    std::vector<std::vector<view::DiffRecord>> tables;
+    for (auto* table : { &c.file1.own_lines, &c.file1.fillers, &c.file2.own_lines, &c.file2.fillers })
+        tables.push_back(*table ? (*table)->records() : std::vector<view::DiffRecord> {});
+    return tables;
+}
+
+/// count lines "line I", every seventh (from the fourth) after change_every.
+inline std::string numbered_lines(int count, const char* change_every)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += (i % 7 == 3 ? std::string(change_every) : std::string()) + "line " + std::to_string(i) + "\n";
+    return text;
+}
 
 /// The platform's test seams, named apart from GoogleTest's ::testing.
 namespace ptest = platform::testing;
@@ -105,6 +125,35 @@ protected:
 
     /// Runs the loop until idle, without waiting for a running Diff.
     std::optional<int> pump_once() { return platform::testing::run_pending(m_program.main, m_program.accelerators); }
+
+    /// Runs the loop without waiting for a Diff or a load until done() holds.
+    template<typename Done>
+    void pump_until(Done done)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the window never got there";
+            pump_once();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    /// Checks, without waiting for a Diff or a load, that the window repaints a pane
+    /// and scrolls a page down and back up (a page must be there to scroll to).
+    void expect_window_answers()
+    {
+        auto top_row = comparison().top_row;
+        auto paints = shell::pane_paint_counts(view::Pane::Left).paints;
+        platform::InvalidateRect(shell_state().windows.pane1, nullptr, true);
+        pump_once();
+        EXPECT_GT(shell::pane_paint_counts(view::Pane::Left).paints, paints) << "no repaint";
+        platform::testing::key_click(m_program.main, platform::VK_NEXT);
+        pump_once();
+        EXPECT_GT(comparison().top_row, top_row) << "no scrolling";
+        platform::testing::key_click(m_program.main, platform::VK_PRIOR);
+        pump_once();
+        EXPECT_EQ(comparison().top_row, top_row);
+    }
 
     /// Types a key (KEY_* modifiers) into the main window and runs the loop.
     std::optional<int> key(int virtual_key, unsigned modifiers = 0)
