@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 // duoscan: the desktop program.
 //   duoscan [FILE1 [FILE2]]
 //   duoscan [-x PATTERN]... [-X FILE]... DIR1 DIR2   (or a folder and a file)
 //   duoscan --output MERGED FILE1 FILE2     (also -o MERGED)
 //   duoscan --base BASE --output MERGED FILE1 FILE2   (also --base=BASE)
 //   duoscan --help
+//   duoscan --version
 // The paths are made absolute and loaded as File 1 and File 2, as if chosen in the
 // dialogs; without them the program starts empty. When one of two operands is a
 // folder the program opens the folder list instead, leaving out the names -x and
@@ -64,8 +66,8 @@ to the list.
 
   -o, --output MERGED  load FILE1 and FILE2, run Diff at once, and let Write
                        write MERGED without asking (no ".bak" backup is made),
-                       with FILE1's line ends; exit status 0 when MERGED was
-                       written, 1 when not
+                       every line with its own line end; exit status 0 when
+                       MERGED was written, 1 when not
       --base BASE      with --output: BASE is the version FILE1 and FILE2 both
                        come from; a difference only one of them made is picked
                        for it at once, the others are left as conflicts
@@ -74,11 +76,13 @@ to the list.
   -X FILE              leave out the names the patterns in FILE match, one
                        pattern a line
       --help           show this help and exit
+      --version        show the version and exit
   --                   every later argument is a file name
 )";
 
 struct CommandLine {
     bool help = false;                 // --help was given
+    bool version = false;              // --version was given
     std::optional<std::string> output; // MERGED of --output
     std::optional<std::string> base;   // BASE of --base
     std::vector<std::string> paths;    // FILE1 and FILE2, as given
@@ -113,6 +117,8 @@ CommandLine parse_command_line(int argc, char** argv)
             options_done = true;
         } else if (element == "--help") {
             line.help = true;
+        } else if (element == "--version") {
+            line.version = true;
         } else if (element == "-o" || element == "--output") {
             set_output(element, i + 1 < argc ? argv[++i] : nullptr);
         } else if (element.substr(0, 9) == "--output=") {
@@ -227,6 +233,10 @@ int main(int argc, char** argv)
         std::fputs(USAGE_TEXT, stdout);
         return std::fflush(stdout) == 0 ? 0 : 2;
     }
+    if (line.version) {
+        std::fputs("duoscan " DUOSCAN_VERSION "\n", stdout);
+        return std::fflush(stdout) == 0 ? 0 : 2;
+    }
     if (!line.problem.empty())
         return wrong_usage(line.problem);
 
@@ -268,11 +278,12 @@ int main(int argc, char** argv)
             status = platform::run_message_loop(program.main, program.accelerators);
         shell::stop_folder_comparison(state);
     } else if (program.main) {
-        shell::load_command_line_files(line.paths, line.base ? absolute_path(*line.base) : std::string());
+        shell::load_command_line_files(line.paths, std::nullopt, line.base ? absolute_path(*line.base) : std::string());
         if (line.output) {
             shell::MainWindowState& state = shell::main_window_state();
             state.write_target.path = absolute_path(*line.output);
             state.write_target.keeps_line_ends = true;
+            state.write_target.needs_comparison = true;
             // Waits for the loads.
             platform::PostMessage(program.main, platform::WM_COMMAND, shell::CMD_DIFF, 0);
         }

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: MIT
 // duoscan-diff: the comparison engine as a command-line tool.
 //   duoscan-diff [options] FILE1 FILE2
 //   duoscan-diff --help
+//   duoscan-diff --version
 // Output goes to the -o file, or to standard output when no -o is given; the
 // engine's messages go to standard error as "duoscan-diff: TEXT". The exit status
 // is the engine's result (0 same, 1 different, 2 trouble), with wrong usage as 2.
@@ -43,6 +45,7 @@ same name. FILE "-" is standard input.
                                  comparison
   -X, --exclude-from=FILE        the same for every pattern (one a line) of FILE
       --help                     show this help and exit
+      --version                  show the version and exit
 
 Long option names may be abbreviated while they stay unambiguous.
 Exit status: 0 when the files do not differ, 1 when they do, 2 for trouble.
@@ -66,7 +69,8 @@ static void print_message(std::string_view text, int)
 
 /// What the arguments ask for, seen before the engine runs.
 struct UsageCheck {
-    bool help = false;   // --help appeared among the options
+    bool help = false;    // --help appeared among the options
+    bool version = false; // --version (or an abbreviation of it) appeared among the options
     std::string problem; // the first option or operand the engine will refuse, or empty
 };
 
@@ -136,6 +140,11 @@ static UsageCheck check_usage(int argc, char** argv)
                 continue;
             }
             problem = describe_refused(scanner, element);
+        } else if (code == 'v' && long_index >= 0) {
+            // The table's own "version" row, so that every abbreviation of it
+            // resolves as it always did; the engine itself still refuses it.
+            check.version = true;
+            continue;
         } else if (code == engine::FAST_SEARCH_OPTION) {
             std::int64_t cost_limit = 0;
             if (!engine::convert_cost_limit(scanner.argument, cost_limit))
@@ -163,19 +172,26 @@ static UsageCheck check_usage(int argc, char** argv)
     return check;
 }
 
+/// Writes the answer to --help or --version: EXIT_SAME, or EXIT_TROUBLE after "write
+/// error" when standard output refused it.
+static int answer_on_standard_output(const char* text)
+{
+    std::fputs(text, stdout);
+    if (std::fflush(stdout) == 0)
+        return EXIT_SAME;
+    print_message("write error", ALERT_ERROR);
+    return EXIT_TROUBLE;
+}
+
 int main(int argc, char** argv)
 {
     set_alert_sink(print_message);
 
     UsageCheck usage = argc > 0 ? check_usage(argc, argv) : UsageCheck {};
-    if (usage.help) {
-        std::fputs(USAGE_TEXT, stdout);
-        if (std::fflush(stdout) != 0) {
-            print_message("write error", ALERT_ERROR);
-            return EXIT_TROUBLE;
-        }
-        return EXIT_SAME;
-    }
+    if (usage.help)
+        return answer_on_standard_output(USAGE_TEXT);
+    if (usage.version)
+        return answer_on_standard_output("duoscan-diff " DUOSCAN_VERSION "\n");
 
     // Without -o the engine writes here; standard output is flushed, never closed.
     engine::BetweenRuns& carried = engine::between_runs();

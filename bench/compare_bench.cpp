@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times the two-file run on a pair of files and reports its peak memory.
 //
 //   compare_bench [--held] FILE0 FILE1 [REPEATS] [OUTPUT] [FLAGS]

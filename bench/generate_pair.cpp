@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a pair of source-like text files for the comparison benchmarks. By default
 // file 1 is file 0 with about 1% of its lines changed in short scattered runs
 // (replaced, inserted or deleted lines); options give other shapes of pair.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // duoscan-icon-export: writes the installed icon from the window's own APP_ICON
 // table, so that the desktop's icon and the window's icon can never differ.
 //   duoscan-icon-export DIRECTORY SIZE...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The installable sink behind show_alert. The sink is the one process-wide hook of
 // the error box, shared by the engine and the view; apart from it, the engine keeps
 // nothing between runs but its carry-over (between_runs.h).

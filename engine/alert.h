@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error box: the one hook through which the engine and the view report to the
 // user. The program installs a sink at start (a message box in the desktop program,
 // standard error in duoscan-diff, a recorder in tests); until then reports go to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process's one carry-over between engine runs.
 #include "engine/between_runs.h"
 

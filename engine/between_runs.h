@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the engine keeps from one run to the next: the three settings that later
 // runs read (the text flag, the exclusion list and the output path) and the hooks
 // a caller sets for its runs (the stream that stands in for a missing -o, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Difference computation: discard pass, midpoint search, recursion, sliding and
 // the change list.
 //

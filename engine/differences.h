@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Difference computation: from the class sequences of a loaded pair to the list of
 // changes (discard pass, midpoint search after Myers' O(ND) algorithm, sliding of
 // changed runs, change list).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Directory comparison: lists both directories of a pair (without "." and "..", and
 // without names that match an exclusion pattern), sorts the lists byte by byte and
 // walks them side by side, handing every name to the per-entry comparison.

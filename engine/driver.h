@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file-pair driver: examines two operands and decides whether they are two
 // files (the two-file run), two directories (the directory comparison), a file
 // against a directory, or a name present on one side only (a verdict line).

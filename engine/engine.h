@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine entry: one comparison, entered as a command-line program would be,
 // with an argument count and vector. This is the engine's only door for the view
 // and for duoscan-diff.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine entry: one run per call. Makes a fresh run state, scans the options
 // into it, checks for exactly two operands, hands them to the file-pair driver,
 // closes the output file and gives the carried settings back.

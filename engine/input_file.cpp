@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character class table, the line starts' width limit and the release of an input file record's tables.
 #include "engine/input_file.h"
 

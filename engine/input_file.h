@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input file record (one per operand of a comparison) and the input pair, with
 // the identity fields the file-pair driver fills and the analysis fields that line
 // reading and the difference computation fill. Also the character class table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line reading and equivalence classes: brings both files of a pair into memory,
 // decides binary or text, trims the common head and tail, and gives every middle
 // line a class number (equal class exactly when the lines count as equal under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Working state of line classification, shared by the line-reading sources and
 // their tests: the class table and its buckets, which live for one load_pair.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Normal-format output and the hunk analysis.
 //
 // Invariants:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Normal-format output: one hunk per change (command line, "< " lines, "---",
 // "> " lines), with -t, -T, the missing-newline marker, and the hunk analysis that
 // leaves out ignorable hunks under -B and -I.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's option scanner.
 //
 // Invariants of a walk in MoveOperands mode:

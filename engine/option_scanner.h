@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's option scanner: walks an argument vector as a command-line program's
 // would, returning short and long options one by one and moving the operands behind
 // the options in the caller's vector. Written here rather than taken from the C

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running two independent pieces of one stage at the same time: the two files of a
 // pair are read, counted and hashed side by side when they are large enough to gain
 // from it. The pieces must not allocate through the run's accounting, report, or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine run state and its services: reports, verdict lines, the output file
 // and memory accounting.
 //

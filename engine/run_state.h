@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine run state: one engine run's settings and working state, passed to every
 // stage, and the engine's shared services over it (reports to the user and to
 // standard error, verdict lines, the output file, memory accounting). What outlives

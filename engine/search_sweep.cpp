@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Vector sweeps of the midpoint search.
 //
 // A step of the search visits every second diagonal, d = high, high - 2, ...; each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Vector sweeps of the midpoint search: one forward or backward step over eight
 // diagonals at a time, computing exactly what the scalar loop of find_midpoint
 // computes, in the same order. Internal to the difference computation and its tests.

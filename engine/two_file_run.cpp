@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two-file run: binary block comparison or text comparison of one pair, the
 // output of its changes, its result, and the release of everything it allocated.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two-file run: reads, classifies and compares the two files of one input pair,
 // prints the changes in normal format to the output file and works out the result.
 #pragma once

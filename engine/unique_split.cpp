@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The unique-line split of a cost-limited search.
 //
 // Invariants:

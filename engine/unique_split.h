@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The split that a cost-limited search (--fast) falls back on: a line that occurs
 // exactly once in each of the two ranges anchors the split, chosen from the longest
 // chain of such lines that runs in the same order in both, so that moved blocks and

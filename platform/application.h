@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program entry glue: starting and ending the window system for the process,
 // and the standard message loop. One Application lives for the whole program (or
 // the whole test run); every other call of the layer needs it.

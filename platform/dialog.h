@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Modal boxes: the message box, dialogs built from a dialog resource and run
 // with a dialog procedure, and the open and save file dialogs driven by a file
 // dialog record. Each call returns when the user has closed the box; queued

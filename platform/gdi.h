@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting: device contexts, brushes, system colours, text drawing and metrics.
 // Drawing happens only between BeginPaint and EndPaint inside WM_PAINT; a device
 // context from GetDC serves metrics only. Every device context draws in the

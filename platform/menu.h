@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menus: menu resources that the program registers as data, menu bars and popups
 // loaded from them, check marks, and popup menus tracked at a point. A chosen
 // item reaches its owner as a queued WM_COMMAND after the menu has closed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole window-system layer in one include: types, windows and messages,
 // painting, menus, modal boxes, resources and the program entry.
 #pragma once

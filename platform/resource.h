@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resource registry: the program registers its menus, accelerator tables,
 // dialogs and icons by name at start, and the Load calls and window classes find
 // them by name, as a program's linked-in resources would be found.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real input for tests: key and mouse events delivered through the window system
 // exactly as the user's would be (focus, shortcuts, menus, scroll bars), so that
 // tests see the program's real reactions. Link the platform_testing target.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test seams of the layer: modal boxes recorded and answered without a modal loop,
 // queued answers for the file dialogs, a window's on-screen pixels as an Image,
 // overrides of system metrics and the default window size, DrawText held to its

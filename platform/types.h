@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Basic types of the window-system layer: handles, message parameters, points,
 // rectangles and colours, with the small packing helpers that message code uses.
 // Every handle is an opaque pointer; a destroyed window's handle stays a valid

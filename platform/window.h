@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows and messages: window classes with their procedures, creation and
 // destruction, geometry, invalidation and scrolling, the posted-message queue and
 // its loop with accelerator tables, scroll-bar controls, system metrics, cursors.

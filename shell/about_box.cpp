@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // about_dialog_proc: the About box closes only through its OK button (or Enter, the
 // default button); Escape and the close box leave it open.
 #include "shell/shell.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error box behind show_alert: a modal message box with no owner and an OK
 // button; it returns when the user has closed it.
 #include "shell/shell.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's caption and the line-ends finding it reports.
 #include "shell/caption.h"
 
@@ -84,8 +85,12 @@ std::string base_text(const CaptionFacts& facts)
 {
     if (!facts.base_applied)
         return {};
-    return std::to_string(facts.resolved_from_base) + " resolved from the base, "
-        + counted(facts.conflicts_left, "conflict") + " left";
+    std::string text = std::to_string(facts.resolved_from_base) + " resolved from the base, "
+        + counted(facts.conflicts_left, "conflict");
+    // Write waits for the undone ones too: "0 conflicts left" must never stand beside them.
+    if (facts.undone_base_picks > 0)
+        text += " and " + counted(facts.undone_base_picks, "undone base pick");
+    return text + " left";
 }
 
 std::string binary_text(const CaptionFacts& facts)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's caption: after the program's name, the two files' names and
 // what the last command found or did ("961 differences", "identical", "difference
 // 3 of 961", "written to NAME", and when only line ends differ, which file uses
@@ -63,11 +64,14 @@ struct CaptionFacts {
     // While the folder list is shown (path1 and path2 then its folders): its count,
     // "120 names so far" or "9 names, 3 differing"; empty otherwise.
     std::string folder_count = {};
-    // The common base of a merge (view::BaseOutcome): shown when it decided the last
-    // Diff's differences, as "N resolved from the base, M conflicts left".
+    // The common base of a merge (view::BaseOutcome, counted from the picks as they
+    // are now): shown when it decided the last Diff's differences, as "N resolved
+    // from the base, M conflicts left", or "N resolved from the base, M conflicts
+    // and U undone base picks left" once picks the base made were taken back.
     bool base_applied = false;
-    std::int32_t resolved_from_base = 0; // differences picked for the side that made them
-    std::int32_t conflicts_left = 0; // differences no part is picked of yet
+    std::int32_t resolved_from_base = 0; // differences picked as the base picked them
+    std::int32_t conflicts_left = 0; // differences the base could not decide that Write waits for
+    std::int32_t undone_base_picks = 0; // differences the base decided, unpicked since
     // While File 1 or File 2 loads: the bytes read of it so far, else -1.
     std::int64_t loading1 = -1;
     std::int64_t loading2 = -1;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Diff command on a worker thread.
 //
 // Invariants:
@@ -77,7 +78,10 @@ void start_diff(MainWindowState& state, bool fast)
     if (diff_running(state))
         return;
     view::Comparison& comparison = state.comparison;
-    if (comparison.file1.line_count <= 0 || comparison.file2.line_count <= 0) {
+    // An empty file is compared like any other (git difftool hands one for a file
+    // added or deleted): every line of the other file is then one difference, and
+    // two empty files are identical. Only a file not loaded leaves nothing to run.
+    if (comparison.file1.line_count < 0 || comparison.file2.line_count < 0) {
         view::update_scroll_range(comparison);
         return;
     }

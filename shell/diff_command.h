@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Diff command with its engine on a worker thread: the window repaints,
 // resizes and scrolls the previous comparison while the engine runs, the caption
 // tells what the run is doing from BUSY_DELAY on, and Cancel (Escape) stops it,
@@ -33,8 +34,8 @@ inline constexpr platform::UINT DIFF_TIMER = 50;
 /// How long a run goes on before the caption says that it is comparing.
 inline constexpr std::chrono::milliseconds BUSY_DELAY { 300 };
 
-/// Diff (command 1): starts the run when both files hold lines and none is running;
-/// without a run only the bar's range is recomputed, as before. The run compares
+/// Diff (command 1): starts the run when both files are loaded (an empty one too)
+/// and none is running; without a run only the bar's range is recomputed. The run compares
 /// the bytes loaded into File 1 and File 2 (what the panes show), not the files as
 /// they are on disk now. fast starts the engine's cost-limited search instead of
 /// the exact one.

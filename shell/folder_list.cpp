@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FOLDERLISTPROC and the folder list's commands. Invariants:
 //  (1) rows only grow while the scan runs, in list order; written has one entry per
 //      row; top and selected stay inside rows (selected may be -1).
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -99,8 +102,11 @@ void set_top(FolderListState& list, std::int32_t top)
     InvalidateRect(list.window, nullptr, false);
 }
 
-void select_row(FolderListState& list, std::int32_t row)
+void show_list_caption(const MainWindowState& state);
+
+void select_row(MainWindowState& state, std::int32_t row)
 {
+    FolderListState& list = *state.folders;
     if (list.rows.empty())
         return;
     row = std::clamp(row, 0, row_count(list) - 1);
@@ -110,6 +116,10 @@ void select_row(FolderListState& list, std::int32_t row)
     else if (row >= list.top + page_rows(list))
         set_top(list, row - page_rows(list) + 1);
     InvalidateRect(list.window, nullptr, false);
+    if (list.notice.empty() || row == list.notice_row)
+        return;
+    list.notice.clear(); // it was about another row
+    show_list_caption(state);
 }
 
 std::size_t differing_count(const FolderListState& list)
@@ -130,6 +140,8 @@ void show_list_caption(const MainWindowState& state)
     facts.folder_count = list.progress.finished
         ? std::to_string(list.rows.size()) + " names, " + std::to_string(differing_count(list)) + " differing"
         : std::to_string(list.rows.size()) + " names so far";
+    if (!list.notice.empty())
+        facts.folder_count += std::string(CAPTION_SEPARATOR) + list.notice;
     SetWindowText(state.windows.main, compose_caption(facts).c_str());
 }
 
@@ -162,18 +174,96 @@ void show_pair(MainWindowState& state, bool pair)
     show_list_caption(state);
 }
 
-// Loads a differing or identical row's two files as `duoscan FILE1 FILE2` loads
-// them; Write then writes the right-hand file, through its links.
-void open_pair(MainWindowState& state, std::int32_t index)
+// The second line of the box that says why row does not open as a pair; empty for
+// a folder on both sides, whose entries are the rows after it.
+std::string why_not_opened(const FolderListState& list, const view::FolderRow& row)
+{
+    std::string left = side_path(list.left, list.left_is_folder, row.path);
+    std::string right = side_path(list.right, list.right_is_folder, row.path);
+    switch (row.state) {
+    case view::RowState::BinaryDiffering:
+        return "Binary files " + left + " and " + right + " differ";
+    case view::RowState::Unreadable:
+        if (row.reason_side == view::Side::None)
+            return row.path + ": " + row.reason;
+        return (row.reason_side == view::Side::Left ? left : right) + ": " + row.reason;
+    case view::RowState::FileAndFolder:
+        if (row.left == view::EntryKind::Folder)
+            return left + " is a folder but " + right + " is not";
+        return right + " is a folder but " + left + " is not";
+    case view::RowState::OnlyLeft:
+    case view::RowState::OnlyRight: {
+        bool on_left = row.state == view::RowState::OnlyLeft;
+        const std::string& path = on_left ? left : right;
+        switch (on_left ? row.left : row.right) {
+        case view::EntryKind::Folder: return path + " is a folder: its entries are the rows under it";
+        case view::EntryKind::Other: return path + ": not a regular file";
+        case view::EntryKind::Missing:
+        case view::EntryKind::File:
+        case view::EntryKind::Unknown: break;
+        }
+        // Its status failed in the walk (a dangling link); ask again for the reason.
+        std::error_code error;
+        auto status = std::filesystem::status(path, error);
+        if (error || status.type() == std::filesystem::file_type::not_found)
+            return path + ": " + (error ? error.message() : std::strerror(ENOENT));
+        return path + ": could not be examined";
+    }
+    case view::RowState::Identical:
+    case view::RowState::Differing:
+    case view::RowState::Folder:
+        return {};
+    }
+    return {};
+}
+
+// Says in a box why a row does not open, and for binary and unreadable pairs in
+// the caption too, while the row stays selected.
+void explain_unopened(MainWindowState& state, std::int32_t index)
+{
+    FolderListState& list = *state.folders;
+    const view::FolderRow& row = list.rows[static_cast<std::size_t>(index)];
+    std::string why = why_not_opened(list, row);
+    if (why.empty())
+        return;
+    list.notice.clear();
+    if (row.state == view::RowState::BinaryDiffering)
+        list.notice = row.path + " not opened: binary files";
+    else if (row.state == view::RowState::Unreadable)
+        list.notice = row.path + " not opened: " + row.reason;
+    list.notice_row = index;
+    show_list_caption(state);
+    show_alert("Cannot open the pair\n" + why, ALERT_ERROR);
+}
+
+// Opens a row: loads its two files as `duoscan FILE1 FILE2` loads them (a name on
+// one side only against an empty file titled with the path it would have), so that
+// Write writes the right-hand file, through its links. A folder reached again goes
+// to the row that lists it; a row that cannot open says why.
+void open_row(MainWindowState& state, std::int32_t index)
 {
     FolderListState& list = *state.folders;
     if (index < 0 || index >= row_count(list))
         return;
     const view::FolderRow& row = list.rows[static_cast<std::size_t>(index)];
-    if (!opens_as_pair(row.state))
+    if (!row.listed_as.empty()) {
+        auto first = std::find_if(list.rows.begin(), list.rows.begin() + index,
+            [&](const view::FolderRow& listed) { return listed.path == row.listed_as; });
+        if (first != list.rows.begin() + index)
+            select_row(state, static_cast<std::int32_t>(first - list.rows.begin()));
         return;
+    }
+    if (!opens_as_pair(row)) {
+        explain_unopened(state, index);
+        return;
+    }
     std::string left = side_path(list.left, list.left_is_folder, row.path);
     std::string right = side_path(list.right, list.right_is_folder, row.path);
+    std::optional<view::Pane> empty_side;
+    if (row.state == view::RowState::OnlyLeft)
+        empty_side = view::Pane::Right;
+    else if (row.state == view::RowState::OnlyRight)
+        empty_side = view::Pane::Left;
     list.open_row = index;
     // The right-hand file is the one written (a working-tree file under git difftool
     // -d), so it keeps its files' line ends, as a merge handed to us does.
@@ -183,15 +273,16 @@ void open_pair(MainWindowState& state, std::int32_t index)
     SetScrollPos(state.windows.pane1_bar, SB_CTL, 0, true);
     SetScrollPos(state.windows.pane2_bar, SB_CTL, 0, true);
     show_pair(state, true);
-    load_command_line_files({ left, right });
+    load_command_line_files({ left, right }, empty_side);
 }
 
-void step_to_differing(FolderListState& list, int command)
+void step_to_differing(MainWindowState& state, int command)
 {
+    FolderListState& list = *state.folders;
     int step = command == CMD_NEXT ? 1 : -1;
     for (std::int32_t row = list.selected + step; row >= 0 && row < row_count(list); row += step) {
         if (list.rows[static_cast<std::size_t>(row)].state == view::RowState::Differing) {
-            select_row(list, row);
+            select_row(state, row);
             return;
         }
     }
@@ -330,9 +421,9 @@ LRESULT on_left_button(MainWindowState& state, LPARAM lparam)
     bool twice = index == list.last_click_row && now - list.last_click < std::chrono::milliseconds(DOUBLE_CLICK_MS);
     list.last_click = now;
     list.last_click_row = twice ? -1 : index;
-    select_row(list, index);
+    select_row(state, index);
     if (twice)
-        open_pair(state, index);
+        open_row(state, index);
     return 0;
 }
 
@@ -374,6 +465,8 @@ std::string row_state_words(const view::FolderRow& row, bool written)
         break;
     case view::RowState::Folder: words = "folder"; break;
     }
+    if (!row.listed_as.empty())
+        words += ", already listed as " + row.listed_as;
     if (written)
         words += ", written";
     return words;
@@ -404,9 +497,19 @@ COLORREF row_state_colour(view::RowState state)
     return RGB(255, 255, 255);
 }
 
-bool opens_as_pair(view::RowState state)
+bool opens_as_pair(const view::FolderRow& row)
 {
-    return state == view::RowState::Differing || state == view::RowState::Identical;
+    switch (row.state) {
+    case view::RowState::Differing:
+    case view::RowState::Identical: return true;
+    case view::RowState::OnlyLeft: return row.left == view::EntryKind::File;
+    case view::RowState::OnlyRight: return row.right == view::EntryKind::File;
+    case view::RowState::BinaryDiffering:
+    case view::RowState::Unreadable:
+    case view::RowState::FileAndFolder:
+    case view::RowState::Folder: return false;
+    }
+    return false;
 }
 
 bool start_folder_comparison(MainWindowState& state, const std::string& left, const std::string& right,
@@ -458,13 +561,13 @@ bool run_folder_command(MainWindowState& state, int command)
         return true;
     case CMD_OPEN_PAIR:
         if (shown)
-            open_pair(state, list.selected);
+            open_row(state, list.selected);
         return true;
     case CMD_NEXT:
     case CMD_PREV:
         if (!shown)
             return false;
-        step_to_differing(list, command);
+        step_to_differing(state, command);
         return true;
     case CMD_FILE1:
     case CMD_FILE2:
@@ -484,13 +587,13 @@ void folder_list_key(MainWindowState& state, int key)
     FolderListState& list = *state.folders;
     int page = page_rows(list);
     switch (key) {
-    case VK_UP: select_row(list, list.selected - 1); break;
-    case VK_DOWN: select_row(list, list.selected + 1); break;
-    case VK_PRIOR: select_row(list, list.selected - page); break;
-    case VK_NEXT: select_row(list, list.selected + page); break;
-    case VK_HOME: select_row(list, 0); break;
-    case VK_END: select_row(list, row_count(list) - 1); break;
-    case VK_RETURN: open_pair(state, list.selected); break;
+    case VK_UP: select_row(state, list.selected - 1); break;
+    case VK_DOWN: select_row(state, list.selected + 1); break;
+    case VK_PRIOR: select_row(state, list.selected - page); break;
+    case VK_NEXT: select_row(state, list.selected + page); break;
+    case VK_HOME: select_row(state, 0); break;
+    case VK_END: select_row(state, row_count(list) - 1); break;
+    case VK_RETURN: open_row(state, list.selected); break;
     default: break;
     }
 }
@@ -515,7 +618,10 @@ void note_pair_written(MainWindowState& state)
     list.written[index] = true;
     std::string left = side_path(list.left, list.left_is_folder, row.path);
     std::string right = side_path(list.right, list.right_is_folder, row.path);
+    // A pair one side of which is still missing gives no row: it stays as it is.
     view::compare_folders(left, right, list.options, [&row](view::FolderRow&& fresh) {
+        row.left = fresh.left;
+        row.right = fresh.right;
         row.state = fresh.state;
         row.reason = std::move(fresh.reason);
         row.reason_side = fresh.reason_side;

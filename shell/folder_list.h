@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder list: a child of the main window that shows a folder comparison, one
 // row per name with its state in words and colour, filled from a FolderScan while
 // it runs. Opening a row shows its pair in the panes; the list stays behind them,
@@ -23,8 +24,9 @@ struct MainWindowState;
 inline constexpr platform::UINT WM_FOLDER_ROWS = platform::WM_USER + 60;
 
 /// The words a row shows for its state: "differing", "only in the left folder",
-/// "could not be read (right: Permission denied)" and so on; ", written" follows
-/// when its pair was written from the panes.
+/// "could not be read (right: Permission denied)" and so on; ", already listed as
+/// PATH" follows for folders reached again, and ", written" when its pair was
+/// written from the panes.
 std::string row_state_words(const view::FolderRow& row, bool written);
 
 /// The whole text of a row: two blanks per level of depth, the name (with "/" for
@@ -38,8 +40,9 @@ std::string folder_row_text(const view::FolderRow& row, bool written, std::size_
 /// folders, and light red, light green and lavender for the rest.
 platform::COLORREF row_state_colour(view::RowState state);
 
-/// Whether a row of this state opens as a pair in the panes.
-bool opens_as_pair(view::RowState state);
+/// Whether a row opens as a pair in the panes: two text files, or a file on one side
+/// only (against an empty file).
+bool opens_as_pair(const view::FolderRow& row);
 
 /// What the list has painted since it was made: a test seam.
 struct ListPaintCounts {
@@ -65,6 +68,8 @@ struct FolderListState {
     std::int32_t top = 0;       // first row shown below the status row, 0-based
     std::int32_t selected = -1; // the row the keys act on; -1 before any
     std::int32_t open_row = -1; // the row whose pair the panes show, -1 when none has been opened
+    std::string notice;         // why row notice_row did not open, for the caption; empty once another row is selected
+    std::int32_t notice_row = -1;
     bool pair_shown = false;    // true while the panes are shown instead of the list
     std::int32_t row_height = 0;     // pixels, from the font
     std::int32_t client_width = 0;   // pixels

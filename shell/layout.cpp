@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Child geometry of the main window: the start-up and the resize formulas, which
 // compute the widths each in its own way and then place the five children alike.
 #include "shell/layout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Geometry of the main window's five children: the two panes, the shared bar
 // between them and the two title strips above. The start-up and the resize
 // formulas differ by a pixel for odd widths; both are kept exactly, since the

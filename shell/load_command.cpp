@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading File 1 and File 2 on worker threads.
 //
 // Invariants:
@@ -102,6 +103,18 @@ void start_load(MainWindowState& state, view::Pane pane, const std::string& path
     // The pointer says a file is coming, though the window still answers.
     load.previous_cursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     SetTimer(main, LOAD_TIMER, TICK_MS);
+}
+
+void load_as_empty(MainWindowState& state, view::Pane pane, const std::string& path)
+{
+    cancel_diff(state);
+    bool running = load_running(state);
+    state.load.runs[index_of(pane)].reset(); // (2)
+    if (view::install_file(state.comparison, pane, path, view::FileReading { view::LineStore(), 0 })
+        == view::LoadResult::Loaded)
+        show_loaded_file(state, pane);
+    if (running && !load_running(state))
+        loads_done(state);
 }
 
 void cancel_loads(MainWindowState& state)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading File 1 and File 2 with the reading on worker threads: the window
 // repaints, resizes and scrolls the comparison it shows while a file is read, the
 // caption tells how much of it has come ("reading File 1: 1.2 GB - Esc: cancel")
@@ -33,6 +34,11 @@ inline constexpr platform::UINT LOAD_TIMER = 51;
 /// being replaced) and a running load of the same pane, and reads path on a
 /// worker. The loads started while another runs share its memory budget.
 void start_load(MainWindowState& state, view::Pane pane, const std::string& path);
+
+/// Loads an empty file under path into pane at once, without reading it (a name
+/// one side of a folder pair lacks): cancels a running Diff and the pane's running
+/// load, and shows the empty file as start_load shows one read.
+void load_as_empty(MainWindowState& state, view::Pane pane, const std::string& path);
 
 /// Cancel (command 50, Escape): stops every load still reading and drops a waiting
 /// Diff; the caption and the pointer are as before the loads at once.

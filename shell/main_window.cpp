@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: start-up, the window classes, the child layout, the command
 // table of the menu and the accelerators, and the file commands. Every command
 // works on the main window's state (shell_state.h) and runs to completion inside
@@ -14,6 +15,7 @@
 #include "shell/scrolling.h"
 #include "shell/shell_state.h"
 #include "shell/window_caption.h"
+#include "shell/write_checks.h"
 
 #include "platform/application.h"
 #include "platform/gdi.h"
@@ -32,6 +34,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace shell {
 
@@ -82,24 +85,21 @@ void load_chosen_file(MainWindowState& state, OpenFileName& dialog, int command)
     start_load(state, command == CMD_FILE1 ? view::Pane::Left : view::Pane::Right, dialog.file);
 }
 
-// The line end of a loaded file's bytes; none before a load.
-std::optional<view::LineEnd> line_end_of(const view::FileRecord& record)
-{
-    return record.lines ? record.lines->line_end() : std::nullopt;
-}
-
 // Write: the target comes from the save dialog, which asks before overwriting,
 // unless the command line fixed it.
 void write_merged(MainWindowState& state)
 {
     WriteTarget& target = state.write_target;
+    if (refuse_unresolved_write(state) || refuse_uncompared_write(state)) {
+        target.written = false;
+        return;
+    }
     const view::Comparison& comparison = state.comparison;
     // A merge handed to us keeps the line ends of the files it came from.
-    view::LineEnd end = view::LineEnd::CrLf;
-    if ((!target.path.empty() && target.keeps_line_ends) || state.keep_line_ends_on)
-        end = view::merged_line_end(line_end_of(comparison.file1), line_end_of(comparison.file2));
+    bool kept = (!target.path.empty() && target.keeps_line_ends) || state.keep_line_ends_on;
+    view::MergedLineEnds ends = kept ? view::MergedLineEnds::Kept : view::MergedLineEnds::CrLf;
     if (!target.path.empty()) {
-        target.written = view::write_merged_file(comparison, target.path, view::Backup::None, end) == view::WriteResult::Written;
+        target.written = view::write_merged_file(comparison, target.path, view::Backup::None, ends) == view::WriteResult::Written;
         if (target.written)
             caption_after_write(state, target.path);
         return;
@@ -107,7 +107,7 @@ void write_merged(MainWindowState& state)
     if (!GetSaveFileName(&state.output_dialog))
         return;
     remember_directory(state.output_dialog);
-    if (view::write_merged_file(comparison, state.output_dialog.file, view::Backup::Keep, end) == view::WriteResult::Written)
+    if (view::write_merged_file(comparison, state.output_dialog.file, view::Backup::Keep, ends) == view::WriteResult::Written)
         caption_after_write(state, state.output_dialog.file);
 }
 
@@ -300,8 +300,10 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
     if (!main)
         return {};
     windows.main = main;
-    // Changes in lines is the one option on at start.
-    CheckMenuItem(GetMenu(main), CMD_LINE_CHANGES, MF_BYCOMMAND | (state.line_changes_on ? MF_CHECKED : MF_UNCHECKED));
+    // The options on at start: Changes in lines and Keep line ends.
+    for (auto [command, flag] : { std::pair { CMD_LINE_CHANGES, state.line_changes_on },
+             std::pair { CMD_KEEP_LINE_ENDS, state.keep_line_ends_on } })
+        CheckMenuItem(GetMenu(main), command, MF_BYCOMMAND | (flag ? MF_CHECKED : MF_UNCHECKED));
 
     Rect client;
     GetClientRect(main, &client);
@@ -322,7 +324,8 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
     return { main, accelerators };
 }
 
-void load_command_line_files(const std::vector<std::string>& paths, const std::string& base_path)
+void load_command_line_files(const std::vector<std::string>& paths, std::optional<view::Pane> empty_side,
+    const std::string& base_path)
 {
     MainWindowState& state = main_window_state();
     std::size_t count = std::min<std::size_t>(paths.size(), 2);
@@ -335,11 +338,19 @@ void load_command_line_files(const std::vector<std::string>& paths, const std::s
         dialog.file_offset = slash == std::string::npos ? 0 : static_cast<std::int32_t>(slash + 1);
     }
     // Both files are read at once, each on a worker, and installed in turn as if
-    // chosen, their failures reported then.
+    // chosen, their failures reported then; empty_side is not read.
+    auto load = [&](OpenFileName& dialog, int command, view::Pane pane) {
+        if (empty_side == pane) {
+            remember_directory(dialog);
+            load_as_empty(state, pane, dialog.file);
+            return;
+        }
+        load_chosen_file(state, dialog, command);
+    };
     if (count > 0)
-        load_chosen_file(state, state.file1_dialog, CMD_FILE1);
+        load(state.file1_dialog, CMD_FILE1, view::Pane::Left);
     if (count == 2)
-        load_chosen_file(state, state.file2_dialog, CMD_FILE2);
+        load(state.file2_dialog, CMD_FILE2, view::Pane::Right);
     // After the files: loading one drops the base of the pair before.
     if (load_running(state))
         state.load.base_path = base_path;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EDITWNDPROC: pane creation and resize, painting the rows, the left-click pick, the
 // context menu and its commands, and the pane's own horizontal bar.
 #include "shell/pane.h"

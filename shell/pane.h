@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The difference panes: each draws its file row by row, aligned with the other pane,
 // with filler rows, difference fills and picks; only the rows that meet the update
 // rectangle are drawn.

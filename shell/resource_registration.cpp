@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hands the resource tables to the platform's resource registry, in the shapes the
 // platform's Load calls and window classes read.
 #include "shell/resources.h"

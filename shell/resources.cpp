@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resource tables. Labels are exact: the runs of spaces before the key names
 // line the key names up in the menu as the program has always shown them.
 #include "shell/resources.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's resources as data: the menu MENU_1, the accelerator table
 // KORVA_ACC, the About dialog ABOUT_DIALOG and the icon APP_ICON. The shell builds
 // the platform's menus, accelerators, dialog and icon from these tables at start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Row layout on the column grid: the cells of text_columns turned into the
 // characters and column counts DrawTextColumns draws.
 #include "shell/row_layout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a pane draws for one file line on its grid of character columns: the
 // line-number prefix, then the line's characters from the pane's first column, each
 // in the columns it takes (tabs to the next multiple of 8, wide characters two,

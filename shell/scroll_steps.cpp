@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scrolling arithmetic: pure functions from a request and the current offsets to
 // the new offset, clamped to the offsets' ranges; no window is touched here.
 #include "shell/scroll_steps.h"

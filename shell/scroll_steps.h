@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The arithmetic of scrolling: the new top row of both panes for a request of the
 // shared bar or a vertical key, and the new horizontal offset of one pane for a
 // request of its own bar or a horizontal key. The window side is in scrolling.h.

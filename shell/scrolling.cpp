@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Vertical and horizontal scrolling of the panes.
 //
 // Invariants:

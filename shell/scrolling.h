@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scrolling of the panes: the shared bar and the vertical keys move both panes by
 // whole rows together; each pane's own bar and the horizontal keys shift one pane's
 // text. Vertical steps move the pixels that stay visible and repaint only the band

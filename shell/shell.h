@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window shell's entry points: the program start, the window procedures of the
 // main window, the title strips and the panes, the About box, the file commands and
 // the error box. app/duoscan calls win_main; tests call start_program and then drive
@@ -10,6 +11,7 @@
 #include "platform/types.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,10 +44,13 @@ StartedProgram start_program(platform::HINSTANCE instance, platform::HINSTANCE p
 
 /// Loads up to two command-line paths as File 1 and File 2, each made absolute and
 /// loaded as if chosen in that file's dialog (a failed load is reported and the
-/// program goes on). Extra paths are ignored. Both are read at once on workers and
-/// shown once read (load_command.h); finish_loads waits for them. A base_path is
-/// the pair's common base (Comparison::base_path), set once the loads are in.
-void load_command_line_files(const std::vector<std::string>& paths, const std::string& base_path = {});
+/// program goes on). Extra paths are ignored. empty_side, when given, is not read:
+/// it loads as an empty file under its path (a name one side of a folder pair lacks).
+/// The others are read at once on workers and shown once read (load_command.h);
+/// finish_loads waits for them. A base_path is the pair's common base
+/// (Comparison::base_path), set once the loads are in.
+void load_command_line_files(const std::vector<std::string>& paths, std::optional<view::Pane> empty_side = std::nullopt,
+    const std::string& base_path = {});
 
 /// The whole program: start_program, the command-line files, then the message loop
 /// with the accelerators until the quit message. Returns the quit code (0), or 1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one place where the program holds the objects of its main window. Window
 // procedures get only a window handle and a message, so they reach the state of the
 // window they serve here; start_program replaces it for every main window it creates,

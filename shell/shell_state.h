@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state of the main window: its comparison, the window handles, the geometry of
 // both panes, the Line numbers option, the rows of a page, the three file-dialog
 // records, Write's fixed target and the brushes the panes and title strips share.
@@ -73,10 +74,14 @@ struct PaneState {
 struct WriteTarget {
     std::string path; // absolute path of the merged file; empty: Write asks with output_dialog
     bool written = false; // whether the last Write wrote path whole; false before any Write
-    // Whether Write gives the file File 1's line ends, as Keep line ends does: true for
-    // a merge handed to us (--output) and a pair opened from a folder list, whose
-    // files' line ends the repository keeps.
+    // Whether Write keeps every line's line end, as Keep line ends does: true for a
+    // merge handed to us (--output) and a pair opened from a folder list, whose files'
+    // line ends the repository keeps.
     bool keeps_line_ends = false;
+    // Whether Write writes nothing (and says why) until a Diff of the loaded pair has
+    // finished: true for a merge handed to us (--output), whose caller takes a written
+    // file for resolved; Write before a Diff would copy File 1 there.
+    bool needs_comparison = false;
 };
 
 /// The fill of the changed characters of a paired line, over the green of its
@@ -167,10 +172,11 @@ struct MainWindowState {
     // Line numbers option, 0 or 1; 0 at start; toggled by command 4. When set, panes
     // prefix each file line with its 1-based number.
     std::int32_t line_numbers_on = 0;
-    // Keep line ends option, 0 or 1; 0 at start; toggled by CMD_KEEP_LINE_ENDS. When
-    // set, Write gives the merged file File 1's line ends (view::merged_line_end), as
-    // a fixed Write target always does; else every line ends in CR LF.
-    std::int32_t keep_line_ends_on = 0;
+    // Keep line ends option, 0 or 1; 1 at start, since CR LF after every line rewrites
+    // every line of an LF file; toggled by CMD_KEEP_LINE_ENDS. When set, Write writes
+    // every line as it stands in its file (view::MergedLineEnds::Kept), as a fixed
+    // Write target always does; else every line's text ends in CR LF.
+    std::int32_t keep_line_ends_on = 1;
     // Changes in lines option, 0 or 1; 1 at start; toggled by CMD_LINE_CHANGES. When
     // set, panes draw the changed characters of a paired line in LINE_CHANGE_COLOUR.
     std::int32_t line_changes_on = 1;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TITLEWNDPROC: the strips above the panes show the paths of File 1 and File 2,
 // repainted when a file is loaded; without a path a strip shows its class background.
 #include "shell/shell.h"

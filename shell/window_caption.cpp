@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caption steps of the commands: load, Diff, Next and Prev, Write.
 #include "shell/window_caption.h"
 
@@ -6,7 +7,7 @@
 
 #include "platform/window.h"
 #include "view/file_record.h"
-#include "view/merge_steps.h"
+#include "view/merge_decisions.h"
 #include "view/row_mapping.h"
 
 namespace shell {
@@ -16,6 +17,13 @@ void show_caption(MainWindowState& state)
     CaptionFacts facts = state.caption;
     facts.path1 = state.comparison.file1.path;
     facts.path2 = state.comparison.file2.path;
+    // What the base decided is counted afresh from the picks at every showing, so
+    // that the caption always matches the tables.
+    view::BaseOutcome base = view::base_outcome(state.comparison);
+    facts.base_applied = base.applied;
+    facts.resolved_from_base = base.resolved;
+    facts.conflicts_left = base.conflicts;
+    facts.undone_base_picks = base.undone;
     facts.binary1 = view::looks_binary(state.comparison.file1);
     facts.binary2 = view::looks_binary(state.comparison.file2);
     add_run_facts(state, facts);
@@ -36,18 +44,13 @@ void caption_after_diff(MainWindowState& state, bool faster)
     state.caption.faster_comparison = faster;
     state.caption.difference_count = state.comparison.difference_count();
     state.caption.line_ends = line_end_difference(state.comparison);
-    const view::BaseOutcome& base = state.comparison.base_outcome;
-    state.caption.base_applied = base.applied;
-    state.caption.resolved_from_base = base.resolved;
-    state.caption.conflicts_left = view::undecided_difference_count(state.comparison);
     show_caption(state);
 }
 
 void caption_after_picks(MainWindowState& state)
 {
-    if (!state.caption.base_applied)
+    if (!state.comparison.base_verdicts.applied)
         return;
-    state.caption.conflicts_left = view::undecided_difference_count(state.comparison);
     show_caption(state);
 }
 

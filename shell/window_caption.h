@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's caption as the commands change it: each step records what its
 // command found in the window state's caption facts and shows the caption again.
 // The facts live in MainWindowState; the text is composed by caption.h.
@@ -21,8 +22,8 @@ void caption_after_load(MainWindowState& state);
 /// differ; faster when the tables come from the cost-limited search.
 void caption_after_diff(MainWindowState& state, bool faster = false);
 
-/// After picks changed: the conflicts left, when the base decided the last Diff;
-/// nothing otherwise.
+/// After picks changed: what the base decided and what is left, when the base
+/// decided the last Diff; nothing otherwise.
 void caption_after_picks(MainWindowState& state);
 
 /// After Next or Prev: the difference at the top row, "difference K of N". Leaves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resolution from the common base. Each side's differences against BASE are a change
 // list; a stretch of the side maps through it to the base lines it stands for, and
 // the changes it meets say whether the side changed anything there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The common base of a merge: with the differences of LOCAL against REMOTE and of
 // BASE against each of them, every LOCAL/REMOTE difference that only one side made
 // is resolved for that side; a difference both sides made is a conflict. Pure: it

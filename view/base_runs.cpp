@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The base's comparisons with both files, made off the window's thread by a Diff's
 // worker or on the calling thread, and read back on the window's thread.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The common base of a merge compared with both files: examined and compared by the
 // engine off the window's thread (on a Diff's worker, after the Diff's own run), or
 // on the calling thread where no window waits; then read back where the error box

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The comparison object: its records, its tables' consistency and the forwarding of
 // its window requests.
 #include "view/comparison.h"

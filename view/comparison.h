@@ -1,24 +1,28 @@
+// SPDX-License-Identifier: MIT
 // One comparison: File 1 and File 2 with their difference tables, the top row that
 // both panes show, the Compress spaces option, and the window that shows it all.
 // The main window owns one for its whole life; tests make fresh ones. The view's
 // operations take the comparison they work on.
 #pragma once
 
+#include "view/base_resolution.h"
 #include "view/engine_call.h"
 #include "view/file_record.h"
 #include "view/window_hooks.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace view {
 
-/// What the last resolution from the base (view/merge_base.h) did to the differences
-/// of the last Diff.
-struct BaseOutcome {
+/// What the common base said of each difference of the last Diff
+/// (resolve_differences_from_base): kept beside the tables, so that what Write waits
+/// for and what the caption counts are read from the picks as they are now.
+struct BaseVerdicts {
     bool applied = false; // the base was compared with both files after the last Diff
-    DiffIndex resolved = 0; // differences picked for the one side that changed them
-    DiffIndex conflicts = 0; // differences left unpicked for the user
+    std::vector<BaseVerdict> verdicts; // verdicts[k] of difference k of the tables they were made for
+    std::uint64_t tables_generation = 0; // Comparison::tables_generation of those tables
 };
 
 /// The state of one comparison. A fresh object is the start state: no file loaded,
@@ -70,8 +74,13 @@ public:
     // path, or empty for none. Given with the pair on the command line; loading
     // either file drops it, as it belongs to the pair it came with.
     std::string base_path;
-    // What the base decided after the last Diff; reset with the tables' files.
-    BaseOutcome base_outcome;
+    // What the base said of each difference of the last Diff; reset by a Diff and a
+    // load, set by resolve_differences_from_base.
+    BaseVerdicts base_verdicts;
+    // Whether a Diff of the loaded pair has finished (files found identical
+    // included): set when a run's result is installed, cleared by loading either
+    // file. A failed or cancelled run leaves it as it was, with the tables.
+    bool pair_compared = false;
 
     /// The record a pane shows: file1 for Left, file2 for Right.
     FileRecord& record_of(Pane pane);

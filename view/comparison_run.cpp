@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The comparison run: the engine writes its normal-format output into a file in a
 // private temporary directory, on a worker thread, and the window's thread reads it
 // back into the four tables and removes it.
@@ -239,7 +240,8 @@ RunResult DiffRun::finish(Comparison& comparison)
     if (!reading.read)
         return RunResult::Failed;
     comparison.release_difference_tables();
-    comparison.base_outcome = {};
+    comparison.base_verdicts = {};
+    comparison.pair_compared = true;
     if (!reading.tables) {
         set_difference_tables(comparison, std::nullopt, std::nullopt, Pane::Left);
         set_difference_tables(comparison, std::nullopt, std::nullopt, Pane::Right);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Diff's engine run on a worker thread, so that the window stays alive while the
 // engine compares: the window's thread starts it, may cancel it, watches how far
 // it has come and, once it has ended, installs its output as run_comparison does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a Diff's own engine run shares with the base's runs that follow it on the
 // same worker (base_runs.cpp): the private temporary directory of one engine
 // output, the engine's argument vector for a comparison, and reading an output

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Difference tables: storage with the cached filler-row sums, the parsers of the
 // engine's command lines, and the reading of the engine's output.
 //

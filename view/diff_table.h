@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Difference tables and the comparison run: the engine is run in-process on the two
 // loaded files, its normal-format output is read back into four tables (own lines
 // and filler rows of each file), and record k of every table describes difference k.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Engine calls from any thread, and the routing of their reports.
 //
 // Invariants:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entering the engine from any thread: the process's one lock around the engine
 // entry, the argument vector built from strings, the cancel request, progress and
 // held-text hooks of one run, and the engine's reports kept for the caller when

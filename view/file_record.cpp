@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // Loaded files: reporting a file that could not be loaded, and installing a file
 // into File 1 or File 2 of a comparison.
 //
 // Invariants (beside the comparison's own, view/comparison.h):
-//  (1) Loading either file leaves both records without tables and both panes at
-//      row 0; a failed load changes nothing.
+//  (1) Loading either file leaves both records without tables, the pair not
+//      compared and both panes at row 0; a failed load changes nothing.
 #include "view/file_record.h"
 
 #include "engine/alert.h"
@@ -72,7 +73,8 @@ LoadResult install_file(Comparison& comparison, Pane pane, const std::string& pa
     record.lines = std::move(store);
     comparison.release_difference_tables();
     comparison.base_path.clear();
-    comparison.base_outcome = {};
+    comparison.base_verdicts = {};
+    comparison.pair_compared = false;
     comparison.top_row = 0;
     comparison.shared_top_row = 0;
     assert(comparison.tables_consistent());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A loaded file: its line store and the difference tables of the last run. A
 // comparison (view/comparison.h) holds two, File 1 for the left pane and File 2 for
 // the right; how a pane lays them out on the screen is the shell's.
@@ -45,7 +46,7 @@ std::optional<LineStore> report_reading(const std::string& path, FileReading rea
 
 /// Loads path into the record of pane in comparison; once loaded, drops the
 /// difference tables of both records and the base (it belonged to the pair loaded
-/// before), and puts both panes at row 0.
+/// before), counts the pair as not compared, and puts both panes at row 0.
 LoadResult install_file(Comparison& comparison, Pane pane, const std::string& path);
 
 /// Whether the record's loaded file looks binary by the engine's rule (a zero byte

@@ -1,29 +1,51 @@
+// SPDX-License-Identifier: MIT
 // Whole-file replacement: the new content goes to a fresh file in the target's
-// directory and is renamed over the target once written, flushed and synced.
+// directory and is renamed over the target once written, flushed and synced; a
+// target that no fresh file can stand in for is rewritten in place after a synced
+// copy of its old content.
 //
 // The steps, with F the file the target names (links followed), N the new file,
 // K a second name for F's old content and B the backup:
 //  (1) With a backup due, K is made first: a hard link to F, or, where the file
 //      system has no links, a synced copy. Failure: nothing was made.
-//  (2) The content is written to N, flushed, given F's owner and mode, synced and
-//      closed. Failure: N and K are removed.
+//  (2) N is given F's owner, group and extended attributes (its ACL among them),
+//      filled, given F's file capabilities and mode, synced and closed. Failure: N
+//      and K are removed.
+//      When the system refuses N any of F's attributes, N and K are removed and F
+//      is rewritten in place instead (5).
 //  (3) N is renamed over F; from here F holds all of the new content. Failure: N
 //      and K are removed.
 //  (4) K is renamed to B, which replaces an older backup in one step. Failure: K is
 //      renamed back over F, which so regains its old content, and B is untouched.
-// Invariants: F's name always holds either its old content or all of the new one;
-// B changes only by a rename; K is removed only while F still holds the old content.
+//  (5) In place, for an F with more than one name (a rename would part them), or
+//      one whose attributes N cannot carry or that cannot all be read: K is a synced
+//      copy of F (none for an empty F), then F itself is truncated, rewritten and
+//      synced. Failure: F is rewritten from K. Then K is renamed to B when a backup
+//      is due (failure: F is rewritten from K) and removed otherwise.
+// Invariants: F's name always holds either its old content or all of the new one,
+// except during (5), while K holds the old content whole; B changes only by a
+// rename; K is removed only while F holds whole content, old or new (and the new
+// only when no backup is due). SIGTERM, SIGINT and SIGHUP keep to the same rules
+// (write_signals.h): during (1) to (4) they remove N, and K or rename it to B; during
+// (5) they wait until F is whole.
 #include "view/file_replace.h"
 
 #include "engine/alert.h"
+#include "view/write_signals.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <random>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace view {
@@ -45,6 +67,9 @@ std::string join(const std::string& directory, const std::string& name)
 {
     return directory == "/" ? "/" + name : directory + "/" + name;
 }
+
+// The reason a failed call gave, or EIO where it gave none.
+int failure_reason() { return errno != 0 ? errno : EIO; }
 
 // A name that exists only while its owner holds it: removed at the end unless kept.
 class OwnedName {
@@ -80,9 +105,10 @@ private:
 };
 
 // Makes a fresh hidden name beside path with make, which creates it and returns 0,
-// or returns an errno (EEXIST asks for another name). Nothing when make fails.
+// or returns an errno (EEXIST asks for another name). Nothing when make fails, with
+// error set to why.
 template<typename Make>
-std::optional<OwnedName> make_sibling(const std::string& path, Make make)
+std::optional<OwnedName> make_sibling(const std::string& path, Make make, int& error)
 {
     // Seeded per call: no state outlives a replacement.
     std::mt19937 random { std::random_device {}() };
@@ -93,7 +119,7 @@ std::optional<OwnedName> make_sibling(const std::string& path, Make make)
         for (int i = 0; i < 8; ++i)
             name += letters[random() % (sizeof letters - 1)];
         std::string candidate = join(directory_of(path), name);
-        int error = make(candidate);
+        error = make(candidate);
         if (error == 0)
             return OwnedName(candidate);
         if (error != EEXIST)
@@ -102,27 +128,154 @@ std::optional<OwnedName> make_sibling(const std::string& path, Make make)
     return std::nullopt;
 }
 
+// One extended attribute of a file: its name and its value's bytes.
+struct ExtendedAttribute {
+    std::string name;
+    std::string value;
+};
+
 // What a file takes over from the one it replaces.
 struct Attributes {
-    mode_t mode; // permission bits
-    std::optional<std::pair<uid_t, gid_t>> owner; // set when it is not ours
+    bool replaces = false; // an existing file is replaced: the fields below are its
+    mode_t mode = 0; // permission, set-id and sticky bits
+    uid_t owner = 0;
+    gid_t group = 0;
+    std::vector<ExtendedAttribute> extended; // all of them, the ACL among them
 };
+
+// How far a file must take over the attributes it is given.
+enum class Carry {
+    All, // all of them, or the file cannot stand in for the one it replaces
+    AsAllowed, // as far as the system allows, nothing widened (a copy of old content)
+};
+
+// The names of the extended attributes of the file descriptor has open (or of path
+// when descriptor is -1); nothing when they cannot be listed. A file system without
+// them gives none.
+std::optional<std::vector<std::string>> extended_names(int descriptor, const std::string& path)
+{
+    std::string names;
+    for (;;) {
+        ssize_t size = descriptor >= 0 ? ::flistxattr(descriptor, nullptr, 0) : ::listxattr(path.c_str(), nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? std::optional(std::vector<std::string> {}) : std::nullopt;
+        names.resize(static_cast<std::size_t>(size));
+        size = descriptor >= 0 ? ::flistxattr(descriptor, names.data(), names.size())
+                               : ::listxattr(path.c_str(), names.data(), names.size());
+        if (size >= 0) {
+            names.resize(static_cast<std::size_t>(size));
+            break;
+        }
+        if (errno != ERANGE) // ERANGE: the list grew meanwhile
+            return std::nullopt;
+    }
+    std::vector<std::string> result;
+    for (std::size_t at = 0; at < names.size();) {
+        std::size_t end = names.find('\0', at);
+        if (end == std::string::npos)
+            end = names.size();
+        if (end > at)
+            result.push_back(names.substr(at, end - at));
+        at = end + 1;
+    }
+    return result;
+}
+
+// The attributes of the file at path, whose status is given. extended_known tells
+// whether all of its extended attributes could be read.
+Attributes attributes_of(const std::string& path, const struct stat& status, bool& extended_known)
+{
+    Attributes attributes { true, status.st_mode & 07777, status.st_uid, status.st_gid, {} };
+    extended_known = false;
+    auto names = extended_names(-1, path);
+    if (!names)
+        return attributes;
+    for (const std::string& name : *names) {
+        std::string value;
+        for (;;) {
+            ssize_t size = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
+            if (size < 0 && errno == ENODATA)
+                break; // removed meanwhile
+            if (size < 0) {
+                attributes.extended.clear();
+                return attributes;
+            }
+            value.resize(static_cast<std::size_t>(size));
+            size = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+            if (size >= 0) {
+                value.resize(static_cast<std::size_t>(size));
+                attributes.extended.push_back({ name, value });
+                break;
+            }
+            if (errno != ERANGE) {
+                attributes.extended.clear();
+                return attributes;
+            }
+        }
+    }
+    extended_known = true;
+    return attributes;
+}
+
+// File capabilities: the one extended attribute that any write to a file removes.
+constexpr char FILE_CAPABILITIES[] = "security.capability";
+
+// Which of a file's extended attributes a step sets.
+enum class ExtendedPart {
+    BeforeContent, // all but the file capabilities; those it has beyond them are removed
+    AfterContent, // the file capabilities alone
+};
+
+// Gives the file descriptor has open the part of the extended attributes given.
+// Before the content, those it has beyond them (an ACL inherited from its
+// directory) are removed, except the security modules' own. False at the first
+// refusal.
+bool set_extended_attributes(int descriptor, const std::vector<ExtendedAttribute>& extended, ExtendedPart part)
+{
+    if (part == ExtendedPart::BeforeContent) {
+        auto own = extended_names(descriptor, {});
+        if (!own)
+            return false;
+        for (const std::string& name : *own) {
+            bool wanted = std::any_of(extended.begin(), extended.end(), [&](const ExtendedAttribute& a) { return a.name == name; });
+            if (!wanted && name.rfind("security.", 0) != 0 && ::fremovexattr(descriptor, name.c_str()) != 0)
+                return false;
+        }
+    }
+    for (const ExtendedAttribute& attribute : extended) {
+        if ((attribute.name == FILE_CAPABILITIES) != (part == ExtendedPart::AfterContent))
+            continue;
+        if (::fsetxattr(descriptor, attribute.name.c_str(), attribute.value.data(), attribute.value.size(), 0) != 0)
+            return false;
+    }
+    return true;
+}
 
 enum class FillResult {
     Done,
     ContentFailed, // the content writer failed and reported it
-    SystemFailed, // a flush, sync or close failed; not reported yet
+    SystemFailed, // a write, flush, sync or close failed; not reported yet
+    CannotCarry, // Carry::All, and the system refused an attribute
 };
+
+// Tells the signal record which hidden name a file being made has: its name before
+// the file exists, and "" when that name was not made after all.
+using NameRecorder = std::function<void(const std::string& name)>;
 
 // A new, empty file beside a path, open for writing; removed unless kept.
 class NewFile {
 public:
-    explicit NewFile(const std::string& beside)
+    explicit NewFile(const std::string& beside, const NameRecorder& record_name)
     {
-        auto name = make_sibling(beside, [this](const std::string& candidate) {
+        auto name = make_sibling(beside, [&](const std::string& candidate) {
+            record_name(candidate);
             m_descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            return m_descriptor < 0 ? errno : 0;
-        });
+            if (m_descriptor >= 0)
+                return 0;
+            int error = errno;
+            record_name({});
+            return error;
+        }, m_error);
         if (name)
             m_name.emplace(std::move(*name));
     }
@@ -131,30 +284,81 @@ public:
     NewFile& operator=(const NewFile&) = delete;
 
     bool created() const { return m_name.has_value(); }
+    /// Why the last step failed: the file could not be made, or fill failed.
+    int error() const { return m_error; }
     const std::string& path() const { return m_name->path(); }
     OwnedName take_name() { return std::move(*m_name); }
 
-    /// Writes the content, gives the file its attributes, syncs and closes it.
-    FillResult fill(const ContentWriter& write_content, const Attributes& attributes)
+    /// Gives the file the owner and group it replaces and its extended attributes,
+    /// writes the content, then gives it the file capabilities and the mode, syncs
+    /// and closes it. The order matters: a change of owner clears the set-id bits
+    /// and the file capabilities, a write clears the capabilities (and, by anyone but
+    /// root, the set-id bits), and the mode comes after the ACL so that the ACL's
+    /// mask is the old file's group bits. Whatever the system refuses (Carry::All)
+    /// is found before the content is written, but for the capabilities.
+    FillResult fill(const ContentWriter& write_content, const Attributes& attributes, Carry carry)
     {
+        struct stat own {};
+        if (::fstat(m_descriptor, &own) != 0)
+            return system_failed();
+        bool owner_kept = true;
+        bool group_kept = true;
+        if (attributes.replaces) {
+            // Separately: a member of a group may give a file that group, never another owner.
+            owner_kept = own.st_uid == attributes.owner || ::fchown(m_descriptor, attributes.owner, gid_t(-1)) == 0;
+            if (!owner_kept && carry == Carry::All)
+                return cannot_carry();
+            group_kept = own.st_gid == attributes.group || ::fchown(m_descriptor, uid_t(-1), attributes.group) == 0;
+            if (!group_kept && carry == Carry::All)
+                return cannot_carry();
+        }
+        // A copy in a group the old file was not in must not open its content to
+        // that group, through the ACL or the group bits.
+        bool extended_kept = !attributes.replaces
+            || (group_kept && set_extended_attributes(m_descriptor, attributes.extended, ExtendedPart::BeforeContent));
+        if (!extended_kept && carry == Carry::All)
+            return cannot_carry();
         m_stream = ::fdopen(m_descriptor, "wb");
         if (!m_stream)
-            return FillResult::SystemFailed;
-        if (write_content(m_stream) != 0)
+            return system_failed();
+        errno = 0;
+        int written = write_content(m_stream);
+        if (written < 0)
             return FillResult::ContentFailed;
+        if (written > 0) {
+            m_error = written;
+            return FillResult::SystemFailed;
+        }
         if (std::fflush(m_stream) != 0 || std::ferror(m_stream))
-            return FillResult::SystemFailed;
+            return system_failed();
         mode_t mode = attributes.mode;
-        // Owner first: a change of owner clears the set-id bits. When it is refused,
-        // they are not given to a file that is now ours.
-        if (attributes.owner && ::fchown(m_descriptor, attributes.owner->first, attributes.owner->second) != 0)
-            mode &= ~mode_t(S_ISUID | S_ISGID);
-        if (::fchmod(m_descriptor, mode) != 0 || ::fsync(m_descriptor) != 0 || close() != 0)
-            return FillResult::SystemFailed;
+        if (attributes.replaces) {
+            if (extended_kept && !set_extended_attributes(m_descriptor, attributes.extended, ExtendedPart::AfterContent)
+                && carry == Carry::All)
+                return cannot_carry();
+            if (!owner_kept)
+                mode &= ~mode_t(S_ISUID);
+            if (!group_kept)
+                mode &= ~mode_t(S_ISGID | S_IRWXG);
+        }
+        if (::fchmod(m_descriptor, mode) != 0)
+            return attributes.replaces && carry == Carry::All ? cannot_carry() : system_failed();
+        if (::fsync(m_descriptor) != 0 || close() != 0)
+            return system_failed();
         return FillResult::Done;
     }
 
 private:
+    FillResult system_failed()
+    {
+        m_error = failure_reason();
+        return FillResult::SystemFailed;
+    }
+    FillResult cannot_carry()
+    {
+        m_error = failure_reason();
+        return FillResult::CannotCarry;
+    }
     int close()
     {
         int result = 0;
@@ -170,6 +374,7 @@ private:
     std::optional<OwnedName> m_name; // the file's name while it is ours
     int m_descriptor = -1; // open for writing until closed
     std::FILE* m_stream = nullptr; // over m_descriptor once filling began
+    int m_error = 0; // errno of the step that failed
 };
 
 // Syncs the directory that holds path, so that a rename in it reaches the disk. The
@@ -185,46 +390,197 @@ void sync_directory_of(const std::string& path)
     ::close(directory);
 }
 
-// Step (1): a second name for file's old content, beside it.
-std::optional<OwnedName> keep_old_content(const std::string& file, const Attributes& attributes)
+// A synced copy of file's content beside it, with its attributes as far as allowed
+// (5), or for a file system without hard links (1). Nothing when it cannot be made,
+// with error set to why.
+std::optional<OwnedName> copy_old_content(const std::string& file, const Attributes& attributes,
+    const NameRecorder& record_name, int& error)
 {
-    int link_error = 0;
+    NewFile copy(file, record_name);
+    if (!copy.created()) {
+        error = copy.error();
+        return std::nullopt;
+    }
+    std::FILE* source = std::fopen(file.c_str(), "rb");
+    if (!source) {
+        error = errno;
+        return std::nullopt;
+    }
+    auto result = copy.fill([source](std::FILE* stream) { return copy_stream(source, stream); }, attributes,
+        Carry::AsAllowed);
+    std::fclose(source);
+    if (result != FillResult::Done) {
+        error = copy.error();
+        return std::nullopt;
+    }
+    return copy.take_name();
+}
+
+// Step (1): a second name for file's old content, beside it. Nothing when it cannot
+// be made, with error set to why.
+std::optional<OwnedName> keep_old_content(const std::string& file, const Attributes& attributes,
+    const NameRecorder& record_name, int& error)
+{
     auto linked = make_sibling(file, [&](const std::string& candidate) {
-        link_error = ::link(file.c_str(), candidate.c_str()) == 0 ? 0 : errno;
-        return link_error;
-    });
+        record_name(candidate);
+        if (::link(file.c_str(), candidate.c_str()) == 0)
+            return 0;
+        int failed = errno;
+        record_name({});
+        return failed;
+    }, error);
     if (linked)
         return linked;
     // Only a file system without hard links is worth a copy; any other refusal (a
     // read-only directory, no room) would refuse the copy as well.
-    if (link_error != EPERM && link_error != ENOTSUP && link_error != EOPNOTSUPP && link_error != EMLINK)
+    if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP && error != EMLINK)
         return std::nullopt;
-    NewFile copy(file);
-    if (!copy.created())
-        return std::nullopt;
-    std::FILE* source = std::fopen(file.c_str(), "rb");
-    if (!source)
-        return std::nullopt;
-    auto result = copy.fill([source](std::FILE* stream) { return copy_stream(source, stream); }, attributes);
-    std::fclose(source);
-    if (result != FillResult::Done)
-        return std::nullopt;
-    return copy.take_name();
+    return copy_old_content(file, attributes, record_name, error);
 }
 
-ReplaceResult write_in_place(const std::string& file, const ContentWriter& write_content)
+// Rewrites the file descriptor has open for writing from its start with what
+// write_content writes, synced: 0, the errno of a failed write, or -1 after the
+// writer reported its own failure.
+int rewrite(int descriptor, const ContentWriter& write_content)
 {
-    std::FILE* output = std::fopen(file.c_str(), "wb");
-    if (!output) {
-        show_alert("Error opening file", ALERT_ERROR);
+    if (::ftruncate(descriptor, 0) != 0 || ::lseek(descriptor, 0, SEEK_SET) != 0)
+        return failure_reason();
+    int copy = ::dup(descriptor);
+    std::FILE* stream = copy < 0 ? nullptr : ::fdopen(copy, "wb");
+    if (!stream) {
+        int error = failure_reason();
+        if (copy >= 0)
+            ::close(copy);
+        return error;
+    }
+    errno = 0;
+    int written = write_content(stream);
+    if (written == 0 && (std::fflush(stream) != 0 || std::ferror(stream) || ::fsync(copy) != 0))
+        written = failure_reason();
+    if (std::fclose(stream) != 0 && written == 0)
+        written = failure_reason();
+    return written;
+}
+
+// After a failed in-place rewrite: the old content back into file from its copy
+// (none for a file that was empty), which is then removed; when even that fails,
+// the copy stays and the user is told where.
+void put_old_content_back(int descriptor, const std::string& file, std::optional<OwnedName>& copy)
+{
+    int error = rewrite(descriptor, [&](std::FILE* stream) {
+        if (!copy)
+            return 0;
+        std::FILE* source = std::fopen(copy->path().c_str(), "rb");
+        if (!source)
+            return failure_reason();
+        int failed = copy_stream(source, stream);
+        std::fclose(source);
+        return failed;
+    });
+    if (error == 0 || !copy)
+        return;
+    report_file_failure("The old content could not be put back; it is kept in " + copy->path(), file, error > 0 ? error : EIO);
+    copy->keep();
+}
+
+// Step (5): file (a regular file with the given status) rewritten in place after a
+// synced copy of its old content, which becomes the backup (when backup is not
+// empty) or is removed once the file holds the new content.
+ReplaceResult rewrite_in_place(WriteSignalGuard& guard, const std::string& file, const struct stat& status,
+    const Attributes& attributes, const std::string& backup, const ContentWriter& write_content)
+{
+    int descriptor = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        report_file_failure("Error opening file", file, errno);
         return ReplaceResult::OpenFailed;
     }
-    int failed = write_content(output);
-    if (std::fclose(output) != 0 && !failed) {
-        show_alert("Error writing file", ALERT_ERROR);
-        failed = 1;
+    struct Closer {
+        int descriptor;
+        ~Closer() { ::close(descriptor); }
+    } closer { descriptor };
+
+    guard.set_stage(ReplaceStage::Writing);
+    std::optional<OwnedName> copy;
+    if (status.st_size > 0) {
+        int error = 0;
+        auto record = [&](const std::string& name) { guard.record_old_content(name, {}); };
+        copy = copy_old_content(file, attributes, record, error);
+        if (!copy) {
+            report_file_failure("Unable to create a backup", backup.empty() ? file : backup, error);
+            return ReplaceResult::BackupFailed;
+        }
+        sync_directory_of(file);
     }
-    return failed ? ReplaceResult::WriteFailed : ReplaceResult::Replaced;
+
+    // The signal record never names the copy while it may be the only whole old content.
+    guard.set_stage(ReplaceStage::InPlace);
+    guard.record_old_content({}, {});
+    ReplaceResult result = ReplaceResult::Replaced;
+    int written = rewrite(descriptor, write_content);
+    if (written != 0) {
+        if (written > 0)
+            report_file_failure("Error writing file", file, written);
+        put_old_content_back(descriptor, file, copy);
+        result = ReplaceResult::WriteFailed;
+    } else if (copy && !backup.empty()) {
+        if (std::rename(copy->path().c_str(), backup.c_str()) == 0) {
+            copy->keep();
+            sync_directory_of(file);
+        } else {
+            report_file_failure("Unable to create a backup", backup, errno);
+            put_old_content_back(descriptor, file, copy);
+            result = ReplaceResult::BackupFailed;
+        }
+    }
+    copy.reset();
+    guard.set_stage(ReplaceStage::Writing);
+    return result;
+}
+
+// A device or a pipe: no file can stand in for it, so it is written as it is. A
+// pipe that nobody reads would block the open for as long as that lasts; it is
+// opened without waiting, and refused.
+ReplaceResult write_in_place(const std::string& file, const ContentWriter& write_content)
+{
+    int descriptor = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno == ENXIO) {
+            show_alert("Error opening file\n" + file + ": nothing is reading from this pipe", ALERT_ERROR);
+            return ReplaceResult::OpenFailed;
+        }
+        report_file_failure("Error opening file", file, errno);
+        return ReplaceResult::OpenFailed;
+    }
+    // From here the writes wait for the reader, as on any pipe.
+    int flags = ::fcntl(descriptor, F_GETFL);
+    std::FILE* output = flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : ::fdopen(descriptor, "wb");
+    if (!output) {
+        report_file_failure("Error opening file", file, failure_reason());
+        ::close(descriptor);
+        return ReplaceResult::OpenFailed;
+    }
+    errno = 0;
+    int written = write_content(output);
+    int error = written > 0 ? written : 0;
+    if (written == 0 && (std::fflush(output) != 0 || std::ferror(output)))
+        error = failure_reason();
+    if (std::fclose(output) != 0 && written == 0 && error == 0)
+        error = failure_reason();
+    if (error != 0)
+        report_file_failure("Error writing file", file, error);
+    return written != 0 || error != 0 ? ReplaceResult::WriteFailed : ReplaceResult::Replaced;
+}
+
+// Why a target names no file that could be written: what the system says of the
+// name, or that it is a directory.
+int unwritable_name_reason(const std::string& path)
+{
+    struct stat status {};
+    if (path.empty())
+        return ENOENT;
+    if (::stat(path.c_str(), &status) != 0)
+        return errno;
+    return EISDIR;
 }
 
 mode_t created_mode()
@@ -234,19 +590,88 @@ mode_t created_mode()
     return 0666 & ~mask;
 }
 
+// Steps (1) to (4). Nothing when the new file cannot carry what file has: it must
+// then be rewritten in place, and nothing has changed.
+std::optional<ReplaceResult> replace_by_rename(WriteSignalGuard& guard, const std::string& file,
+    const Attributes& attributes, const std::string& backup, const ContentWriter& write_content)
+{
+    std::optional<OwnedName> old_content;
+    if (!backup.empty()) {
+        int error = 0;
+        auto record = [&](const std::string& name) { guard.record_old_content(name, backup); };
+        old_content = keep_old_content(file, attributes, record, error);
+        if (!old_content) {
+            report_file_failure("Unable to create a backup", backup, error);
+            return ReplaceResult::BackupFailed;
+        }
+    }
+
+    NewFile content(file, [&](const std::string& name) { guard.record_new_file(name); });
+    if (!content.created()) {
+        report_file_failure("Error opening file", file, content.error());
+        return ReplaceResult::OpenFailed;
+    }
+    switch (content.fill(write_content, attributes, Carry::All)) {
+    case FillResult::Done:
+        break;
+    case FillResult::CannotCarry:
+        return std::nullopt;
+    case FillResult::ContentFailed:
+        return ReplaceResult::WriteFailed;
+    case FillResult::SystemFailed:
+        report_file_failure("Error writing file", file, content.error());
+        return ReplaceResult::WriteFailed;
+    }
+    guard.set_stage(ReplaceStage::Renaming);
+    if (std::rename(content.path().c_str(), file.c_str()) != 0) {
+        int error = errno;
+        guard.set_stage(ReplaceStage::Writing);
+        report_file_failure("Error writing file", file, error);
+        return ReplaceResult::WriteFailed;
+    }
+    guard.set_stage(ReplaceStage::Replaced);
+    content.take_name().keep();
+    guard.record_new_file({});
+    if (!old_content) {
+        sync_directory_of(file);
+        return ReplaceResult::Replaced;
+    }
+
+    // From here the old content must survive under some name whatever fails (4).
+    std::string kept = old_content->path();
+    old_content->keep();
+    if (std::rename(kept.c_str(), backup.c_str()) == 0) {
+        guard.record_old_content({}, {});
+        sync_directory_of(file);
+        return ReplaceResult::Replaced;
+    }
+    int error = errno;
+    // FIXME: when even this rename fails, the old content stays under its hidden name.
+    if (std::rename(kept.c_str(), file.c_str()) == 0)
+        guard.record_old_content({}, {});
+    sync_directory_of(file);
+    report_file_failure("Unable to create a backup", backup, error);
+    return ReplaceResult::BackupFailed;
+}
+
 } // namespace
+
+void report_file_failure(std::string_view message, const std::string& path, int error)
+{
+    show_alert(std::string(message) + "\n" + path + ": " + std::strerror(error), ALERT_ERROR);
+}
 
 int copy_stream(std::FILE* source, std::FILE* output)
 {
     char buffer[65536];
-    bool failed = false;
-    while (!failed) {
+    for (;;) {
         auto count = std::fread(buffer, 1, sizeof buffer, source);
-        failed = count > 0 && std::fwrite(buffer, 1, count, output) != count;
+        if (count > 0 && std::fwrite(buffer, 1, count, output) != count)
+            return failure_reason();
         if (count < sizeof buffer)
             break;
     }
-    return failed || std::ferror(source) ? 1 : 0;
+    return std::ferror(source) ? failure_reason() : 0;
 }
 
 std::optional<std::string> follow_links(const std::string& path)
@@ -273,64 +698,28 @@ ReplaceResult replace_file(const std::string& target, BackupNamer backup_name, c
     // A directory is no file to write over, and renaming it away would be wrong; a
     // name ending in a slash names no file either.
     if (!file || file->empty() || file->back() == '/' || (exists && S_ISDIR(status.st_mode))) {
-        show_alert("Error opening file", ALERT_ERROR);
+        report_file_failure("Error opening file", file ? *file : target, unwritable_name_reason(file ? *file : target));
         return ReplaceResult::OpenFailed;
     }
     if (exists && !S_ISREG(status.st_mode))
         return write_in_place(*file, write_content);
 
-    Attributes attributes { created_mode(), std::nullopt };
-    if (exists) {
-        attributes.mode = status.st_mode & 07777;
-        if (status.st_uid != ::geteuid() || status.st_gid != ::getegid())
-            attributes.owner = std::pair { status.st_uid, status.st_gid };
+    WriteSignalGuard guard;
+    std::string backup = backup_name && exists && status.st_size > 0 ? backup_name(*file) : std::string();
+    if (!exists) {
+        Attributes created;
+        created.mode = created_mode();
+        return replace_by_rename(guard, *file, created, backup, write_content).value_or(ReplaceResult::WriteFailed);
     }
-
-    std::optional<OwnedName> old_content;
-    if (backup_name && exists && status.st_size > 0) {
-        old_content = keep_old_content(*file, attributes);
-        if (!old_content) {
-            show_alert("Unable to create a backup", ALERT_ERROR);
-            return ReplaceResult::BackupFailed;
-        }
-    }
-
-    NewFile content(*file);
-    if (!content.created()) {
-        show_alert("Error opening file", ALERT_ERROR);
-        return ReplaceResult::OpenFailed;
-    }
-    switch (content.fill(write_content, attributes)) {
-    case FillResult::Done:
-        break;
-    case FillResult::ContentFailed:
-        return ReplaceResult::WriteFailed;
-    case FillResult::SystemFailed:
-        show_alert("Error writing file", ALERT_ERROR);
-        return ReplaceResult::WriteFailed;
-    }
-    if (std::rename(content.path().c_str(), file->c_str()) != 0) {
-        show_alert("Error writing file", ALERT_ERROR);
-        return ReplaceResult::WriteFailed;
-    }
-    content.take_name().keep();
-    if (!old_content) {
-        sync_directory_of(*file);
-        return ReplaceResult::Replaced;
-    }
-
-    // From here the old content must survive under some name whatever fails (4).
-    std::string kept = old_content->path();
-    old_content->keep();
-    if (std::rename(kept.c_str(), backup_name(*file).c_str()) == 0) {
-        sync_directory_of(*file);
-        return ReplaceResult::Replaced;
-    }
-    // FIXME: when even this rename fails, the old content stays under its hidden name.
-    std::rename(kept.c_str(), file->c_str());
-    sync_directory_of(*file);
-    show_alert("Unable to create a backup", ALERT_ERROR);
-    return ReplaceResult::BackupFailed;
+    bool extended_known = false;
+    Attributes attributes = attributes_of(*file, status, extended_known);
+    // A file with more names than this one keeps them all only when written in place,
+    // and so does one whose attributes are not all known.
+    if (!extended_known || status.st_nlink > 1)
+        return rewrite_in_place(guard, *file, status, attributes, backup, write_content);
+    if (auto replaced = replace_by_rename(guard, *file, attributes, backup, write_content))
+        return *replaced;
+    return rewrite_in_place(guard, *file, status, attributes, backup, write_content);
 }
 
 } // namespace view

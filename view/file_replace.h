@@ -1,25 +1,35 @@
+// SPDX-License-Identifier: MIT
 // Replacing a user's file whole: new content is written to a fresh file beside the
 // target, flushed to disk, and renamed over the target only when complete, so the
-// target's name always holds either its old content or all of the new one.
+// target's name always holds either its old content or all of the new one; a target
+// no fresh file can stand in for is rewritten in place, its old content kept safe
+// beside it until the new content is whole.
 #pragma once
 
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace view {
 
-/// How a replacement ended. Every failure has been reported with show_alert, and
-/// leaves the target and its backup as they were, with no new file left behind.
+/// How a replacement ended. Every failure has been reported with show_alert, its
+/// message followed by a second line "PATH: REASON" (the file concerned and the
+/// system's reason), and leaves the target and its backup as they were, with no new
+/// file left behind.
 enum class ReplaceResult {
     Replaced, // the target holds the new content (and its old content is the backup)
-    OpenFailed, // "Error opening file": no new file could be made beside the target
+    OpenFailed, // "Error opening file": no new file could be made beside the target, or
+                // the target could not be opened to be rewritten in place
     BackupFailed, // "Unable to create a backup": the old content could not be kept
     WriteFailed, // the content could not be written, flushed or put in place
 };
 
-/// Writes the new content into stream; returns 0, or 1 after reporting the failure.
+/// Writes the whole new content into stream; returns 0, the errno of a failed
+/// write to stream (which replace_file reports as "Error writing file" with the
+/// file's path), or -1 after reporting a failure of its own. May be called a second
+/// time, on another stream, when a replacement has to start again in place.
 using ContentWriter = std::function<int(std::FILE* stream)>;
 
 /// Gives the backup path of a file (the file's own path in, its backup's out).
@@ -27,16 +37,26 @@ using BackupNamer = std::string (*)(const std::string& path);
 
 /// Replaces the file target names with what write_content writes. A symbolic link
 /// (a chain of them too) is followed: the file it points to is replaced, the links
-/// stay. The new file gets the old file's permission bits and owner (as far as the
-/// system allows), or for a new target the mode a plain create gives under the
-/// umask. With backup_name, an existing non-empty file first becomes its backup
-/// (backup_name of the file's own path, so beside it). A target that is a device or
-/// a pipe is written in place, as no file can stand in for it; a directory, or a
-/// chain of links that never ends, is "Error opening file".
+/// stay. The file keeps its owner, group, mode and extended attributes (its ACL
+/// among them); a new target gets the mode a plain create gives under the umask.
+/// Where a fresh file cannot carry all of that, or the file has more than one hard
+/// link, it is rewritten in place after a synced copy of its old content, which puts
+/// the old content back if the rewrite fails. With backup_name, an existing
+/// non-empty file first becomes its backup (backup_name of the file's own path, so
+/// beside it). A target that is a device or a pipe is written in place, as no file
+/// can stand in for it (a pipe that nothing reads from is refused at once); a
+/// directory, or a chain of links that never ends, is "Error opening file".
+/// SIGTERM, SIGINT and SIGHUP during the replacement leave no hidden file behind
+/// (write_signals.h).
 ReplaceResult replace_file(const std::string& target, BackupNamer backup_name, const ContentWriter& write_content);
 
-/// Copies source from where it stands to its end into output. Returns 0, or 1 at a
-/// failed read or write, which it does not report.
+/// Shows a Write's failure box: message, then on a second line the path concerned
+/// and the system's reason for error ("PATH: REASON").
+void report_file_failure(std::string_view message, const std::string& path, int error);
+
+/// Copies source from where it stands to its end into output. Returns 0, or the
+/// errno of a failed read or write (ferror of source tells which), which it does
+/// not report.
 int copy_stream(std::FILE* source, std::FILE* output);
 
 /// The file path names once every symbolic link at its end is followed (relative

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder comparison walk.
 //
 // Invariants:
@@ -25,6 +26,14 @@
 //      whole script written to TMP, for text that is never read.
 //  (7) A folder is not entered twice on one descent path (a link to an ancestor),
 //      so the walk ends on every tree.
+//  (9) The entries of a pair of folders are listed once in the whole walk, at the
+//      first row that reaches the pair; a later row for it names that row in
+//      listed_as and has no entries. A pair is what a row lists: the left and the
+//      right folder by device and inode, or one of them facing none (a one-sided
+//      folder, or the folder of a folder facing a file), the side included. So
+//      links that reach folders on many paths (each folder linking twice to the
+//      next: 2^K paths) cost one listing per pair, and every comparison of a left
+//      folder with another right folder is still made.
 //  (8) A pair whose engine run was cancelled has no verdict: its row is never
 //      delivered (nor its files read again for a reason), and the walk stops there.
 #include "view/folder_comparison.h"
@@ -36,7 +45,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include <dirent.h>
@@ -111,7 +122,7 @@ struct SideEntry {
     std::string path;       // empty when the side has no such name
     EntryKind kind = EntryKind::Missing;
     int error = 0;          // Unknown: the failed status query's errno
-    dev_t device = 0;       // Folder: identity, for the descent check (6)
+    dev_t device = 0;       // Folder: identity, for the descent check (7) and the pairs listed (9)
     ino_t inode = 0;
 };
 
@@ -278,17 +289,21 @@ private:
         bool listed = false; // false for a side that is not a folder
     };
 
+    /// A pair of folders as (9) tells them apart: present, device and inode per side.
+    using PairIdentity = std::tuple<bool, dev_t, ino_t, bool, dev_t, ino_t>;
+
     bool deliver(FolderRow&& row);
     void compare_files(FolderRow& row, const SideEntry& left, const SideEntry& right);
     int engine_compare(const std::string& left, const std::string& right, std::string& alert);
     bool visit(std::string relative, std::int32_t depth, const SideEntry* left, const SideEntry* right);
-    bool enter(std::string& reason, Side& reason_side, const SideEntry* entry, Side side, Listing& listing);
+    void enter(FolderRow& row, const SideEntry* left, const SideEntry* right, Listing (&listings)[2]);
     bool visit_entries(const std::string& relative, std::int32_t depth, const SideEntry* left,
         const Listing& left_names, const SideEntry* right, const Listing& right_names);
 
     const FolderOptions& m_options;
     const RowSink& m_deliver;
     std::vector<std::pair<dev_t, ino_t>> m_path[2]; // folders entered on the current descent, per side
+    std::map<PairIdentity, std::string> m_listed; // pairs listed so far (9), with the path of their row
     const std::atomic<bool>* m_cancel_request; // handed to every engine run; may be null
     bool m_stopped = false;                    // the sink asked to stop, or a run was cancelled
 };
@@ -363,27 +378,50 @@ void Walk::compare_files(FolderRow& row, const SideEntry& left, const SideEntry&
     row.reason = "the comparison failed";
 }
 
-// Lists a folder side before its row is delivered, so that the row can carry the
-// failure. Returns false (reason set) when the folder cannot be entered.
-bool Walk::enter(std::string& reason, Side& reason_side, const SideEntry* entry, Side side, Listing& listing)
+// Lists the folder sides of a row (left and right, either may be null or no
+// folder) before the row is delivered, so that the row can carry a failure: then
+// the row is Unreadable with the first failing side's reason, and nothing is listed.
+// A pair listed before is not listed again (9).
+void Walk::enter(FolderRow& row, const SideEntry* left, const SideEntry* right, Listing (&listings)[2])
 {
-    if (!entry || entry->kind != EntryKind::Folder)
-        return true;
-    auto& path = m_path[side == Side::Left ? 0 : 1];
-    int failure = 0;
-    if (std::find(path.begin(), path.end(), std::pair(entry->device, entry->inode)) != path.end())
-        failure = ELOOP;
-    else
-        failure = list_folder(entry->path, m_options, listing.names);
-    if (failure == 0) {
-        listing.listed = true;
-        return true;
+    const SideEntry* folders[2] = { left && left->kind == EntryKind::Folder ? left : nullptr,
+        right && right->kind == EntryKind::Folder ? right : nullptr };
+    if (!folders[0] && !folders[1])
+        return;
+    int failures[2] = { 0, 0 };
+    for (int side = 0; side < 2; ++side) {
+        const SideEntry* folder = folders[side];
+        if (!folder)
+            continue;
+        const auto& path = m_path[side];
+        if (std::find(path.begin(), path.end(), std::pair(folder->device, folder->inode)) != path.end())
+            failures[side] = ELOOP; // (7)
     }
-    if (reason.empty()) {
-        reason = std::strerror(failure);
-        reason_side = side;
+    PairIdentity identity { folders[0] != nullptr, folders[0] ? folders[0]->device : 0,
+        folders[0] ? folders[0]->inode : 0, folders[1] != nullptr, folders[1] ? folders[1]->device : 0,
+        folders[1] ? folders[1]->inode : 0 };
+    if (!failures[0] && !failures[1]) {
+        if (auto listed = m_listed.find(identity); listed != m_listed.end()) {
+            row.listed_as = listed->second;
+            return;
+        }
     }
-    return false;
+    for (int side = 0; side < 2; ++side) {
+        if (folders[side] && !failures[side])
+            failures[side] = list_folder(folders[side]->path, m_options, listings[side].names);
+    }
+    for (int side = 0; side < 2; ++side) {
+        if (!failures[side])
+            continue;
+        row.state = RowState::Unreadable;
+        row.reason = std::strerror(failures[side]);
+        row.reason_side = side == 0 ? Side::Left : Side::Right;
+        listings[0] = listings[1] = {};
+        return;
+    }
+    for (int side = 0; side < 2; ++side)
+        listings[side].listed = folders[side] != nullptr;
+    m_listed.emplace(identity, row.path);
 }
 
 bool Walk::visit(std::string relative, std::int32_t depth, const SideEntry* left, const SideEntry* right)
@@ -397,9 +435,7 @@ bool Walk::visit(std::string relative, std::int32_t depth, const SideEntry* left
     Listing listings[2];
     if (!left || !right) {
         row.state = left ? RowState::OnlyLeft : RowState::OnlyRight;
-        if (!enter(row.reason, row.reason_side, left, Side::Left, listings[0])
-            || !enter(row.reason, row.reason_side, right, Side::Right, listings[1]))
-            row.state = RowState::Unreadable;
+        enter(row, left, right, listings);
     } else if (left->kind == EntryKind::Unknown || right->kind == EntryKind::Unknown) {
         bool left_failed = left->kind == EntryKind::Unknown;
         row.state = RowState::Unreadable;
@@ -408,17 +444,10 @@ bool Walk::visit(std::string relative, std::int32_t depth, const SideEntry* left
     } else if ((left->kind == EntryKind::Folder) != (right->kind == EntryKind::Folder)) {
         // The folder side's entries follow as one-sided rows.
         row.state = RowState::FileAndFolder;
-        if (!enter(row.reason, row.reason_side, left, Side::Left, listings[0])
-            || !enter(row.reason, row.reason_side, right, Side::Right, listings[1]))
-            row.state = RowState::Unreadable;
+        enter(row, left, right, listings);
     } else if (left->kind == EntryKind::Folder) {
         row.state = RowState::Folder;
-        bool entered = enter(row.reason, row.reason_side, left, Side::Left, listings[0]);
-        entered = enter(row.reason, row.reason_side, right, Side::Right, listings[1]) && entered;
-        if (!entered) {
-            row.state = RowState::Unreadable;
-            listings[0] = listings[1] = {};
-        }
+        enter(row, left, right, listings);
     } else if (left->kind == EntryKind::Other || right->kind == EntryKind::Other) {
         bool left_other = left->kind == EntryKind::Other;
         row.state = RowState::Unreadable;

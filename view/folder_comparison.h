@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder comparison: two folders compared name by name, recursively, into one
 // row per name found in either folder, in the order a folder list shows them. The
 // states come from the engine entry, called once per pair of files as the Diff
@@ -50,6 +51,9 @@ struct FolderRow {
     RowState state = RowState::OnlyLeft;
     std::string reason;          // Unreadable: the system's text ("Permission denied"); else empty
     Side reason_side = Side::None; // Unreadable: the side the reason is about
+    /// A folder, or pair of folders, reached again (through a link): the path of
+    /// the row that lists its entries, which do not follow this row. Else empty.
+    std::string listed_as;
 
     /// The last component of path.
     std::string_view name() const;
@@ -97,7 +101,9 @@ using RowSink = std::function<bool(FolderRow&& row)>;
 /// the folder's entry of the file's base name, as the engine does (no exclusions
 /// apply to it); two files give one row. An unreadable entry gets its reason and the
 /// walk goes on; only a top operand that cannot be examined or listed fails the
-/// whole comparison. Each engine call holds engine_mutex(). An engine report made
+/// whole comparison. The entries of each folder, or pair of folders, are listed
+/// once: a later row that reaches it again through a link names the first in
+/// listed_as. Each engine call holds engine_mutex(). An engine report made
 /// during a call (memory, the output file) becomes the row's reason while an
 /// AlertRouting lives (a FolderScan holds one); without one it reaches the error
 /// box instead, so call it on the window's thread then. cancel_request, when given,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder comparison's worker thread and its queue.
 //
 // Invariants:

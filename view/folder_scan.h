@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A folder comparison running on its own worker thread, so that the window stays
 // responsive on large trees: rows queue up as they are found, the window's thread
 // takes them with progress counts, and a cancel stops the walk promptly.

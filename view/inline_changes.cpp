@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Changes inside lines: pairing the lines of a difference and comparing the two
 // lines of a pair.
 //
@@ -24,6 +25,12 @@
 //  (4) When the unchanged bytes are less than SIMILAR_ENOUGH of the two lines and
 //      not every change is blank, the lines are given whole. Middles that were not
 //      compared are given as they are: how much of them is alike is not known.
+//  (5) A run of word characters longer than LONG_WORD bytes (a hex dump, a line of
+//      encoded data) is no word: each of its characters is a token, so (1) leaves
+//      the common ends inside it and one changed character stays one character,
+//      however long the run. Whether a run is long is found by looking at most
+//      LONG_WORD bytes past each end of the part at hand, so neither the alignment
+//      nor the splitting ever walks a whole run.
 #include "view/inline_changes.h"
 
 #include <algorithm>
@@ -177,6 +184,7 @@ constexpr std::int32_t EDIT_LIMIT = 120; // most token edits the search looks fo
 constexpr std::int64_t WORK_LIMIT = 10000; // most steps the search takes (2): about 40 microseconds
 constexpr ByteCount MERGE_GAP = 2; // (3)
 constexpr double SIMILAR_ENOUGH = 0.5; // (4)
+constexpr ByteCount LONG_WORD = 64; // (5): a SHA-256 in hex is still one word
 
 enum class CharKind {
     Word, // letters, digits, underscore, and characters above ASCII other than those below
@@ -249,6 +257,46 @@ ByteCount common_suffix(std::string_view a, std::string_view b, ByteCount limit)
     return n;
 }
 
+// Bytes of word characters (with their marks) just before offset, counted up to
+// a little past LONG_WORD (5).
+ByteCount word_bytes_before(std::string_view text, ByteCount offset)
+{
+    ByteCount at = offset, run_start = offset;
+    while (at > 0 && offset - at <= LONG_WORD) {
+        at = previous_char_start(text, at);
+        CharKind kind = kind_at(text, at);
+        if (kind == CharKind::Word)
+            run_start = at;
+        else if (kind != CharKind::Mark)
+            break; // marks count only once a word character carries them
+    }
+    return offset - run_start;
+}
+
+// Bytes of word characters and marks from offset on, counted up to a little past
+// LONG_WORD (5).
+ByteCount word_bytes_after(std::string_view text, ByteCount offset)
+{
+    ByteCount at = offset;
+    while (at < size_of(text) && at - offset <= LONG_WORD) {
+        auto c = decode_char(text, at);
+        CharKind kind = kind_of(c);
+        if (kind != CharKind::Word && kind != CharKind::Mark)
+            break;
+        at += c.length;
+    }
+    return at - offset;
+}
+
+// Whether the word characters from first to end, with those that touch them on
+// either side, are more than LONG_WORD bytes (5).
+bool is_long_word(std::string_view text, ByteCount first, ByteCount end)
+{
+    if (end - first > LONG_WORD)
+        return true;
+    return word_bytes_before(text, first) + (end - first) + word_bytes_after(text, end) > LONG_WORD;
+}
+
 // Moves the end of the common start back to a token boundary (1).
 ByteCount align_prefix(std::string_view a, std::string_view b, ByteCount prefix)
 {
@@ -266,6 +314,8 @@ ByteCount align_prefix(std::string_view a, std::string_view b, ByteCount prefix)
         }
         bool word_before = kind_at(a, previous_char_start(a, prefix)) == CharKind::Word;
         if (word_before && (a_next == CharKind::Word || b_next == CharKind::Word)) {
+            if (is_long_word(a, prefix, prefix) || is_long_word(b, prefix, prefix))
+                return prefix; // inside a long run: every character is a token (5)
             prefix = previous_char_start(a, prefix);
             continue;
         }
@@ -295,6 +345,8 @@ ByteCount align_suffix(std::string_view a, std::string_view b, ByteCount suffix)
         CharKind kind = kind_of(first);
         bool word_before = (a_start > 0 && kind_at(a, previous_char_start(a, a_start)) == CharKind::Word)
             || (b_start > 0 && kind_at(b, previous_char_start(b, b_start)) == CharKind::Word);
+        if (kind == CharKind::Word && word_before && (is_long_word(a, a_start, a_start) || is_long_word(b, b_start, b_start)))
+            return suffix; // inside a long run: every character is a token (5)
         if (kind == CharKind::Mark || (kind == CharKind::Word && word_before)) {
             suffix -= first.length;
             continue;
@@ -332,6 +384,27 @@ inline KindAndLength char_at(std::string_view line, ByteCount offset)
     return { kind_of(decoded), decoded.length };
 }
 
+Token token_of(std::string_view line, ByteCount first, ByteCount end, bool blank)
+{
+    std::uint64_t hash = 0xCBF29CE484222325ULL;
+    for (ByteCount i = first; i < end; ++i)
+        hash = (hash ^ static_cast<unsigned char>(line[static_cast<std::size_t>(i)])) * 0x100000001B3ULL;
+    return { first, end - first, hash, blank };
+}
+
+// The characters of a long run of word characters, each with its marks, one token
+// each (5).
+void add_characters(std::string_view line, ByteCount first, ByteCount end, std::vector<Token>& tokens)
+{
+    for (ByteCount at = first; at < end;) {
+        ByteCount next = at + char_at(line, at).length;
+        while (next < end && char_at(line, next).kind == CharKind::Mark)
+            next += char_at(line, next).length;
+        tokens.push_back(token_of(line, at, next, false));
+        at = next;
+    }
+}
+
 std::vector<Token> tokens_of(std::string_view line, ByteCount begin, ByteCount end)
 {
     std::vector<Token> tokens;
@@ -346,10 +419,13 @@ std::vector<Token> tokens_of(std::string_view line, ByteCount begin, ByteCount e
                 break;
             next += c.length;
         }
-        std::uint64_t hash = 0xCBF29CE484222325ULL;
-        for (ByteCount i = at; i < next; ++i)
-            hash = (hash ^ static_cast<unsigned char>(line[static_cast<std::size_t>(i)])) * 0x100000001B3ULL;
-        tokens.push_back({ at, next - at, hash, first.kind == CharKind::Blank });
+        // Inside the part a run ends at a character of another kind; only a run at
+        // its edges may go on outside it.
+        bool at_edge = at == begin || next == end;
+        if (first.kind == CharKind::Word && (at_edge ? is_long_word(line, at, next) : next - at > LONG_WORD))
+            add_characters(line, at, next, tokens);
+        else
+            tokens.push_back(token_of(line, at, next, first.kind == CharKind::Blank));
         at = next;
     }
     return tokens;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Changes inside lines: the lines of one difference paired by similarity, and for a
 // pair the bytes that differ on each side, found by our own comparison of the two
 // lines' tokens (words, single spaces, single other characters). Pure functions,
@@ -34,9 +35,10 @@ struct LineChanges {
     bool whole_lines = false; // too different to compare inside: each non-empty line is one span
 };
 
-/// The bytes that differ between left and right. A changed word is given whole, a
-/// whitespace-only change is given as the blanks that differ, and lines that have
-/// too little in common give whole_lines. Spans never split a UTF-8 character nor
+/// The bytes that differ between left and right. A changed word is given whole (a
+/// run of word characters longer than 64 bytes, such as a hex dump, counts as no
+/// word: its changed characters are given), a whitespace-only change is given as
+/// the blanks that differ, and lines that have too little in common give whole_lines. Spans never split a UTF-8 character nor
 /// separate a character from its zero-width marks. The cost is linear in the lines'
 /// lengths plus a bounded search over the part between their common ends; when
 /// that part is too large the spans are that part on each side.

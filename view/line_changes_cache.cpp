@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cache of changes inside lines.
 //
 // Invariants:

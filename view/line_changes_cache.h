@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The changes inside the lines of the differences a pane draws, kept per difference
 // so that a repaint neither pairs a difference's lines again nor compares a pair
 // again: the pairing of difference k is made the first time a line of k is asked

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line ends: detection over raw file bytes (before the line store drops carriage
 // returns) and the merge rule.
 #include "view/line_ends.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line ends of the merged file: which line end a file's raw bytes use, and the rule
 // that gives a merged file the line ends of the files it came from.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line stores: a file read straight into one buffer and split as it arrives, the
 // line index beside it, and the few lines whose text is not a slice of the bytes.
 //
@@ -466,6 +467,17 @@ std::string_view LineStore::line(LineNumber index) const
     if (!bytes.empty() && bytes.back() == CARRIAGE_RETURN)
         bytes.remove_suffix(1);
     return bytes;
+}
+
+std::string_view LineStore::raw_line(LineNumber index) const
+{
+    assert(index >= 0 && index < line_count() && "line index outside the store");
+    const LoadedText& text = *m_text;
+    auto at = static_cast<std::size_t>(index);
+    ByteCount begin = text.starts[at];
+    // A last line without a line feed ends at the padding's line feed (2).
+    ByteCount end = std::min(text.starts[at + 1], text.bytes.size());
+    return std::string_view(text.bytes.data() + begin, static_cast<std::size_t>(end - begin));
 }
 
 std::string_view LineStore::shown_text(LineNumber index) const { return up_to_zero_byte(line(index)); }

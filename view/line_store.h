@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of one loaded file: its bytes held once, as read, laid out as the
 // engine's held texts want them, with a compact index of where each line starts. A
 // pane reads its lines from here; a Diff hands the same bytes to the engine.
@@ -74,6 +75,11 @@ public:
     LineNumber line_count() const;
     /// Line index (0-based, below line_count()), whole, zero bytes included.
     std::string_view line(LineNumber index) const;
+    /// Line index (0-based, below line_count()) exactly as it stands in the bytes,
+    /// its carriage returns and its line feed included; a last line without a line
+    /// feed ends without one. A view of the store's bytes, not a copy; for a store
+    /// made from_lines, the line as given and its line feed.
+    std::string_view raw_line(LineNumber index) const;
     /// Line index up to its first zero byte: what a pane shows.
     std::string_view shown_text(LineNumber index) const;
     /// Where line index (0-based, below line_count()) held carriage returns in the

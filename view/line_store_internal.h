@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line store's splitting and reading with their thresholds chosen by the
 // caller: lets the tests reach the 64-bit index, which otherwise only a file over
 // 4 GiB needs, and the read in halves of a large file.

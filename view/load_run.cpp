@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A load on a worker thread.
 //
 // Invariants:

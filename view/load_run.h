@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A load of one file on a worker thread, so that the window stays alive while a
 // large file, a slow pipe or a FIFO without a writer is read: the window's thread
 // starts it, may cancel it, watches how many bytes have come and, once it has

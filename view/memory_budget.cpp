@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The memory a load may take, measured from /proc and the process's limits.
 #include "view/memory_budget.h"
 

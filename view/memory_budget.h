@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The memory a load may take: what the system can give the process when the load
 // starts (memory available without swapping, the address-space and data limits),
 // shared by the loads that run at the same time, so that a file that would not fit

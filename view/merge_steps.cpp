@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resolution from the base, the conflict walk and Pick Both.
 //
 // Invariants:
@@ -46,29 +47,32 @@ std::optional<PairDifferences> base_against(BaseComparisons& base, Pane pane, Li
 
 BaseOutcome resolve_differences_from_base(Comparison& comparison, BaseComparisons& base)
 {
-    comparison.base_outcome = {};
+    comparison.base_verdicts = {};
     if (!comparison.has_difference_tables() || comparison.base_path.empty())
-        return comparison.base_outcome;
-    BaseOutcome& outcome = comparison.base_outcome;
-    outcome.applied = true;
-    outcome.conflicts = comparison.difference_count();
+        return base_outcome(comparison);
+    // Until the base has been compared with both files, it decides nothing: every
+    // difference is a conflict, which Write waits for.
+    BaseVerdicts& kept = comparison.base_verdicts;
+    kept.applied = true;
+    kept.tables_generation = comparison.tables_generation;
+    kept.verdicts.assign(static_cast<std::size_t>(comparison.difference_count()), BaseVerdict::Conflict);
     std::optional<LineNumber> base_lines = base.base_lines();
     if (!base_lines)
-        return outcome;
+        return base_outcome(comparison);
     auto base_local = base_against(base, Pane::Left, *base_lines, comparison.file1);
     auto base_remote = base_local ? base_against(base, Pane::Right, *base_lines, comparison.file2) : std::nullopt;
     if (!base_remote)
-        return outcome;
+        return base_outcome(comparison);
 
     PairDifferences local_remote { tables_of(comparison), comparison.file1.line_count, comparison.file2.line_count };
     BaseResolution resolution = resolve_from_base(local_remote, base_local, base_remote);
-    for (const PartPick& pick : picks_for(*local_remote.tables, resolution.verdicts))
+    if (resolution.verdicts.size() == kept.verdicts.size())
+        kept.verdicts = resolution.verdicts;
+    for (const PartPick& pick : picks_for(*local_remote.tables, kept.verdicts))
         pick_part(comparison, pick.pane, pick.difference, pick.kind);
-    outcome.resolved = resolution.resolved;
-    outcome.conflicts = outcome.conflicts - resolution.resolved;
     if (resolution.resolved > 0)
         request_repaint_both(comparison);
-    return outcome;
+    return base_outcome(comparison);
 }
 
 BaseOutcome resolve_differences_from_base(Comparison& comparison)
@@ -77,39 +81,18 @@ BaseOutcome resolve_differences_from_base(Comparison& comparison)
     return resolve_differences_from_base(comparison, *base);
 }
 
-bool difference_decided(const Comparison& comparison, DiffIndex k)
-{
-    if (!comparison.has_difference_tables())
-        return false;
-    for (const FileRecord* record : { &comparison.file1, &comparison.file2 })
-        if ((*record->own_lines)[k].picked || (*record->fillers)[k].picked)
-            return true;
-    return false;
-}
-
-DiffIndex undecided_difference_count(const Comparison& comparison)
-{
-    DiffIndex count = 0;
-    for (DiffIndex k = 0; k < comparison.difference_count(); ++k)
-        count += difference_decided(comparison, k) ? 0 : 1;
-    return count;
-}
-
 void go_to_conflict(Comparison& comparison, Direction direction)
 {
     if (!comparison.has_difference_tables())
         return;
-    const DiffTable& own1 = *comparison.file1.own_lines;
-    const DiffTable& fill1 = *comparison.file1.fillers;
     std::int64_t top = std::int64_t { comparison.top_row } + 1;
-    std::int64_t target = -1;
-    DiffIndex count = std::min(comparison.difference_count(), fill1.size());
-    for (DiffIndex k = 0; k < count; ++k) {
+    LineNumber target = -1;
+    for (DiffIndex k = 0; k < comparison.difference_count(); ++k) {
         if (difference_decided(comparison, k))
             continue;
-        // R(k): the difference's first row in the left pane, as Next counts it.
-        std::int64_t first = own1[k].is_none() ? fill1[k].first : own1[k].first;
-        std::int64_t row = first + fill1.rows_before(k);
+        LineNumber row = difference_row(comparison, k);
+        if (row == -1)
+            break;
         if (direction == Direction::Next && top < row) {
             target = row;
             break;
@@ -118,7 +101,7 @@ void go_to_conflict(Comparison& comparison, Direction direction)
             target = row;
     }
     if (target != -1)
-        bring_row_to_top(comparison, static_cast<LineNumber>(std::clamp<std::int64_t>(target, 1, INT32_MAX)));
+        bring_row_to_top(comparison, target);
 }
 
 void pick_both(Comparison& comparison, DiffIndex k)

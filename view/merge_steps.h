@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The steps of a three-way merge beyond the two-file picks: resolution of the
 // differences from the common base, the walk over the conflicts that remain, and
 // Pick Both, which keeps the lines of both files in one difference.
@@ -7,6 +8,7 @@
 #include "view/comparison.h"
 #include "view/diff_table.h"
 #include "view/file_record.h"
+#include "view/merge_decisions.h"
 #include "view/navigation.h"
 
 namespace view {
@@ -14,22 +16,17 @@ namespace view {
 /// After a Diff of File 1 (LOCAL) with File 2 (REMOTE): takes the comparison's
 /// base compared with each file from base (the Diff's engine run, flags and
 /// reports) and picks every difference only one side made for that side, both its
-/// parts, as clicks would; the rest stay unpicked. Records and returns the outcome
-/// in base_outcome. Nothing is applied (and nothing asked of base) without tables
-/// or without a base; a base that is missing, not a regular file, empty, unreadable
-/// (reported) or fails to compare (reported) resolves nothing (applied, every
-/// difference a conflict). Repaints both panes when it picked anything.
+/// parts, as clicks would; the rest stay unpicked. Keeps the verdict of every
+/// difference in base_verdicts and returns the outcome (base_outcome). Nothing is
+/// applied (and nothing asked of base) without tables or without a base; a base
+/// that is missing, not a regular file, empty, unreadable (reported) or fails to
+/// compare (reported) resolves nothing (applied, every difference a conflict).
+/// Repaints both panes when it picked anything.
 BaseOutcome resolve_differences_from_base(Comparison& comparison, BaseComparisons& base);
 
 /// The same, comparing the base with each file here, waiting for the engine
 /// (compare_base_here).
 BaseOutcome resolve_differences_from_base(Comparison& comparison);
-
-/// Whether any part of difference k, on either side, is picked.
-bool difference_decided(const Comparison& comparison, DiffIndex k);
-
-/// The differences of the last Diff that no part is picked of: the conflicts left.
-DiffIndex undecided_difference_count(const Comparison& comparison);
 
 /// Next Conflict and Prev Conflict: Next and Prev over the undecided differences
 /// only. Nothing without tables or without such a difference in that direction.

@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: MIT
 // The merged-output writer: the unresolved check, the backup of a non-empty target,
-// and the merged text itself, written line by line with CR LF (or LF) line ends.
+// and the merged text itself, written line by line.
 //
 // Invariants:
 //  (1) Writing never changes the view's state: tables, picks and line stores.
@@ -11,30 +12,47 @@
 //  (3) Common lines always come from File 1; a difference contributes File 1's lines
 //      when own1 is picked, then File 2's when own2 is picked (both only after Pick
 //      Both, since every other pick clears the other side), else nothing.
+//  (4) With line ends kept, the bytes of every line written are exactly the bytes of
+//      that line in its file; the only bytes added are the line breaks after an
+//      unended line that is not the last one written.
 #include "view/merged_writer.h"
 
 #include "engine/alert.h"
 #include "view/comparison.h"
 #include "view/file_replace.h"
+#include "view/merge_decisions.h"
 #include "view/row_mapping.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace view {
 
-WriteResult write_line_range(std::FILE* stream, const LineStore& lines, LineNumber from, LineNumber to, LineEnd end)
+static bool write_bytes(std::FILE* stream, std::string_view bytes)
+{
+    return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+}
+
+// One line of lines as output's rule ends it (4).
+static bool write_line(MergedOutput& output, const LineStore& lines, LineNumber index)
+{
+    if (output.ends == MergedLineEnds::CrLf)
+        return write_bytes(output.stream, lines.line(index)) && write_bytes(output.stream, "\r\n");
+    if (output.break_due && !write_bytes(output.stream, line_end_text(output.added_break)))
+        return false;
+    std::string_view raw = lines.raw_line(index);
+    output.break_due = raw.empty() || raw.back() != '\n';
+    return write_bytes(output.stream, raw);
+}
+
+WriteResult write_line_range(MergedOutput& output, const LineStore& lines, LineNumber from, LineNumber to)
 {
     from = std::max<LineNumber>(from, 0);
     to = std::min<LineNumber>(to, lines.line_count() - 1);
-    std::string_view line_end = line_end_text(end);
     for (LineNumber i = from; i <= to; ++i) {
-        auto text = lines.line(i);
-        if (std::fwrite(text.data(), 1, text.size(), stream) != text.size()
-            || std::fwrite(line_end.data(), 1, line_end.size(), stream) != line_end.size()) {
-            show_alert("Error writing file", ALERT_ERROR);
+        if (!write_line(output, lines, i))
             return WriteResult::NotWritten;
-        }
     }
     return WriteResult::Written;
 }
@@ -61,7 +79,7 @@ private:
 
 } // namespace
 
-WriteResult write_merged_text(const Comparison& comparison, std::FILE* stream, LineEnd line_end)
+WriteResult write_merged_text(const Comparison& comparison, std::FILE* stream, MergedLineEnds ends)
 {
     auto& file1 = comparison.file1;
     auto& file2 = comparison.file2;
@@ -70,13 +88,16 @@ WriteResult write_merged_text(const Comparison& comparison, std::FILE* stream, L
     const LineStore& lines2 = file2.lines ? *file2.lines : no_lines;
     LineNumber count1 = std::max<LineNumber>(file1.line_count, 0);
     LineNumber count2 = std::max<LineNumber>(file2.line_count, 0);
+    MergedOutput output { stream, ends };
+    if (ends == MergedLineEnds::Kept)
+        output.added_break = merged_line_end(lines1.line_end(), lines2.line_end());
 
     RangeCheck range_check;
     LineNumber next = 0;
     DiffIndex differences = comparison.difference_count();
     for (DiffIndex k = 0; k < differences; ++k) {
         LineNumber end = range_check.clamp(difference_first_line(file1, k) - 2, count1);
-        if (write_line_range(stream, lines1, next, end, line_end) == WriteResult::NotWritten)
+        if (write_line_range(output, lines1, next, end) == WriteResult::NotWritten)
             return WriteResult::NotWritten;
         next = difference_last_line(file1, k);
         auto& own1 = (*file1.own_lines)[k];
@@ -84,48 +105,24 @@ WriteResult write_merged_text(const Comparison& comparison, std::FILE* stream, L
         bool left = own1.picked && !own1.is_none();
         bool right = own2.picked && !own2.is_none();
         if (left
-            && write_line_range(stream, lines1, own1.first - 1, range_check.clamp(own1.last - 1, count1), line_end)
+            && write_line_range(output, lines1, own1.first - 1, range_check.clamp(own1.last - 1, count1))
                 == WriteResult::NotWritten)
             return WriteResult::NotWritten;
         // Both picked (Pick Both): File 2's lines follow File 1's.
         if (right
-            && write_line_range(stream, lines2, own2.first - 1, range_check.clamp(own2.last - 1, count2), line_end)
+            && write_line_range(output, lines2, own2.first - 1, range_check.clamp(own2.last - 1, count2))
                 == WriteResult::NotWritten)
             return WriteResult::NotWritten;
     }
-    if (write_line_range(stream, lines1, next, count1 - 1, line_end) == WriteResult::NotWritten)
+    if (write_line_range(output, lines1, next, count1 - 1) == WriteResult::NotWritten)
         return WriteResult::NotWritten;
     // A full device shows up when the buffer goes out, not at the write that filled it.
-    if (std::fflush(stream) != 0 || std::ferror(stream)) {
-        show_alert("Error writing file", ALERT_ERROR);
+    if (std::fflush(stream) != 0 || std::ferror(stream))
         return WriteResult::NotWritten;
-    }
     return WriteResult::Written;
 }
 
-std::string backup_path_for(const std::string& target)
-{
-    auto slash = target.rfind('/');
-    std::size_t base = slash == std::string::npos ? 0 : slash + 1;
-    auto dot = target.rfind('.');
-    bool has_extension = dot != std::string::npos && dot > base;
-    if (has_extension && target.compare(dot + 1, std::string::npos, "bak") == 0)
-        return target + ".bak";
-    return (has_extension ? target.substr(0, dot) : target) + ".bak";
-}
-
-// Whether some difference has lines on both sides and neither of them picked.
-static bool has_unresolved_difference(const Comparison& comparison)
-{
-    DiffIndex differences = comparison.difference_count();
-    for (DiffIndex k = 0; k < differences; ++k) {
-        auto& own1 = (*comparison.file1.own_lines)[k];
-        auto& own2 = (*comparison.file2.own_lines)[k];
-        if (!own1.is_none() && !own2.is_none() && !own1.picked && !own2.picked)
-            return true;
-    }
-    return false;
-}
+std::string backup_path_for(const std::string& target) { return target + ".bak"; }
 
 // Whether a and b name the same existing file.
 static bool same_file(const std::string& a, const std::string& b)
@@ -154,31 +151,38 @@ static WriteResult copy_file1_to(const Comparison& comparison, const std::string
         return WriteResult::NotWritten;
     std::FILE* source = std::fopen(file1.path.c_str(), "rb");
     if (!source) {
-        show_alert("Error opening file", ALERT_ERROR);
+        report_file_failure("Error opening file", file1.path, errno);
         return WriteResult::NotWritten;
     }
-    auto copy = [source](std::FILE* output) {
-        if (copy_stream(source, output) == 0)
-            return 0;
-        show_alert("Error writing file", ALERT_ERROR);
-        return 1;
+    // A failed write is the target's to report; a failed read is File 1's.
+    auto copy = [source, &file1](std::FILE* output) {
+        std::rewind(source);
+        int error = copy_stream(source, output);
+        if (error == 0 || !std::ferror(source))
+            return error;
+        report_file_failure("Error writing file", file1.path, error);
+        return -1;
     };
     auto result = replace_file(target, nullptr, copy);
     std::fclose(source);
     return result == ReplaceResult::Replaced ? WriteResult::Written : WriteResult::NotWritten;
 }
 
-WriteResult write_merged_file(const Comparison& comparison, const std::string& target, Backup backup, LineEnd end)
+WriteResult write_merged_file(const Comparison& comparison, const std::string& target, Backup backup, MergedLineEnds ends)
 {
     if (!comparison.has_difference_tables())
         return copy_file1_to(comparison, target);
-    if (has_unresolved_difference(comparison)) {
-        show_alert("You have unresolved difference(s) !", ALERT_ERROR);
+    // The rule the Write command checks before its dialog and the caption counts.
+    if (DiffIndex unresolved = unresolved_difference_count(comparison); unresolved > 0) {
+        show_alert(unresolved_message(unresolved), ALERT_ERROR);
         return WriteResult::NotWritten;
     }
-    // replace_file's content writers answer 0 or 1.
-    auto result = replace_file(target, backup == Backup::Keep ? backup_path_for : nullptr, [&comparison, end](std::FILE* stream) {
-        return write_merged_text(comparison, stream, end) == WriteResult::Written ? 0 : 1;
+    // replace_file's content writers answer 0 or the errno of the failed write.
+    auto result = replace_file(target, backup == Backup::Keep ? backup_path_for : nullptr, [&comparison, ends](std::FILE* stream) {
+        errno = 0;
+        if (write_merged_text(comparison, stream, ends) == WriteResult::Written)
+            return 0;
+        return errno != 0 ? errno : EIO;
     });
     if (result == ReplaceResult::WriteFailed)
         show_alert("Unable to merge files", ALERT_ERROR);

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // The merged-output writer: the lines common to both files and, for each difference,
-// the picked version, written with CR LF line ends unless a caller asks for LF; a
-// non-empty target is first kept as a backup with the extension "bak".
+// the picked version, each line as it stands in its file or ended with CR LF; a
+// non-empty target is first kept as a backup, its name with ".bak" added.
 #pragma once
 
 #include "view/comparison.h"
@@ -18,6 +19,14 @@ enum class Backup {
     None, // the caller keeps its own copy of the target (git mergetool does)
 };
 
+/// How the lines of the merged file end.
+enum class MergedLineEnds {
+    Kept, // each line exactly as it stands in its file; a line break that must be
+          // added (after an unended last line that is not written last) follows
+          // merged_line_end of File 1 and File 2
+    CrLf, // each line's text, carriage returns dropped, then CR LF: Write's own rule
+};
+
 /// What a write left behind.
 enum class WriteResult {
     Written, // the destination holds the text asked for
@@ -33,19 +42,28 @@ enum class WriteResult {
 /// renamed over it only when complete (see file_replace.h): a failure leaves target
 /// and its backup as they were.
 WriteResult write_merged_file(const Comparison& comparison, const std::string& target, Backup backup = Backup::Keep,
-    LineEnd end = LineEnd::CrLf);
+    MergedLineEnds ends = MergedLineEnds::CrLf);
 
-/// Writes the merged text of comparison's file1 and file2 to stream, each line
-/// followed by end; NotWritten when a write failed (reported as "Error writing file").
-WriteResult write_merged_text(const Comparison& comparison, std::FILE* stream, LineEnd end = LineEnd::CrLf);
+/// Writes the merged text of comparison's file1 and file2 to stream, its lines
+/// ended as ends says; NotWritten when a write failed, with errno saying why (the
+/// caller reports it: it knows the path).
+WriteResult write_merged_text(const Comparison& comparison, std::FILE* stream, MergedLineEnds ends = MergedLineEnds::CrLf);
 
-/// Writes lines from .. to (0-based, none when from > to) of lines, each followed by
-/// end; NotWritten after reporting "Error writing file" at the first failure.
-WriteResult write_line_range(std::FILE* stream, const LineStore& lines, LineNumber from, LineNumber to,
-    LineEnd end = LineEnd::CrLf);
+/// The merged text's stream and line-end rule, carried from one range of lines to
+/// the next.
+struct MergedOutput {
+    std::FILE* stream; // where the lines go
+    MergedLineEnds ends; // how they end
+    LineEnd added_break = LineEnd::Lf; // Kept: the break put after an unended line that is not the last
+    bool break_due = false; // Kept: the last line written had no line feed of its own
+};
 
-/// The backup path of target: its extension replaced by "bak" (added when it has
-/// none); a target whose extension is already "bak" gets a second ".bak".
+/// Writes lines from .. to (0-based, none when from > to) of lines to output;
+/// NotWritten at the first failed write, with errno saying why.
+WriteResult write_line_range(MergedOutput& output, const LineStore& lines, LineNumber from, LineNumber to);
+
+/// The backup path of target: its whole name with ".bak" added ("t.c" gives
+/// "t.c.bak", "x.bak" gives "x.bak.bak"), so that two targets never share a backup.
 std::string backup_path_for(const std::string& target);
 
 } // namespace view

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Next and Prev, and the picks.
 //
 // Invariants:
@@ -72,6 +73,18 @@ LineNumber find_difference_row(const Comparison& comparison, LineNumber top_row,
     // Every difference starts above the top row: Prev goes to the last one.
     bool any = !own1[0].is_end() && !fill1[0].is_end();
     return direction == Direction::Prev && any ? as_position(previous) : -1;
+}
+
+LineNumber difference_row(const Comparison& comparison, DiffIndex k)
+{
+    if (!comparison.has_difference_tables() || k < 0 || k >= comparison.difference_count())
+        return -1;
+    const DiffTable& own1 = *comparison.file1.own_lines;
+    const DiffTable& fill1 = *comparison.file1.fillers;
+    if (k >= fill1.size())
+        return -1;
+    std::int64_t first = own1[k].is_none() ? fill1[k].first : own1[k].first;
+    return as_position(first + fill1.rows_before(k));
 }
 
 static Pane other_pane(Pane pane)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Navigation between differences and picks: Next and Prev bring a difference's first
 // row to the top of both panes; picks choose for each difference the left or the
 // right version, which the panes show and the merged writer obeys.
@@ -21,6 +22,11 @@ void go_to_difference(Comparison& comparison, Direction direction);
 /// Puts display row row (1-based) at the top of both panes and the shared bar, and
 /// repaints both panes: the move of Next and Prev.
 void bring_row_to_top(Comparison& comparison, LineNumber row);
+
+/// R(k): the 1-based display row at which difference k starts in the left pane, its
+/// first line or first filler row, whichever comes first; the row Next brings to the
+/// top. Brought within 1 .. INT32_MAX; -1 without tables or for a k out of range.
+LineNumber difference_row(const Comparison& comparison, DiffIndex k);
 
 /// The 1-based position R of the difference to go to from top row top_row (0-based),
 /// or -1 when there is none. Prev from below the last difference's first row gives

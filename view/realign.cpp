@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Blank-line realignment. The new tables are built in one pass over the differences:
 // the records found in the stretch before difference k are appended, in line order,
 // before difference k itself, which is what inserting them one by one just before

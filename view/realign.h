@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Blank-line realignment after a comparison that ignored white space: a blank line
 // facing a non-blank line in a common stretch becomes a difference of its own with
 // one filler row opposite, and a stretch's surplus rows become one more difference.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Row mapping between file lines and display rows. Every search answers what a walk
 // of the table from record 0 answers; the tables' cached filler-row sums make each
 // search logarithmic.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Row mapping: the display rows of a pane are its file's lines with the filler
 // blocks of its fillers table inserted among them. These functions are the only way
 // the view and the shell turn display rows into file lines and back.

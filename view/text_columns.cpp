@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Columns of UTF-8 text.
 //
 // Invariants:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A line's UTF-8 text counted in character columns, as a pane lays it out: the
 // decoding of characters (a byte that starts no valid sequence is one character),
 // their widths (tabs to the next multiple of 8, wide East Asian characters and most

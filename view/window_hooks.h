@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the comparison view asks of the window: repainting a pane and driving the
 // shared vertical scroll bar. The shell implements these hooks and attaches them to
 // its comparison; tests record them. A comparison without hooks has no window and

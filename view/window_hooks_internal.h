@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Private to the view: forwarding of a comparison's window requests to the hooks of
 // the window attached to it.
 #pragma once

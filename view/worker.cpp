@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Work on a thread of its own, and the one allocation arena the threads share.
 #include "view/worker.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A piece of work on a thread of its own, started, watched and ended from the
 // window's thread: the cancel request the work heeds, the flag that tells it has
 // returned, and a notice to the window when it has. A Diff's engine run and a load

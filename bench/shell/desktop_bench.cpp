@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Benchmark: the desktop program on a pair of files as the window sees it, on Qt's
 // offscreen platform, in one process: the resident size after start-up (the
 // baseline), loading both files until the panes are painted, Diff (or Faster Diff)

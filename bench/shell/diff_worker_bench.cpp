@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Benchmark: the desktop Diff through its worker thread, from the command to the
 // tables installed (engine, reading its output, the bar's range), on Qt's offscreen
 // platform, with the longest stretch the window's thread was busy meanwhile (how
@@ -13,6 +14,7 @@
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "view/merge_decisions.h"
 
 #include <algorithm>
 #include <chrono>
@@ -89,9 +91,8 @@ int main(int argc, char** argv)
     }
     std::printf("%d differences, %.1f MB of input\n", state.comparison.file1.own_lines->size(),
         static_cast<double>(input) / 1e6);
-    if (state.comparison.base_outcome.applied)
-        std::printf("from the base: %d resolved, %d conflicts left\n", state.comparison.base_outcome.resolved,
-            state.comparison.base_outcome.conflicts);
+    if (view::BaseOutcome base = view::base_outcome(state.comparison); base.applied)
+        std::printf("from the base: %d resolved, %d conflicts left\n", base.resolved, base.conflicts);
     print("Diff to tables installed", walls);
     print("  longest busy stretch of the window", busiest);
     rusage usage {};

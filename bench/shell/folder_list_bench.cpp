@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Benchmark: the folder list in the window on two trees of 10,000 files each (100
 // folders of 100, 1% differing), on Qt's offscreen platform. Times the whole list
 // from the start of the comparison to its last row painted, as the window's loop

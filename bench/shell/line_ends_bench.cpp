@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Benchmark: what the caption's line-end finding costs. Loading a 200,000-line file
 // with LF and with CR LF line ends (the load keeps where carriage returns stood), and
 // the finding after a Diff of the two: every line is a difference, the case in which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Benchmark: Next, Prev and a one-line scroll on a comparison with 100,000
 // differences, each timed with the repaint it causes, on Qt's offscreen platform,
 // with the changes inside lines drawn (on at start), kept or found afresh.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timing for the view's benchmarks: warm up once, repeat, print min/max/avg.
 #pragma once
 

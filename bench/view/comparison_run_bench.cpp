@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading both files, running the engine and reading its output back, for a pair of
 // 200,000 lines with 1% of them changed: the size of a large source file or log that
 // a user would still compare by eye, with the scattered edits of a revision.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A folder comparison of two trees of 10,000 files each, 1% of them differing: the
 // size of a large source tree (or a big `git difftool -d` of a release), which the
 // folder list must show without the window waiting. Files of about 2 KB (40 lines

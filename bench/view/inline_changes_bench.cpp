@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: MIT
 // Highlighting the changes inside lines on one page of 60 rows, as a pane's repaint
 // will: pair the lines of every difference on the page, compare each pair, turn the
 // changed bytes into columns and lay out the cells of every row of both panes.
 // Inputs: the 200,000-line source-like pair of generate_pair (1% of the lines
 // changed in short runs: the realistic case, a page holds one or two differences),
 // and a page holding a pair of 1 MB lines (the worst single row a user can load),
-// changed in three ways, and a page of 60 long lines with many changes each (the
+// changed in three ways, a pair of 5 MB lines of one long word with one character
+// changed, and a page of 60 long lines with many changes each (the
 // token search at its limits on every row). Also the widest line of 200,000 lines, the range of a
 // pane's horizontal bar, once ASCII and once all multi-byte characters.
 //
@@ -170,6 +172,20 @@ int main(int argc, char** argv)
     time_megabyte_page("page with 1 MB lines, changed near both ends", "(begin " + words + " end)",
         "(start " + words + " stop)", 0);
     time_megabyte_page("page with 1 MB lines, nothing in common", words, other, 0);
+
+    // A 5 MB line of hex digits (a data dump: one run of word characters) with one
+    // digit changed in the middle: the word rule must not widen the change to the
+    // whole run, nor the cost grow with it.
+    {
+        std::mt19937 digits(22);
+        std::string hex;
+        hex.reserve(5u << 20);
+        while (hex.size() < (5u << 20))
+            hex += "0123456789abcdef"[digits() % 16];
+        std::string changed = hex;
+        changed[hex.size() / 2] = hex[hex.size() / 2] == '0' ? '1' : '0';
+        time_megabyte_page("page with 5 MB hex lines, one digit changed", hex, changed, 0);
+    }
 
     // The costly page: one difference of 60 pairs of 2 KB lines with every fifth word
     // changed into another word of the same few, so that no token can be left out of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long a load takes to stop once cancelled: reading an endless input
 // (/dev/zero), waiting for a FIFO's writer, and reading a large regular file.
 // Target: under 100 ms from the cancel to the end of the reading.

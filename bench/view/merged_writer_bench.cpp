@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing the merge of a 200,000-line pair with every difference picked on the right.
 #include "bench_timer.h"
 #include "tables.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Next and Prev with 100,000 differences, from the far end of the table (the walk's
 // worst case); the repaint is the shell's and not timed here.
 #include "bench_timer.h"

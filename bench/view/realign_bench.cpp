@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Realigning a 200,000-line pair with 50,000 blank lines facing text: the worst a
 // user's white-space-only reformatting of a large file would give.
 #include "bench_timer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Classifying one page of 60 rows, as a pane's repaint does, in a comparison with
 // 100,000 differences: far more than any real pair has, so the page cost stays flat.
 #include "bench_timer.h"

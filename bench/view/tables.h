@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Difference tables for the benchmarks: generated engine output read back as a run
 // would read it.
 #pragma once

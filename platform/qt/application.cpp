@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Application: the Qt application object with the style, palette and font
 // pinned, the layer's process-wide state, the pointer tracker, and teardown that
 // frees every window, menu and resource still held.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Modal boxes on Qt dialogs: the message box, dialogs built from a dialog
 // resource and driven by a dialog procedure, and the file dialogs. Each runs its
 // own loop; the pump dispatches posted messages meanwhile, and the focus is put

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device contexts over QPainter: brushes and system colours, filling, text with
 // the ampersand prefix, and the metrics of the layer's fixed-pitch font.
 #include "platform/qt/platform_internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menus on QMenuBar and QMenu. Every item is a QAction whose trigger posts the
 // command to the window that owns the menu bar, or, while TrackPopupMenu runs,
 // is kept for it to post once the popup has closed. Check marks are the

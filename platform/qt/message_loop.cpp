@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The posted-message queue and its loop. GetMessage waits in a local Qt event
 // loop that the pump quits when a message is posted; while a procedure is inside a
 // modal call the pump dispatches posted messages itself, as a modal loop must.

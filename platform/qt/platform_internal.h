@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared state of the Qt implementation: the records behind the handles, the
 // process-wide registry of windows, classes, resources and the message queue, and
 // the widgets that turn Qt events into messages. Only platform/qt/*.cpp include it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The widgets behind handles, for Qt-aware tests: thin reads of the handle records
 // in platform_internal.h, so that tests need no view of the layer's internals.
 #include "platform/qt/qt_access.h"

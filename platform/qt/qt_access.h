@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt-side access for tests that drive Qt widgets directly (clicking a menu item,
 // reading a label): the widgets behind handles. Never used by program code.
 #pragma once

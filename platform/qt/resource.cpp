@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resource registry: menus, accelerator tables, dialogs and icons that the
 // program registers by name, found again by the Load calls and window classes.
 #include "platform/qt/platform_internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The "scrollbar" control on QScrollBar. Qt moves a slider itself; here every
 // action is undone inside Qt's own callback and reported to the parent as a
 // request code, so that the program alone decides where the thumb goes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real input for tests through Qt Test: keys go to the top-level window's QWindow
 // (through focus, shortcut overrides and menus), mouse events to the window under
 // the widget, as the window system would deliver them.

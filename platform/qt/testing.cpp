@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test seams: the modal recorder, queued file-dialog answers, the modal
 // hook, on-screen pixels of a window, metric and default-size overrides, DrawText
 // held to its general path, and running the loop until it is idle.

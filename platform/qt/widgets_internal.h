@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt widgets behind windows: the client area of every window, the frame of a
 // top-level window, the scroll-bar control and the dialog box, with the helpers
 // that other parts of the implementation call on them.

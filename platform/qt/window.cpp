@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows on Qt widgets: the class registry, creation and destruction, geometry,
 // the two invalid regions with painting and scrolling, and the widgets that turn
 // Qt's paint, size, key, mouse and close events into messages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // duoscan-diff end to end: the built program run as a user would run it, with its
 // standard streams in files, its exit status, and patch as a consumer of its output.
 #include "child_process.h"
@@ -118,6 +119,32 @@ TEST_F(DuoscanDiff, HelpGoesToStandardOutput)
     EXPECT_EQ(operand.status, 2);
     EXPECT_EQ(operand.out, "");
     EXPECT_EQ(operand.err, "--help: No such file or directory\n");
+}
+
+TEST_F(DuoscanDiff, VersionGoesToStandardOutput)
+{
+    // Given --version or any abbreviation of it ("--v" is one already), wherever it
+    // stands among the options, we should print the build's version and exit 0. The
+    // letter -v stays refused, and after "--" the name is an operand.
+    write("a", "x\n");
+    const std::string version = "version";
+    std::vector<std::vector<std::string>> answered = { { "-b", at("a"), "--version" }, { "-u", "--version" } };
+    for (std::size_t length = 1; length <= version.size(); ++length)
+        answered.push_back({ "--" + version.substr(0, length) });
+    for (const std::vector<std::string>& arguments : answered) {
+        SCOPED_TRACE(arguments.back());
+        Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out, "duoscan-diff " DUOSCAN_VERSION "\n");
+        EXPECT_EQ(outcome.err, "");
+    }
+    Outcome letter = run({ "-v", at("a"), at("a") });
+    EXPECT_EQ(letter.status, 2);
+    EXPECT_EQ(letter.err, "duoscan-diff: Wrong usage\nduoscan-diff: option '-v' is not supported\n" + HINT);
+    Outcome operand = run({ "-s", at("a"), "--", "--version" });
+    EXPECT_EQ(operand.status, 2);
+    EXPECT_EQ(operand.out, "");
+    EXPECT_EQ(operand.err, "--version: No such file or directory\n");
 }
 
 TEST_F(DuoscanDiff, WrongUsageNamesWhatIsWrong)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // duoscan end to end: the built desktop program on Qt's offscreen platform, driven
 // by its test script (menu commands posted as the menu posts them), with its exit
 // status, its streams and the merged file it leaves.
@@ -16,7 +17,13 @@
 namespace {
 
 const std::string HINT = "Try 'duoscan --help' for more information.\n";
-const std::string UNRESOLVED_BOX = "duoscan: message box: You have unresolved difference(s) !\n";
+// The box of a Write refused while count differences are unresolved.
+std::string unresolved_box(int count)
+{
+    return "duoscan: message box: You have unresolved difference(s) !\n"
+        + (count == 1 ? std::string("1 difference still needs a pick") : std::to_string(count) + " differences still need a pick")
+        + "\n";
+}
 
 class Duoscan : public ::testing::Test {
 protected:
@@ -28,7 +35,8 @@ protected:
     /// Unprivileged, it runs without root (see ProcessLaunch), in a directory opened up
     /// for that user; an address_space_limit (bytes) is put on it as `ulimit -v` would.
     ProcessResult run(std::vector<std::string> arguments, std::optional<std::string> script = std::nullopt,
-        bool unprivileged = false, unsigned long long address_space_limit = 0)
+        bool unprivileged = false, const std::vector<std::string>& environment = {},
+        unsigned long long address_space_limit = 0)
     {
         std::filesystem::create_directories(at("run"));
         std::filesystem::permissions(at("run"), std::filesystem::perms::owner_all);
@@ -45,6 +53,7 @@ protected:
         launch.environment = { "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + at("run") };
         if (script)
             launch.environment.push_back("DUOSCAN_TEST_SCRIPT=" + *script);
+        launch.environment.insert(launch.environment.end(), environment.begin(), environment.end());
         launch.directory = m_dir.path().string();
         launch.address_space_limit = address_space_limit;
         launch.time_limit_seconds = m_time_limit_seconds;
@@ -94,6 +103,17 @@ TEST_F(Duoscan, HelpAndWrongUsage)
         EXPECT_EQ(outcome.err, "duoscan: " + row.message + "\n" + HINT);
         EXPECT_FALSE(read("m"));
     }
+    // --version answers like --help, beside anything else; it is not abbreviated.
+    for (const std::vector<std::string>& arguments : { std::vector<std::string> { "--version" }, { "-q", "--version" } }) {
+        ProcessResult version = run(arguments);
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, "duoscan " DUOSCAN_VERSION "\n");
+        EXPECT_EQ(version.err, "");
+    }
+    ProcessResult abbreviated = run({ "--vers" });
+    EXPECT_EQ(abbreviated.status, 2);
+    EXPECT_EQ(abbreviated.err, "duoscan: unknown option '--vers'\n" + HINT);
+
     ProcessResult bad_script = run({ "a", "a" }, "diff, jump");
     EXPECT_EQ(bad_script.status, 2);
     EXPECT_EQ(bad_script.err, "duoscan: unknown command 'jump' in DUOSCAN_TEST_SCRIPT\n");
@@ -120,10 +140,10 @@ TEST_F(Duoscan, OutputModeWritesTheMergedFileAndSaysSo)
         { "2.2 pick right, write", "pick-right, write, quit", 0, right, "" },
         { "2.3 quit without writing", "quit", 1, std::nullopt, "" },
         { "2.4 picks without Write", "pick-left quit", 1, std::nullopt, "" },
-        { "2.5 unresolved Write is refused", "write quit", 1, std::nullopt, UNRESOLVED_BOX },
-        { "2.6 refused after resolving", "write pick-right write quit", 0, right, UNRESOLVED_BOX },
+        { "2.5 unresolved Write is refused", "write quit", 1, std::nullopt, unresolved_box(2) },
+        { "2.6 refused after resolving", "write pick-right write quit", 0, right, unresolved_box(2) },
         // The last Write decides: the file holds an earlier merge, not the last picks.
-        { "2.7 last Write refused", "pick-left write unsel-all write quit", 1, left, UNRESOLVED_BOX },
+        { "2.7 last Write refused", "pick-left write unsel-all write quit", 1, left, unresolved_box(2) },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -157,7 +177,7 @@ TEST_F(Duoscan, OutputModeTargets)
     std::filesystem::create_directories(at("folder"));
     ProcessResult folder = run({ "-o", "folder", "one", "two" }, "pick-left write quit");
     EXPECT_EQ(folder.status, 1);
-    EXPECT_EQ(folder.err, "duoscan: message box: Error opening file\n");
+    EXPECT_EQ(folder.err, "duoscan: message box: Error opening file\n" + at("folder") + ": Is a directory\n");
 
     // A file name that looks like an option, after "--".
     write("-w", "a\nz\n");
@@ -166,29 +186,35 @@ TEST_F(Duoscan, OutputModeTargets)
     EXPECT_EQ(read("MERGED"), "a\nz\n");
 }
 
-TEST_F(Duoscan, OutputModeKeepsFile1sLineEnds)
+TEST_F(Duoscan, OutputModeKeepsEveryLineAsItStands)
 {
+    // Every line is written with the line end it has in its file; a break added
+    // after File 1's unended last line follows File 1's line end.
     struct Row {
         const char* id;
         std::string one;
         std::string two;
-        std::string merged; // after pick-right write
+        const char* script;
+        std::string merged;
     };
     const std::vector<Row> rows = {
-        { "3.1 LF", "a\nb\n", "a\r\nB\r\n", "a\nB\n" },
-        { "3.2 CR LF", "a\r\nb\r\n", "a\nB\n", "a\r\nB\r\n" },
-        { "3.3 mixed, CR LF on most lines", "a\r\nb\nc\r\n", "a\nb\nC\n", "a\r\nb\r\nC\r\n" },
-        { "3.4 mixed, LF on most lines", "a\nb\r\nc\n", "a\nb\nC\n", "a\nb\nC\n" },
-        { "3.5 one unended line takes File 2's", "a", "a\r\nB\r\n", "a\r\nB\r\n" },
-        // Diff needs lines in both files; before it Write copies File 1 as it is.
-        { "3.6 empty File 1", "", "a\r\nB\r\n", "" },
+        { "3.1 LF File 1, CR LF File 2", "a\nb\n", "a\r\nB\r\n", "pick-right write quit", "a\r\nB\r\n" },
+        { "3.2 CR LF File 1, LF File 2", "a\r\nb\r\n", "a\nB\n", "pick-right write quit", "a\nB\n" },
+        { "3.3 mixed: the common line keeps its LF", "a\r\nb\nc\r\n", "a\nb\nC\n", "pick-right write quit", "a\nb\nC\n" },
+        { "3.4 a CR inside a common line", "a\rx\nb\n", "a\rx\nB\n", "pick-right write quit", "a\rx\nB\n" },
+        { "3.5 File 2's unended last line gets no line feed", "a\nb\n", "a\nB", "pick-right write quit", "a\nB" },
+        { "3.6 Pick Both after File 1's unended last line", "a\r\nb", "a\r\nc\n", "pick-both write quit",
+            "a\r\nb\r\nc\n" },
+        // An empty file compares too: File 2's lines as they stand, or nothing.
+        { "3.7 empty File 1", "", "a\r\nB\r\n", "pick-right write quit", "a\r\nB\r\n" },
+        { "3.8 empty File 2", "a\nb\n", "", "pick-right write quit", "" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
         write("one", row.one);
         write("two", row.two);
         write("MERGED", "<<<<<<<\n");
-        ProcessResult outcome = run({ "--output", "MERGED", "one", "two" }, "pick-right write quit");
+        ProcessResult outcome = run({ "--output", "MERGED", "one", "two" }, row.script);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(read("MERGED"), row.merged);
         EXPECT_EQ(read("one"), row.one);
@@ -210,7 +236,7 @@ TEST_F(Duoscan, OutputModeWithTheBasePicksOneSidedChanges)
         std::string err;
     };
     const std::vector<Row> rows = {
-        { "4.1 the conflict blocks Write", { "--base", "base" }, "write quit", 1, std::nullopt, UNRESOLVED_BOX },
+        { "4.1 the conflict blocks Write", { "--base", "base" }, "write quit", 1, std::nullopt, unresolved_box(1) },
         { "4.2 Pick Both settles it", { "--base=base" }, "pick-both write quit", 0,
             "a\nOURS\nc\nTHEIRS\ne\nf\nX\nY\n", "" },
         { "4.3 Pick Right takes only what is undecided", { "--base", "base" },
@@ -236,6 +262,88 @@ TEST_F(Duoscan, OutputModeWithTheBasePicksOneSidedChanges)
     ProcessResult told = run({ "--base", "base", "-o", "MERGED", "one", "two" }, "caption pick-both caption quit");
     const std::string names = "duoscan: caption: Duoscan v1.2 - one and two - 3 differences - 2 resolved from the base, ";
     EXPECT_EQ(told.err, names + "1 conflict left\n" + names + "0 conflicts left\n");
+}
+
+TEST_F(Duoscan, OutputModeWritesNothingWithoutAFinishedComparison)
+{
+    // Given a Diff that could not run or failed, Write should leave MERGED as it
+    // was, say why, and the status be 1: git must not take File 1's copy for the merge.
+    write("one", "a\nb\n");
+    write("two", "a\nc\n");
+    write("secret", "a\nc\n");
+    ::chmod(at("secret").c_str(), 0);
+    const std::string refusal = "duoscan: message box: Nothing was written\n" + at("MERGED")
+        + ": File 1 and File 2 have not been compared\n";
+    struct Row {
+        const char* id;
+        std::string file2;
+        std::vector<std::string> environment;
+        std::string first_box;
+        bool unprivileged = false;
+    };
+    const std::vector<Row> rows = {
+        { "6.1 FILE2 missing", "missing", {},
+            "duoscan: message box: Error opening file\n" + at("missing") + ": No such file or directory\n" },
+        { "6.2 no temporary directory for the Diff", "two", { "TMP=" + at("nowhere") },
+            "duoscan: message box: tempnam: can't create file name \n" },
+        { "6.3 FILE2 unreadable", "secret", {},
+            "duoscan: message box: Error opening file\n" + at("secret") + ": Permission denied\n", true },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        if (row.unprivileged && !unprivileged_can_run(DUOSCAN))
+            continue;
+        write("MERGED", "<<<<<<<\n");
+        ProcessResult outcome = run({ "-o", "MERGED", "one", row.file2 }, "write quit", row.unprivileged, row.environment);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(read("MERGED"), "<<<<<<<\n");
+        EXPECT_EQ(outcome.err, row.first_box + refusal);
+    }
+}
+
+TEST_F(Duoscan, OutputModeWithTheBaseWaitsForAChangeTheOtherSideDeleted)
+{
+    // LOCAL changed the line that REMOTE deleted: unpicked, the deletion would win.
+    write("base", "a\nb\nc\n");
+    write("one", "a\nB\nc\n");
+    write("two", "a\nc\n");
+    struct Row {
+        const char* id;
+        std::string script;
+        int status;
+        std::optional<std::string> merged; // nullopt: as before
+        std::string err;
+    };
+    const std::vector<Row> rows = {
+        { "7.1 Write waits for a pick", "write quit", 1, std::nullopt, unresolved_box(1) },
+        { "7.2 the change picked", "pick-left write quit", 0, "a\nB\nc\n", "" },
+        { "7.3 the deletion picked", "pick-right write quit", 0, "a\nc\n", "" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        write("MERGED", "<<<<<<<\n");
+        ProcessResult outcome = run({ "--base", "base", "-o", "MERGED", "one", "two" }, row.script);
+        EXPECT_EQ(outcome.status, row.status);
+        EXPECT_EQ(read("MERGED"), row.merged.value_or("<<<<<<<\n"));
+        EXPECT_EQ(outcome.err, row.err);
+    }
+}
+
+TEST_F(Duoscan, TheBasesCaptionCountsThePicksAsTheyAreNow)
+{
+    // Five differences: LOCAL alone changed the first and the fourth, REMOTE alone
+    // the third, both the second and the fifth.
+    write("base", "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\n");
+    write("one", "a\nB\nc\nD1\ne\nf\ng\nh\ni\nJ\nk\nL1\nm\n");
+    write("two", "a\nb\nc\nD2\ne\nF\ng\nh\ni\nj\nk\nL2\nm\n");
+    ProcessResult outcome = run({ "--base", "base", "-o", "MERGED", "one", "two" },
+        "caption unsel-all caption write caption pick-right caption quit");
+    const std::string names = "duoscan: caption: Duoscan v1.2 - one and two - ";
+    EXPECT_EQ(outcome.err,
+        unresolved_box(5) + names + "5 differences - 3 resolved from the base, 2 conflicts left\n" + names
+            + "5 differences - 0 resolved from the base, 2 conflicts and 3 undone base picks left\n" + names
+            + "difference 1 of 5 - 0 resolved from the base, 2 conflicts and 3 undone base picks left\n" + names
+            + "difference 1 of 5 - 1 resolved from the base, 0 conflicts left\n");
 }
 
 TEST_F(Duoscan, WithoutOutputTheStatusIsZero)
@@ -328,7 +436,7 @@ TEST_F(Duoscan, AnEndlessFileStopsWhereMemoryEnds)
     // Given /dev/zero as File 1 under a 1 GB address-space limit, the load should
     // stop at what the limit leaves and say so, and the program go on with File 2.
     write("two", "a\n");
-    ProcessResult outcome = run({ "/dev/zero", "two" }, "caption quit", false, 1ull << 30);
+    ProcessResult outcome = run({ "/dev/zero", "two" }, "caption quit", false, {}, 1ull << 30);
     EXPECT_EQ(outcome.status, 0);
     const std::string box = "duoscan: message box: Not enough memory to load the file\n/dev/zero: needs more than the ";
     EXPECT_EQ(outcome.err.rfind(box, 0), 0u) << outcome.err;
@@ -396,7 +504,7 @@ TEST_F(Duoscan, UnderAMemoryLimitItWorksOrSaysSo)
     };
     for (unsigned long long megabytes = 150; megabytes <= 450; megabytes += 25) {
         SCOPED_TRACE(std::to_string(megabytes) + " MB");
-        ProcessResult outcome = run({ "one", "two" }, "diff caption quit", false, megabytes << 20);
+        ProcessResult outcome = run({ "one", "two" }, "diff caption quit", false, {}, megabytes << 20);
         ASSERT_NE(outcome.status, -1) << "it hung: " << outcome.err;
         if (outcome.status == 0 && outcome.err == compared)
             continue;

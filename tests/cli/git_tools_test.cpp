@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // git difftool and git mergetool with README.md's configuration, in a real
 // repository in a temporary folder (HOME and git's configuration isolated there).
 // duoscan is reached through a stand-in on PATH that notes its arguments and the
@@ -107,6 +108,22 @@ TEST_F(GitTools, DifftoolShowsTheOldVersionLeftAndTheNewRight)
     EXPECT_EQ(seen.find("arg "), 0u);
     EXPECT_NE(seen.find("\n| one\n| two\narg notes.txt\n| one\n| 2\n| three\n"), std::string::npos) << seen;
     EXPECT_EQ(seen.rfind("arg "), seen.find("arg notes.txt"));
+}
+
+TEST_F(GitTools, DifftoolComparesAnAddedOrDeletedFileWithItsEmptySide)
+{
+    // git hands an added file's old side, and a deleted file's new side, as
+    // /dev/null: Diff should compare it as an empty file, every line one difference.
+    commit_file("one\ntwo\n", "first");
+    git({ "rm", "-q", "notes.txt" });
+    write_file(at("repo/added.txt"), "new\n");
+    git({ "add", "added.txt" });
+    ProcessResult outcome = git({ "difftool", "-y", "--cached" }, "diff caption quit");
+    EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+    EXPECT_NE(outcome.err.find("duoscan: caption: Duoscan v1.2 - null and added.txt - 1 difference\n"),
+        std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("notes.txt and null - 1 difference\n"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find("message box"), std::string::npos) << outcome.err;
 }
 
 TEST_F(GitTools, MergetoolResolvesOnlyWhenTheMergedFileWasWritten)

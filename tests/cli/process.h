@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the end-to-end tests of the built programs and of the tools that run
 // them (git, Vim): the settings a child never inherits, shell-script writing, and the
 // fenced blocks of README.md. The child processes come from the test-support library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Vim's diff mode through README.md's diffexpr: Vim (Ex mode, scripted, no terminal)
 // compares two buffers with duoscan-diff, and the view it builds from our change
 // commands (filler lines, changed and added lines) is the one each pair was made to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The installed icon against the window's: every PNG of the hicolor theme, read
 // by Qt's own decoder, and the scalable SVG, drawn square by square, show the
 // picture that the main window carries as its icon.

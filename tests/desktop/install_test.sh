@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a temporary DESTDIR as a user's `cmake --install` would
 # and checks what a user gets: exactly the expected tree, a desktop entry that
-# desktop-file-validate accepts, manual pages that man renders and groff finds no
-# fault in, naming every option of --help, and programs that run from there.
+# desktop-file-validate accepts, for text files and folders, AppStream metainfo
+# that appstreamcli accepts against that entry (offline: --no-net), the licence
+# and the changelog of this version, manual pages that man renders and groff finds
+# no fault in, naming every option of --help, and programs that run from there.
+# The tree stays in WORKDIR/root for the completion test.
 #   install_test.sh BUILD_DIR WORKDIR VERSION
 set -euo pipefail
 build=$1
 work=$2
 version=$3
-for tool in desktop-file-validate man groff readelf; do
+for tool in desktop-file-validate appstreamcli man groff readelf; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "install_test: $tool is missing (scripts/install-deps installs it)"
     exit 77
@@ -48,11 +52,33 @@ entry=$usr/share/applications/duoscan.desktop
 if ! validation=$(desktop-file-validate "$entry" 2>&1) || grep -qE 'error|warning' <<<"$validation"; then
   fail "desktop-file-validate: $validation"
 fi
-for line in 'Exec=duoscan %F' 'Icon=duoscan' 'MimeType=text/plain;' 'Type=Application'; do
+for line in 'Exec=duoscan %F' 'Icon=duoscan' 'MimeType=text/plain;inode/directory;' 'Type=Application'; do
   grep -qxF "$line" "$entry" || fail "desktop entry lacks '$line'"
 done
 grep -qE '^Categories=.*Development;' "$entry" || fail "desktop entry is not in Development"
 grep -qE '^Categories=.*TextTools;' "$entry" || fail "desktop entry is not in TextTools"
+
+# The metainfo: valid with the desktop entry it names, offline and strict (no
+# warning either), and naming this version.
+if ! validation=$(appstreamcli validate-tree --no-net --strict "$root" 2>&1); then
+  fail "appstreamcli validate-tree: $validation"
+fi
+metainfo=$(find "$usr/share/metainfo" -name '*.metainfo.xml')
+grep -qF "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
+
+# The licence, in the copyright file's format: LICENSE's holders and its text.
+licence=$(dirname "$0")/../../LICENSE
+copyright=$usr/share/doc/duoscan/copyright
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" \
+  || fail "copyright is not in the machine-readable format"
+holders=$(sed -n 's/^Copyright (c) //p' "$licence")
+grep -qxF "Copyright: $holders" "$copyright" || fail "copyright does not name '$holders'"
+grep -qx 'License: Expat' "$copyright" || fail "copyright names no Expat (MIT) licence"
+text=$(sed -n '/^License: /,$p' "$copyright" | tail -n +2 | sed 's/^ //; s/^\.$//')
+[ "$text" = "$(sed -n '/^Permission/,$p' "$licence")" ] || fail "copyright's licence text is not LICENSE's"
+# The changelog, newest first: its first entry is this version.
+first=$(zcat "$usr/share/doc/duoscan/changelog.gz" | head -n1)
+[ "$first" = "duoscan ($version) unstable; urgency=medium" ] || fail "changelog begins '$first', not with $version"
 
 # 3. The manual pages: no groff warning, man renders them, every option of --help
 # is described, and the version is the build's.

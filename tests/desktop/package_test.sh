@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Debian package as a user gets it: scripts/package makes it, its file list
-# and control fields are checked (dpkg-deb -c, -f), and where the machine allows
-# (root, apt-get, no duoscan package installed already) it is installed with
-# apt-get, run, and removed again; a trap purges it whatever happens on the way.
+# and control fields are checked (dpkg-deb -c, -f), lintian finds no error and no
+# warning in it, and appstreamcli (offline: --no-net) accepts its metainfo; where
+# the machine allows (root, apt-get, no duoscan package installed already) it is
+# installed with apt-get, run, offered for text files and folders, completed in
+# bash, and removed again; a trap purges it whatever happens on the way.
 #   tests/desktop/package_test.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -56,7 +59,27 @@ done
 grep -qE -- '-dev\b|qt6-base|cmake|gtest' <<<"$depends" && fail "Depends names a build tool: $depends"
 grep -q 'fonts-wqy-microhei' <<<"$(field Recommends)" || fail "Recommends lacks the CJK font"
 
-# 3. apt-get install and remove, where the machine allows it.
+# 3. A packager's checks: lintian (no override: it finds nothing above info) and
+# the metainfo against the desktop entry of the package's own tree.
+for tool in lintian appstreamcli; do
+  command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/install-deps installs it)"
+done
+if command -v lintian >/dev/null 2>&1; then
+  status=0
+  tags=$(lintian --fail-on error,warning "$deb" 2>&1) || status=$?
+  tags=$(grep -v '^running with root privileges' <<<"$tags" || true)
+  if [ "$status" -ne 0 ]; then
+    fail "lintian (status $status):"
+    sed 's/^/    /' <<<"$tags"
+  elif [ -n "$tags" ]; then
+    echo "package_test: lintian says: $tags"
+  fi
+fi
+if command -v appstreamcli >/dev/null 2>&1 && ! validation=$(appstreamcli validate-tree --no-net --strict "$unpacked" 2>&1); then
+  fail "appstreamcli validate-tree: $validation"
+fi
+
+# 4. apt-get install and remove, where the machine allows it.
 if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null 2>&1; then
   echo "package_test: not root or no apt-get: the package is not installed here"
 elif dpkg-query -W -f='${Status}' duoscan 2>/dev/null | grep -q 'installed'; then
@@ -84,6 +107,14 @@ else
     [ "$status" -eq 1 ] && [ "$output" = $'2c2\n< b\n---\n> c' ] || fail "installed duoscan-diff: status $status, output $output"
     env -i PATH=/usr/bin:/bin duoscan --help | grep -q '^Usage: duoscan ' || fail "installed duoscan --help failed"
     man -w duoscan 2>/dev/null | grep -q '^/usr/share/man/man1/duoscan.1.gz$' || fail "man does not find duoscan(1)"
+    # File managers' "Open With" reads the cache that dpkg's trigger rebuilds.
+    for type in text/plain inode/directory; do
+      grep -qE "^$type=(.*;)?duoscan\.desktop;" /usr/share/applications/mimeinfo.cache 2>/dev/null \
+        || fail "the installed desktop entry is not offered for $type"
+    done
+    appstreamcli validate --no-net --strict /usr/share/metainfo/*duoscan*.metainfo.xml >"$unpacked/appstream.log" 2>&1 \
+      || fail "appstreamcli validate of the installed metainfo: $(cat "$unpacked/appstream.log")"
+    tests/desktop/completion_test.sh /usr/share /usr/bin "$unpacked/completion" || fail "completion of the installed programs"
     if ! "${apt[@]}" remove --purge duoscan >"$unpacked/apt-remove.log" 2>&1; then
       fail "apt-get remove failed:"
       sed 's/^/    /' "$unpacked/apt-remove.log"
@@ -92,6 +123,8 @@ else
     for path in $(sed 's|^|/usr/|' tests/desktop/installed_files.txt); do
       [ -e "$path" ] && fail "$path is left after removal"
     done
+    grep -q 'duoscan\.desktop' /usr/share/applications/mimeinfo.cache 2>/dev/null \
+      && fail "the MIME cache still offers duoscan after removal"
     echo "package_test: installed with apt-get, ran, and removed"
   fi
 fi

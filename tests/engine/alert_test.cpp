@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/alert.h"
 
 #include "alert_recorder.h"

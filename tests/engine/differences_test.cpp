@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The change list itself, and the class numbers against a naive model.
 #include "engine/differences.h"
 

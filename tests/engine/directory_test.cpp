@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Directory comparison: listing, exclusion, byte-wise order, the side-by-side walk
 // and its result, through list_directory and through whole engine runs.
 #include "engine/directory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file-pair driver, through the engine entry: verdict lines, the output file it
 // leaves, standard input, a file against a directory, and trouble.
 #include "engine/driver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine entry: option handling, messages, operand count and the members of the
 // run state that carry over from run to run.
 #include "engine/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs with held texts: the bytes a caller holds stand in for the files they name,
 // and a run with them writes byte for byte what the same run reading the same bytes
 // from files writes, never writing into them. Also the two widths of line starts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast paths of line reading against a plain reference: the 16-bit line hash fed
 // word by word, the newline count, and the split and classes of whole pairs (small
 // ones read one file after the other, large ones side by side), under -b, -w and -i,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line reading and classes: the hash, the common head and tail, binary detection,
 // line equality under -i, -b and -w, and class numbering.
 #include "engine/line_reading.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole comparisons of small texts: the change commands and lines written, and the
 // result, under the options that shape the output.
 #include "engine/normal_output.h"

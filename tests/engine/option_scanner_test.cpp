@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/option_scanner.h"
 
 #include "alert_recorder.h"
@@ -105,6 +106,21 @@ TEST(OptionScanner, EngineTableKeepsEveryDescribedAbbreviation)
         }
     }
     EXPECT_GT(prefixes, 1000);
+
+    // duoscan-diff answers --version through the "version" row: each of its
+    // abbreviations must find that row alone, so that none turns ambiguous.
+    const std::string version = "version";
+    for (std::size_t length = 1; length <= version.size(); ++length) {
+        std::string element = "--" + version.substr(0, length);
+        SCOPED_TRACE(element);
+        ArgumentVector args({ "diff", element, "a", "b" });
+        OptionScanner scanner;
+        scanner.reset();
+        int index = -1;
+        EXPECT_EQ(scanner.scan(args.argc(), args.argv(), SHORT_OPTIONS, engine_table, &index), 'v');
+        ASSERT_GE(index, 0);
+        EXPECT_STREQ(engine_table[index].name, "version");
+    }
 }
 
 TEST(OptionScanner, EngineTableAddsFastAfterTheDescribedRows)

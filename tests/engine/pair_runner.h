@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helper: compares two files through compare_two_files the way the file-pair
 // driver does (open, fstat, names, close), with the run state a test has set, and
 // collects the result, the output file and the alerts. Also a fixture that owns a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Property: on random pairs, the `patch` tool applied to file 0 with our normal-
 // format output rebuilds file 1 byte for byte; and where no line is common enough
 // to be set aside, the script is minimal (checked against a naive LCS).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run state's reset and services: reports, verdict lines, the output file's
 // lifecycle and its failures.
 #include "engine/run_state.h"

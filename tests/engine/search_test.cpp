@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The midpoint search's fast paths against the plain ones: the vector sweeps must
 // give the scalar loops' change list byte for byte, and the cost-limited search
 // (--fast) must give a change list that patch turns file 0 into file 1 with.

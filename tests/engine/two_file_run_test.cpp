@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two-file run: binary comparison, results, bad input and exhausted memory.
 #include "engine/two_file_run.h"
 

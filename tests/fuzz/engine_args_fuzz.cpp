@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the option scanner and the engine entry on arbitrary argument vectors.
 //
 // Input: lines. The first line is a control line: when it holds a "P" the run sees

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the engine entry on two arbitrary files under an arbitrary set of the
 // options -a -b -w -i -B -t -T -H -s, --fast=2 and -I with a short pattern.
 //

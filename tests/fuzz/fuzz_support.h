@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared helpers of the fuzz targets: a private scratch directory, whole-file reads
 // and writes, a recorder for the error box, and the report that turns a broken
 // property into a crash libFuzzer keeps (the input is saved as a crash file).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small reader of the engine's normal-format output for the fuzz targets and the
 // tests: it checks every hunk against the two files it claims to describe and applies
 // the hunks to file 0, so that a run without ignore options can be shown to turn

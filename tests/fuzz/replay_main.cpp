@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A main for the fuzz targets without libFuzzer: runs the target once on every file
 // named on the command line (every file inside a named directory), so that the
 // normal test run replays the committed corpus under any compiler. A broken property

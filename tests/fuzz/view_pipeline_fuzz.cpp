@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the whole Diff path on two arbitrary files, as the window drives it:
 // install_file on both, run_comparison (the real engine through its temporary file),
 // the blank-line realignment under Compress spaces, navigation and the merged writer.
@@ -90,10 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (view::install_file(comparison, view::Pane::Left, path1) != view::LoadResult::Loaded
         || view::install_file(comparison, view::Pane::Right, path2) != view::LoadResult::Loaded)
         fuzz::property_broken("loading failed: %s", fuzz::alerts().joined().c_str());
-    // The Diff command runs only when both files hold a line.
-    if (file1.line_count < 1 || file2.line_count < 1)
-        return 0;
-
+    // The Diff command runs once both files are loaded, an empty one included.
     {
         fuzz::QuietStandardError quiet;
         view::run_comparison(comparison, path1, path2);

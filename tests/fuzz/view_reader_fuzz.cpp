@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the view's reader of engine output on arbitrary text, then the row
 // mapping, navigation, picks, the blank-line realignment and the merged writer on the
 // tables it made.
@@ -21,6 +22,7 @@
 #include "view/comparison.h"
 #include "view/diff_table.h"
 #include "view/file_record.h"
+#include "view/merge_decisions.h"
 #include "view/merged_writer.h"
 #include "view/navigation.h"
 #include "view/realign.h"
@@ -189,8 +191,10 @@ void run_ops(view::Comparison& comparison, std::string_view ops)
             fuzz::alerts().clear();
             view::write_merged_file(comparison, target);
             std::string now;
-            if (fuzz::alerts().count("You have unresolved difference(s) !")
-                && !(fuzz::read_file(target, now) && now == "old\n"))
+            view::DiffIndex unresolved = view::unresolved_difference_count(comparison);
+            if (unresolved > 0 && fuzz::alerts().count(view::unresolved_message(unresolved)) != 1)
+                fuzz::property_broken("a Write with unresolved differences was not refused");
+            if (unresolved > 0 && !(fuzz::read_file(target, now) && now == "old\n"))
                 fuzz::property_broken("a refused Write changed its target");
             break;
         }

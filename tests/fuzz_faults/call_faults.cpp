@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The call faults: fsync, rename and link for the whole test binary. Each forwards
 // to the system through a call of another name (the system call itself, renameat,
-// linkat) unless the armed fault takes it.
+// linkat) unless the armed fault takes it (a signal raised first still forwards).
 #include "call_faults.h"
 
 #include <cerrno>
+#include <csignal>
 #include <utility>
 
 #include <fcntl.h>
@@ -19,6 +21,7 @@ struct Fault {
     FileCall call = FileCall::Fsync;
     int error = 0;
     int skip = 0;
+    int signal = 0; // raised instead of failing, when not 0
 };
 
 Fault& fault()
@@ -39,6 +42,10 @@ bool takes(FileCall call)
     }
     f.armed = false;
     f.fired = true;
+    if (f.signal != 0) {
+        ::raise(f.signal);
+        return false;
+    }
     errno = f.error;
     return true;
 }
@@ -47,7 +54,12 @@ bool takes(FileCall call)
 
 void fail_file_call(FileCall call, int error, int skip)
 {
-    fault() = Fault { true, false, call, error, skip };
+    fault() = Fault { true, false, call, error, skip, 0 };
+}
+
+void raise_at_file_call(FileCall call, int signal, int skip)
+{
+    fault() = Fault { true, false, call, 0, skip, signal };
 }
 
 bool disarm_file_call_fault()

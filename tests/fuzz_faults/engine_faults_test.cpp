@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fault injection at the engine's file-system boundary: inputs that change between
 // their status and their reading, inputs that cannot be read, and output files that
 // cannot be written. For each case: what the user sees (message box and standard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status hook: stat and fstat for the whole test binary. Each forwards to
 // fstatat, which the C library offers under its own name, so the real query runs
 // first and the action then sees the status already taken.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A hook on the status queries of this test binary: stat and fstat are defined here
 // (ahead of the C library's), and once the status of a chosen file has been taken
 // the hook runs an action on it. So a test makes a file shrink, grow or turn into a

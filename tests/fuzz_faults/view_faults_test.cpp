@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fault injection at the view's file-system boundary: loading files that cannot be
 // read or that change while they are read, a Diff whose inputs changed on disk or
 // whose temporary directory cannot be made, and Write targets that cannot take the
@@ -185,7 +186,7 @@ TEST_F(ViewFaults, InputThatGrewBeforeTheDiffGivesTheRangeCheckOnWrite)
     EXPECT_EQ(alerts.texts(),
         std::vector<std::string> { "There was an error in file differences.\nPlease check the output file" });
     EXPECT_EQ(read_file(dir.at("merged.txt")), "a\r\nb\r\nc\r\n");
-    EXPECT_EQ(read_file(dir.at("merged.bak")), "old target\n");
+    EXPECT_EQ(read_file(dir.at("merged.txt.bak")), "old target\n");
     EXPECT_EQ(read_file(dir.at("right.txt")), RIGHT);
 }
 
@@ -205,9 +206,10 @@ TEST_F(ViewFaults, WriteToATargetThatCannotTakeTheFileLosesNothing)
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        { "4.1 directory", dir.at("target.d"), { "Error opening file" } },
-        { "4.2 missing directory", dir.at("missing/merged.txt"), { "Error opening file" } },
-        { "4.3 full device", "/dev/full", { "Error writing file", "Unable to merge files" } },
+        { "4.1 directory", dir.at("target.d"), { "Error opening file\n" + dir.at("target.d") + ": Is a directory" } },
+        { "4.2 missing directory", dir.at("missing/merged.txt"),
+            { "Error opening file\n" + dir.at("missing/merged.txt") + ": No such file or directory" } },
+        { "4.3 full device", "/dev/full", { "Error writing file\n/dev/full: No space left on device", "Unable to merge files" } },
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.id);
@@ -217,7 +219,7 @@ TEST_F(ViewFaults, WriteToATargetThatCannotTakeTheFileLosesNothing)
         EXPECT_EQ(tables_text(), before);
     }
     EXPECT_EQ(read_file(dir.at("target.d/inside.txt")), "kept\n");
-    EXPECT_FALSE(std::filesystem::exists(dir.at("target.bak")));
+    EXPECT_FALSE(std::filesystem::exists(dir.at("target.d.bak")));
     EXPECT_FALSE(std::filesystem::exists(dir.at("missing")));
     expect_inputs_unchanged();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry of the test binaries that need windows (the platform's and the
 // shell's): one platform Application for the whole run, on Qt's offscreen platform
 // unless the environment chose another, so the tests need no display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Modal boxes: recorded and real message boxes, dialogs from a template with the
 // Enter and Escape rules, messages dispatched while a box is up, and the file
 // dialogs' answer queue and options.

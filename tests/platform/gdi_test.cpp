@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting: the fixed-pitch font's metrics, DrawText's ampersand prefix rule and
 // line spacing, checked in the pixels that reach the screen.
 #include "test_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input through real Qt events: keys and accelerators against Qt's own shortcuts,
 // mouse buttons, the pointer position, and the scroll-bar control's request codes.
 #include "test_window.h"

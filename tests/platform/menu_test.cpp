@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menus: the bar built from the resource, check marks that only the program
 // changes, and popup menus whose chosen command is posted once to their owner.
 #include "test_window.h"

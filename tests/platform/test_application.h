@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Application of a test binary that needs windows (application_test_main.cpp).
 #pragma once
 

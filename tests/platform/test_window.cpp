@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recording test window procedure and the fixture around it.
 #include "test_window.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small window class for the platform tests: its procedure records every
 // message it receives, paints a chosen colour (or nothing), and can draw text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows and messages: creation order and sizes, invalid regions and painting
 // after ScrollWindow, destruction with tombstones, and the posted-message loop.
 #include "test_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's caption texts and the line-ends finding they report.
 #include "shell/caption.h"
 
@@ -100,6 +101,27 @@ TEST(Caption, TellsTheFilesAndWhatHappened)
                 .base_applied = true,
                 .conflicts_left = 2 },
             "Duoscan v1.2 - a.txt and b.txt - 2 differences - 0 resolved from the base, 2 conflicts left" },
+        { "9.1 picks the base made, undone",
+            { .path1 = "/r/a.txt",
+                .path2 = "/r/b.txt",
+                .event = CaptionEvent::Compared,
+                .difference_count = 5,
+                .base_applied = true,
+                .resolved_from_base = 1,
+                .conflicts_left = 2,
+                .undone_base_picks = 2 },
+            "Duoscan v1.2 - a.txt and b.txt - 5 differences - 1 resolved from the base, 2 conflicts and 2 undone "
+            "base picks left" },
+        { "9.2 no conflict left, but an undone base pick",
+            { .path1 = "/r/a.txt",
+                .path2 = "/r/b.txt",
+                .event = CaptionEvent::Compared,
+                .difference_count = 3,
+                .base_applied = true,
+                .resolved_from_base = 1,
+                .undone_base_picks = 1 },
+            "Duoscan v1.2 - a.txt and b.txt - 3 differences - 1 resolved from the base, 0 conflicts and 1 undone "
+            "base pick left" },
         { "8.1 a Diff just started", { .run_stage = RunStage::Starting }, "Duoscan v1.2 - comparing - Esc: cancel" },
         { "8.2 reading, with a measure",
             { .path1 = "/a/old.c", .path2 = "/a/new.c", .run_stage = RunStage::Reading, .run_percent = 40 },

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Diff with its engine on a worker thread: the window answers while the engine
 // runs, a second Diff and the commands that would disturb the run do nothing,
 // Cancel keeps the previous comparison whole, and a finished run installs the same
@@ -315,7 +316,7 @@ TEST_F(BaseRun, TheBaseRunsArePartOfTheDiffAndACancelKeepsEverything)
     MergeTexts texts = merge_texts();
     load_merge(texts.local, texts.remote, write_file("base.txt", texts.base));
     key('D', KEY_CONTROL);
-    ASSERT_EQ(comparison().base_outcome.resolved, 29);
+    ASSERT_EQ(view::base_outcome(comparison()).resolved, 29);
     key(VK_NEXT);
     auto tables = tables_of(comparison());
     auto top_row = comparison().top_row;
@@ -350,8 +351,8 @@ TEST_F(BaseRun, TheBaseRunsArePartOfTheDiffAndACancelKeepsEverything)
         EXPECT_EQ(entered(), held_run) << "no run after the cancel";
         EXPECT_EQ(tables_of(comparison()), tables);
         EXPECT_EQ(comparison().top_row, top_row);
-        EXPECT_EQ(comparison().base_outcome.resolved, 29);
-        EXPECT_EQ(comparison().base_outcome.conflicts, 1);
+        EXPECT_EQ(view::base_outcome(comparison()).resolved, 29);
+        EXPECT_EQ(view::base_outcome(comparison()).conflicts, 1);
         EXPECT_EQ(GetWindowText(main()), caption);
         EXPECT_TRUE(temporary_directory_empty());
     }
@@ -396,9 +397,9 @@ TEST_F(BaseRun, AFinishedRunResolvesWhatTheWindowThreadResolvedBefore)
         for (const auto& arguments : held.arguments)
             EXPECT_EQ(std::find(arguments.begin(), arguments.end(), "--fast") != arguments.end(), row.fast);
         EXPECT_EQ(tables_of(comparison()), tables_of(reference));
-        EXPECT_TRUE(comparison().base_outcome.applied);
-        EXPECT_EQ(comparison().base_outcome.resolved, expected.resolved);
-        EXPECT_EQ(comparison().base_outcome.conflicts, expected.conflicts);
+        EXPECT_TRUE(view::base_outcome(comparison()).applied);
+        EXPECT_EQ(view::base_outcome(comparison()).resolved, expected.resolved);
+        EXPECT_EQ(view::base_outcome(comparison()).conflicts, expected.conflicts);
         std::string counts = std::to_string(expected.resolved) + " resolved from the base, "
             + std::to_string(expected.conflicts) + (expected.conflicts == 1 ? " conflict" : " conflicts") + " left";
         EXPECT_NE(GetWindowText(main()).find(counts), std::string::npos) << GetWindowText(main());
@@ -416,9 +417,9 @@ TEST_F(BaseRun, TheBaseIsComparedWithTheLoadedBytes)
     write_file("local.txt", "x\n");
     std::filesystem::remove(path_in_directory("remote.txt"));
     key('D', KEY_CONTROL);
-    EXPECT_TRUE(comparison().base_outcome.applied);
-    EXPECT_EQ(comparison().base_outcome.resolved, 29);
-    EXPECT_EQ(comparison().base_outcome.conflicts, 1);
+    EXPECT_TRUE(view::base_outcome(comparison()).applied);
+    EXPECT_EQ(view::base_outcome(comparison()).resolved, 29);
+    EXPECT_EQ(view::base_outcome(comparison()).conflicts, 1);
     EXPECT_TRUE(temporary_directory_empty());
 }
 
@@ -436,9 +437,9 @@ TEST_F(BaseRun, TheBaseIsReadOnceForItsLinesAndBothRuns)
     write_file("base.txt", "x\n");
     release();
     pump_until([&] { return !shell::diff_running(shell_state()); });
-    EXPECT_TRUE(comparison().base_outcome.applied);
-    EXPECT_EQ(comparison().base_outcome.resolved, 29);
-    EXPECT_EQ(comparison().base_outcome.conflicts, 1);
+    EXPECT_TRUE(view::base_outcome(comparison()).applied);
+    EXPECT_EQ(view::base_outcome(comparison()).resolved, 29);
+    EXPECT_EQ(view::base_outcome(comparison()).conflicts, 1);
     EXPECT_TRUE(temporary_directory_empty());
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder list: filled from the scan's worker while the window answers input,
 // its rows' words and colours, Next and Prev over differing rows, and pairs opened
 // in the panes, written, and left for the list again.
@@ -6,6 +7,8 @@
 #include "shell/folder_list.h"
 
 #include "view/folder_comparison.h"
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
@@ -16,6 +19,7 @@
 namespace {
 
 using namespace platform;
+using platform::testing::ModalRecorder;
 
 class FolderList : public ShellTest {
 protected:
@@ -143,8 +147,11 @@ TEST_F(FolderList, RowsShowTheirStateInWordsAndColour)
         EXPECT_EQ(list_fill(static_cast<int>(i) + 1), expected[i].fill);
     }
     view::FolderRow unreadable { "sub/x", 1, view::EntryKind::File, view::EntryKind::File, view::RowState::Unreadable,
-        "Permission denied", view::Side::Right };
+        "Permission denied", view::Side::Right, "" };
     EXPECT_EQ(shell::folder_row_text(unreadable, true, 10), "  x       could not be read (right: Permission denied), written");
+    view::FolderRow again { "a/y", 1, view::EntryKind::Folder, view::EntryKind::Missing, view::RowState::OnlyLeft, "",
+        view::Side::None, "a/x" };
+    EXPECT_EQ(shell::folder_row_text(again, false, 10), "  y/      only in the left folder, already listed as a/x");
     EXPECT_EQ(list_fill(0), RGB(224, 224, 224));
 }
 
@@ -214,6 +221,137 @@ TEST_F(FolderList, OpensPairsAndComesBackToItsPlace)
     EXPECT_TRUE(IsWindow(main()));
     EXPECT_FALSE(list().pair_shown);
     EXPECT_EQ(list().selected, 2);
+}
+
+// Given a name on one side only, we should see Enter open it against an empty file
+// titled with the path the name would have on the other side, Diff show every line
+// as one difference, and Write write the right-hand file: the missing one created
+// for a name only on the left, the one there replaced for a name only on the right.
+TEST_F(FolderList, OneSidedRowsOpenAgainstAnEmptyFile)
+{
+    put("left/new.txt", "one\ntwo\n");
+    put("right/old.txt", "x\n");
+    start();
+    ASSERT_TRUE(pump_until_complete());
+    ASSERT_EQ(list().rows.size(), 2u);
+
+    key(VK_HOME);
+    key(VK_RETURN);
+    ASSERT_TRUE(list().pair_shown);
+    EXPECT_EQ(comparison().file1.path, path_in_directory("left/new.txt"));
+    EXPECT_EQ(comparison().file1.line_count, 2);
+    EXPECT_EQ(comparison().file2.path, path_in_directory("right/new.txt"));
+    EXPECT_EQ(comparison().file2.line_count, 0);
+    EXPECT_EQ(GetWindowText(main()), "Duoscan v1.2 - left/new.txt and right/new.txt");
+    EXPECT_FALSE(std::filesystem::exists(path_in_directory("right/new.txt"))) << "opening writes nothing";
+    EXPECT_EQ(shell_state().write_target.path, path_in_directory("right/new.txt"));
+    key('D', KEY_CONTROL);
+    ASSERT_TRUE(comparison().has_difference_tables());
+    EXPECT_EQ(comparison().file1.own_lines->size(), 1);
+    EXPECT_EQ(GetWindowText(main()), "Duoscan v1.2 - left/new.txt and right/new.txt - 1 difference");
+    for (int r : { 0, 1 }) {
+        EXPECT_EQ(row_fill(shell_state().windows.pane1, r), GREEN);
+        EXPECT_EQ(row_fill(shell_state().windows.pane2, r), YELLOW);
+    }
+    key('N', KEY_CONTROL);
+    PostMessage(main(), WM_COMMAND, shell::CMD_PICK_LEFT, 0);
+    pump();
+    key('W', KEY_CONTROL);
+    EXPECT_EQ(read_file(path_in_directory("right/new.txt")), "one\ntwo\n");
+    key('L', KEY_CONTROL);
+    EXPECT_EQ(list().rows[0].state, view::RowState::Identical);
+    EXPECT_EQ(list().rows[0].right, view::EntryKind::File);
+    EXPECT_TRUE(list().written[0]);
+
+    key(VK_DOWN);
+    key(VK_RETURN);
+    ASSERT_TRUE(list().pair_shown);
+    EXPECT_EQ(comparison().file1.path, path_in_directory("left/old.txt"));
+    EXPECT_EQ(comparison().file1.line_count, 0);
+    EXPECT_EQ(comparison().file2.path, path_in_directory("right/old.txt"));
+    key('D', KEY_CONTROL);
+    ASSERT_TRUE(comparison().has_difference_tables());
+    key('N', KEY_CONTROL);
+    PostMessage(main(), WM_COMMAND, shell::CMD_PICK_LEFT, 0);
+    pump();
+    key('W', KEY_CONTROL);
+    EXPECT_EQ(read_file(path_in_directory("right/old.txt")), "");
+    EXPECT_FALSE(std::filesystem::exists(path_in_directory("left/old.txt")));
+    key('L', KEY_CONTROL);
+    EXPECT_EQ(list().rows[1].state, view::RowState::OnlyRight) << "its left file is still missing";
+    EXPECT_TRUE(list().written[1]);
+}
+
+// Given rows that do not hold two text files, we should see Enter say why in a box
+// and leave the list shown; a binary or unreadable pair also says it in the caption
+// while its row stays selected.
+TEST_F(FolderList, RowsThatCannotOpenSayWhy)
+{
+    put("left/bin.dat", std::string("a\0b", 3));
+    put("right/bin.dat", std::string("a\0c", 3));
+    put("right/gone.txt", "g\n");
+    std::filesystem::create_symlink("nowhere", m_directory / "left/gone.txt");
+    put("left/mixed/inner.txt", "i\n");
+    put("right/mixed", "m\n");
+    ASSERT_EQ(::mkfifo(path_in_directory("left/pipe").c_str(), 0644), 0);
+    put("left/solo/x.txt", "x\n");
+    start();
+    ASSERT_TRUE(pump_until_complete());
+    ASSERT_EQ(list().rows.size(), 7u); // bin.dat gone.txt mixed mixed/inner.txt pipe solo solo/x.txt
+
+    const std::string left = path_in_directory("left/"), right = path_in_directory("right/");
+    const std::string counts = "Duoscan v1.2 - left and right - 7 names, 1 differing";
+    struct {
+        int row;
+        std::string box;
+        std::string caption;
+    } cases[] = {
+        { 0, "Binary files " + left + "bin.dat and " + right + "bin.dat differ",
+            counts + " - bin.dat not opened: binary files" },
+        { 1, left + "gone.txt: No such file or directory", counts + " - gone.txt not opened: No such file or directory" },
+        { 2, left + "mixed is a folder but " + right + "mixed is not", counts },
+        { 4, left + "pipe: not a regular file", counts },
+        { 5, left + "solo is a folder: its entries are the rows under it", counts },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.box);
+        key(VK_HOME);
+        for (int i = 0; i < row.row; ++i)
+            key(VK_DOWN);
+        ModalRecorder recorder;
+        key(VK_RETURN);
+        EXPECT_EQ(message_boxes(recorder), std::vector<std::string> { "Error: Cannot open the pair\n" + row.box });
+        EXPECT_FALSE(list().pair_shown);
+        EXPECT_FALSE(comparison().file1.lines);
+        EXPECT_EQ(GetWindowText(main()), row.caption);
+    }
+    key(VK_HOME);
+    {
+        ModalRecorder recorder;
+        key(VK_RETURN);
+    }
+    EXPECT_EQ(GetWindowText(main()), cases[0].caption);
+    key(VK_DOWN);
+    EXPECT_EQ(GetWindowText(main()), counts) << "the caption's word was about another row";
+}
+
+// Given a folder that a link reaches again, we should see its second row say where
+// it is listed, and Enter there select that row.
+TEST_F(FolderList, EnterOnAFolderListedBeforeGoesToItsListing)
+{
+    put("left/p/f.txt", "f\n");
+    std::filesystem::create_symlink("p", m_directory / "left/q");
+    std::filesystem::create_directories(m_directory / "right");
+    start();
+    ASSERT_TRUE(pump_until_complete());
+    ASSERT_EQ(list().rows.size(), 3u);
+    EXPECT_EQ(shell::folder_row_text(list().rows[2], false, 10), "q/        only in the left folder, already listed as p");
+    key(VK_END);
+    ModalRecorder recorder;
+    key(VK_RETURN);
+    EXPECT_TRUE(recorder.calls().empty());
+    EXPECT_EQ(list().selected, 0);
+    EXPECT_FALSE(list().pair_shown);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line-change fill against the fills beside it: black text stays readable on
 // it, and red-green colour-blind eyes tell it from the green it lies on, the yellow
 // of filler rows and the cyan of picked parts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading with the reading on a worker: the window answers while a file is read,
 // the caption tells how much has come, File 1, File 2 and Write do nothing meanwhile
 // and a Diff waits for the new file, and Cancel keeps the previous comparison whole,

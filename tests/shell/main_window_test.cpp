@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: fresh start, layout, menu, accelerators, File 1 / File 2, Diff,
 // options, About, Quit and the error box, driven through real input.
 #include "shell_fixture.h"
@@ -21,16 +22,6 @@ using platform::testing::ModalKind;
 using platform::testing::ModalRecorder;
 
 using MainWindow = ShellTest;
-
-// The message boxes among the recorded calls, as "caption: text".
-std::vector<std::string> message_boxes(const ModalRecorder& recorder)
-{
-    std::vector<std::string> boxes;
-    for (auto& call : recorder.calls())
-        if (call.kind == ModalKind::MessageBox)
-            boxes.push_back(call.caption + ": " + call.text);
-    return boxes;
-}
 
 bool is_checked(HMENU menu, int command)
 {
@@ -411,10 +402,9 @@ TEST_F(MainWindow, IdenticalFilesShowNoFill)
     }
 }
 
-TEST_F(MainWindow, DiffWithAnEmptyOrMissingFileOnlySetsTheRange)
+TEST_F(MainWindow, DiffWithAMissingFileOnlySetsTheRange)
 {
     load(1, write_file("left.txt", "a\nb\nc\n"));
-    load(2, write_file("empty.txt", ""));
     ModalRecorder recorder;
     key('D', KEY_CONTROL);
     EXPECT_TRUE(recorder.calls().empty());
@@ -423,6 +413,76 @@ TEST_F(MainWindow, DiffWithAnEmptyOrMissingFileOnlySetsTheRange)
     GetScrollRange(shell_state().windows.shared_bar, SB_CTL, &minimum, &maximum);
     EXPECT_EQ(minimum, 1);
     EXPECT_EQ(maximum, 3);
+}
+
+TEST_F(MainWindow, AnEmptyFileAgainstAFullOneIsOneDifference)
+{
+    // Given an empty file on either side (git difftool hands one for a file added or
+    // deleted), with and without Compress spaces, Diff should show every line of the
+    // other file as one difference facing filler rows, which a click picks and Write
+    // writes; two empty files are identical.
+    struct Row {
+        const char* id;
+        std::string left;
+        std::string right;
+        bool compress;
+    };
+    const Row rows[] = {
+        { "1.1 File 1 empty", "", "a\nb\nc\n", false },
+        { "1.2 File 2 empty", "a\nb\nc\n", "", false },
+        { "1.3 File 1 empty, Compress spaces", "", "a\n\n c\n", true },
+        { "1.4 File 2 empty, Compress spaces", " \n\nc\n", "", true },
+    };
+    HWND left = shell_state().windows.pane1;
+    HWND right = shell_state().windows.pane2;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        if ((comparison().compress_spaces_on != 0) != row.compress)
+            SendMessage(main(), WM_COMMAND, shell::CMD_COMPRESS_SPACES, 0);
+        ModalRecorder recorder;
+        load_and_diff(row.left, row.right);
+        ASSERT_EQ(comparison().difference_count(), 1);
+        EXPECT_TRUE(recorder.calls().empty());
+        EXPECT_NE(GetWindowText(main()).find(" - 1 difference"), std::string::npos) << GetWindowText(main());
+        int minimum = 0, maximum = 0;
+        GetScrollRange(shell_state().windows.shared_bar, SB_CTL, &minimum, &maximum);
+        EXPECT_EQ(maximum, 3);
+        bool left_empty = row.left.empty();
+        HWND empty_pane = left_empty ? left : right;
+        HWND full_pane = left_empty ? right : left;
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_TRUE(row_is_uniform(empty_pane, r, YELLOW)) << r;
+            EXPECT_EQ(row_fill(full_pane, r), GREEN) << r;
+        }
+        EXPECT_TRUE(row_is_uniform(empty_pane, 3, WHITE));
+        EXPECT_TRUE(row_is_uniform(full_pane, 3, WHITE));
+
+        // The one difference stands at the top: Next and Prev have nowhere to go.
+        key('N', KEY_CONTROL);
+        key('P', KEY_CONTROL);
+        EXPECT_EQ(comparison().top_row, 0);
+
+        // A click on the full pane's lines picks them, on the filler rows the empty
+        // version; Write writes what was picked.
+        int rh = shell_state().pane1.row_height;
+        for (bool take_full : { true, false }) {
+            click(take_full ? full_pane : empty_pane, { 20, rh + rh / 2 });
+            EXPECT_EQ(row_fill(full_pane, 1), take_full ? CYAN : GREEN);
+            EXPECT_TRUE(row_is_uniform(empty_pane, 1, take_full ? YELLOW : CYAN));
+            std::string target = path_in_directory(take_full ? "full.txt" : "empty.txt");
+            FileDialogAnswers answers;
+            answers.choose(target);
+            key('W', KEY_CONTROL);
+            // Keep line ends (on at start) writes the lines as they stand.
+            std::string full = left_empty ? row.right : row.left;
+            EXPECT_EQ(read_file(target), take_full ? full : "");
+        }
+        EXPECT_TRUE(recorder.calls().empty());
+    }
+
+    load_and_diff("", "");
+    EXPECT_FALSE(comparison().has_difference_tables());
+    EXPECT_NE(GetWindowText(main()).find(" - identical"), std::string::npos) << GetWindowText(main());
 }
 
 TEST_F(MainWindow, LineNumbersToggleTheMarkAndTheText)

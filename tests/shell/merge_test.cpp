@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The merge commands through the window: Pick Both (Ctrl+B, the menus, Shift+click)
 // with the colours and the merged text it gives, Next Conflict and Prev Conflict
 // (Ctrl+Shift+N, Ctrl+Shift+P), and Write's line ends with Keep line ends (Ctrl+K).
@@ -54,7 +55,7 @@ TEST_F(Merge, PickBothShowsCyanOnBothSidesAndWritesLeftThenRight)
     EXPECT_EQ(row_fill(left, 4), CYAN);
     EXPECT_EQ(row_fill(right, 4), CYAN);
     EXPECT_EQ(row_fill(left, 3), WHITE);
-    EXPECT_EQ(write_to("both.txt"), "a\r\nb\r\nX\r\nY\r\nc\r\nd\r\nD\r\n");
+    EXPECT_EQ(write_to("both.txt"), "a\nb\nX\nY\nc\nd\nD\n");
 
     // Unsel All clears it: the colours of no pick, and Write refuses again.
     command(shell::CMD_UNSELECT_ALL);
@@ -65,8 +66,12 @@ TEST_F(Merge, PickBothShowsCyanOnBothSidesAndWritesLeftThenRight)
         ModalRecorder recorder;
         EXPECT_EQ(write_to("none.txt"), "<none>");
         ASSERT_EQ(recorder.calls().size(), 1u);
-        EXPECT_EQ(recorder.calls()[0].text, "You have unresolved difference(s) !");
+        EXPECT_EQ(recorder.calls()[0].text, "You have unresolved difference(s) !\n2 differences still need a pick");
     }
+    // The refusal brought the first difference to the top; back to the first row.
+    EXPECT_EQ(comparison().top_row, 1);
+    key(VK_UP);
+    ASSERT_EQ(comparison().top_row, 0);
 
     // Shift+click picks both for the clicked difference alone; a plain click on the
     // other, then Pick Both from the Select menu, leaves that pick as it is.
@@ -79,7 +84,7 @@ TEST_F(Merge, PickBothShowsCyanOnBothSidesAndWritesLeftThenRight)
     command(shell::CMD_PICK_BOTH);
     EXPECT_EQ(row_fill(left, 4), GREEN);
     EXPECT_EQ(row_fill(right, 4), CYAN);
-    EXPECT_EQ(write_to("mixed.txt"), "a\r\nb\r\nX\r\nY\r\nc\r\nD\r\n");
+    EXPECT_EQ(write_to("mixed.txt"), "a\nb\nX\nY\nc\nD\n");
 }
 
 TEST_F(Merge, ConflictKeysVisitOnlyTheUnpickedDifferences)
@@ -101,35 +106,36 @@ TEST_F(Merge, ConflictKeysVisitOnlyTheUnpickedDifferences)
     EXPECT_EQ(comparison().top_row, 4);
 }
 
-TEST_F(Merge, KeepLineEndsGivesWriteFile1sLineEnds)
+TEST_F(Merge, KeepLineEndsIsOnAtStartAndKeepsEveryLine)
 {
+    // Keep line ends starts checked: Write writes every line as it stands in its
+    // file. Unchecked, every line's text ends in CR LF.
     struct Row {
         const char* id;
         std::string left;
         std::string right;
         std::string kept; // Write with Keep line ends, after Pick Right
+        std::string crlf; // and without it
     };
     const std::vector<Row> rows = {
-        { "1.1 LF", "a\nb\n", "a\nB\n", "a\nB\n" },
-        { "1.2 CR LF", "a\r\nb\r\n", "a\nB\n", "a\r\nB\r\n" },
-        { "1.3 mixed: the most lines decide", "a\nb\r\nc\n", "a\nb\r\nC\n", "a\nb\nC\n" },
-        { "1.4 an unended File 1 takes File 2's", "a", "a\r\nB\r\n", "a\r\nB\r\n" },
+        { "1.1 LF", "a\nb\n", "a\nB\n", "a\nB\n", "a\r\nB\r\n" },
+        { "1.2 CR LF", "a\r\nb\r\n", "a\r\nB\r\n", "a\r\nB\r\n", "a\r\nB\r\n" },
+        { "1.3 mixed: each line keeps its own", "a\nb\r\nc\n", "a\nb\r\nC\n", "a\nb\r\nC\n", "a\r\nb\r\nC\r\n" },
+        { "1.4 a CR inside a line and an unended last line", "a\rx\nb", "a\rx\nB", "a\rx\nB", "ax\r\nB\r\n" },
     };
+    EXPECT_EQ(shell_state().keep_line_ends_on, 1);
+    EXPECT_NE(GetMenuState(menu(), shell::CMD_KEEP_LINE_ENDS, MF_BYCOMMAND) & MF_CHECKED, 0u);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
         load_and_diff(row.left, row.right);
         command(shell::CMD_PICK_RIGHT);
-        ASSERT_EQ(shell_state().keep_line_ends_on, 0);
-        std::string crlf = row.kept;
-        for (std::size_t at = 0; (at = crlf.find('\n', at)) != std::string::npos; at += 2)
-            if (at == 0 || crlf[at - 1] != '\r')
-                crlf.insert(at, "\r");
-        EXPECT_EQ(write_to("plain.txt"), crlf) << "without the option every line ends in CR LF";
-        key('K', KEY_CONTROL);
-        EXPECT_NE(GetMenuState(menu(), shell::CMD_KEEP_LINE_ENDS, MF_BYCOMMAND) & MF_CHECKED, 0u);
+        ASSERT_EQ(shell_state().keep_line_ends_on, 1);
         EXPECT_EQ(write_to("kept.txt"), row.kept);
         key('K', KEY_CONTROL);
         EXPECT_EQ(GetMenuState(menu(), shell::CMD_KEEP_LINE_ENDS, MF_BYCOMMAND) & MF_CHECKED, 0u);
+        EXPECT_EQ(write_to("plain.txt"), row.crlf) << "without the option every line ends in CR LF";
+        key('K', KEY_CONTROL);
+        EXPECT_NE(GetMenuState(menu(), shell::CMD_KEEP_LINE_ENDS, MF_BYCOMMAND) & MF_CHECKED, 0u);
     }
 }
 

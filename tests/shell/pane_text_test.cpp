@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the panes draw of a line: the changes inside paired lines over the green fill,
 // whole lines on the grid of character columns from any first column, and pages
 // that leave no row out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Navigation and picks through the shell: Next and Prev from the keys, the menu bar
 // and the context menu; picks from left clicks and the context menu; the colours
 // the panes show for them.

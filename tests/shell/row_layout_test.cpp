@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Row layout on the column grid: what each row's characters are and how many
 // columns each takes, from the pane's first column, with and without numbers.
 #include "shell/row_layout.h"

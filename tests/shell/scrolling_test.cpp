@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scrolling and keys: the shared bar and the vertical keys move both panes together,
 // the horizontal keys and each pane's bar shift one pane; only the uncovered band
 // is repainted.

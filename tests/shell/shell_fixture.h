@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shell test fixture: a fresh main window per test (default size 800 x 600), the
 // loop pumped as the program's own loop would, real key and mouse input through
 // the platform, and a private temporary directory for the files a test loads.
@@ -52,6 +53,16 @@ inline std::string numbered_lines(int count, const char* change_every)
 
 /// The platform's test seams, named apart from GoogleTest's ::testing.
 namespace ptest = platform::testing;
+
+/// The message boxes among the calls recorder holds, as "caption: text".
+inline std::vector<std::string> message_boxes(const platform::testing::ModalRecorder& recorder)
+{
+    std::vector<std::string> boxes;
+    for (auto& call : recorder.calls())
+        if (call.kind == platform::testing::ModalKind::MessageBox)
+            boxes.push_back(call.caption + ": " + call.text);
+    return boxes;
+}
 
 /// The state of the main window the fixture started last, and its comparison.
 inline shell::MainWindowState& shell_state() { return shell::main_window_state(); }

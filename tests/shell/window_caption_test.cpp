@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's caption as the commands change it: loading, Diff, Next and Prev,
 // Write, a failed load, and what a Diff finds about line ends.
 #include "shell_fixture.h"
@@ -87,7 +88,8 @@ TEST_F(WindowCaption, WriteNamesItsTargetAndARefusalDoesNot)
     load_and_diff(LEFT, RIGHT);
     key('N', KEY_CONTROL);
     {
-        // Unresolved differences: the described box, and the caption stays.
+        // Unresolved differences: the box, and the caption names the first of them,
+        // which the refusal brought to the top.
         ModalRecorder recorder;
         FileDialogAnswers answers;
         answers.choose(path_in_directory("merged.txt"));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Write (command 2, Ctrl+W): the save dialog that asks before overwriting gives the
 // target, and the merged writer writes it.
 #include "shell_fixture.h"
@@ -58,12 +59,37 @@ TEST_F(Write, OntoFile2BeforeAnyDiffDoesNothing)
 
 TEST_F(Write, UnresolvedChangeBlocksUntilPicked)
 {
-    load_and_diff("a\nb\nc\n", "a\nB\nc\nd\n");
+    // Given two changes left unpicked, with the panes scrolled past both, Write
+    // should ask for no name, bring the first unresolved one to the top as Next
+    // would, and say how many there are; then the next one, until all are picked.
+    load_and_diff("a\nb\nc\nd\ne\nf\ng\n", "a\nB\nc\nd\nE\nf\ng\nh\n");
     auto target = path_in_directory("merged.txt");
-    {
+    key(VK_NEXT);
+    ASSERT_GT(comparison().top_row, 4);
+    struct Step {
+        int clicked_row; // client row clicked before the Write (a pick), or -1
+        view::LineNumber top_row; // where the Write puts the panes
+        std::string caption_end;
+        std::string second_line;
+    };
+    const Step steps[] = {
+        { -1, 1, " - difference 1 of 3", "2 differences still need a pick" },
+        { 0, 4, " - difference 2 of 3", "1 difference still needs a pick" },
+    };
+    int rh = shell_state().pane1.row_height;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.top_row);
+        if (step.clicked_row >= 0)
+            click(shell_state().windows.pane2, { 20, step.clicked_row * rh + rh / 2 });
+        FileDialogAnswers answers;
         ModalRecorder recorder;
-        write_to(target);
-        EXPECT_EQ(message_texts(recorder), (std::vector<std::string> { "You have unresolved difference(s) !" }));
+        key('W', KEY_CONTROL);
+        EXPECT_TRUE(answers.requests().empty()) << "no name is asked for a Write that is refused";
+        EXPECT_EQ(message_texts(recorder),
+            (std::vector<std::string> { "You have unresolved difference(s) !\n" + step.second_line }));
+        EXPECT_EQ(comparison().top_row, step.top_row);
+        EXPECT_EQ(comparison().shared_top_row, step.top_row);
+        EXPECT_TRUE(GetWindowText(main()).ends_with(step.caption_end)) << GetWindowText(main());
         EXPECT_FALSE(std::filesystem::exists(target));
     }
     SendMessage(main(), WM_COMMAND, shell::CMD_PICK_LEFT, 0); // Select > Pick Left
@@ -71,7 +97,7 @@ TEST_F(Write, UnresolvedChangeBlocksUntilPicked)
     ModalRecorder recorder;
     write_to(target);
     EXPECT_TRUE(recorder.calls().empty());
-    EXPECT_EQ(read_file(target), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(read_file(target), "a\nB\nc\nd\ne\nf\ng\n");
 
     // Picking the right side everywhere writes File 2's lines; the old target is
     // kept as the backup.
@@ -79,13 +105,15 @@ TEST_F(Write, UnresolvedChangeBlocksUntilPicked)
     SendMessage(main(), WM_COMMAND, shell::CMD_PICK_RIGHT, 0);
     pump();
     write_to(target);
-    EXPECT_EQ(read_file(target), "a\r\nB\r\nc\r\nd\r\n");
-    EXPECT_EQ(read_file(path_in_directory("merged.bak")), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(read_file(target), "a\nB\nc\nd\nE\nf\ng\nh\n");
+    EXPECT_EQ(read_file(path_in_directory("merged.txt.bak")), "a\nB\nc\nd\ne\nf\ng\n");
 }
 
 TEST_F(Write, CancelledDialogWritesNothing)
 {
     load_and_diff("a\n", "b\n");
+    SendMessage(main(), WM_COMMAND, shell::CMD_PICK_LEFT, 0);
+    pump();
     FileDialogAnswers answers;
     answers.cancel();
     ModalRecorder recorder;
@@ -119,7 +147,8 @@ TEST_F(Write, FixedTargetIsWrittenWithoutDialogOrBackup)
     {
         ModalRecorder recorder;
         key('W', KEY_CONTROL);
-        EXPECT_EQ(message_texts(recorder), (std::vector<std::string> { "You have unresolved difference(s) !" }));
+        EXPECT_EQ(message_texts(recorder),
+            (std::vector<std::string> { "You have unresolved difference(s) !\n1 difference still needs a pick" }));
     }
     EXPECT_FALSE(shell_state().write_target.written);
     EXPECT_EQ(read_file(target), "<<<<<<< conflict\n");
@@ -141,6 +170,63 @@ TEST_F(Write, FixedTargetIsWrittenWithoutDialogOrBackup)
     EXPECT_EQ(read_file(target), "a\nB\n");
     EXPECT_TRUE(answers.requests().empty());
     EXPECT_EQ(answers.unexpected(), 0u);
+}
+
+// An engine that writes nothing: the Diff fails with "Could not open temporary file".
+int engine_writing_nothing(int, char**) { return 2; }
+
+TEST_F(Write, AMergeTargetWaitsForAFinishedComparison)
+{
+    // Given the target of a merge handed to us, we should write nothing there, and
+    // say why, until a Diff of the files loaded now has finished: not before any
+    // Diff, not after one that failed, not after a file was loaded again; a Diff
+    // that found the files identical has finished.
+    load(1, write_file("left.txt", "a\nb\n"));
+    load(2, write_file("right.txt", "a\nb\n"));
+    auto target = write_file("MERGED", "<<<<<<< conflict\n");
+    shell::WriteTarget fixed;
+    fixed.path = target;
+    fixed.keeps_line_ends = true;
+    fixed.needs_comparison = true;
+    shell_state().write_target = fixed;
+    const std::string refusal = "Nothing was written\n" + target + ": File 1 and File 2 have not been compared";
+    auto write_refused = [&] {
+        ModalRecorder recorder;
+        key('W', KEY_CONTROL);
+        EXPECT_EQ(message_texts(recorder), (std::vector<std::string> { refusal }));
+        EXPECT_FALSE(shell_state().write_target.written);
+        EXPECT_EQ(read_file(target), "<<<<<<< conflict\n");
+    };
+    {
+        SCOPED_TRACE("before any Diff");
+        write_refused();
+    }
+    {
+        SCOPED_TRACE("after a failed Diff");
+        comparison().set_engine_entry(engine_writing_nothing);
+        {
+            ModalRecorder recorder;
+            key('D', KEY_CONTROL);
+            ASSERT_EQ(message_texts(recorder), (std::vector<std::string> { "Could not open temporary file" }));
+        }
+        comparison().set_engine_entry(nullptr);
+        write_refused();
+    }
+    key('D', KEY_CONTROL);
+    ASSERT_FALSE(comparison().has_difference_tables());
+    {
+        ModalRecorder recorder;
+        key('W', KEY_CONTROL);
+        EXPECT_TRUE(recorder.calls().empty());
+        EXPECT_TRUE(shell_state().write_target.written);
+        EXPECT_EQ(read_file(target), "a\nb\n");
+    }
+    write_file("MERGED", "<<<<<<< conflict\n");
+    load(2, path_in_directory("right.txt"));
+    {
+        SCOPED_TRACE("after File 2 was loaded again");
+        write_refused();
+    }
 }
 
 } // namespace

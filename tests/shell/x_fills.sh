@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the X smoke tests: the verdict on a screenshot's fills.
 #   expect_fills TEST SCREEN.png PROGRAM.log COLOUR...
 # Prints the colours missing from the screenshot (and, when any is, its most

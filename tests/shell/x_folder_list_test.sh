@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Under a real X server: starts duoscan on two folders holding a name of each
 # state and checks that a screenshot of the folder list holds each state's fill.
 #   x_folder_list_test.sh PATH/TO/duoscan WORKDIR
@@ -35,8 +36,8 @@ export QT_QPA_PLATFORM=xcb
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 timeout 20 xdotool search --sync --onlyvisible --name 'Duoscan v1.2' >/dev/null
-for _ in $(seq 20); do
-  sleep 0.5
+for _ in $(seq 100); do
+  sleep 0.1
   import -window root "$work/screen.png"
   if convert "$work/screen.png" -format %c histogram:info:- | grep -qi '#FFFFA0'; then
     break

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Smoke test under a real X server: starts duoscan on two files that differ,
 # sends Ctrl+D through X, and checks that a screenshot holds the green fill of a
 # difference, the yellow fill of filler rows and the line-change fill (#8C6EFF) of
@@ -37,8 +38,8 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name 'Duoscan v1.2' | 
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 0.5
 xdotool key ctrl+d
-for _ in $(seq 20); do
-  sleep 0.5
+for _ in $(seq 100); do
+  sleep 0.1
   import -window root "$work/screen.png"
   histogram=$(convert "$work/screen.png" -format %c histogram:info:-)
   if grep -qi '#00FF00' <<<"$histogram" && grep -qi '#FFFF00' <<<"$histogram" && grep -qi '#8C6EFF' <<<"$histogram"; then
@@ -46,8 +47,8 @@ for _ in $(seq 20); do
   fi
 done
 xdotool key ctrl+i
-for _ in $(seq 20); do
-  sleep 0.5
+for _ in $(seq 100); do
+  sleep 0.1
   import -window root "$work/off.png"
   if ! convert "$work/off.png" -format %c histogram:info:- | grep -qi '#8C6EFF'; then
     break

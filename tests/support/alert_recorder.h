@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helper: records every show_alert report while it lives, instead of showing it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helper: a mutable argc/argv built from strings, as a program's main receives
 // it; with it comes the environment guard (scoped_environment.h) such tests often need.
 #pragma once

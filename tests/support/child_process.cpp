@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Child processes for tests: fork, redirect, drop privileges, exec or run a body.
 #include "child_process.h"
 
@@ -8,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,12 +35,14 @@ static std::vector<std::string> child_environment(const ProcessLaunch& launch)
     return settings;
 }
 
-/// In a child: gives up root when asked; false when that failed.
-static bool drop_privileges(bool unprivileged)
+/// In a child: gives up root when asked, keeping only the supplementary groups
+/// given (none of root's); false when that failed.
+static bool drop_privileges(bool unprivileged, const std::vector<gid_t>& groups = {})
 {
     if (!unprivileged || ::geteuid() != 0)
         return true;
-    return ::setgid(UNPRIVILEGED_ID) == 0 && ::setuid(UNPRIVILEGED_ID) == 0;
+    return ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(UNPRIVILEGED_ID) == 0
+        && ::setuid(UNPRIVILEGED_ID) == 0;
 }
 
 static std::vector<char*> pointers_to(std::vector<std::string>& strings)
@@ -100,7 +104,7 @@ ProcessResult run_process(const ProcessLaunch& launch, const std::string& scratc
 }
 
 std::optional<std::string> run_in_child(const std::function<std::string()>& body,
-    const std::string& error_path, bool unprivileged)
+    const std::string& error_path, bool unprivileged, const std::vector<gid_t>& groups)
 {
     std::fflush(nullptr);
     int channel[2];
@@ -111,7 +115,7 @@ std::optional<std::string> run_in_child(const std::function<std::string()>& body
     if (child == 0) {
         ::close(channel[0]);
         ::dup2(error_file, 2);
-        if (!drop_privileges(unprivileged))
+        if (!drop_privileges(unprivileged, groups))
             ::_exit(3);
         std::string report = body();
         std::fflush(stderr);

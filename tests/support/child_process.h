@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 // Test helper: running a built program (or a piece of the test itself) in a child
 // process, with its standard streams in files, an environment of the test's
 // choosing and, when the tests run as root, without privileges.
 #pragma once
 
 #include <fcntl.h>
+#include <sys/types.h>
 
 #include <functional>
 #include <optional>
@@ -43,10 +45,11 @@ struct ProcessResult {
 ProcessResult run_process(const ProcessLaunch& launch, const std::string& scratch);
 
 /// Runs body in a forked child with standard error sent to error_path, without
-/// privileges when unprivileged is set, and returns the text body returned, or
-/// nothing when the child did not finish normally.
+/// privileges when unprivileged is set (then a member of exactly the groups given
+/// besides its own), and returns the text body returned, or nothing when the child
+/// did not finish normally.
 std::optional<std::string> run_in_child(const std::function<std::string()>& body,
-    const std::string& error_path, bool unprivileged);
+    const std::string& error_path, bool unprivileged, const std::vector<gid_t>& groups = {});
 
 /// Whether a user without privileges may start the program at path. False in a
 /// checkout under a folder closed to other users (as mktemp -d makes one), where a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helpers for whole engine runs: a capture of
 // standard error (where system error reports go), and a fixture that runs the
 // engine entry on a vector and records everything a run shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helper: a guard that sets or clears one environment variable while it lives.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helpers for tests that touch the disk: a per-test temporary directory that
 // removes itself, and whole-file writes and reads.
 #pragma once

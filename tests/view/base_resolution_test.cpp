@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resolution from the common base, on small files built for each case and compared
 // by our engine: the verdict of every LOCAL/REMOTE difference, and the merged file
 // that the resulting picks write.
@@ -96,11 +97,11 @@ protected:
         file2.fillers = tables.tables->fill2;
     }
 
-    // The merged text as Write writes it in LF.
+    // The merged text as Write writes it with line ends kept (the files' LF).
     std::string merged_text() const
     {
         std::FILE* stream = std::tmpfile();
-        EXPECT_EQ(write_merged_text(comparison, stream, LineEnd::Lf), WriteResult::Written);
+        EXPECT_EQ(write_merged_text(comparison, stream, MergedLineEnds::Kept), WriteResult::Written);
         std::string text;
         std::rewind(stream);
         for (int c; (c = std::fgetc(stream)) != EOF;)

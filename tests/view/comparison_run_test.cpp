@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The comparison run: the engine's argument vector, the temporary output file and its
 // failures, with a recording engine entry in place of the engine.
 #include "view/diff_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The comparison object: a fresh one is the start state, and two of them live side
 // by side in one process without touching each other.
 #include "view/comparison.h"

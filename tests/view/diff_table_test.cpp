@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the engine's output into the four difference tables.
 #include "view/diff_table.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view on top of the real engine: files on disk, a Diff, the panes' rows, picks
 // and the merged file.
 #include "view/diff_table.h"
@@ -124,6 +125,67 @@ TEST_F(EndToEnd, PicksWriteEveryLineOfFilesWithCtrlZOrAFinalLineOfCarriageReturn
             EXPECT_EQ(alerts.texts(), std::vector<std::string> {});
         }
     }
+    EXPECT_TRUE(tmp_is_empty());
+}
+
+TEST_F(EndToEnd, AnEmptyFileIsOneDifferenceThroughEveryStep)
+{
+    // Given an empty file against one of three lines, with and without Compress
+    // spaces, we should get one difference: filler rows facing every line, rows that
+    // map back, nowhere for Next or Prev to go, picks from either pane and the
+    // merged text they choose.
+    struct Case {
+        const char* id;
+        std::string text1;
+        std::string text2;
+    };
+    const Case cases[] = {
+        { "6.1 empty File 1", "", "a\n \nb\n" },
+        { "6.2 empty File 2", "a\n\nb\n", "" },
+    };
+    auto target = dir.at("merged");
+    for (auto& row : cases) {
+        for (bool compress : { false, true }) {
+            SCOPED_TRACE(std::string(row.id) + (compress ? ", Compress spaces" : ""));
+            reset_view();
+            comparison.compress_spaces_on = compress;
+            diff(row.text1, row.text2);
+            ASSERT_EQ(comparison.difference_count(), 1);
+            EXPECT_EQ(hooks.calls.back(), "range 1 3");
+            bool left_empty = row.text1.empty();
+            FileRecord& empty = left_empty ? file1 : file2;
+            FileRecord& full = left_empty ? file2 : file1;
+            ASSERT_EQ(display_row_count(empty), 3);
+            ASSERT_EQ(display_row_count(full), 3);
+            for (LineNumber r = 0; r < 3; ++r) {
+                auto filler = classify_row(empty, r);
+                EXPECT_EQ(filler.row_class, RowClass::Filler);
+                EXPECT_EQ(filler.difference, 0);
+                auto line = classify_row(full, r);
+                EXPECT_EQ(line.row_class, RowClass::DifferenceLine);
+                EXPECT_EQ(line.line, r);
+            }
+            EXPECT_EQ(classify_row(empty, 3).row_class, RowClass::PastEnd);
+            EXPECT_EQ(classify_row(full, 3).row_class, RowClass::PastEnd);
+            EXPECT_EQ(find_difference_row(comparison, 0, Direction::Next), -1);
+            EXPECT_EQ(find_difference_row(comparison, 0, Direction::Prev), -1);
+
+            // Unpicked, an addition keeps File 1's version and a deletion takes File 2's.
+            EXPECT_EQ(write_merged_file(comparison, target), WriteResult::Written);
+            EXPECT_EQ(read_file(target), "");
+            Pane full_pane = left_empty ? Pane::Right : Pane::Left;
+            pick_at_row(comparison, full_pane, 2);
+            write_merged_file(comparison, target);
+            EXPECT_EQ(read_file(target), with_crlf({ "a", left_empty ? " " : "", "b" }));
+            pick_at_row(comparison, left_empty ? Pane::Left : Pane::Right, 0);
+            write_merged_file(comparison, target);
+            EXPECT_EQ(read_file(target), "");
+            EXPECT_TRUE(alerts.texts().empty());
+        }
+    }
+    reset_view();
+    diff("", "");
+    EXPECT_FALSE(comparison.has_difference_tables());
     EXPECT_TRUE(tmp_is_empty());
 }
 

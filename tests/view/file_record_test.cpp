@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading files into line stores and installing them into file1 and file2.
 #include "view/file_record.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder comparison: the rows and states of small trees against the real
 // engine, the exclusions, a folder facing a file, unreadable entries (in a child
 // without privileges when the tests run as root), and the worker thread's
@@ -55,7 +56,8 @@ const char* state_word(RowState state)
     return "?";
 }
 
-/// "DEPTH PATH STATE", and " (SIDE: REASON)" for a row with a reason.
+/// "DEPTH PATH STATE", and " (SIDE: REASON)" for a row with a reason, " (listed as
+/// PATH)" for folders listed before.
 std::vector<std::string> describe(const std::vector<FolderRow>& rows)
 {
     std::vector<std::string> lines;
@@ -63,6 +65,8 @@ std::vector<std::string> describe(const std::vector<FolderRow>& rows)
         std::string line = std::to_string(row.depth) + " " + row.path + " " + state_word(row.state);
         if (!row.reason.empty())
             line += std::string(" (") + (row.reason_side == Side::Left ? "left" : row.reason_side == Side::Right ? "right" : "none") + ": " + row.reason + ")";
+        if (!row.listed_as.empty())
+            line += " (listed as " + row.listed_as + ")";
         lines.push_back(line);
     }
     return lines;
@@ -80,7 +84,9 @@ void build(const ScopedTempDir& dir, const std::vector<std::pair<std::string, st
             continue;
         }
         if (auto arrow = path.find(" -> "); arrow != std::string::npos) {
-            std::filesystem::create_symlink(path.substr(arrow + 4), dir.at(path.substr(0, arrow)));
+            std::filesystem::path link = dir.at(path.substr(0, arrow));
+            std::filesystem::create_directories(link.parent_path());
+            std::filesystem::create_symlink(path.substr(arrow + 4), link);
             continue;
         }
         write_file(dir.at(path), content);
@@ -157,6 +163,64 @@ TEST(FolderComparison, StatesOfEveryKindOfName)
         EXPECT_EQ(outcome.kind, FolderOutcome::Kind::Complete);
         EXPECT_EQ(describe(rows), row.expected);
     }
+}
+
+TEST(FolderComparison, EachFolderIsListedOnceHoweverManyLinksReachIt)
+{
+    // Given folders that each hold two links to the next, we should list each real
+    // folder (each pair of them) once, at the first row that reaches it, and give
+    // every later row for it the path of that first listing instead of its entries.
+    // A pair is the two folders together: the same left folder facing another right
+    // folder, or facing nothing, is another pair and is listed again.
+    const std::vector<std::pair<std::string, std::string>> chain = { { "L/a/x -> ../b", "" }, { "L/a/y -> ../b", "" },
+        { "L/b/x -> ../c", "" }, { "L/b/y -> ../c", "" }, { "L/c/f", "1\n" } };
+    auto mirrored = chain;
+    for (const auto& [path, content] : chain)
+        mirrored.push_back({ "R" + path.substr(1), content });
+    const FolderCase cases[] = {
+        { "8.1 the same links on both sides", mirrored,
+            { "0 a folder", "1 a/x folder", "2 a/x/x folder", "3 a/x/x/f identical", "2 a/x/y folder (listed as a/x/x)",
+                "1 a/y folder (listed as a/x)", "0 b folder (listed as a/x)", "0 c folder (listed as a/x/x)" } },
+        { "8.2 links on the left only", chain,
+            { "0 a only-left", "1 a/x only-left", "2 a/x/x only-left", "3 a/x/x/f only-left",
+                "2 a/x/y only-left (listed as a/x/x)", "1 a/y only-left (listed as a/x)", "0 b only-left (listed as a/x)",
+                "0 c only-left (listed as a/x/x)" } },
+        { "8.3 one left folder against two right folders",
+            { { "L/p/f", "1\n" }, { "L/q -> p", "" }, { "R/p/f", "1\n" }, { "R/q/f", "2\n" } },
+            { "0 p folder", "1 p/f identical", "0 q folder", "1 q/f differing" } },
+        { "8.4 a pair and its left folder alone",
+            { { "L/p/f", "1\n" }, { "L/q -> p", "" }, { "R/p/f", "1\n" } },
+            { "0 p folder", "1 p/f identical", "0 q only-left", "1 q/f only-left" } },
+        { "8.5 a folder facing a file lists its folder once",
+            { { "L/p/f", "1\n" }, { "L/q -> p", "" }, { "R/p", "1\n" }, { "R/q", "1\n" } },
+            { "0 p file-and-folder", "1 p/f only-left", "0 q file-and-folder (listed as p)" } },
+    };
+    for (const FolderCase& row : cases) {
+        SCOPED_TRACE(row.id);
+        ScopedTempDir dir;
+        build(dir, row.entries);
+        ASSERT_EQ(describe(scan_folders(dir.at("L"), dir.at("R"), {})), row.expected);
+    }
+
+    // 22 such folders on both sides: 2^22 paths, 3 rows a folder.
+    constexpr int FOLDERS = 22;
+    ScopedTempDir dir;
+    std::vector<std::pair<std::string, std::string>> entries;
+    auto name = [](int i) { return "n" + std::to_string(100 + i); };
+    for (const char* side : { "L/", "R/" }) {
+        for (int i = 0; i + 1 < FOLDERS; ++i) {
+            for (const char* link : { "/x -> ../", "/y -> ../" })
+                entries.push_back({ side + name(i) + link + name(i + 1), "" });
+        }
+        entries.push_back({ side + name(FOLDERS - 1) + "/", "" });
+    }
+    build(dir, entries);
+    FolderOutcome outcome;
+    auto rows = scan_folders(dir.at("L"), dir.at("R"), {}, &outcome);
+    EXPECT_EQ(outcome.kind, FolderOutcome::Kind::Complete);
+    EXPECT_EQ(rows.size(), std::size_t(3 * FOLDERS - 2));
+    auto listed_once = std::count_if(rows.begin(), rows.end(), [](const FolderRow& r) { return r.listed_as.empty(); });
+    EXPECT_EQ(listed_once, FOLDERS);
 }
 
 TEST(FolderComparison, PipeFacingAFileIsNotOpened)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view on engine output that no correct engine run writes (huge, negative or
 // reversed ranges): every such table must still be walked, navigated, picked and
 // written without an out-of-range row or an overflow. Each case here was first

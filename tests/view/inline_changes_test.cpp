@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Changes inside lines: the table of in-line cases, the pairing of a difference's
 // lines, and properties of the spans on generated pairs (the bytes outside the
 // spans agree on both sides; spans are whole characters).
@@ -70,6 +71,12 @@ void expect_whole_cells(std::string_view line, const std::vector<ByteSpan>& span
 
 TEST(InlineChanges, TableOfCases)
 {
+    // Long words (7.x): a run of more than 64 bytes is compared by character.
+    const std::string hash(64, 'a');
+    const std::string longer(65, 'a');
+    const std::string before = "expected_digest_of_the_release_archive = \"";
+    const std::string after = "\"; // from the release notes";
+    auto changed = [](std::string word) { return word.replace(30, 1, "b"); };
     struct Case {
         const char* id;
         std::string left;
@@ -108,6 +115,21 @@ TEST(InlineChanges, TableOfCases)
         { "4.5 CJK character changed", "t(\"\xe6\x97\xa5\xe6\x9c\xac\");", "t(\"\xe6\x97\xa5\xe8\xaa\x9e\");",
             "t(\"\xe6\x97\xa5[\xe6\x9c\xac]\");", "t(\"\xe6\x97\xa5[\xe8\xaa\x9e]\");", false },
         { "5.1 equal lines", "same", "same", "same", "same", false },
+        { "7.1 a word of 64 bytes is whole", before + hash + after, before + changed(hash) + after,
+            before + "[" + hash + "]" + after, before + "[" + changed(hash) + "]" + after, false },
+        { "7.2 one of 65 bytes is not", before + longer + after, before + changed(longer) + after,
+            before + longer.substr(0, 30) + "[a]" + longer.substr(31) + after,
+            before + longer.substr(0, 30) + "[b]" + longer.substr(31) + after, false },
+        { "7.3 changed first character", "x" + longer, "y" + longer, "[x]" + longer, "[y]" + longer, false },
+        { "7.4 inserted character", longer + "z" + longer, longer + "zz" + longer, longer + "z" + longer,
+            longer + "z[z]" + longer, false },
+        { "7.5 two changes apart", longer + "1" + longer + "2" + longer, longer + "3" + longer + "4" + longer,
+            longer + "[1]" + longer + "[2]" + longer, longer + "[3]" + longer + "[4]" + longer, false },
+        { "7.6 accented letters count as word characters",
+            "\xc3\xa9" + longer + "\xc3\xa9", "\xc3\xa9" + longer + "\xc3\xa8",
+            "\xc3\xa9" + longer + "[\xc3\xa9]", "\xc3\xa9" + longer + "[\xc3\xa8]", false },
+        { "7.7 a mark stays with its letter", longer + "e\xcc\x81" + longer, longer + "o\xcc\x81" + longer,
+            longer + "[e\xcc\x81]" + longer, longer + "[o\xcc\x81]" + longer, false },
     };
     for (auto& row : cases) {
         SCOPED_TRACE(row.id);
@@ -160,12 +182,33 @@ TEST(InlineChanges, MegabyteLinesAreHighlightedOrGivenWhole)
     EXPECT_EQ(different.left[0].length, static_cast<ByteCount>(words.size() + 2));
 }
 
+// Given a character changed inside a very long run of word characters (a data
+// line of 5 MB), we should get that character alone, not the run, which would
+// fill the whole line, wherever the character is.
+TEST(InlineChanges, LongWordsAreComparedByCharacter)
+{
+    std::mt19937 random(22);
+    std::string hex;
+    while (hex.size() < (5u << 20))
+        hex += "0123456789abcdef"[random() % 16];
+    for (std::size_t at : { std::size_t(0), std::size_t(10), hex.size() / 2, hex.size() - 1 }) {
+        SCOPED_TRACE(at);
+        std::string changed = hex;
+        changed[at] = hex[at] == '0' ? '1' : '0';
+        auto changes = changes_in_pair(hex, changed);
+        EXPECT_FALSE(changes.whole_lines);
+        EXPECT_EQ(changes.left, (std::vector<ByteSpan> { { static_cast<ByteCount>(at), 1 } }));
+        EXPECT_EQ(changes.right, (std::vector<ByteSpan> { { static_cast<ByteCount>(at), 1 } }));
+    }
+}
+
 // Generated pairs: a line and a mutation of it (pieces replaced, inserted or
-// removed), with UTF-8, marks and invalid bytes among the pieces.
+// removed), with UTF-8, marks, invalid bytes and long words among the pieces.
 TEST(InlineChanges, SpansKeepTheUnchangedBytesEqualOnGeneratedPairs)
 {
     static const char* const pieces[] = { "a", "word", "other_name", "42", " ", "  ", "\t", "(", ")", ";", ",",
-        "\xc3\xa9", "e\xcc\x81", "\xcc\x81", "\xe6\x97\xa5", "\xf0\x9f\x98\x80", "\xff", "\xe2\x82", "\x80" };
+        "\xc3\xa9", "e\xcc\x81", "\xcc\x81", "\xe6\x97\xa5", "\xf0\x9f\x98\x80", "\xff", "\xe2\x82", "\x80",
+        "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef" }; // with its neighbours, a long word
     std::mt19937 random(9);
     auto piece = [&] {
         if (random() % 8 == 0)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cache of changes inside lines: what it answers per line, and that it never
 // answers from lines or tables that have been replaced.
 #include "view/line_changes_cache.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line ends: detection over raw bytes, the rule for a merged file, and the writer
 // with each line end.
 #include "view/line_ends.h"
@@ -10,7 +11,7 @@
 
 using namespace view;
 
-TEST(LineEnds, DetectedFromRawBytes)
+TEST(MergedLineEnds, DetectedFromRawBytes)
 {
     struct Case {
         const char* id;
@@ -37,7 +38,7 @@ TEST(LineEnds, DetectedFromRawBytes)
     }
 }
 
-TEST(LineEnds, MergedFileTakesLocalThenRemoteThenLf)
+TEST(MergedLineEnds, MergedFileTakesLocalThenRemoteThenLf)
 {
     constexpr std::optional<LineEnd> unknown;
     EXPECT_EQ(merged_line_end(LineEnd::Lf, LineEnd::CrLf), LineEnd::Lf);
@@ -52,10 +53,11 @@ namespace {
 class LineEndWriter : public ViewTest { };
 } // namespace
 
-TEST_F(LineEndWriter, MergedFileKeepsTheLineEndsOfLocal)
+TEST_F(LineEndWriter, MergedFileKeepsEveryLineAsItStands)
 {
-    // Given LOCAL and REMOTE on disk, compared by the engine and Pick Right, we
-    // should write REMOTE's lines with the line end the rule gives for the two files.
+    // Given LOCAL and REMOTE on disk, compared by the engine (which tells a line
+    // with a CR from one without) and Pick Right, we should write every line with
+    // the line end it has in its file, and add none after an unended last line.
     ScopedEnvironment tmp("TMP", dir.path());
     struct Case {
         const char* id;
@@ -64,12 +66,12 @@ TEST_F(LineEndWriter, MergedFileKeepsTheLineEndsOfLocal)
         std::string merged;
     };
     const Case cases[] = {
-        { "2.1 LF", "a\nb\nc\n", "a\r\nB\r\nc\r\n", "a\nB\nc\n" },
-        { "2.2 CR LF", "a\r\nb\r\nc\r\n", "a\nB\nc\n", "a\r\nB\r\nc\r\n" },
-        { "2.3 mixed, more LF", "a\r\nb\nc\n", "a\r\nb\r\nC", "a\nb\nC\n" },
-        { "2.4 mixed, more CR LF", "a\r\nb\nc\r\n", "a\nb\nC\n", "a\r\nb\r\nC\r\n" },
-        { "2.5 unended LOCAL takes REMOTE's", "only", "x\r\ny\r\n", "x\r\ny\r\n" },
-        { "2.6 neither ended: LF", "only", "other", "other\n" },
+        { "2.1 LF LOCAL, CR LF REMOTE", "a\nb\nc\n", "a\r\nB\r\nc\r\n", "a\r\nB\r\nc\r\n" },
+        { "2.2 CR LF LOCAL, LF REMOTE", "a\r\nb\r\nc\r\n", "a\nB\nc\n", "a\nB\nc\n" },
+        { "2.3 mixed, the common line from LOCAL", "a\r\nb\nc\n", "a\r\nb\r\nC", "a\r\nb\r\nC" },
+        { "2.4 mixed, LOCAL's LF kept between REMOTE's", "a\r\nb\nc\r\n", "a\nb\nC\n", "a\nb\nC\n" },
+        { "2.5 unended LOCAL, REMOTE's lines", "only", "x\r\ny\r\n", "x\r\ny\r\n" },
+        { "2.6 neither ended: nothing added", "only", "other", "other" },
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.id);
@@ -78,9 +80,8 @@ TEST_F(LineEndWriter, MergedFileKeepsTheLineEndsOfLocal)
         ASSERT_EQ(install_file(comparison, Pane::Right, dir.write("remote", row.remote)), LoadResult::Loaded);
         run_comparison(comparison, file1.path, file2.path);
         pick_all(comparison, Pane::Right);
-        LineEnd end = merged_line_end(detect_line_end(read_file(file1.path).value()), detect_line_end(read_file(file2.path).value()));
         auto target = dir.at("merged");
-        EXPECT_EQ(write_merged_file(comparison, target, Backup::None, end), WriteResult::Written);
+        EXPECT_EQ(write_merged_file(comparison, target, Backup::None, MergedLineEnds::Kept), WriteResult::Written);
         EXPECT_EQ(read_file(target), row.merged);
     }
     EXPECT_TRUE(alerts.alerts().empty());

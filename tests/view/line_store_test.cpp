@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line store over one copy of the file: its lines and carriage-return facts
 // against a plain split of the bytes, its buffer's layout, and reading files that
 // are not plain regular files.
@@ -40,6 +41,7 @@ struct ExpectedLine {
 
 struct ExpectedStore {
     std::vector<ExpectedLine> lines;
+    std::vector<std::string> raw_lines; // each piece as it stands, its line feed included
     std::optional<LineEnd> line_end;
     std::int64_t widest = 0;
 };
@@ -57,6 +59,12 @@ ExpectedStore split_by_the_rules(const std::string& bytes)
         pieces.push_back(bytes.substr(from));
 
     ExpectedStore store;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t feed = bytes.find('\n', at);
+        std::size_t end = feed == std::string::npos ? bytes.size() : feed + 1;
+        store.raw_lines.push_back(bytes.substr(at, end - at));
+        at = end;
+    }
     for (const std::string& piece : pieces) {
         ExpectedLine line;
         for (std::size_t i = 0; i < piece.size(); ++i) {
@@ -94,6 +102,20 @@ std::vector<ExpectedLine> lines_of(const LineStore& store)
     return lines;
 }
 
+// Every raw line, each a slice of the store's own bytes.
+std::vector<std::string> raw_lines_of(const LineStore& store)
+{
+    std::vector<std::string> lines;
+    auto held = store.bytes();
+    for (LineNumber i = 0; i < store.line_count(); ++i) {
+        std::string_view raw = store.raw_line(i);
+        EXPECT_TRUE(raw.data() >= held->data() && raw.data() + raw.size() <= held->data() + held->size())
+            << "line " << i << " is not a slice of the bytes";
+        lines.emplace_back(raw);
+    }
+    return lines;
+}
+
 // The store holds bytes as read, then a line feed and zero bytes.
 void expect_file_bytes(const LineStore& store, const std::string& bytes)
 {
@@ -109,6 +131,7 @@ void expect_store(const LineStore& store, const std::string& bytes)
 {
     ExpectedStore expected = split_by_the_rules(bytes);
     ASSERT_EQ(lines_of(store), expected.lines);
+    EXPECT_EQ(raw_lines_of(store), expected.raw_lines);
     EXPECT_EQ(store.line_end(), expected.line_end);
     EXPECT_EQ(store.widest_line(), expected.widest);
     for (LineNumber i = 0; i < store.line_count(); ++i) {
@@ -142,6 +165,7 @@ TEST(LineStoreBytes, MatchesThePlainSplitOnRandomBytes)
         // The 64-bit index, from an offset of 3 on, as a file over 4 GiB has it.
         auto wide = split_file_bytes(bytes, 3);
         ASSERT_EQ(lines_of(wide), split_by_the_rules(bytes).lines);
+        ASSERT_EQ(raw_lines_of(wide), split_by_the_rules(bytes).raw_lines);
     }
 }
 
@@ -169,6 +193,7 @@ TEST(LineStoreBytes, FromLinesKeepsEveryLineAsGiven)
     for (LineNumber i = 0; i < store.line_count(); ++i) {
         auto& line = lines[static_cast<std::size_t>(i)];
         EXPECT_EQ(store.line(i), line);
+        EXPECT_EQ(store.raw_line(i), line + "\n");
         EXPECT_FALSE(store.carriage_returns(i).at_end || store.carriage_returns(i).inside);
         joined += line + "\n";
     }

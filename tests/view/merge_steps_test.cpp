@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The merge steps on real files through the engine: resolution from the base, the
 // conflict walk, Pick Both and the merged text it writes, and the line end every
 // load records.
@@ -59,7 +60,7 @@ protected:
         EXPECT_EQ(run->finish(comparison), view::RunResult::Compared);
         if (view::BaseComparisons* base = run->base_comparisons())
             return view::resolve_differences_from_base(comparison, *base);
-        return comparison.base_outcome;
+        return view::base_outcome(comparison);
     }
 
     // One letter per difference: L picked for LOCAL only, R for REMOTE only, B both,
@@ -77,7 +78,7 @@ protected:
         return result;
     }
 
-    std::string merged_text(view::LineEnd end = view::LineEnd::Lf)
+    std::string merged_text(view::MergedLineEnds end = view::MergedLineEnds::Kept)
     {
         std::string target = dir.at("merged.txt");
         EXPECT_EQ(view::write_merged_file(comparison, target, view::Backup::None, end), view::WriteResult::Written);
@@ -111,6 +112,9 @@ TEST_F(MergeSteps, TheBaseDecidesWhatOnlyOneSideChanged)
             "a\nb\nX\nd\ne\nf\nG\nh\n", "R", 1, 0 },
         { "1.7 an empty base (added on both sides) decides nothing", "", "a\nb\n", "a\nc\nd\n", "-", 0, 1 },
         { "1.8 an addition at the end on one side", base.c_str(), base + "h\n", base, "L", 1, 0 },
+        { "1.9 LOCAL emptied the file", base.c_str(), "", base, "L", 1, 0 },
+        { "1.10 REMOTE emptied the file that LOCAL changed", base.c_str(), "a\nb\nC\nd\ne\nf\ng\n", "", "-", 0, 1 },
+        { "1.11 an empty base and an empty side decide nothing", "", "", "a\nb\n", "-", 0, 1 },
     };
     RunTemporaryDirectory tmp;
     for (BaseRunsOn runs_on : { BaseRunsOn::CallingThread, BaseRunsOn::DiffWorker }) {
@@ -250,7 +254,7 @@ TEST_F(MergeSteps, ExaminingTheBaseCountsTheLinesALoadHolds)
 TEST_F(MergeSteps, AMissingBaseOrNoneDecidesNothingAndSaysNothing)
 {
     merge("a\nb\n", "a\nB\n", nullptr);
-    EXPECT_FALSE(comparison.base_outcome.applied);
+    EXPECT_FALSE(view::base_outcome(comparison).applied);
     EXPECT_EQ(sides(), "-");
 
     comparison.base_path = dir.at("no such base");
@@ -263,7 +267,7 @@ TEST_F(MergeSteps, AMissingBaseOrNoneDecidesNothingAndSaysNothing)
     // Loading another file drops the base: it belonged to the pair before.
     view::install_file(comparison, Pane::Right, dir.write("other.txt", "x\n"));
     EXPECT_TRUE(comparison.base_path.empty());
-    EXPECT_FALSE(comparison.base_outcome.applied);
+    EXPECT_FALSE(view::base_outcome(comparison).applied);
 }
 
 TEST_F(MergeSteps, TheBaseWritesBothSidesChanges)
@@ -273,9 +277,90 @@ TEST_F(MergeSteps, TheBaseWritesBothSidesChanges)
     EXPECT_EQ(sides(), "LR-");
     std::string target = dir.write("merged.txt", "before\n");
     EXPECT_EQ(view::write_merged_file(comparison, target, view::Backup::None), view::WriteResult::NotWritten);
-    EXPECT_EQ(alerts.texts(), (std::vector<std::string> { "You have unresolved difference(s) !" }));
+    EXPECT_EQ(alerts.texts(), (std::vector<std::string> { "You have unresolved difference(s) !\n1 difference still needs a pick" }));
     view::pick_both(comparison, 2);
     EXPECT_EQ(merged_text(), "a\nOURS\nc\nTHEIRS\ne\nf\nX\nY\n");
+}
+
+TEST_F(MergeSteps, AOneSidedDifferenceBothSidesMadeWaitsForAPick)
+{
+    // Given one side's deletion of base lines that the other side changed, or that
+    // it inserted lines beside, we should count a conflict and refuse Write until
+    // either side's lines or filler rows are picked: unpicked, the two-file default
+    // would silently drop one side's edit.
+    struct Row {
+        const char* id;
+        std::string base;
+        std::string local;
+        std::string remote;
+    };
+    const Row rows[] = {
+        { "3.1 REMOTE deleted the line LOCAL changed", "a\nb\nc\n", "a\nB\nc\n", "a\nc\n" },
+        { "3.2 REMOTE deleted the line LOCAL inserted beside", "a\nb\nc\n", "a\nb\nn\nc\n", "a\nc\n" },
+        { "3.3 LOCAL deleted the line REMOTE inserted beside", "a\nb\nc\n", "a\nc\n", "a\nn\nb\nc\n" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        reset_view();
+        alerts.clear();
+        view::BaseOutcome outcome = merge(row.local, row.remote, row.base.c_str());
+        ASSERT_EQ(comparison.difference_count(), 1);
+        EXPECT_EQ(outcome.resolved, 0);
+        EXPECT_EQ(outcome.conflicts, 1);
+        EXPECT_EQ(view::unresolved_difference_count(comparison), 1);
+        std::string target = dir.write("merged.txt", "before\n");
+        EXPECT_EQ(view::write_merged_file(comparison, target, view::Backup::None), view::WriteResult::NotWritten);
+        EXPECT_EQ(read_file(target), "before\n");
+        EXPECT_EQ(alerts.texts(), (std::vector<std::string> { view::unresolved_message(1) }));
+        for (Pane pane : { Pane::Left, Pane::Right }) {
+            const view::FileRecord& side = comparison.record_of(pane);
+            bool has_lines = !(*side.own_lines)[0].is_none();
+            view::pick_part(comparison, pane, 0, has_lines ? view::PartKind::OwnLines : view::PartKind::Fillers);
+            EXPECT_EQ(merged_text(), pane == Pane::Left ? row.local : row.remote);
+        }
+    }
+}
+
+TEST_F(MergeSteps, TheOutcomeIsCountedFromThePicksAsTheyAreNow)
+{
+    // Five differences: LOCAL alone changed the first and the fourth, REMOTE alone
+    // the third, both the second and the fifth.
+    merge("a\nB\nc\nD1\ne\nf\ng\nh\ni\nJ\nk\nL1\nm\n", "a\nb\nc\nD2\ne\nF\ng\nh\ni\nj\nk\nL2\nm\n",
+        "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\n");
+    ASSERT_EQ(sides(), "L-RL-");
+    struct Step {
+        const char* id;
+        void (*step)(view::Comparison&);
+        const char* sides;
+        view::DiffIndex resolved, conflicts, undone;
+    };
+    const Step steps[] = {
+        { "4.1 as the base left it", [](view::Comparison&) {}, "L-RL-", 3, 2, 0 },
+        { "4.2 Unsel All", [](view::Comparison& c) { view::unselect_all(c); }, "-----", 0, 2, 3 },
+        { "4.3 the first picked as the base did",
+            [](view::Comparison& c) { view::pick_part(c, Pane::Left, 0, view::PartKind::OwnLines); }, "L----", 1, 2, 2 },
+        { "4.4 the fourth too",
+            [](view::Comparison& c) { view::pick_part(c, Pane::Left, 3, view::PartKind::OwnLines); }, "L--L-", 2, 2, 1 },
+        { "4.5 Pick Right", [](view::Comparison& c) { view::pick_all(c, Pane::Right); }, "LRRLR", 3, 0, 0 },
+        { "4.6 the first the other way",
+            [](view::Comparison& c) { view::pick_part(c, Pane::Right, 0, view::PartKind::OwnLines); }, "RRRLR", 2, 0, 0 },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.id);
+        step.step(comparison);
+        EXPECT_EQ(sides(), step.sides);
+        view::BaseOutcome outcome = view::base_outcome(comparison);
+        EXPECT_TRUE(outcome.applied);
+        EXPECT_EQ(outcome.resolved, step.resolved);
+        EXPECT_EQ(outcome.conflicts, step.conflicts);
+        EXPECT_EQ(outcome.undone, step.undone);
+        EXPECT_EQ(view::unresolved_difference_count(comparison), step.conflicts + step.undone);
+    }
+    // A new Diff drops the verdicts with the tables: the base has not decided it,
+    // and Write waits for the changes, as in any two-file merge.
+    view::run_comparison(comparison, file1.path, file2.path);
+    EXPECT_FALSE(view::base_outcome(comparison).applied);
+    EXPECT_EQ(view::unresolved_difference_count(comparison), 5);
 }
 
 TEST_F(MergeSteps, ConflictWalkVisitsOnlyUndecidedDifferences)
@@ -312,7 +397,7 @@ TEST_F(MergeSteps, PickBothKeepsLeftThenRightAndLeavesDecidedDifferences)
     view::pick_both_all(comparison);
     EXPECT_EQ(sides(), "BBL");
     EXPECT_EQ(picks(), "101 110 110 000") << "only parts that exist are picked";
-    EXPECT_EQ(merged_text(view::LineEnd::CrLf), "a\r\nb\r\nX\r\nY\r\nc\r\nd\r\nadded\r\ne\r\nf\r\n");
+    EXPECT_EQ(merged_text(view::MergedLineEnds::CrLf), "a\r\nb\r\nX\r\nY\r\nc\r\nd\r\nadded\r\ne\r\nf\r\n");
     view::unselect_all(comparison);
     EXPECT_EQ(sides(), "---");
 

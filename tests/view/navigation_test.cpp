@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Next and Prev, and the picks.
 #include "view/navigation.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Blank-line realignment, checked on the documented cases and against the plain
 // record-by-record insertion it must match.
 #include "view/realign.h"

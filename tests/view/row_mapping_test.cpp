@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Row mapping: display rows against file lines, checked on the documented cases and
 // against a naive expansion of the rows on random comparisons.
 #include "view/row_mapping.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Columns of UTF-8 text: decoding with invalid bytes, widths, the cells a pane
 // draws from a first column, scroll stops and byte spans as columns, checked on
 // tables of cases and as properties over generated lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helpers for the view.
 #include "view_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helpers for the view: a fixture that gives every test a fresh comparison,
 // records its window requests and the alerts, and owns a temporary directory (the
 // test-support library's);
