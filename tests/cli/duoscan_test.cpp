@@ -16,6 +16,20 @@
 
 namespace {
 
+// AddressSanitizer reserves terabytes of address space for its shadow: a program
+// built with it cannot start under an address-space limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ADDRESS_SANITIZER = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool ADDRESS_SANITIZER = true;
+#else
+constexpr bool ADDRESS_SANITIZER = false;
+#endif
+#else
+constexpr bool ADDRESS_SANITIZER = false;
+#endif
+
 const std::string HINT = "Try 'duoscan --help' for more information.\n";
 // The box of a Write refused while count differences are unresolved.
 std::string unresolved_box(int count)
@@ -433,6 +447,8 @@ TEST_F(Duoscan, ALoadThatFailsNamesThePathAndTheReason)
 
 TEST_F(Duoscan, AnEndlessFileStopsWhereMemoryEnds)
 {
+    if (ADDRESS_SANITIZER)
+        GTEST_SKIP() << "a build with AddressSanitizer cannot run under an address-space limit";
     // Given /dev/zero as File 1 under a 1 GB address-space limit, the load should
     // stop at what the limit leaves and say so, and the program go on with File 2.
     write("two", "a\n");
@@ -487,6 +503,8 @@ TEST_F(Duoscan, PipesAndFifosLoadAsFiles)
 // made.)
 TEST_F(Duoscan, UnderAMemoryLimitItWorksOrSaysSo)
 {
+    if (ADDRESS_SANITIZER)
+        GTEST_SKIP() << "a build with AddressSanitizer cannot run under an address-space limit";
     std::string one, two;
     for (int i = 0; i < 200000; ++i) {
         std::string line = "line " + std::to_string(i) + " of the text with some words\n";
