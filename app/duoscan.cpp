@@ -23,7 +23,7 @@
 // pick-both, keep-line-ends, cancel). They are posted to the main window in order
 // after start-up (after the Diff of --output; with a folder list, once the list is
 // whole), exactly as the menu posts them, each once the one before has been
-// handled and no Diff is running. While a script runs, message
+// handled and no Diff or load is running. While a script runs, message
 // boxes and file dialogs show nothing: boxes are answered OK, dialogs cancelled, and
 // each box's text is printed to standard error as "duoscan: message box: TEXT" when
 // the program ends. The word "caption" notes the window's caption at that point;
@@ -32,6 +32,7 @@
 // drive the program without a person.
 #include "shell/diff_command.h"
 #include "shell/folder_list.h"
+#include "shell/load_command.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -40,6 +41,7 @@
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "view/folder_comparison.h"
+#include "view/worker.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -224,6 +226,8 @@ int wrong_usage(const std::string& problem)
 
 int main(int argc, char** argv)
 {
+    // Before the window system's threads start, which allocate too.
+    view::use_one_allocation_arena();
     CommandLine line = parse_command_line(argc, argv);
     if (line.help) {
         std::fputs(USAGE_TEXT, stdout);
@@ -252,6 +256,10 @@ int main(int argc, char** argv)
     int qt_argc = 1;
     char* qt_argv[] = { argv[0], nullptr };
     platform::Application application(qt_argc, qt_argv);
+    if (!application.started()) {
+        std::fputs("duoscan: not enough memory to start the window's painting threads\n", stderr);
+        return 1;
+    }
 
     std::optional<platform::testing::ModalRecorder> boxes;
     std::optional<platform::testing::FileDialogAnswers> dialogs;
@@ -270,24 +278,23 @@ int main(int argc, char** argv)
             status = platform::run_message_loop(program.main, program.accelerators);
         shell::stop_folder_comparison(state);
     } else if (program.main) {
-        shell::load_command_line_files(line.paths);
+        shell::load_command_line_files(line.paths, std::nullopt, line.base ? absolute_path(*line.base) : std::string());
         if (line.output) {
             shell::MainWindowState& state = shell::main_window_state();
             state.write_target.path = absolute_path(*line.output);
             state.write_target.keeps_line_ends = true;
             state.write_target.needs_comparison = true;
-            // After the files: loading one drops the base of the pair before.
-            if (line.base)
-                state.comparison.base_path = absolute_path(*line.base);
+            // Waits for the loads.
             platform::PostMessage(program.main, platform::WM_COMMAND, shell::CMD_DIFF, 0);
         }
         // Posted one at a time: a Diff's engine runs on a thread of its own, and the
         // next command waits until its tables are in.
         auto& state = shell::main_window_state();
         state.scripted_commands.assign(script.begin(), script.end());
-        platform::PostMessage(program.main, shell::WM_SCRIPT_NEXT, 0, 0);
+        shell::post_script_next(state);
         status = platform::run_message_loop(program.main, program.accelerators);
         shell::end_diff(state);
+        shell::end_loads(state);
     }
 
     if (boxes) {

@@ -22,6 +22,18 @@ inline constexpr int RESULT_CANCELLED = 3;
 /// Returns false for a bad argument (cost_limit is then unchanged).
 bool convert_cost_limit(const char* text, std::int64_t& cost_limit);
 
+/// Whether a file whose bytes start with these looks binary to the engine: its first
+/// block (first_block_size) holds a zero byte. Held bytes (BetweenRuns::held_texts)
+/// count as a regular file's. size may be more or less than a block.
+bool looks_binary(const char* bytes, std::int64_t size, bool regular_file = true);
+
+/// The bytes of a file's first block, the part the engine tests for binary content:
+/// 8192 of a regular file, 4096 of any other input.
+constexpr std::int64_t first_block_size(bool regular_file)
+{
+    return regular_file ? 8192 : 4096;
+}
+
 /// Runs one comparison: argv[0] is a program name (unused), then options and exactly
 /// two operands. Writes normal-format change commands or a verdict line to the file
 /// named with -o. Returns one of the result codes above. May reorder argv in place

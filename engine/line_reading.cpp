@@ -18,6 +18,7 @@
 //     or the end of the text minus the appended newline.
 #include "engine/line_reading.h"
 
+#include "engine/engine.h"
 #include "engine/line_reading_internal.h"
 #include "engine/parallel.h"
 
@@ -45,9 +46,15 @@ bool is_regular(const InputFile& record)
     return S_ISREG(record.status.st_mode);
 }
 
+bool looks_binary(const char* bytes, std::int64_t size, bool regular_file)
+{
+    ByteCount block = std::min<ByteCount>(first_block_size(regular_file), size);
+    return block > 0 && std::memchr(bytes, 0, std::size_t(block)) != nullptr;
+}
+
 ByteCount block_size(const InputFile& record)
 {
-    return is_regular(record) ? 8192 : 4096;
+    return first_block_size(is_regular(record));
 }
 
 // Asks the system to back the whole 2 MiB pages inside a large fresh block with huge
@@ -109,8 +116,7 @@ BlockContent read_first_block(RunState& run, InputFile& record, bool skip)
         record.text = record.held.bytes;
         record.text_size = record.held.size;
         record.text_capacity = record.held.size + HELD_TEXT_PADDING;
-        ByteCount block = std::min(block_size(record), record.text_size);
-        bool holds_nul = !skip && block > 0 && std::memchr(record.text, 0, std::size_t(block));
+        bool holds_nul = !skip && looks_binary(record.text, record.text_size, is_regular(record));
         return holds_nul ? BlockContent::HoldsNul : BlockContent::Text;
     }
     if (record.descriptor < 0) {
@@ -131,7 +137,7 @@ BlockContent read_first_block(RunState& run, InputFile& record, bool skip)
         return BlockContent::Text;
     }
     record.text_size = count;
-    bool holds_nul = count > 0 && std::memchr(record.text, 0, std::size_t(count));
+    bool holds_nul = looks_binary(record.text, count, is_regular(record));
     return holds_nul ? BlockContent::HoldsNul : BlockContent::Text;
 }
 

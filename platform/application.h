@@ -28,6 +28,10 @@ public:
     HINSTANCE instance() const;
     /// The program's arguments after the program name, as given.
     const std::vector<std::string>& arguments() const;
+    /// Whether the window system started whole. False when the threads that
+    /// painting needs could not all be made (too little memory): painting could
+    /// then wait for ever, so the program should end.
+    bool started() const;
 
 private:
     struct State;
@@ -43,7 +47,8 @@ int run_message_loop(HWND accel_window, HACCEL accel);
 /// null), command line (the arguments joined by spaces), show state (SW_SHOWNORMAL)).
 using WinMainFunction = int (*)(HINSTANCE instance, HINSTANCE previous, const char* command_line, int show);
 
-/// Creates the Application, calls win_main and returns its result.
+/// Creates the Application, calls win_main and returns its result; 1 without calling
+/// it when the Application did not start whole.
 int run_program(int argc, char** argv, WinMainFunction win_main);
 
 } // namespace platform

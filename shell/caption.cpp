@@ -2,6 +2,8 @@
 // The main window's caption and the line-ends finding it reports.
 #include "shell/caption.h"
 
+#include "view/memory_budget.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -91,6 +93,15 @@ std::string base_text(const CaptionFacts& facts)
     return text + " left";
 }
 
+std::string binary_text(const CaptionFacts& facts)
+{
+    if (facts.binary1 && facts.binary2)
+        return "File 1 and File 2 look binary";
+    if (facts.binary1 || facts.binary2)
+        return facts.binary1 ? "File 1 looks binary" : "File 2 looks binary";
+    return {};
+}
+
 std::string line_ends_text(LineEnds line_ends)
 {
     switch (line_ends) {
@@ -104,6 +115,18 @@ std::string line_ends_text(LineEnds line_ends)
         return "only line ends differ: each file uses CR LF on some lines";
     }
     return {};
+}
+
+std::string load_text(const CaptionFacts& facts)
+{
+    std::string text;
+    const std::pair<std::int64_t, const char*> loads[] = { { facts.loading1, "File 1" }, { facts.loading2, "File 2" } };
+    for (auto [bytes, file] : loads) {
+        if (bytes < 0)
+            continue;
+        text += "reading " + std::string(file) + ": " + view::byte_size_text(bytes) + std::string(CAPTION_SEPARATOR);
+    }
+    return text.empty() ? text : text + "Esc: cancel";
 }
 
 std::string run_text(const CaptionFacts& facts)
@@ -180,12 +203,14 @@ std::string compose_caption(const CaptionFacts& facts)
         auto [name1, name2] = distinct_names(facts.path1, facts.path2);
         append((facts.path1.empty() ? "(no File 1)" : name1) + " and " + (facts.path2.empty() ? "(no File 2)" : name2));
     }
+    append(binary_text(facts));
     append(event_text(facts));
     append(base_text(facts));
     append(line_ends_text(facts.line_ends));
     if (facts.faster_comparison)
         append("faster comparison");
     append(facts.folder_count);
+    append(load_text(facts));
     append(run_text(facts));
     return caption;
 }

@@ -48,6 +48,8 @@ enum class RunStage {
 struct CaptionFacts {
     std::string_view path1 = {}; // File 1's path; empty when none is loaded
     std::string_view path2 = {}; // File 2's path; empty when none is loaded
+    bool binary1 = false; // File 1 looks binary (view::looks_binary)
+    bool binary2 = false; // File 2 looks binary
     CaptionEvent event = CaptionEvent::None;
     std::int32_t difference_count = 0; // differences of the last Diff (Compared, WentTo)
     std::int32_t difference = 0; // 0-based index Next or Prev went to (WentTo)
@@ -70,12 +72,17 @@ struct CaptionFacts {
     std::int32_t resolved_from_base = 0; // differences picked as the base picked them
     std::int32_t conflicts_left = 0; // differences the base could not decide that Write waits for
     std::int32_t undone_base_picks = 0; // differences the base decided, unpicked since
+    // While File 1 or File 2 loads: the bytes read of it so far, else -1.
+    std::int64_t loading1 = -1;
+    std::int64_t loading2 = -1;
 };
 
 /// The caption: PROGRAM_CAPTION, then the files' names ("a.c and b.c"; a missing
-/// file reads "(no File 1)" or "(no File 2)"; nothing when neither is loaded), the
+/// file reads "(no File 1)" or "(no File 2)"; nothing when neither is loaded), which
+/// of them looks binary ("File 1 looks binary", "File 1 and File 2 look binary"), the
 /// event's text, the base's text, the line-ends text, "faster comparison" when the
-/// tables come from it, the folder count, and while a Diff runs what it is doing
+/// tables come from it, the folder count, while a file loads how much of it has
+/// come ("reading File 1: 1.2 GB - Esc: cancel"), and while a Diff runs what it is doing
 /// ("comparing: reading 40%", "comparing: searching, 12 s"; once it compares the
 /// base with a file, "comparing with the base: searching") with the keys that stop
 /// or speed it ("Esc: cancel", "Ctrl+Shift+D: faster comparison"), joined by

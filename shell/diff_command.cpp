@@ -14,6 +14,7 @@
 #include "shell/diff_command.h"
 
 #include "shell/caption.h"
+#include "shell/load_command.h"
 #include "shell/resources.h"
 #include "shell/window_caption.h"
 
@@ -148,7 +149,7 @@ void on_diff_ended(MainWindowState& state)
     else
         show_caption(state); // (3): without the run's text
     if (!state.scripted_commands.empty())
-        PostMessage(state.windows.main, WM_SCRIPT_NEXT, 0, 0);
+        post_script_next(state);
 }
 
 void on_diff_timer(MainWindowState& state)
@@ -160,16 +161,24 @@ void on_diff_timer(MainWindowState& state)
     show_caption(state);
 }
 
+void post_script_next(MainWindowState& state)
+{
+    if (state.script_next_posted)
+        return;
+    state.script_next_posted = true;
+    PostMessage(state.windows.main, WM_SCRIPT_NEXT, 0, 0);
+}
+
 void on_script_next(MainWindowState& state)
 {
-    // A running Diff posts this again when it ends.
-    if (diff_running(state) || state.scripted_commands.empty())
+    state.script_next_posted = false;
+    // A running Diff or the last running load posts this again when it ends.
+    if (diff_running(state) || load_running(state) || state.scripted_commands.empty())
         return;
     int command = state.scripted_commands.front();
     state.scripted_commands.pop_front();
-    HWND main = state.windows.main;
-    PostMessage(main, WM_COMMAND, static_cast<WPARAM>(command), 0);
-    PostMessage(main, WM_SCRIPT_NEXT, 0, 0);
+    PostMessage(state.windows.main, WM_COMMAND, static_cast<WPARAM>(command), 0);
+    post_script_next(state);
 }
 
 void end_diff(MainWindowState& state)

@@ -66,7 +66,12 @@ bool diff_running(const MainWindowState& state);
 /// Whether command does nothing while a Diff runs (Diff, File 1, File 2, Write).
 bool refused_while_diff_runs(int command);
 
-/// WM_SCRIPT_NEXT: posts the next scripted command, or waits for the running Diff.
+/// Posts WM_SCRIPT_NEXT unless one is queued already, so that the commands of a
+/// script go one at a time, whoever asks for the next one.
+void post_script_next(MainWindowState& state);
+
+/// WM_SCRIPT_NEXT: posts the next scripted command, or waits for the running Diff
+/// or loads.
 void on_script_next(MainWindowState& state);
 
 /// Cancels a running Diff and waits for its engine (at most a few milliseconds):

@@ -387,7 +387,7 @@ LRESULT on_rows(MainWindowState& state)
     // One at a time, as the program's script: a Diff's engine runs on its worker.
     state.scripted_commands.assign(list.after_scan.begin(), list.after_scan.end());
     list.after_scan.clear();
-    PostMessage(state.windows.main, WM_SCRIPT_NEXT, 0, 0);
+    post_script_next(state);
     return 0;
 }
 

@@ -2,12 +2,14 @@
 // The main window: start-up, the window classes, the child layout, the command
 // table of the menu and the accelerators, and the file commands. Every command
 // works on the main window's state (shell_state.h) and runs to completion inside
-// MAINWNDPROC, except Diff, whose engine runs on (diff_command.h).
+// MAINWNDPROC, except Diff, whose engine runs on (diff_command.h), and the loads,
+// whose reading runs on (load_command.h).
 #include "shell/shell.h"
 
 #include "shell/diff_command.h"
 #include "shell/folder_list.h"
 #include "shell/layout.h"
+#include "shell/load_command.h"
 #include "shell/pane.h"
 #include "shell/resources.h"
 #include "shell/scrolling.h"
@@ -21,20 +23,17 @@
 #include "platform/resource.h"
 #include "platform/window.h"
 #include "view/diff_table.h"
-#include "view/file_record.h"
 #include "view/line_ends.h"
 #include "view/merge_steps.h"
 #include "view/merged_writer.h"
 #include "view/realign.h"
 #include "view/row_mapping.h"
-#include "view/text_columns.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 namespace shell {
@@ -78,31 +77,12 @@ void remember_directory(OpenFileName& dialog)
     dialog.initial_dir = directory;
 }
 
-// Steps after the dialog: directory, load, bar, repaint. reading, when given, is
-// the chosen file already read.
-void load_chosen_file(MainWindowState& state, OpenFileName& dialog, int command,
-    std::optional<view::FileReading> reading = std::nullopt)
+// Steps after the dialog: the directory, then the load, which shows the file once
+// it has been read (load_command.h).
+void load_chosen_file(MainWindowState& state, OpenFileName& dialog, int command)
 {
-    // A running Diff compares the files being replaced: its result would describe
-    // other lines (File 1 and File 2 wait, but a pair opened from the folder list
-    // and the command line load at once).
-    cancel_diff(state);
     remember_directory(dialog);
-    bool first = command == CMD_FILE1;
-    view::Pane pane = first ? view::Pane::Left : view::Pane::Right;
-    if (!reading)
-        reading = view::read_text_file(dialog.file);
-    if (view::install_file(state.comparison, pane, dialog.file, std::move(*reading)) == view::LoadResult::Failed)
-        return;
-    const ShellWindows& windows = state.windows;
-    state.pane_state(pane).max_line_width = view::max_line_width(*state.comparison.record_of(pane).lines);
-    update_horizontal_range(state, pane);
-    SetScrollRange(windows.shared_bar, SB_CTL, 1, state.comparison.record_of(pane).line_count, true);
-    SetScrollPos(windows.shared_bar, SB_CTL, 0, true);
-    InvalidateRect(first ? windows.title1 : windows.title2, nullptr, false);
-    invalidate_rows(windows.pane1, true);
-    invalidate_rows(windows.pane2, true);
-    caption_after_load(state);
+    start_load(state, command == CMD_FILE1 ? view::Pane::Left : view::Pane::Right, dialog.file);
 }
 
 // Write: the target comes from the save dialog, which asks before overwriting,
@@ -142,6 +122,8 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
     const ShellWindows& windows = state.windows;
     if (diff_running(state) && refused_while_diff_runs(LOWORD(wparam)))
         return 0;
+    if (hold_while_loading(state, LOWORD(wparam)))
+        return 0;
     if (run_folder_command(state, LOWORD(wparam)))
         return 0;
     switch (LOWORD(wparam)) {
@@ -155,6 +137,7 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
         start_diff(state);
         break;
     case CMD_CANCEL:
+        cancel_loads(state);
         cancel_diff(state);
         break;
     case CMD_FASTER_DIFF:
@@ -261,6 +244,7 @@ LRESULT on_mouse_wheel(MainWindowState& state, WPARAM wparam)
 LRESULT on_destroy(MainWindowState& state)
 {
     end_diff(state);
+    end_loads(state);
     ShellBrushes& brushes = state.brushes;
     for (HBRUSH* brush : { &brushes.difference, &brushes.filler, &brushes.picked, &brushes.title, &brushes.line_change }) {
         DeleteObject(*brush);
@@ -340,7 +324,8 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
     return { main, accelerators };
 }
 
-void load_command_line_files(const std::vector<std::string>& paths, std::optional<view::Pane> empty_side)
+void load_command_line_files(const std::vector<std::string>& paths, std::optional<view::Pane> empty_side,
+    const std::string& base_path)
 {
     MainWindowState& state = main_window_state();
     std::size_t count = std::min<std::size_t>(paths.size(), 2);
@@ -352,30 +337,25 @@ void load_command_line_files(const std::vector<std::string>& paths, std::optiona
         auto slash = dialog.file.rfind('/');
         dialog.file_offset = slash == std::string::npos ? 0 : static_cast<std::int32_t>(slash + 1);
     }
-    // Both files are read at once, File 2 on a thread of its own (reading reports
-    // nothing); each is then loaded in turn as if chosen, its failure reported then.
-    std::optional<view::FileReading> second;
-    std::thread reader;
-    if (count == 2 && empty_side == view::Pane::Right)
-        second = view::FileReading { view::LineStore(), 0 };
-    if (count == 2 && !second) {
-        try {
-            reader = std::thread([&] { second = view::read_text_file(state.file2_dialog.file); });
-        } catch (const std::system_error&) {
-            // No thread: File 2 is read after File 1.
+    // Both files are read at once, each on a worker, and installed in turn as if
+    // chosen, their failures reported then; empty_side is not read.
+    auto load = [&](OpenFileName& dialog, int command, view::Pane pane) {
+        if (empty_side == pane) {
+            remember_directory(dialog);
+            load_as_empty(state, pane, dialog.file);
+            return;
         }
-    }
-    std::optional<view::FileReading> first;
-    if (count > 0 && empty_side == view::Pane::Left)
-        first = view::FileReading { view::LineStore(), 0 };
-    if (count > 0 && !first)
-        first = view::read_text_file(state.file1_dialog.file);
-    if (reader.joinable())
-        reader.join();
+        load_chosen_file(state, dialog, command);
+    };
     if (count > 0)
-        load_chosen_file(state, state.file1_dialog, CMD_FILE1, std::move(first));
+        load(state.file1_dialog, CMD_FILE1, view::Pane::Left);
     if (count == 2)
-        load_chosen_file(state, state.file2_dialog, CMD_FILE2, std::move(second));
+        load(state.file2_dialog, CMD_FILE2, view::Pane::Right);
+    // After the files: loading one drops the base of the pair before.
+    if (load_running(state))
+        state.load.base_path = base_path;
+    else
+        state.comparison.base_path = base_path;
 }
 
 int win_main(HINSTANCE instance, HINSTANCE previous, const std::vector<std::string>& paths)
@@ -385,9 +365,10 @@ int win_main(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
         return 1;
     load_command_line_files(paths);
     int code = run_message_loop(program.main, program.accelerators);
-    // Quit leaves the window standing: a Diff's engine must still stop before the
-    // window system goes.
+    // Quit leaves the window standing: a Diff's engine and the loads must still
+    // stop before the window system goes.
     end_diff(main_window_state());
+    end_loads(main_window_state());
     return code;
 }
 
@@ -429,8 +410,11 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_TIMER:
         if (wparam == DIFF_TIMER)
             on_diff_timer(state);
+        if (wparam == LOAD_TIMER)
+            on_load_timer(state);
         return 0;
     case WM_DIFF_ENDED: on_diff_ended(state); return 0;
+    case WM_LOAD_ENDED: on_load_ended(state); return 0;
     case WM_SCRIPT_NEXT: on_script_next(state); return 0;
     default: return DefWindowProc(hwnd, message, wparam, lparam);
     }

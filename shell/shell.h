@@ -46,7 +46,11 @@ StartedProgram start_program(platform::HINSTANCE instance, platform::HINSTANCE p
 /// loaded as if chosen in that file's dialog (a failed load is reported and the
 /// program goes on). Extra paths are ignored. empty_side, when given, is not read:
 /// it loads as an empty file under its path (a name one side of a folder pair lacks).
-void load_command_line_files(const std::vector<std::string>& paths, std::optional<view::Pane> empty_side = std::nullopt);
+/// The others are read at once on workers and shown once read (load_command.h);
+/// finish_loads waits for them. A base_path is the pair's common base
+/// (Comparison::base_path), set once the loads are in.
+void load_command_line_files(const std::vector<std::string>& paths, std::optional<view::Pane> empty_side = std::nullopt,
+    const std::string& base_path = {});
 
 /// The whole program: start_program, the command-line files, then the message loop
 /// with the accelerators until the quit message. Returns the quit code (0), or 1
@@ -72,8 +76,9 @@ platform::LRESULT about_dialog_proc(platform::HWND dialog, platform::UINT messag
 void layout_children(std::uint16_t cx, std::uint16_t cy);
 
 /// File 1 (command 101) or File 2 (102): asks for a file with dialog, remembers its
-/// directory in the record, loads it and shows it. Nothing on cancel; on a failed
-/// load (already reported) only the remembered directory has changed.
+/// directory in the record, and starts its load, which shows it once read. Nothing
+/// on cancel; on a failed load (reported when it fails) only the remembered
+/// directory has changed.
 void choose_and_load_file(platform::OpenFileName& dialog, int command);
 
 } // namespace shell

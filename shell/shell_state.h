@@ -14,6 +14,8 @@
 #include "view/comparison.h"
 #include "view/diff_run.h"
 #include "view/line_changes_cache.h"
+#include "view/load_run.h"
+#include "view/memory_budget.h"
 #include "view/text_columns.h"
 #include "view/window_hooks.h"
 
@@ -118,6 +120,25 @@ struct DiffState {
     std::chrono::milliseconds faster_delay { 3000 };
 };
 
+/// The loads that are running, if any, and what the window shows of them.
+struct LoadState {
+    // File 1's and File 2's load, from its start until its end has been handled on
+    // the window's thread; a cancelled one stays until its worker has returned.
+    // While one is here, File 1, File 2 and Write do nothing and a Diff waits.
+    std::unique_ptr<view::LoadRun> runs[2];
+    // The memory the loads running together may take, measured when the first of
+    // them started.
+    std::shared_ptr<view::MemoryBudget> budget;
+    std::chrono::steady_clock::time_point started; // when the first running load started
+    platform::HCURSOR previous_cursor = nullptr; // the pointer before the loads' wait cursor
+    // The Diff command (CMD_DIFF or CMD_FASTER_DIFF) given while the loads run, which
+    // runs once they are in; 0 for none.
+    int waiting_diff = 0;
+    // The common base of the pair being loaded (Comparison::base_path), set once the
+    // loads are in (installing a file drops the base of the pair before); empty for none.
+    std::string base_path;
+};
+
 /// The view asks the main window for repaints and for the shared bar through these.
 class ShellWindowHooks final : public view::WindowHooks {
 public:
@@ -184,10 +205,13 @@ struct MainWindowState {
     // Mouse-wheel delta not yet turned into rows, in 1/120 notches.
     int pending_wheel_delta = 0;
     DiffState diff; // the running Diff
+    LoadState load; // the running loads
     // Commands of a test script not yet posted: each is posted once the one before
-    // it has been handled and no Diff is running (so a script's Diff is complete
-    // before its next command).
+    // it has been handled and no Diff or load is running (so a script's Diff is
+    // complete, and its files are in, before its next command).
     std::deque<int> scripted_commands;
+    // Whether a WM_SCRIPT_NEXT is queued: the script's commands form one chain.
+    bool script_next_posted = false;
     ShellWindowHooks hooks { windows }; // attached to comparison
     // The folder comparison the program was started on, or none; its list stays
     // while pairs opened from it are shown.

@@ -3,8 +3,10 @@
 #include "shell/window_caption.h"
 
 #include "shell/diff_command.h"
+#include "shell/load_command.h"
 
 #include "platform/window.h"
+#include "view/file_record.h"
 #include "view/merge_decisions.h"
 #include "view/row_mapping.h"
 
@@ -22,7 +24,10 @@ void show_caption(MainWindowState& state)
     facts.resolved_from_base = base.resolved;
     facts.conflicts_left = base.conflicts;
     facts.undone_base_picks = base.undone;
+    facts.binary1 = view::looks_binary(state.comparison.file1);
+    facts.binary2 = view::looks_binary(state.comparison.file2);
     add_run_facts(state, facts);
+    add_load_facts(state, facts);
     platform::SetWindowText(state.windows.main, compose_caption(facts).c_str());
 }
 

@@ -9,12 +9,12 @@
 //  (2) The temporary directory and file are removed on every path out of a run.
 //  (3) The previous tables are replaced only once the new output has been read whole.
 //  (4) The worker reads only what the run copied at its start and writes only the
-//      run's own results (reports, output file) before it sets m_finished; the
+//      run's own results (reports, output file) before it has finished; the
 //      window's thread reads them only after joining it.
 //  (5) A cancelled run changes nothing of the comparison and shows nothing.
 //  (6) The base's runs (base_runs.cpp) are the same worker's, after the Diff's own
-//      run and before m_finished: the Diff's cancel request, progress and alert
-//      routing cover them, and (4) and (5) hold for them too.
+//      run and before it has finished: the Diff's cancel request, progress and
+//      alert routing cover them, and (4) and (5) hold for them too.
 #include "view/diff_run.h"
 
 #include "view/base_runs.h"
@@ -34,8 +34,6 @@
 #include <memory>
 #include <new>
 #include <system_error>
-#include <malloc.h>
-#include <mutex>
 #include <unistd.h>
 #include <vector>
 
@@ -153,13 +151,6 @@ std::unique_ptr<DiffRun> DiffRun::start_worker(const Comparison& comparison, con
     const std::string& path2, std::function<void()> notify, bool fast, const std::string& base_path,
     OperandBytes operands)
 {
-    // A thread of its own would get an allocation arena of its own, which hands the
-    // megabytes a run frees back to the system at once: every run would fault its
-    // buffers in afresh (a third more time for 200,000 lines). One arena keeps them
-    // for the next run, as the window's thread always did; the engine's lock means
-    // at most one worker allocates much at a time.
-    static std::once_flag one_arena;
-    std::call_once(one_arena, [] { ::mallopt(M_ARENA_MAX, 1); });
     std::unique_ptr<DiffRun> run(new DiffRun);
     run->m_output = std::make_unique<TemporaryOutput>();
     if (!run->m_output->make()) {
@@ -172,41 +163,39 @@ std::unique_ptr<DiffRun> DiffRun::start_worker(const Comparison& comparison, con
     run->m_call.entry = comparison.engine_entry();
     if (operands == OperandBytes::Loaded)
         run->hold_loaded_bytes(comparison, path1, path2);
-    run->m_call.cancel_request = &run->m_cancel_request;
+    run->m_call.cancel_request = &run->m_worker.cancel_request();
     run->m_call.progress = &run->m_progress;
     run->m_call.reports = &run->m_reports;
     if (!base_path.empty())
         run->m_base = std::make_unique<BaseRuns>(base_path, path1, path2, run->m_compress_spaces, fast, run->m_call);
-    run->m_notify = std::move(notify);
     run->m_routing = std::make_unique<AlertRouting>();
-    run->m_worker = std::thread([self = run.get()] {
-        int result = engine::RESULT_TROUBLE;
-        try {
-            result = call_engine(self->m_call);
-        } catch (const std::bad_alloc&) {
-            // Building the argument vector itself ran out of memory.
-            self->m_reports.push_back({ "virtual memory exhausted", ALERT_ERROR });
-        }
-        // (6): identical files leave no difference for the base to decide.
-        if (self->m_base && !self->cancelled() && result != engine::RESULT_SAME)
-            self->m_base->run();
-        self->m_finished.store(true, std::memory_order_release);
-        if (self->m_notify)
-            self->m_notify();
-    });
+    run->m_worker.start(
+        [self = run.get()] {
+            int result = engine::RESULT_TROUBLE;
+            try {
+                result = call_engine(self->m_call);
+            } catch (const std::bad_alloc&) {
+                // Building the argument vector itself ran out of memory.
+                self->m_reports.push_back({ "virtual memory exhausted", ALERT_ERROR });
+            }
+            // (6): identical files leave no difference for the base to decide.
+            if (self->m_base && !self->cancelled() && result != engine::RESULT_SAME)
+                self->m_base->run();
+        },
+        std::move(notify));
     return run;
 }
 
 DiffRun::~DiffRun()
 {
-    cancel();
-    if (m_worker.joinable())
-        m_worker.join();
+    // Before any member the worker touches goes.
+    m_worker.cancel();
+    m_worker.join();
 }
 
 void DiffRun::cancel()
 {
-    m_cancel_request.store(true);
+    m_worker.cancel();
 }
 
 DiffProgress DiffRun::progress() const
@@ -234,8 +223,7 @@ BaseComparisons* DiffRun::base_comparisons()
 
 EngineReading DiffRun::read_output()
 {
-    if (m_worker.joinable())
-        m_worker.join();
+    m_worker.join();
     m_routing.reset();
     // (2): whatever happens below, the directory goes when this returns.
     std::unique_ptr<TemporaryOutput> output = std::move(m_output);

@@ -7,12 +7,11 @@
 #include "view/diff_table.h"
 #include "view/engine_call.h"
 #include "view/line_store.h"
+#include "view/worker.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace view {
@@ -75,9 +74,9 @@ public:
     /// Asks the engine to stop; it returns within milliseconds. finish then
     /// changes nothing, whatever the engine had found.
     void cancel();
-    bool cancelled() const { return m_cancel_request.load(); }
+    bool cancelled() const { return m_worker.cancelled(); }
     /// True once the engine has returned (notify has been or is being called).
-    bool finished() const { return m_finished.load(std::memory_order_acquire); }
+    bool finished() const { return m_worker.finished(); }
     /// Where the engine stands now.
     DiffProgress progress() const;
     /// The Compress spaces option the run was started with: whether the engine
@@ -118,13 +117,10 @@ private:
     engine::HeldTexts m_held_texts; // m_call.held_texts when an operand is held
     bool m_compress_spaces = false;
     bool m_fast = false;
-    std::atomic<bool> m_cancel_request { false };
-    std::atomic<bool> m_finished { false };
     engine::RunProgress m_progress;
-    std::vector<EngineReport> m_reports; // written by the worker until m_finished
-    std::function<void()> m_notify;
+    std::vector<EngineReport> m_reports; // written by the worker until it has finished
     std::unique_ptr<BaseRuns> m_base; // the base's runs after the Diff's own; null without a base
-    std::thread m_worker;
+    Worker m_worker; // the engine's thread, its cancel request and finished flag
 };
 
 } // namespace view

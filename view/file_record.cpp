@@ -8,7 +8,9 @@
 #include "view/file_record.h"
 
 #include "engine/alert.h"
+#include "engine/engine.h"
 #include "view/comparison.h"
+#include "view/memory_budget.h"
 
 #include <cassert>
 #include <cstring>
@@ -25,10 +27,30 @@ std::optional<LineStore> report_reading(const std::string& path, FileReading rea
 {
     if (reading.lines)
         return std::move(reading.lines);
-    if (reading.error == 0)
-        show_alert("Not enough memory to load the file", ALERT_ERROR);
-    else
-        report_open_failure(path, reading.error);
+    switch (reading.refusal) {
+    case ReadRefusal::None:
+        if (reading.error == 0)
+            show_alert("Not enough memory to load the file", ALERT_ERROR);
+        else
+            report_open_failure(path, reading.error);
+        break;
+    case ReadRefusal::TooLarge:
+        if (reading.needed > 0)
+            show_alert("Not enough memory to load the file\n" + path + ": needs at least " + byte_size_text(reading.needed)
+                    + " of memory, and " + byte_size_text(reading.limit) + " can be had",
+                ALERT_ERROR);
+        else
+            show_alert("Not enough memory to load the file\n" + path + ": needs more than the "
+                    + byte_size_text(reading.limit) + " of memory that can be had",
+                ALERT_ERROR);
+        break;
+    case ReadRefusal::TooManyLines:
+        show_alert("File too long to load\n" + path + ": more than " + std::to_string(reading.limit) + " lines",
+            ALERT_ERROR);
+        break;
+    case ReadRefusal::Cancelled:
+        break; // asked for: nothing to say
+    }
     return std::nullopt;
 }
 
@@ -41,9 +63,10 @@ LoadResult install_file(Comparison& comparison, Pane pane, const std::string& pa
 
 LoadResult install_file(Comparison& comparison, Pane pane, const std::string& path, FileReading reading)
 {
+    bool cancelled = reading.refusal == ReadRefusal::Cancelled;
     auto store = report_reading(path, std::move(reading));
     if (!store)
-        return LoadResult::Failed;
+        return cancelled ? LoadResult::Cancelled : LoadResult::Failed;
     FileRecord& record = comparison.record_of(pane);
     record.path = path;
     record.line_count = store->line_count();
@@ -56,6 +79,14 @@ LoadResult install_file(Comparison& comparison, Pane pane, const std::string& pa
     comparison.shared_top_row = 0;
     assert(comparison.tables_consistent());
     return LoadResult::Loaded;
+}
+
+bool looks_binary(const FileRecord& record)
+{
+    if (!record.lines)
+        return false;
+    auto bytes = record.lines->bytes();
+    return engine::looks_binary(bytes->data(), bytes->size());
 }
 
 } // namespace view

@@ -28,11 +28,16 @@ class Comparison;
 enum class LoadResult {
     Loaded, // the file is in its record; tables dropped, both panes at row 0
     Failed, // already reported; the comparison is unchanged
+    Cancelled, // the reading was cancelled: nothing shown, the comparison unchanged
 };
 
 /// Reads the file at path in text mode into a new line store. A path that cannot be
 /// opened or read, or that names a directory, shows "Error opening file" with a
 /// second line "PATH: REASON" (the system's text for the failure) and gives nothing.
+/// A file that would not fit in memory shows "Not enough memory to load the file"
+/// with "PATH: needs at least SIZE of memory, and SIZE can be had" (an input without
+/// a size, "PATH: needs more than the SIZE of memory that can be had"); one of more
+/// than MAX_LOADED_LINES lines "File too long to load" with "PATH: more than N lines".
 std::optional<LineStore> load_text_file(const std::string& path);
 
 /// The lines of reading (read_text_file of path), after showing what load_text_file
@@ -43,6 +48,11 @@ std::optional<LineStore> report_reading(const std::string& path, FileReading rea
 /// difference tables of both records and the base (it belonged to the pair loaded
 /// before), counts the pair as not compared, and puts both panes at row 0.
 LoadResult install_file(Comparison& comparison, Pane pane, const std::string& path);
+
+/// Whether the record's loaded file looks binary by the engine's rule (a zero byte
+/// in its first block, engine::looks_binary), as a Diff holds its bytes; false
+/// before a load.
+bool looks_binary(const FileRecord& record);
 
 /// install_file with the file already read (read_text_file): reports a failed
 /// reading as install_file would.

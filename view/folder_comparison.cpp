@@ -114,8 +114,8 @@ bool read_exclusion_file(const std::string& path, std::vector<std::string>& patt
 
 namespace {
 
-// The engine's binary rule: a zero byte in the first block of a regular file.
-constexpr std::size_t BINARY_PROBE = 8192;
+// What the engine's binary rule reads of a regular file.
+constexpr std::size_t BINARY_PROBE = std::size_t(engine::first_block_size(true));
 
 /// One side of a name: its full path and what its status said.
 struct SideEntry {
@@ -212,7 +212,7 @@ Probe probe_file(const std::string& path)
     if (count < 0)
         probe.error = errno;
     else
-        probe.binary = std::memchr(block, 0, std::size_t(count)) != nullptr;
+        probe.binary = engine::looks_binary(block, count);
     ::close(descriptor);
     return probe;
 }

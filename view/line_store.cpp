@@ -17,6 +17,7 @@
 #include "view/line_store.h"
 
 #include "view/line_store_internal.h"
+#include "view/memory_budget.h"
 #include "view/text_columns.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <limits>
 #include <new>
 #include <sys/stat.h>
@@ -64,6 +66,7 @@ public:
     ~GrowingArray() { std::free(m_data); }
 
     std::size_t size() const { return m_size; }
+    std::size_t capacity() const { return m_capacity; }
     T operator[](std::size_t index) const { return m_data[index]; }
     void reserve(std::size_t count)
     {
@@ -107,6 +110,12 @@ public:
     }
 
     std::size_t size() const { return m_wide ? m_wide_starts.size() : m_narrow_starts.size(); }
+    /// Bytes the entries have room for.
+    ByteCount reserved_bytes() const
+    {
+        return static_cast<ByteCount>(m_narrow_starts.capacity() * sizeof(std::uint32_t)
+            + m_wide_starts.capacity() * sizeof(std::uint64_t));
+    }
     ByteCount operator[](std::size_t index) const
     {
         return m_wide ? static_cast<ByteCount>(m_wide_starts[index]) : static_cast<ByteCount>(m_narrow_starts[index]);
@@ -260,15 +269,40 @@ public:
         auto bytes = static_cast<std::size_t>(capacity + FILE_BYTES_PADDING);
         m_text->bytes.m_data = static_cast<char*>(reallocate(m_text->bytes.m_data, bytes));
         m_capacity = capacity;
-        // About one start in 64 bytes: the pair of source files holds one in 48.
-        m_text->starts.reserve(static_cast<std::size_t>(capacity / 64 + 1));
+        m_text->starts.reserve(starts_for(capacity));
         pad();
     }
     /// Where the next bytes go, and how many fit there.
     char* free_space() { return m_text->bytes.m_data + m_text->bytes.m_size; }
     ByteCount free_size() const { return m_capacity - m_text->bytes.m_size; }
-    /// Makes room for more bytes than the capacity holds.
-    void grow() { reserve(std::max<ByteCount>(m_capacity * 2, 64 << 10)); }
+    ByteCount capacity() const { return m_capacity; }
+    /// The capacity that makes room for more bytes than the capacity holds.
+    ByteCount grown_capacity() const { return std::max<ByteCount>(m_capacity * 2, 64 << 10); }
+    /// The bytes a reader holds once reserve(capacity) has made room for them,
+    /// before its lines need more index than it reserves.
+    static ByteCount held_for(ByteCount capacity)
+    {
+        return capacity + FILE_BYTES_PADDING + static_cast<ByteCount>(starts_for(capacity) * sizeof(std::uint32_t));
+    }
+    /// The largest capacity whose held_for is at most held bytes; 0 when none is.
+    static ByteCount capacity_within(ByteCount held)
+    {
+        constexpr auto entry = static_cast<ByteCount>(sizeof(std::uint32_t));
+        ByteCount capacity = std::max<ByteCount>(held - FILE_BYTES_PADDING - entry, 0) * 64 / (64 + entry);
+        while (capacity > 0 && held_for(capacity) > held)
+            --capacity;
+        return capacity;
+    }
+    /// The bytes the reader holds now: the text with its padding, the index and the
+    /// stripped lines, each as much as it has room for.
+    ByteCount held_bytes() const
+    {
+        const LoadedText& text = *m_text;
+        return m_capacity + FILE_BYTES_PADDING + text.starts.reserved_bytes()
+            + static_cast<ByteCount>(text.stripped.capacity() * sizeof(StrippedLine) + text.stripped_text.capacity());
+    }
+    /// The lines the bytes so far hold: with finish's last line, the store's line count.
+    std::size_t lines() const { return m_text->starts.size() + (m_at < m_text->bytes.m_size ? 1 : 0); }
     /// Takes count bytes written at free_space() and splits the lines they end.
     void added(ByteCount count)
     {
@@ -283,7 +317,7 @@ public:
     {
         ByteCount start = m_text->bytes.m_size;
         while (free_size() < static_cast<ByteCount>(line.size()) + 1)
-            grow();
+            reserve(grown_capacity());
         std::memcpy(free_space(), line.data(), line.size());
         m_text->bytes.m_size += static_cast<ByteCount>(line.size());
         *free_space() = '\n';
@@ -316,6 +350,9 @@ public:
     }
 
 private:
+    // About one start in 64 bytes: the pair of source files holds one in 48.
+    static std::size_t starts_for(ByteCount capacity) { return static_cast<std::size_t>(capacity / 64 + 1); }
+
     // The padding after the bytes so far (1): where a split stops while more may come.
     void pad()
     {
@@ -464,13 +501,25 @@ std::shared_ptr<const FileBytes> LineStore::bytes() const { return std::shared_p
 namespace {
 
 constexpr ByteCount READ_CHUNK = 1 << 20; // bytes a read asks for: a megabyte stays in the cache
+constexpr int POLL_MS = 20; // how long a wait for a pipe's bytes goes before it looks at the cancel request
+
+bool cancel_requested(const ReadControl& control)
+{
+    return control.cancel_request && control.cancel_request->load(std::memory_order_relaxed);
+}
+
+void note_read(const ReadControl& control, ByteCount count)
+{
+    if (control.bytes_read)
+        control.bytes_read->fetch_add(count, std::memory_order_relaxed);
+}
 
 // Reads count bytes from offset on into bytes: how many came before the file's
-// end, or -1 with errno set on an error.
-ByteCount read_at(int descriptor, char* bytes, ByteCount count, ByteCount offset)
+// end (or a cancel request), or -1 with errno set on an error.
+ByteCount read_at(int descriptor, char* bytes, ByteCount count, ByteCount offset, const ReadControl& control)
 {
     ByteCount done = 0;
-    while (done < count) {
+    while (done < count && !cancel_requested(control)) {
         auto got = ::pread(descriptor, bytes + done, static_cast<std::size_t>(std::min(count - done, READ_CHUNK)), offset + done);
         if (got == 0)
             break;
@@ -480,21 +529,38 @@ ByteCount read_at(int descriptor, char* bytes, ByteCount count, ByteCount offset
             return -1;
         }
         done += got;
+        note_read(control, got);
     }
     return done;
+}
+
+// Waits until a descriptor that is no regular file (a pipe, a device) has bytes or
+// its end to give, or an error to tell; false when the cancel request came first.
+bool wait_readable(int descriptor, const ReadControl& control)
+{
+    for (;;) {
+        if (cancel_requested(control))
+            return false;
+        struct pollfd entry { descriptor, POLLIN, 0 };
+        int ready = ::poll(&entry, 1, control.cancel_request ? POLL_MS : -1);
+        // The read that follows tells what the descriptor had: bytes, the end, an error.
+        if (ready > 0 || (ready < 0 && errno != EINTR))
+            return true;
+    }
 }
 
 enum class HalvesRead {
     Whole, // all size bytes are in the reader, split; the file's offset is at size
     NotWhole, // the file ended early, or no thread: nothing is in the reader
     Failed, // a read failed: error says why
+    Cancelled, // the cancel request came
 };
 
 // Reads the first size bytes of a regular file into the empty reader in two halves
 // at once, the second on a thread of its own: the copy from the page cache and the
 // first touch of the buffer's pages are most of a large file's load, and take half
 // as long on two cores.
-HalvesRead read_in_halves(int descriptor, TextReader& reader, ByteCount size, int& error)
+HalvesRead read_in_halves(int descriptor, TextReader& reader, ByteCount size, int& error, const ReadControl& control)
 {
     char* bytes = reader.free_space();
     ByteCount half = size / 2;
@@ -503,21 +569,26 @@ HalvesRead read_in_halves(int descriptor, TextReader& reader, ByteCount size, in
     std::thread other;
     try {
         other = std::thread([&] {
-            second = read_at(descriptor, bytes + half, size - half, half);
+            second = read_at(descriptor, bytes + half, size - half, half, control);
             second_error = errno;
         });
     } catch (const std::system_error&) {
         return HalvesRead::NotWhole;
     }
-    ByteCount first = read_at(descriptor, bytes, half, 0);
+    ByteCount first = read_at(descriptor, bytes, half, 0, control);
     int first_error = errno;
     other.join();
     if (first < 0 || second < 0) {
         error = first < 0 ? first_error : second_error;
         return HalvesRead::Failed;
     }
-    if (first < half || second < size - half)
+    if (cancel_requested(control))
+        return HalvesRead::Cancelled;
+    if (first < half || second < size - half) {
+        // What was read counts again when it is read again.
+        note_read(control, -(first + second));
         return HalvesRead::NotWhole;
+    }
     if (::lseek(descriptor, size, SEEK_SET) < 0) {
         error = errno;
         return HalvesRead::Failed;
@@ -526,15 +597,71 @@ HalvesRead read_in_halves(int descriptor, TextReader& reader, ByteCount size, in
     return HalvesRead::Whole;
 }
 
+// The part of a budget a reading has taken: what it holds, taken before the text
+// grows into it (its size is known then) and after the index has (it grows as the
+// lines are split).
+class BudgetShare {
+public:
+    explicit BudgetShare(MemoryBudget& budget)
+        : m_budget(budget)
+    {
+    }
+    /// Takes what holding held bytes needs beyond what is taken; false when the
+    /// budget has not got it.
+    bool cover(ByteCount held)
+    {
+        if (held <= m_taken)
+            return true;
+        if (!m_budget.take(held - m_taken))
+            return false;
+        m_taken = held;
+        return true;
+    }
+    /// What this reading could hold at most: its share and what is left.
+    ByteCount most() const { return m_taken + m_budget.left(); }
+
+private:
+    MemoryBudget& m_budget;
+    ByteCount m_taken = 0;
+};
+
+FileReading failed(int error) { return { std::nullopt, error }; }
+
+FileReading refused(ReadRefusal refusal, ByteCount needed = 0, ByteCount limit = 0)
+{
+    return { std::nullopt, 0, refusal, needed, limit };
+}
+
+// Makes room for the bytes a pipe or a growing file brings next: the reader's
+// capacity doubles, or grows by what the budget has left; false when nothing is left.
+bool grow_within(TextReader& reader, BudgetShare& share)
+{
+    ByteCount capacity = reader.grown_capacity();
+    if (!share.cover(TextReader::held_for(capacity))) {
+        // What the reader holds beyond the text and its reserved index stays held.
+        ByteCount beside = reader.held_bytes() - TextReader::held_for(reader.capacity());
+        capacity = TextReader::capacity_within(share.most() - std::max<ByteCount>(beside, 0));
+        if (capacity <= reader.capacity() || !share.cover(TextReader::held_for(capacity)))
+            return false;
+    }
+    reader.reserve(capacity);
+    return true;
+}
+
 } // namespace
 
-FileReading read_text_file(const std::string& path) { return read_text_file(path, READ_IN_HALVES_FROM); }
-
-FileReading read_text_file(const std::string& path, ByteCount halves_from)
+FileReading read_text_file(const std::string& path, const ReadControl& control)
 {
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return read_text_file(path, READ_IN_HALVES_FROM, control);
+}
+
+FileReading read_text_file(const std::string& path, ByteCount halves_from, const ReadControl& control)
+{
+    // A FIFO without a writer would hold open() until one came, where no cancel
+    // reaches it: it is opened without waiting, and read once poll says so.
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0)
-        return { std::nullopt, errno };
+        return failed(errno);
     // Closes the file on every way out, running out of memory included.
     struct Closer {
         int descriptor;
@@ -543,37 +670,66 @@ FileReading read_text_file(const std::string& path, ByteCount halves_from)
     try {
         struct stat status {};
         if (::fstat(descriptor, &status) != 0)
-            return { std::nullopt, errno };
+            return failed(errno);
         if (S_ISDIR(status.st_mode))
-            return { std::nullopt, EISDIR };
+            return failed(EISDIR);
+        // Reads wait as they always did; the poll before each one keeps them short.
+        int flags = ::fcntl(descriptor, F_GETFL);
+        if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) < 0)
+            return failed(errno);
+        std::optional<MemoryBudget> own_budget;
+        BudgetShare share(control.budget ? *control.budget : own_budget.emplace());
         TextReader reader;
         auto size = static_cast<ByteCount>(status.st_size);
-        if (S_ISREG(status.st_mode)) {
+        bool regular = S_ISREG(status.st_mode);
+        auto too_large = [&](ByteCount needed) { return refused(ReadRefusal::TooLarge, needed, share.most()); };
+        if (regular) {
             // One byte more than the size, so that the read that finds the end of a
             // regular file does not have to grow the buffer first.
+            if (!share.cover(TextReader::held_for(size + 1)))
+                return too_large(TextReader::held_for(size + 1));
             reader.reserve(size + 1);
             int error = 0;
-            if (size >= std::max<ByteCount>(halves_from, 2) && read_in_halves(descriptor, reader, size, error) == HalvesRead::Failed)
-                return { std::nullopt, error };
+            if (size >= std::max<ByteCount>(halves_from, 2)) {
+                switch (read_in_halves(descriptor, reader, size, error, control)) {
+                case HalvesRead::Whole:
+                case HalvesRead::NotWhole: break;
+                case HalvesRead::Failed: return failed(error);
+                case HalvesRead::Cancelled: return refused(ReadRefusal::Cancelled);
+                }
+            }
         }
         // The rest (all of a smaller file, a pipe, what a file grew by), split while
         // the bytes just read are still in the cache.
         for (;;) {
-            if (reader.free_size() == 0)
-                reader.grow();
+            if (cancel_requested(control) || (!regular && !wait_readable(descriptor, control)))
+                return refused(ReadRefusal::Cancelled);
+            // How much an input without a size needs is not known.
+            if (reader.free_size() == 0 && !grow_within(reader, share))
+                return too_large(0);
             auto count = ::read(descriptor, reader.free_space(), static_cast<std::size_t>(std::min(reader.free_size(), READ_CHUNK)));
             if (count == 0)
                 break;
             if (count < 0) {
                 if (errno == EINTR)
                     continue;
-                return { std::nullopt, errno };
+                return failed(errno);
             }
             reader.added(count);
+            note_read(control, count);
+            if (reader.lines() > static_cast<std::size_t>(control.line_limit))
+                return refused(ReadRefusal::TooManyLines, static_cast<ByteCount>(reader.lines()), control.line_limit);
+            if (!share.cover(reader.held_bytes()))
+                return too_large(reader.held_bytes());
         }
+        // The last line, and the lines of a file read in halves, are counted here.
+        if (reader.lines() > static_cast<std::size_t>(control.line_limit))
+            return refused(ReadRefusal::TooManyLines, static_cast<ByteCount>(reader.lines()), control.line_limit);
+        if (!share.cover(reader.held_bytes()))
+            return too_large(reader.held_bytes());
         return { reader.finish(), 0 };
     } catch (const std::bad_alloc&) {
-        return { std::nullopt, 0 };
+        return failed(0);
     }
 }
 

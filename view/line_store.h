@@ -6,7 +6,9 @@
 
 #include "view/line_ends.h"
 
+#include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -99,16 +101,52 @@ private:
     std::shared_ptr<const LoadedText> m_text; // never null
 };
 
+class MemoryBudget;
+
+/// The most lines a loaded file may have. A pane's display rows are its file's
+/// lines and the filler rows that stand for the other file's lines, numbered in 32
+/// bits like the lines: each file gets half of their range. (The engine numbers
+/// more, so any pair that loads can be compared.)
+inline constexpr LineNumber MAX_LOADED_LINES = std::numeric_limits<LineNumber>::max() / 2;
+
+/// Why a reading gave no lines though no system call failed.
+enum class ReadRefusal {
+    None, // lines were read, or FileReading::error says why there are none
+    TooLarge, // the file needs more memory than the load may take
+    TooManyLines, // the file has more lines than the limit
+    Cancelled, // the reading was asked to stop
+};
+
 /// What reading a file gave: its lines, or why there are none.
 struct FileReading {
     std::optional<LineStore> lines; // the file's lines; none on a failure
-    int error = 0; // the system's error number when lines is none, 0 when memory ran out
+    int error = 0; // the system's error number when lines is none; 0 when memory ran out or a refusal says why
+    ReadRefusal refusal = ReadRefusal::None;
+    ByteCount needed = 0; // TooLarge: bytes the file needed at least, 0 when not known; TooManyLines: lines it has at least
+    ByteCount limit = 0; // TooLarge: bytes the load could have; TooManyLines: the most lines
+};
+
+/// What a reading is told and tells while it runs; every member may be left as it is.
+struct ReadControl {
+    /// Once set, the reading stops within milliseconds (Cancelled), also while a
+    /// pipe waits for its writer.
+    const std::atomic<bool>* cancel_request = nullptr;
+    /// Bytes read so far, added to as they come (for a progress display).
+    std::atomic<ByteCount>* bytes_read = nullptr;
+    /// The memory the reading may hold (shared with the loads beside it); null: a
+    /// budget of its own, measured when it starts.
+    MemoryBudget* budget = nullptr;
+    /// The most lines the file may have (a test seam).
+    LineNumber line_limit = MAX_LOADED_LINES;
 };
 
 /// Reads the file at path in text mode into a new line store: the bytes straight
 /// into one buffer, split as they arrive. A regular file is read to its end even
-/// when it grows meanwhile; a pipe or device to its end of file. A directory fails
-/// with EISDIR. Reports nothing, so any thread may call it.
-FileReading read_text_file(const std::string& path);
+/// when it grows meanwhile; a pipe or device to its end of file. A FIFO is opened
+/// without waiting for a writer; the reading then waits for its data, or for the
+/// writer to come and go. A directory fails with EISDIR. Refuses a file that would
+/// hold more than the budget or have more lines than the limit, freeing what it
+/// read. Reports nothing, so any thread may call it.
+FileReading read_text_file(const std::string& path, const ReadControl& control = {});
 
 } // namespace view

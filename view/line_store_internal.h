@@ -17,6 +17,6 @@ inline constexpr ByteCount READ_IN_HALVES_FROM = 16 << 20;
 
 /// read_text_file, reading a regular file of at least halves_from bytes (and 2)
 /// in two halves at once, on two threads.
-FileReading read_text_file(const std::string& path, ByteCount halves_from);
+FileReading read_text_file(const std::string& path, ByteCount halves_from, const ReadControl& control = {});
 
 } // namespace view

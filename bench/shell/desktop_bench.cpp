@@ -17,6 +17,7 @@
 //
 // The last line, "figures ...", holds every figure as key=value for bench/desktop_pairs.
 #include "shell/diff_command.h"
+#include "shell/load_command.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -217,6 +218,7 @@ int main(int argc, char** argv)
     double load = timed([&] {
         shell::load_command_line_files({ std::filesystem::absolute(options.file1).string(),
             std::filesystem::absolute(options.file2).string() });
+        shell::finish_loads(state);
     });
     report.time("load_ms", "load both files, panes painted", load);
     report.memory("load", "after loading", resident(), "peak");

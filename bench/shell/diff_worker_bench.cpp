@@ -6,6 +6,7 @@
 // With a BASE, each Diff also resolves the merge from it, as `--base` does.
 //   diff_worker_bench FILE1 FILE2 [REPEATS [BASE]]    (pairs from bench/generate_pair)
 #include "shell/diff_command.h"
+#include "shell/load_command.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
         return 1;
     auto pump = [&] { platform::testing::run_pending(program.main, program.accelerators); };
     shell::load_command_line_files({ std::filesystem::absolute(argv[1]).string(), std::filesystem::absolute(argv[2]).string() });
+    shell::finish_loads(shell::main_window_state());
     pump();
     shell::MainWindowState& state = shell::main_window_state();
     if (argc > 4)

@@ -5,6 +5,7 @@
 // 200,000 lines per file, every second line changed: 100,000 one-line changes, the
 // size at which a linear walk per step would show.
 #include "shell/diff_command.h"
+#include "shell/load_command.h"
 #include "shell/pane.h"
 #include "shell/resources.h"
 #include "shell/scrolling.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
         return 1;
     auto pump = [&] { platform::testing::run_pending(program.main, program.accelerators); };
     shell::load_command_line_files({ (directory / "left.txt").string(), (directory / "right.txt").string() });
+    shell::finish_loads(shell::main_window_state());
     pump();
     auto command = [&](int id) {
         platform::SendMessage(program.main, platform::WM_COMMAND, static_cast<platform::WPARAM>(id), 0);

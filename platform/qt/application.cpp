@@ -16,10 +16,16 @@
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QThread>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 
 namespace platform {
 
@@ -113,9 +119,52 @@ static QFont pane_font()
     return font;
 }
 
+// Qt's raster painting splits a large fill or image conversion over the global
+// thread pool and waits until every piece is done. A pool thread that fails to
+// start (an address-space limit, each thread's stack) keeps the piece it was handed
+// for ever, and the paint waits for ever. So the pool's threads are all started
+// here, before the files take the address space, and kept for the whole run: few,
+// on small stacks, never expiring, so that no paint ever needs a new one.
+constexpr int PAINTING_THREADS = 4; // the most; parallel fills gain little beyond
+constexpr unsigned PAINTING_STACK_BYTES = 512 << 10; // the fills and conversions need a few kilobytes
+
+/// Starts the pool's threads; false when not every one of them started.
+static bool start_painting_threads()
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    int count = std::clamp(QThread::idealThreadCount(), 1, PAINTING_THREADS);
+    pool->setMaxThreadCount(count);
+    pool->setStackSize(PAINTING_STACK_BYTES);
+    pool->setExpiryTimeout(-1);
+    // Each piece holds its thread until all have started, so that each gets a
+    // thread of its own. Shared: a piece handed to a thread that never started is
+    // never run, and must not outlive what it touches.
+    struct Start {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int started = 0;
+        bool released = false;
+    };
+    auto start = std::make_shared<Start>();
+    for (int i = 0; i < count; ++i) {
+        pool->start([start] {
+            std::unique_lock lock(start->mutex);
+            ++start->started;
+            start->changed.notify_all();
+            start->changed.wait(lock, [&] { return start->released; });
+        });
+    }
+    std::unique_lock lock(start->mutex);
+    bool all = start->changed.wait_for(lock, std::chrono::seconds(5), [&] { return start->started == count; });
+    start->released = true;
+    start->changed.notify_all();
+    return all;
+}
+
 struct Application::State {
     std::unique_ptr<QApplication> app;
     std::vector<std::string> arguments;
+    bool painting_threads = false; // every painting thread started
 };
 
 Application::Application(int& argc, char** argv)
@@ -125,6 +174,7 @@ Application::Application(int& argc, char** argv)
     for (int i = 1; i < argc; ++i)
         m_state->arguments.emplace_back(argv[i]);
     m_state->app = std::make_unique<QApplication>(argc, argv);
+    m_state->painting_threads = start_painting_threads();
     // Pixel output depends on the style: pin it, with its standard palette.
     QApplication::setStyle(new LayerStyle);
     QApplication::setPalette(QApplication::style()->standardPalette());
@@ -176,9 +226,16 @@ const std::vector<std::string>& Application::arguments() const
     return m_state->arguments;
 }
 
+bool Application::started() const
+{
+    return m_state->painting_threads;
+}
+
 int run_program(int argc, char** argv, WinMainFunction win_main)
 {
     Application application(argc, argv);
+    if (!application.started())
+        return 1;
     std::string command_line;
     for (auto& argument : application.arguments()) {
         if (!command_line.empty())

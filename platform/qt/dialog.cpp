@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -514,8 +515,17 @@ static bool file_dialog(OpenFileName* ofn, bool save)
         int index = std::clamp(ofn->filter_index, 1, static_cast<int>(names.size()));
         dialog.selectNameFilter(names.at(index - 1));
     }
-    if (!ofn->file.empty())
-        dialog.selectFile(QFile::decodeName(ofn->file.c_str()));
+    if (!ofn->file.empty()) {
+        QString proposed = QFile::decodeName(ofn->file.c_str());
+        dialog.selectFile(proposed);
+        // A file in a missing folder Qt proposes by its path from the folder it
+        // shows instead, without the leading "/" (a failed load's path): such a
+        // file is proposed whole.
+        QFileInfo info(proposed);
+        auto* name_edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (info.isAbsolute() && !info.dir().exists() && name_edit)
+            name_edit->setText(proposed);
+    }
 
     int accepted = 0;
     {

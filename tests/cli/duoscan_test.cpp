@@ -6,10 +6,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <thread>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// AddressSanitizer reserves terabytes of address space for its shadow: a program
+// built with it cannot start under an address-space limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ADDRESS_SANITIZER = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool ADDRESS_SANITIZER = true;
+#else
+constexpr bool ADDRESS_SANITIZER = false;
+#endif
+#else
+constexpr bool ADDRESS_SANITIZER = false;
+#endif
 
 const std::string HINT = "Try 'duoscan --help' for more information.\n";
 // The box of a Write refused while count differences are unresolved.
@@ -28,9 +47,10 @@ protected:
 
     /// Runs duoscan with arguments; script, when given, is its DUOSCAN_TEST_SCRIPT.
     /// Unprivileged, it runs without root (see ProcessLaunch), in a directory opened up
-    /// for that user.
+    /// for that user; an address_space_limit (bytes) is put on it as `ulimit -v` would.
     ProcessResult run(std::vector<std::string> arguments, std::optional<std::string> script = std::nullopt,
-        bool unprivileged = false, const std::vector<std::string>& environment = {})
+        bool unprivileged = false, const std::vector<std::string>& environment = {},
+        unsigned long long address_space_limit = 0)
     {
         std::filesystem::create_directories(at("run"));
         std::filesystem::permissions(at("run"), std::filesystem::perms::owner_all);
@@ -49,10 +69,13 @@ protected:
             launch.environment.push_back("DUOSCAN_TEST_SCRIPT=" + *script);
         launch.environment.insert(launch.environment.end(), environment.begin(), environment.end());
         launch.directory = m_dir.path().string();
+        launch.address_space_limit = address_space_limit;
+        launch.time_limit_seconds = m_time_limit_seconds;
         return run_cli_process(launch, m_dir.path().string());
     }
 
     ScopedTempDir m_dir;
+    unsigned m_time_limit_seconds = 120; // each run is killed after this (a hang)
 };
 
 } // namespace
@@ -372,6 +395,19 @@ TEST_F(Duoscan, CaptionTellsWhatTheCommandsDid)
         "CR LF\n");
 }
 
+TEST_F(Duoscan, TheCaptionSaysWhichFileLooksBinary)
+{
+    // A zero byte in the first 8192 bytes is the engine's sign of a binary file.
+    write("bin", std::string("a\0b\n", 4) + "c\n");
+    write("late", std::string(8192, 'x') + std::string("\0\n", 2));
+    write("two", "a\n");
+    ProcessResult outcome = run({ "bin", "two" }, "caption diff caption quit");
+    EXPECT_EQ(outcome.err,
+        "duoscan: caption: Duoscan v1.2 - bin and two - File 1 looks binary\n"
+        "duoscan: caption: Duoscan v1.2 - bin and two - File 1 looks binary - 1 difference\n");
+    EXPECT_EQ(run({ "two", "late" }, "caption quit").err, "duoscan: caption: Duoscan v1.2 - two and late\n");
+}
+
 TEST_F(Duoscan, ALoadThatFailsNamesThePathAndTheReason)
 {
     if (!unprivileged_can_run(DUOSCAN))
@@ -406,6 +442,93 @@ TEST_F(Duoscan, ALoadThatFailsNamesThePathAndTheReason)
         EXPECT_EQ(outcome.status, 0);
         EXPECT_EQ(outcome.err, "duoscan: caption: Duoscan v1.2 - one and " + std::string(folder) + " - 1 names, "
                 + (row[0] == 'd' ? "1" : "0") + " differing\nduoscan: folder row: one: " + row + "\n");
+    }
+}
+
+TEST_F(Duoscan, AnEndlessFileStopsWhereMemoryEnds)
+{
+    if (ADDRESS_SANITIZER)
+        GTEST_SKIP() << "a build with AddressSanitizer cannot run under an address-space limit";
+    // Given /dev/zero as File 1 under a 1 GB address-space limit, the load should
+    // stop at what the limit leaves and say so, and the program go on with File 2.
+    write("two", "a\n");
+    ProcessResult outcome = run({ "/dev/zero", "two" }, "caption quit", false, {}, 1ull << 30);
+    EXPECT_EQ(outcome.status, 0);
+    const std::string box = "duoscan: message box: Not enough memory to load the file\n/dev/zero: needs more than the ";
+    EXPECT_EQ(outcome.err.rfind(box, 0), 0u) << outcome.err;
+    EXPECT_NE(outcome.err.find(" of memory that can be had\nduoscan: caption: Duoscan v1.2 - (no File 1) and two\n"),
+        std::string::npos)
+        << outcome.err;
+}
+
+TEST_F(Duoscan, PipesAndFifosLoadAsFiles)
+{
+    // Process substitution and a pipe on standard input hand the program a pipe's
+    // name (/dev/fd/N, /dev/stdin), whose writer may have ended before it is read.
+    write("two", "a\nb\n");
+    for (std::string command : { "exec \"$0\" <(printf 'a\\nc\\n') two", "printf 'a\\nc\\n' | \"$0\" /dev/stdin two" }) {
+        SCOPED_TRACE(command);
+        ProcessLaunch launch;
+        launch.arguments = { "bash", "-c", command, DUOSCAN };
+        launch.environment = { "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + at("run"), "DUOSCAN_TEST_SCRIPT=diff caption quit" };
+        launch.directory = m_dir.path().string();
+        std::filesystem::create_directories(at("run"));
+        std::filesystem::permissions(at("run"), std::filesystem::perms::owner_all);
+        ProcessResult outcome = run_cli_process(launch, m_dir.path().string());
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_NE(outcome.err.find(" and two - 1 difference\n"), std::string::npos) << outcome.err;
+    }
+    // A FIFO whose writer comes late: --output's Diff waits for it, and so does the script.
+    std::string fifo = at("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        int out = ::open(fifo.c_str(), O_WRONLY);
+        if (out < 0)
+            return;
+        EXPECT_EQ(::write(out, "a\nc\n", 4), 4);
+        ::close(out);
+    });
+    ProcessResult merged = run({ "-o", "MERGED", "fifo", "two" }, "caption pick-right write quit");
+    writer.join();
+    EXPECT_EQ(merged.status, 0);
+    EXPECT_EQ(merged.err, "duoscan: caption: Duoscan v1.2 - fifo and two - 1 difference\n");
+    EXPECT_EQ(read("MERGED"), "a\nb\n");
+}
+
+// Given a pair of 200,000 lines and address-space limits from just above what the
+// window needs to start to well above what the pair needs, each run should end by
+// itself: with the comparison, or with a message that says memory ran short. (With
+// many cores, Qt's painting once waited forever for a pool thread that could not be
+// made.)
+TEST_F(Duoscan, UnderAMemoryLimitItWorksOrSaysSo)
+{
+    if (ADDRESS_SANITIZER)
+        GTEST_SKIP() << "a build with AddressSanitizer cannot run under an address-space limit";
+    std::string one, two;
+    for (int i = 0; i < 200000; ++i) {
+        std::string line = "line " + std::to_string(i) + " of the text with some words\n";
+        one += line;
+        two += (i % 97 == 3 ? "changed " : "") + line;
+    }
+    write("one", one);
+    write("two", two);
+    const std::string compared = "duoscan: caption: Duoscan v1.2 - one and two - 2062 differences\n";
+    m_time_limit_seconds = 30; // a run takes well under a second
+    const std::string short_of_memory[] = {
+        "duoscan: message box: Not enough memory to load the file",
+        "duoscan: message box: virtual memory exhausted",
+        "duoscan: not enough memory",
+    };
+    for (unsigned long long megabytes = 150; megabytes <= 450; megabytes += 25) {
+        SCOPED_TRACE(std::to_string(megabytes) + " MB");
+        ProcessResult outcome = run({ "one", "two" }, "diff caption quit", false, {}, megabytes << 20);
+        ASSERT_NE(outcome.status, -1) << "it hung: " << outcome.err;
+        if (outcome.status == 0 && outcome.err == compared)
+            continue;
+        bool said_so = std::any_of(std::begin(short_of_memory), std::end(short_of_memory),
+            [&](const std::string& text) { return outcome.err.find(text) != std::string::npos; });
+        EXPECT_TRUE(said_so) << outcome.status << ": " << outcome.err;
     }
 }
 

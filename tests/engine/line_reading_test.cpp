@@ -3,6 +3,7 @@
 // line equality under -i, -b and -w, and class numbering.
 #include "engine/line_reading.h"
 
+#include "engine/engine.h"
 #include "pair_runner.h"
 
 #include <gtest/gtest.h>
@@ -129,9 +130,19 @@ TEST_F(LineReading, OnlyTheFirstBlockDecidesBinary)
         std::string text(9000, 'x');
         text[row.nul_offset] = '\0';
         EXPECT_EQ(load(text, "x\n"), row.expected);
+        // The rule the view asks of a loaded file is the one the run applied.
+        EXPECT_EQ(engine::looks_binary(text.data(), std::int64_t(text.size())), row.expected == 1);
         for (auto& f : m_pair.file)
             ::close(f.descriptor);
     }
+    // Of any other input (a pipe) the first block is 4096 bytes.
+    std::string piped(5000, 'x');
+    piped[4096] = '\0';
+    EXPECT_FALSE(engine::looks_binary(piped.data(), 5000, false));
+    EXPECT_TRUE(engine::looks_binary(piped.data(), 5000, true));
+    piped[4095] = '\0';
+    EXPECT_TRUE(engine::looks_binary(piped.data(), 5000, false));
+    EXPECT_FALSE(engine::looks_binary(piped.data(), 0));
 }
 
 TEST_F(LineReading, TextModeReadsBinaryLookingFilesAsText)

@@ -304,5 +304,43 @@ TEST_F(Dialogs, RealFileDialogsReturnTheTypedPath)
     pt::set_modal_hook(nullptr);
 }
 
+// Given a record proposing a file (as after a failed load), we should see the
+// dialog propose it: by its name in its own folder, whole when that folder is
+// missing (Qt's own proposal then lost the leading "/").
+TEST_F(Dialogs, RealOpenDialogProposesTheRecordsFile)
+{
+    ScopedTempDir dir;
+    const std::string folder = dir.path().string();
+    struct Case {
+        const char* id;
+        std::string initial_dir, file;
+        std::string proposed;
+    } cases[] = {
+        { "19.1 in its folder", folder, folder + "/missing.txt", "missing.txt" },
+        { "19.2 the folder is missing", "/nonexistent", "/nonexistent/missing.txt", "/nonexistent/missing.txt" },
+        { "19.3 no folder, the file's is missing", "", "/nonexistent/missing.txt", "/nonexistent/missing.txt" },
+        { "19.4 another folder than the file's", "/", folder + "/x.txt", "x.txt" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        QString proposed;
+        pt::set_modal_hook([&](pt::ModalKind, HWND box) {
+            auto* dialog = qobject_cast<QFileDialog*>(qt::widget_of(box));
+            ASSERT_NE(dialog, nullptr);
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            proposed = edit->text();
+            dialog->reject();
+        });
+        OpenFileName ofn;
+        ofn.flags = 0x1808;
+        ofn.initial_dir = c.initial_dir;
+        ofn.file = c.file;
+        EXPECT_FALSE(GetOpenFileName(&ofn));
+        pt::set_modal_hook(nullptr);
+        EXPECT_EQ(proposed.toStdString(), c.proposed);
+    }
+}
+
 } // namespace
 } // namespace platform_test

@@ -103,18 +103,6 @@ protected:
         return held.entered;
     }
 
-    /// Runs the loop without waiting for the Diff until done() holds.
-    template<typename Done>
-    void pump_until(Done done)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done()) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the window never got there";
-            pump_once();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-
     /// Starts a held Diff and waits until the engine has been entered.
     void start_held_diff()
     {
@@ -137,23 +125,6 @@ protected:
     std::optional<std::string> m_previous_tmp;
 };
 
-// The four tables with their picks, or empty when there are none.
-std::vector<std::vector<view::DiffRecord>> tables_of(const view::Comparison& c)
-{
-    std::vector<std::vector<view::DiffRecord>> tables;
-    for (auto* table : { &c.file1.own_lines, &c.file1.fillers, &c.file2.own_lines, &c.file2.fillers })
-        tables.push_back(*table ? (*table)->records() : std::vector<view::DiffRecord> {});
-    return tables;
-}
-
-std::string numbered_lines(int count, const char* change_every)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += (i % 7 == 3 ? std::string(change_every) : std::string()) + "line " + std::to_string(i) + "\n";
-    return text;
-}
-
 TEST_F(DiffRun, CancelKeepsThePreviousComparisonWhileTheWindowAnswers)
 {
     load_and_diff(numbered_lines(200, ""), numbered_lines(200, "changed "));
@@ -170,16 +141,7 @@ TEST_F(DiffRun, CancelKeepsThePreviousComparisonWhileTheWindowAnswers)
     start_held_diff();
 
     // The window paints and scrolls the previous comparison meanwhile.
-    auto paints = shell::pane_paint_counts(view::Pane::Left).paints;
-    InvalidateRect(shell_state().windows.pane1, nullptr, true);
-    pump_once();
-    EXPECT_GT(shell::pane_paint_counts(view::Pane::Left).paints, paints);
-    platform::testing::key_click(main(), VK_NEXT);
-    pump_once();
-    EXPECT_GT(comparison().top_row, top_row);
-    platform::testing::key_click(main(), VK_PRIOR);
-    pump_once();
-    EXPECT_EQ(comparison().top_row, top_row);
+    expect_window_answers();
 
     // From the busy delay on the caption says so, with the way out.
     pump_until([&] { return GetWindowText(main()).find("comparing") != std::string::npos; });

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "shell/diff_command.h"
+#include "shell/load_command.h"
 #include "shell/pane.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
@@ -17,6 +18,7 @@
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "view/comparison.h"
+#include "view/diff_table.h"
 #include "view/file_record.h"
 
 #include "temp_dir.h"
@@ -30,6 +32,24 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+/// The four difference tables with their picks; an empty one for each missing.
+inline std::vector<std::vector<view::DiffRecord>> tables_of(const view::Comparison& c)
+{
+    std::vector<std::vector<view::DiffRecord>> tables;
+    for (auto* table : { &c.file1.own_lines, &c.file1.fillers, &c.file2.own_lines, &c.file2.fillers })
+        tables.push_back(*table ? (*table)->records() : std::vector<view::DiffRecord> {});
+    return tables;
+}
+
+/// count lines "line I", every seventh (from the fourth) after change_every.
+inline std::string numbered_lines(int count, const char* change_every)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += (i % 7 == 3 ? std::string(change_every) : std::string()) + "line " + std::to_string(i) + "\n";
+    return text;
+}
 
 /// The platform's test seams, named apart from GoogleTest's ::testing.
 namespace ptest = platform::testing;
@@ -95,18 +115,19 @@ protected:
         return { rect.left - origin.x, rect.top - origin.y, rect.right - origin.x, rect.bottom - origin.y };
     }
 
-    /// Runs the loop until idle and no Diff runs (a Diff's engine works on a thread
-    /// of its own; its tables are installed by the loop once it has ended); the quit
-    /// code when the program would have ended.
+    /// Runs the loop until idle and no Diff or load runs (a Diff's engine and a
+    /// load's reading work on threads of their own; what they found is installed by
+    /// the loop once they have ended); the quit code when the program would have ended.
     std::optional<int> pump()
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         for (;;) {
             auto code = pump_once();
-            if (code || !platform::IsWindow(m_program.main) || !shell::diff_running(shell_state()))
+            bool busy = shell::diff_running(shell_state()) || shell::load_running(shell_state());
+            if (code || !platform::IsWindow(m_program.main) || !busy)
                 return code;
             if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "a Diff did not end";
+                ADD_FAILURE() << "a Diff or a load did not end";
                 return code;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -115,6 +136,35 @@ protected:
 
     /// Runs the loop until idle, without waiting for a running Diff.
     std::optional<int> pump_once() { return platform::testing::run_pending(m_program.main, m_program.accelerators); }
+
+    /// Runs the loop without waiting for a Diff or a load until done() holds.
+    template<typename Done>
+    void pump_until(Done done)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the window never got there";
+            pump_once();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    /// Checks, without waiting for a Diff or a load, that the window repaints a pane
+    /// and scrolls a page down and back up (a page must be there to scroll to).
+    void expect_window_answers()
+    {
+        auto top_row = comparison().top_row;
+        auto paints = shell::pane_paint_counts(view::Pane::Left).paints;
+        platform::InvalidateRect(shell_state().windows.pane1, nullptr, true);
+        pump_once();
+        EXPECT_GT(shell::pane_paint_counts(view::Pane::Left).paints, paints) << "no repaint";
+        platform::testing::key_click(m_program.main, platform::VK_NEXT);
+        pump_once();
+        EXPECT_GT(comparison().top_row, top_row) << "no scrolling";
+        platform::testing::key_click(m_program.main, platform::VK_PRIOR);
+        pump_once();
+        EXPECT_EQ(comparison().top_row, top_row);
+    }
 
     /// Types a key (KEY_* modifiers) into the main window and runs the loop.
     std::optional<int> key(int virtual_key, unsigned modifiers = 0)

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,6 +84,11 @@ ProcessResult run_process(const ProcessLaunch& launch, const std::string& scratc
             ::_exit(126);
         if (!drop_privileges(launch.unprivileged))
             ::_exit(127);
+        if (launch.address_space_limit != 0) {
+            struct rlimit limit { launch.address_space_limit, launch.address_space_limit };
+            if (::setrlimit(RLIMIT_AS, &limit) != 0)
+                ::_exit(127);
+        }
         ::alarm(launch.time_limit_seconds);
         ::execvpe(argv[0], argv.data(), envp.data());
         ::_exit(127);

@@ -27,6 +27,9 @@ struct ProcessLaunch {
     int output_flags = O_WRONLY | O_CREAT | O_TRUNC; // for opening standard_output
     bool unprivileged = false;            // give up root (when root) before starting
     unsigned time_limit_seconds = 120;    // the child is killed after this (a hang is a failure)
+    /// The child's address-space limit in bytes (RLIMIT_AS, as `ulimit -v` sets it);
+    /// 0: the test's own.
+    unsigned long long address_space_limit = 0;
 };
 
 /// How a program ended.

@@ -3,12 +3,17 @@
 #include "view/file_record.h"
 
 #include "view/comparison.h"
+#include "view/memory_budget.h"
+#include "child_process.h"
 #include "unprivileged_child.h"
 #include "view_fixture.h"
 
+#include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -220,6 +225,89 @@ TEST_F(ViewTest, FailedLoadChangesNothing)
         EXPECT_EQ(comparison.shared_top_row, 1);
         EXPECT_EQ(comparison.top_row, 1);
     }
+}
+
+TEST_F(ViewTest, RefusedLoadsSayWhyAndChangeNothing)
+{
+    // Given a file that needs more memory than the load may have, one of more lines
+    // than the limit, and a cancelled reading, we should see the first two reported
+    // with the path and the sizes, the third not at all, and nothing changed.
+    set_lines(file1, { "a", "b" }, "one");
+    set_lines(file2, { "a", "c" }, "two");
+    set_tables_from_output("2c2\n< b\n---\n> c\n");
+    comparison.top_row = comparison.shared_top_row = 1;
+    // A million bytes need 1.06 MB with the line index the load reserves.
+    std::string big = dir.write("big", std::string(999999, 'x') + "\n");
+    std::string four = dir.write("four", "a\nb\nc\nd\n");
+    MemoryBudget small(100000);
+    std::atomic<bool> cancelled { true };
+    struct Case {
+        const char* id;
+        std::string path;
+        ReadControl control;
+        LoadResult result;
+        std::vector<std::string> alerts;
+    };
+    const Case cases[] = {
+        { "9.1 too large", big, { .budget = &small }, LoadResult::Failed,
+            { "Not enough memory to load the file\n" + big + ": needs at least 1.1 MB of memory, and 100 kB can be had" } },
+        { "9.2 endless", "/dev/zero", { .budget = &small }, LoadResult::Failed,
+            { "Not enough memory to load the file\n/dev/zero: needs more than the 100 kB of memory that can be had" } },
+        { "3.1 too many lines", four, { .line_limit = 3 }, LoadResult::Failed,
+            { "File too long to load\n" + four + ": more than 3 lines" } },
+        { "9.3 cancelled", big, { .cancel_request = &cancelled }, LoadResult::Cancelled, {} },
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.id);
+        alerts.clear();
+        EXPECT_EQ(install_file(comparison, Pane::Left, row.path, read_text_file(row.path, row.control)), row.result);
+        EXPECT_EQ(alerts.texts(), row.alerts);
+        EXPECT_EQ(file1.path, "one");
+        EXPECT_EQ(file1.line_count, 2);
+        EXPECT_TRUE(file1.own_lines && file2.fillers);
+        EXPECT_EQ(comparison.top_row, 1);
+    }
+}
+
+TEST(MemoryBudget, TheAddressSpaceLimitBoundsALoad)
+{
+    // Given an address-space limit 200 MB above what the process uses, a load may
+    // take at most what that leaves beside the headroom.
+    std::optional<std::string> verdict = run_in_child(
+        [] {
+            ByteCount used = 0;
+            std::ifstream status("/proc/self/status");
+            for (std::string line; std::getline(status, line);)
+                if (line.rfind("VmSize:", 0) == 0)
+                    used = std::stoll(line.substr(7)) << 10;
+            const ByteCount room = ByteCount(200) << 20;
+            struct rlimit limit { rlim_t(used + room), rlim_t(used + room) };
+            if (used == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+                return std::string("no limit");
+            ByteCount bound = measure_memory_bound();
+            bool within = bound > room - MEMORY_HEADROOM - (ByteCount(16) << 20) && bound <= room - MEMORY_HEADROOM;
+            return within ? std::string("within") : "bound " + std::to_string(bound);
+        },
+        "/dev/null", false);
+    EXPECT_EQ(verdict, "within");
+}
+
+TEST(MemoryBudget, SizesReadAsAPersonWrites)
+{
+    const std::pair<ByteCount, const char*> cases[] = {
+        { 0, "0 bytes" },
+        { 1, "1 byte" },
+        { 999, "999 bytes" },
+        { 1000, "1.0 kB" },
+        { 12345, "12 kB" },
+        { 999499, "999 kB" },
+        { 999500, "1.0 MB" },
+        { 1200000000, "1.2 GB" },
+        { 340000000, "340 MB" },
+        { 9960000000, "10 GB" },
+    };
+    for (auto [bytes, text] : cases)
+        EXPECT_EQ(byte_size_text(bytes), text) << bytes;
 }
 
 TEST_F(ViewTest, UnreadableFileIsReported)

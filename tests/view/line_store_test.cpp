@@ -6,14 +6,19 @@
 
 #include "view/file_record.h"
 #include "view/line_store_internal.h"
+#include "view/memory_budget.h"
 #include "view/text_columns.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -314,4 +319,162 @@ TEST_F(LineStoreFiles, FailuresSayWhy)
     EXPECT_EQ(read_text_file(dir.at("missing")).error, ENOENT);
     EXPECT_EQ(read_text_file(dir.at("folder")).error, EISDIR);
     EXPECT_FALSE(read_text_file(dir.at("missing")).lines);
+}
+
+namespace {
+
+// A reading on a thread of its own, for inputs that make it wait.
+struct ReadingThread {
+    explicit ReadingThread(std::string path, ReadControl control = {})
+        : thread([this, path = std::move(path), control] {
+            FileReading got = read_text_file(path, control);
+            std::lock_guard lock(mutex);
+            reading = std::move(got);
+            done = true;
+            changed.notify_all();
+        })
+    {
+    }
+    ~ReadingThread() { thread.join(); }
+    /// Whether the reading ended within the time.
+    bool ended_within(std::chrono::milliseconds time)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, time, [&] { return done; });
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    FileReading reading;
+    std::thread thread;
+};
+
+// Opens the FIFO for writing (so that a reader waiting in open() goes on), writes
+// bytes and closes it.
+void write_fifo(const std::string& path, const std::string& bytes)
+{
+    int out = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(out, 0);
+    EXPECT_EQ(::write(out, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(out);
+}
+
+} // namespace
+
+TEST_F(LineStoreFiles, AFifoWaitsForItsWriterAndACancelEndsTheWait)
+{
+    // Given a FIFO that no one writes yet, the reading should wait for the writer's
+    // bytes (not take the missing writer for an empty file), and a cancel should end
+    // the wait; the reading must not wait in open(), where no cancel reaches it.
+    std::string path = dir.at("fifo");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::atomic<bool> cancel { false };
+    {
+        ReadingThread waiting(path, { .cancel_request = &cancel });
+        EXPECT_FALSE(waiting.ended_within(std::chrono::milliseconds(100)));
+        cancel = true;
+        bool ended = waiting.ended_within(std::chrono::seconds(5));
+        EXPECT_TRUE(ended) << "the cancel did not reach the waiting reading";
+        if (!ended)
+            write_fifo(path, ""); // lets a reading held in open() go on
+        EXPECT_FALSE(waiting.reading.lines);
+        EXPECT_EQ(waiting.reading.refusal, ReadRefusal::Cancelled);
+    }
+    // A writer that comes late is read whole; one that comes and goes without a
+    // byte gives an empty file.
+    for (std::string bytes : { "a\nb\n", "" }) {
+        SCOPED_TRACE(bytes);
+        cancel = false;
+        ReadingThread waiting(path, { .cancel_request = &cancel });
+        EXPECT_FALSE(waiting.ended_within(std::chrono::milliseconds(50)));
+        write_fifo(path, bytes);
+        ASSERT_TRUE(waiting.ended_within(std::chrono::seconds(5)));
+        ASSERT_TRUE(waiting.reading.lines);
+        EXPECT_EQ(waiting.reading.lines->line_count(), bytes.empty() ? 0 : 2);
+    }
+}
+
+TEST_F(LineStoreFiles, ACancelStopsAnEndlessInput)
+{
+    std::atomic<bool> cancel { false };
+    std::atomic<ByteCount> read { 0 };
+    MemoryBudget budget(ByteCount(1) << 40);
+    ReadingThread endless("/dev/zero", { .cancel_request = &cancel, .bytes_read = &read, .budget = &budget });
+    while (read.load() < (8 << 20))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    cancel = true;
+    ASSERT_TRUE(endless.ended_within(std::chrono::seconds(10)));
+    EXPECT_EQ(endless.reading.refusal, ReadRefusal::Cancelled);
+}
+
+TEST_F(LineStoreFiles, AFileThatWouldNotFitIsRefused)
+{
+    // Given budgets smaller than what a file needs, we should see the reading refused
+    // and told how much it needed: a regular file before a byte is read, an endless
+    // input once it has filled the budget; loads side by side share one budget.
+    std::string big = write("big", std::string(1 << 20, 'x') + "\n");
+    {
+        MemoryBudget budget(100 << 10);
+        std::atomic<ByteCount> read { 0 };
+        FileReading reading = read_text_file(big, { .bytes_read = &read, .budget = &budget });
+        EXPECT_FALSE(reading.lines);
+        EXPECT_EQ(reading.refusal, ReadRefusal::TooLarge);
+        EXPECT_GT(reading.needed, 1 << 20);
+        EXPECT_EQ(reading.limit, 100 << 10);
+        EXPECT_EQ(read.load(), 0);
+    }
+    {
+        MemoryBudget budget(4 << 20);
+        std::atomic<ByteCount> read { 0 };
+        FileReading reading = read_text_file("/dev/zero", { .bytes_read = &read, .budget = &budget });
+        EXPECT_EQ(reading.refusal, ReadRefusal::TooLarge);
+        EXPECT_EQ(reading.needed, 0) << "not known";
+        EXPECT_EQ(reading.limit, 4 << 20);
+        EXPECT_GT(read.load(), 3 << 20);
+        EXPECT_LE(read.load(), 4 << 20);
+    }
+    {
+        MemoryBudget budget(2 << 20);
+        EXPECT_TRUE(read_text_file(big, { .budget = &budget }).lines);
+        FileReading second = read_text_file(big, { .budget = &budget });
+        EXPECT_EQ(second.refusal, ReadRefusal::TooLarge);
+        EXPECT_LT(second.limit, 1 << 20);
+    }
+}
+
+TEST_F(LineStoreFiles, AFileOfMoreLinesThanTheLimitIsRefused)
+{
+    // Given a limit of 3 lines, the fourth line, with or without its line feed, is
+    // one too many, read whole at once, in halves, or from a pipe.
+    struct Case {
+        const char* id;
+        std::string bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        { "3.1 three lines", "a\nb\nc\n", true },
+        { "3.2 the third without a line feed", "a\nb\nc", true },
+        { "3.3 a fourth without a line feed", "a\nb\nc\nd", false },
+        { "3.4 a fourth, empty", "a\nb\nc\n\n", false },
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.id);
+        std::string path = write("lines", row.bytes);
+        for (ByteCount halves_from : { ByteCount(0), READ_IN_HALVES_FROM }) {
+            FileReading reading = read_text_file(path, halves_from, { .line_limit = 3 });
+            EXPECT_EQ(bool(reading.lines), row.loads);
+            if (row.loads)
+                continue;
+            EXPECT_EQ(reading.refusal, ReadRefusal::TooManyLines);
+            EXPECT_EQ(reading.limit, 3);
+        }
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        ASSERT_EQ(::write(ends[1], row.bytes.data(), row.bytes.size()), static_cast<ssize_t>(row.bytes.size()));
+        ::close(ends[1]);
+        FileReading piped = read_text_file("/dev/fd/" + std::to_string(ends[0]), { .line_limit = 3 });
+        ::close(ends[0]);
+        EXPECT_EQ(bool(piped.lines), row.loads);
+    }
 }

@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: MIT
+// Loading File 1 and File 2 on worker threads.
+//
+// Invariants:
+//  (1) Only the window's thread touches the comparison; a load's worker only posts
+//      WM_LOAD_ENDED, through the platform's one call made for other threads.
+//  (2) state.load.runs[i] is set from the start of File i+1's load until its
+//      WM_LOAD_ENDED has been handled, so one load at most runs for a pane, and
+//      its end is handled once; a stale notice finds nothing finished to handle.
+//  (3) A cancelled load leaves the comparison, the bar, the panes and the caption
+//      as they were, and drops the waiting Diff.
+//  (4) A file is installed once it has been read, but a failure of File 2 is
+//      reported only after File 1's load has ended, so that the reports come in
+//      file order, as when both were read on the window's thread.
+#include "shell/load_command.h"
+
+#include "shell/diff_command.h"
+#include "shell/pane.h"
+#include "shell/resources.h"
+#include "shell/scrolling.h"
+#include "shell/window_caption.h"
+
+#include "platform/window.h"
+#include "view/text_columns.h"
+
+#include <utility>
+
+namespace shell {
+
+using namespace platform;
+
+namespace {
+
+constexpr UINT TICK_MS = 100; // how often the caption follows the loads
+
+view::Pane pane_of(std::size_t index) { return index == 0 ? view::Pane::Left : view::Pane::Right; }
+std::size_t index_of(view::Pane pane) { return pane == view::Pane::Left ? 0 : 1; }
+
+// The steps after a file is in its record: its pane's horizontal range, the shared
+// bar's range and position, its title strip and both panes repainted, the caption.
+void show_loaded_file(MainWindowState& state, view::Pane pane)
+{
+    const ShellWindows& windows = state.windows;
+    const view::FileRecord& record = state.comparison.record_of(pane);
+    state.pane_state(pane).max_line_width = view::max_line_width(*record.lines);
+    update_horizontal_range(state, pane);
+    SetScrollRange(windows.shared_bar, SB_CTL, 1, record.line_count, true);
+    SetScrollPos(windows.shared_bar, SB_CTL, 0, true);
+    InvalidateRect(pane == view::Pane::Left ? windows.title1 : windows.title2, nullptr, false);
+    invalidate_rows(windows.pane1, true);
+    invalidate_rows(windows.pane2, true);
+    caption_after_load(state);
+}
+
+// The last running load has ended: the pointer and the caption as before the
+// loads, then the Diff that waited, then a test script's next command.
+void loads_done(MainWindowState& state)
+{
+    LoadState& load = state.load;
+    HWND main = state.windows.main;
+    KillTimer(main, LOAD_TIMER);
+    SetCursor(load.previous_cursor);
+    load.budget.reset();
+    if (!load.base_path.empty())
+        state.comparison.base_path = std::exchange(load.base_path, {});
+    show_caption(state);
+    if (int diff = std::exchange(load.waiting_diff, 0))
+        PostMessage(main, WM_COMMAND, static_cast<WPARAM>(diff), 0);
+    // After the Diff's command: a script waits for its run.
+    if (!state.scripted_commands.empty())
+        post_script_next(state);
+}
+
+} // namespace
+
+bool load_running(const MainWindowState& state)
+{
+    return state.load.runs[0] || state.load.runs[1];
+}
+
+void start_load(MainWindowState& state, view::Pane pane, const std::string& path)
+{
+    // A running Diff compares the file being replaced: its result would describe
+    // other lines.
+    cancel_diff(state);
+    LoadState& load = state.load;
+    bool first = !load_running(state);
+    if (first)
+        load.budget = std::make_shared<view::MemoryBudget>();
+    std::unique_ptr<view::LoadRun>& slot = load.runs[index_of(pane)];
+    slot.reset(); // the pane's running load, cancelled and waited for (2)
+    HWND main = state.windows.main;
+    slot = view::LoadRun::start(path, load.budget, [main] { PostMessageFromAnyThread(main, WM_LOAD_ENDED, 0, 0); });
+    if (!slot) {
+        // No worker (already reported): nothing more runs for this pane.
+        if (!first && !load_running(state))
+            loads_done(state);
+        return;
+    }
+    if (!first)
+        return;
+    load.started = std::chrono::steady_clock::now();
+    // The pointer says a file is coming, though the window still answers.
+    load.previous_cursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    SetTimer(main, LOAD_TIMER, TICK_MS);
+}
+
+void load_as_empty(MainWindowState& state, view::Pane pane, const std::string& path)
+{
+    cancel_diff(state);
+    bool running = load_running(state);
+    state.load.runs[index_of(pane)].reset(); // (2)
+    if (view::install_file(state.comparison, pane, path, view::FileReading { view::LineStore(), 0 })
+        == view::LoadResult::Loaded)
+        show_loaded_file(state, pane);
+    if (running && !load_running(state))
+        loads_done(state);
+}
+
+void cancel_loads(MainWindowState& state)
+{
+    LoadState& load = state.load;
+    bool cancelled = false;
+    for (auto& run : load.runs) {
+        // A file read already, waiting to report its failure, is not cancelled.
+        if (!run || run->cancelled() || run->finished())
+            continue;
+        run->cancel();
+        cancelled = true;
+    }
+    if (!cancelled)
+        return;
+    load.waiting_diff = 0; // (3)
+    load.base_path.clear(); // it belongs to the pair that does not come
+    SetCursor(load.previous_cursor);
+    show_caption(state);
+}
+
+void on_load_ended(MainWindowState& state)
+{
+    if (!load_running(state))
+        return; // (2): a stale notice
+    LoadState& load = state.load;
+    bool earlier_running = false; // (4)
+    for (std::size_t i = 0; i < std::size(load.runs); ++i) {
+        if (!load.runs[i])
+            continue;
+        if (!load.runs[i]->finished() || (earlier_running && !load.runs[i]->read_whole())) {
+            earlier_running = true;
+            continue;
+        }
+        std::unique_ptr<view::LoadRun> ended = std::move(load.runs[i]);
+        if (ended->finish(state.comparison, pane_of(i)) == view::LoadResult::Loaded)
+            show_loaded_file(state, pane_of(i));
+    }
+    if (!load_running(state))
+        loads_done(state);
+}
+
+void on_load_timer(MainWindowState& state)
+{
+    if (!load_running(state)) {
+        KillTimer(state.windows.main, LOAD_TIMER);
+        return;
+    }
+    show_caption(state);
+}
+
+void add_load_facts(const MainWindowState& state, CaptionFacts& facts)
+{
+    const LoadState& load = state.load;
+    if (!load_running(state) || std::chrono::steady_clock::now() - load.started < BUSY_DELAY)
+        return;
+    std::int64_t* bytes[] = { &facts.loading1, &facts.loading2 };
+    for (std::size_t i = 0; i < std::size(load.runs); ++i) {
+        if (load.runs[i] && !load.runs[i]->cancelled() && !load.runs[i]->finished())
+            *bytes[i] = load.runs[i]->bytes_read();
+    }
+}
+
+bool hold_while_loading(MainWindowState& state, int command)
+{
+    if (!load_running(state))
+        return false;
+    switch (command) {
+    case CMD_FILE1:
+    case CMD_FILE2:
+    case CMD_WRITE:
+        return true;
+    case CMD_DIFF:
+    case CMD_FASTER_DIFF:
+        state.load.waiting_diff = command;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void finish_loads(MainWindowState& state)
+{
+    for (auto& run : state.load.runs) {
+        if (run)
+            run->wait();
+    }
+    on_load_ended(state);
+}
+
+void end_loads(MainWindowState& state)
+{
+    for (auto& run : state.load.runs)
+        run.reset(); // cancels and waits for the worker
+    state.load.waiting_diff = 0;
+    state.load.base_path.clear();
+    state.load.budget.reset();
+}
+
+} // namespace shell
