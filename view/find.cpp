@@ -13,15 +13,20 @@
 //      each ended by its line feed (the padding's, for a last line without one).
 //      A line's text is those bytes without their carriage returns, so a region
 //      whose bytes hold one is searched by a regular expression in a copy without
-//      them; a literal (which holds neither byte) is found at the same offsets in
-//      the bytes, except in lines held apart from them, which are candidates
-//      whatever the bytes say.
+//      them; bytes without either (a literal's, (5)) are found at the same offsets
+//      in the bytes as in the texts, except in lines held apart from them, which
+//      are candidates whatever the bytes say.
 //  (3) A region starts where a line starts: ^ and word edges see what they see in
 //      one line, and every match of a line is a match of the region (REG_NEWLINE).
 //      A region's leftmost match therefore lies in the first line holding a match,
 //      or in a line before it.
 //  (4) Lines of a store made from lines (whose text need not be its bytes), and any
 //      line searched alone, are all candidates.
+//  (5) A line without the bytes every match holds (a literal's own; a run of plain
+//      characters an expression needs) holds no match: those bytes are found 16 at
+//      a time, and only the lines holding them are matched. When they stand in more
+//      than one line in DENSE_SHARE of a region, the expression searches the rest of
+//      it: one search of many lines then costs less than matching them one by one.
 #include "view/find.h"
 
 #include "view/find_internal.h"
@@ -37,6 +42,10 @@ namespace view {
 namespace {
 
 constexpr ByteCount NO_LIMIT = std::numeric_limits<ByteCount>::max();
+// (5): an expression matched in one line costs about as much as a search of eight
+// lines at once by the library, so a share of candidates above one line in eight
+// is left to the search.
+constexpr LineNumber DENSE_SHARE = 8;
 
 bool cancel_requested(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
@@ -200,29 +209,62 @@ private:
             }
             return false;
         }
+        if (m_compiled.regular_expression && m_compiled.required.empty())
+            return scan_expression(first, end, visit);
+        return scan_required(first, end, visit);
+    }
+
+    // Candidates by the bytes every match holds (5); the lines held apart from the
+    // bytes are candidates whatever their bytes hold (2).
+    template <typename Visit>
+    bool scan_required(LineNumber first, LineNumber end, Visit& visit)
+    {
         ByteCount region_start = start_of(first);
         std::string_view bytes(m_bytes + region_start, static_cast<std::size_t>(start_of(end) - region_start));
-        if (m_compiled.regular_expression && bytes.find('\r') != std::string_view::npos)
-            return scan_copy(bytes, first, end, visit);
-        // (2): the lines held apart are candidates whatever their bytes hold; a
-        // regular expression meets none in a region without carriage returns.
-        LineNumber apart = m_compiled.regular_expression ? end : m_pane.lines->next_line_held_apart(first);
+        LineNumber apart = m_pane.lines->next_line_held_apart(first);
         std::optional<FoundBytes> hit;
-        bool searched = false; // hit is the leftmost match from a line at or before line
+        bool searched = false; // hit is the leftmost one from a line at or before line
+        LineNumber visited = 0;
         for (LineNumber line = first; line < end;) {
+            // (5): candidates in most lines are matched faster by the expression.
+            if (m_compiled.regular_expression && visited >= m_limits.dense_candidates
+                && visited * DENSE_SHARE > line - first)
+                return scan_expression(line, end, visit);
             ByteCount at = start_of(line) - region_start;
             if (!searched || (hit && hit->first < at)) {
-                hit = m_compiled.leftmost(bytes, at);
+                hit = m_compiled.leftmost_required(bytes, at);
                 searched = true;
             }
             LineNumber hit_line = hit ? line_at(region_start + hit->first, line, end) : end;
             LineNumber next = std::min(hit_line, apart);
             if (next >= end)
                 return false;
+            ++visited;
             if (visit(next))
                 return true;
             if (next == apart)
                 apart = m_pane.lines->next_line_held_apart(next + 1);
+            line = next + 1;
+        }
+        return false;
+    }
+
+    // Candidates by the expression itself, searched in the region's bytes (3), or
+    // in a copy without carriage returns when they hold one (2).
+    template <typename Visit>
+    bool scan_expression(LineNumber first, LineNumber end, Visit& visit)
+    {
+        ByteCount region_start = start_of(first);
+        std::string_view bytes(m_bytes + region_start, static_cast<std::size_t>(start_of(end) - region_start));
+        if (bytes.find('\r') != std::string_view::npos)
+            return scan_copy(bytes, first, end, visit);
+        for (LineNumber line = first; line < end;) {
+            auto hit = m_compiled.leftmost(bytes, start_of(line) - region_start);
+            if (!hit)
+                return false;
+            LineNumber next = line_at(region_start + hit->first, line, end);
+            if (visit(next))
+                return true;
             line = next + 1;
         }
         return false;

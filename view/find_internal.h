@@ -12,10 +12,11 @@ struct FindLimits {
     LineNumber window_rows; // display rows compared across the panes at a time
     ByteCount region_bytes; // bytes of lines searched at once in a loaded file's bytes
     LineNumber region_lines; // lines matched one by one between looks at the cancel request
+    LineNumber dense_candidates; // candidates of an expression's bytes seen before their share counts
 };
 
 /// What find_step uses.
-inline constexpr FindLimits FIND_LIMITS { 1 << 15, 256 << 10, 4096 };
+inline constexpr FindLimits FIND_LIMITS { 1 << 15, 256 << 10, 4096, 16 };
 
 /// find_step with limits instead of FIND_LIMITS.
 FindResult find_step(const FindText& text, const FindPattern& pattern, FindPoint from, Direction direction,

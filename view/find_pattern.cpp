@@ -134,7 +134,127 @@ bool is_char_boundary(std::string_view text, ByteCount offset)
     return start + decode_char(text, start).length == offset;
 }
 
+// Passes the bracket expression that starts at at (its '['); the offset after its
+// ']', or npos when it does not end.
+std::size_t skip_bracket(std::string_view pattern, std::size_t at)
+{
+    std::size_t i = at + 1;
+    if (i < pattern.size() && pattern[i] == '^')
+        ++i;
+    if (i < pattern.size() && pattern[i] == ']')
+        ++i; // a ']' first is one of the listed characters
+    while (i < pattern.size()) {
+        char c = pattern[i];
+        if (c == ']')
+            return i + 1;
+        if (c == '[' && i + 1 < pattern.size() && (pattern[i + 1] == ':' || pattern[i + 1] == '.' || pattern[i + 1] == '=')) {
+            char close[] = { pattern[i + 1], ']', 0 };
+            std::size_t end = pattern.find(close, i + 2);
+            if (end == std::string_view::npos)
+                return std::string_view::npos;
+            i = end + 2;
+            continue;
+        }
+        ++i;
+    }
+    return std::string_view::npos;
+}
+
+// The characters that a backslash makes plain in an extended expression; after
+// any other character it is an operator of the library's (\w, \b, \1, ...).
+bool is_escaped_plain(char c) { return std::string_view(".[]()*+?{}|^$\\").find(c) != std::string_view::npos; }
+
 } // namespace
+
+std::string required_literal(std::string_view pattern)
+{
+    std::string best, run;
+    auto end_run = [&] {
+        if (run.size() > best.size())
+            best = run;
+        run.clear();
+    };
+    for (std::size_t i = 0; i < pattern.size();) {
+        char c = pattern[i];
+        std::size_t atom_end = i + 1;
+        bool plain = false;
+        char plain_char = c;
+        switch (c) {
+        case '|':
+        case ')':
+            return {}; // an alternation at the top, or a ')' read as a character: not sure
+        case '(': {
+            // Passed whole: what a group needs is not looked into.
+            int depth = 0;
+            std::size_t j = i;
+            for (; j < pattern.size(); ++j) {
+                if (pattern[j] == '\\') {
+                    ++j;
+                } else if (pattern[j] == '[') {
+                    j = skip_bracket(pattern, j);
+                    if (j == std::string_view::npos)
+                        return {};
+                    --j;
+                } else if (pattern[j] == '(') {
+                    ++depth;
+                } else if (pattern[j] == ')' && --depth == 0) {
+                    break;
+                }
+            }
+            if (j >= pattern.size())
+                return {};
+            atom_end = j + 1;
+            break;
+        }
+        case '[':
+            atom_end = skip_bracket(pattern, i);
+            if (atom_end == std::string_view::npos)
+                return {};
+            break;
+        case '\\':
+            if (i + 1 >= pattern.size())
+                return {};
+            atom_end = i + 2;
+            plain = is_escaped_plain(pattern[i + 1]);
+            plain_char = pattern[i + 1];
+            break;
+        case '.':
+        case '^':
+        case '$':
+            break;
+        case '*':
+        case '+':
+        case '?':
+        case '{':
+            return {}; // a repeat of nothing, read in some way the library chooses: not sure
+        default:
+            plain = c != '\r' && c != '\n';
+            break;
+        }
+        // A repeat after the atom: with '+' it is still needed once, and the run ends
+        // after it; with '*', '?' or a count it may be missing.
+        std::size_t next = atom_end;
+        char repeat = next < pattern.size() ? pattern[next] : 0;
+        if (repeat == '{') {
+            std::size_t close = pattern.find('}', next);
+            if (close == std::string_view::npos)
+                return {};
+            next = close + 1;
+        } else if (repeat == '*' || repeat == '+' || repeat == '?') {
+            ++next;
+        }
+        // A repeat of a repeat ("a+*") is read as the library chooses: not sure.
+        if (next != atom_end && next < pattern.size() && std::string_view("*+?{").find(pattern[next]) != std::string_view::npos)
+            return {};
+        if (plain && (repeat == '+' || next == atom_end))
+            run += plain_char;
+        if (!plain || next != atom_end)
+            end_run();
+        i = next;
+    }
+    end_run();
+    return best;
+}
 
 bool is_word_edge(std::string_view text, ByteCount offset)
 {
@@ -157,14 +277,18 @@ FindPattern::Compiled::~Compiled()
         ::freelocale(c_locale);
 }
 
+std::optional<FoundBytes> FindPattern::Compiled::leftmost_required(std::string_view text, ByteCount from) const
+{
+    ByteCount at = find_literal(text, from, required, fold_case);
+    if (at < 0)
+        return std::nullopt;
+    return FoundBytes { at, at + static_cast<ByteCount>(required.size()) };
+}
+
 std::optional<FoundBytes> FindPattern::Compiled::leftmost(std::string_view text, ByteCount from) const
 {
-    if (!regular_expression) {
-        ByteCount at = find_literal(text, from, needle, fold_case);
-        if (at < 0)
-            return std::nullopt;
-        return FoundBytes { at, at + static_cast<ByteCount>(needle.size()) };
-    }
+    if (!regular_expression)
+        return leftmost_required(text, from);
     // The matcher takes int offsets (2).
     ByteCount size = std::min<ByteCount>(static_cast<ByteCount>(text.size()), INT_MAX);
     if (from > size)
@@ -181,7 +305,7 @@ std::optional<FoundBytes> FindPattern::Compiled::leftmost(std::string_view text,
 
 bool searchable_across_lines(const FindPattern::Compiled& compiled)
 {
-    return compiled.regular_expression || compiled.needle.find_first_of("\r\n") == std::string::npos;
+    return compiled.regular_expression || compiled.required.find_first_of("\r\n") == std::string::npos;
 }
 
 FindPattern::FindPattern() = default;
@@ -197,12 +321,12 @@ FindPattern::FindPattern(std::string_view text, FindOptions options)
         return; // (1)
     auto compiled = std::make_unique<Compiled>();
     compiled->regular_expression = options.regular_expression;
+    compiled->fold_case = !options.match_case;
+    compiled->required = options.regular_expression ? required_literal(m_text) : m_text;
+    if (compiled->fold_case)
+        std::transform(compiled->required.begin(), compiled->required.end(), compiled->required.begin(),
+            [](char byte) { return static_cast<char>(LOWER[static_cast<unsigned char>(byte)]); });
     if (!options.regular_expression) {
-        compiled->fold_case = !options.match_case;
-        compiled->needle = m_text;
-        if (compiled->fold_case)
-            std::transform(compiled->needle.begin(), compiled->needle.end(), compiled->needle.begin(),
-                [](char byte) { return static_cast<char>(LOWER[static_cast<unsigned char>(byte)]); });
         m_compiled = std::move(compiled);
         return;
     }

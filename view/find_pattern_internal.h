@@ -32,10 +32,17 @@ struct FindPattern::Compiled {
     /// or lie inside one. No match of a literal holds a line feed; a match of a
     /// regular expression can (a bracket expression or \s may match one).
     std::optional<FoundBytes> leftmost(std::string_view text, ByteCount from) const;
+    /// The leftmost place at or after from where the bytes every match holds stand
+    /// in text (the literal itself, or `required` of an expression); none when
+    /// there are no such bytes.
+    std::optional<FoundBytes> leftmost_required(std::string_view text, ByteCount from) const;
 
     bool regular_expression = false;
-    // A literal: its bytes, in lower case when case is folded.
-    std::string needle;
+    // Bytes every match holds, in lower case when case is folded: a literal's own
+    // bytes; for an expression, the longest run of plain characters it needs
+    // wherever it matches (empty when none is sure), never a line feed or carriage
+    // return. A line without them holds no match.
+    std::string required;
     bool fold_case = false;
     // A regular expression: compiled in and run under the C locale, whatever the
     // locale of the process.
@@ -44,8 +51,13 @@ struct FindPattern::Compiled {
     bool regex_compiled = false;
 };
 
-/// Whether a literal needle can be searched in many lines at once: it holds no line
-/// feed and no carriage return, which a line's text never ends on or holds.
+/// Whether a literal can be searched in many lines at once: it holds no line feed
+/// and no carriage return, which a line's text never holds. Always for an expression.
 bool searchable_across_lines(const FindPattern::Compiled& compiled);
+
+/// The longest run of plain characters that every match of the extended regular
+/// expression pattern holds, or empty when it is not sure of one (an alternation at
+/// the top, groups, classes and repeats break runs). Exposed for the tests.
+std::string required_literal(std::string_view pattern);
 
 } // namespace view

@@ -5,6 +5,7 @@
 #include "view/find.h"
 
 #include "view/find_internal.h"
+#include "view/find_pattern_internal.h"
 #include "view/find_run.h"
 #include "view/row_mapping.h"
 #include "view_fixture.h"
@@ -117,6 +118,34 @@ TEST(FindPattern, MatchesInOneLine)
         EXPECT_EQ(pattern.error(), "");
         EXPECT_EQ(pattern.can_match(), !row.pattern.empty());
         EXPECT_EQ(describe(pattern.matches_in_line(row.line)), row.expected);
+    }
+}
+
+TEST(FindPattern, RequiredBytesOfAnExpression)
+{
+    // Only bytes that every match must hold may be searched for first: a line
+    // without them is never matched by the expression itself.
+    const std::pair<const char*, const char*> rows[] = {
+        { "needle_[0-9]+_absent", "needle_" },
+        { "ab+c", "ab" },
+        { "xab*cdef", "cdef" },
+        { "ab?cd", "cd" },
+        { "a{2}bc", "bc" },
+        { "\\.txt$", ".txt" },
+        { "(x|y)name", "name" },
+        { "[]a]bcd", "bcd" },
+        { "[[:alpha:]]+_end", "_end" },
+        { "\\bword\\b", "word" },
+        { "\\w+ing", "ing" },
+        { "cat|dog", "" },
+        { "a)b", "" },
+        { "(ab)*", "" },
+        { "a+*b", "" },
+        { ".*", "" },
+    };
+    for (auto [text, expected] : rows) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(required_literal(text), expected);
     }
 }
 
@@ -339,9 +368,9 @@ TEST_F(ViewTest, FindStepsAgreeWithAPlainSearch)
     // and regions so that a step crosses many of them.
     static const char* const literals[] = { "a", "ab", "b ", "\xC3\xA9", "A_", "\t", "a\xCC\x81", "\xE6\xBC\xA2", "-a" };
     static const char* const expressions[] = { "a+", "^a", "b$", "a|\xC3\xA9", "^$", "[ab]_", "a.b", "b*", "(^| )a",
-        "[[:space:]]", "\\<b" };
+        "[[:space:]]", "\\<b", "ab+", "A_?b", "a\xCC\x81" };
     std::mt19937 random(25);
-    const FindLimits small_limits[] = { { 1, 1, 1 }, { 3, 16, 2 }, { 7, 64, 5 }, FIND_LIMITS };
+    const FindLimits small_limits[] = { { 1, 1, 1, 1 }, { 3, 16, 2, 2 }, { 7, 64, 5, 1 }, FIND_LIMITS };
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
         reset_view();
