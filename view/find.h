@@ -15,6 +15,7 @@
 #include "view/text_columns.h"
 #include "view/window_hooks.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <optional>

@@ -14,7 +14,11 @@ namespace view {
 
 /// One find step. Start, cancel, watch and take it on one thread (the window's).
 /// The worker reads only what the run holds: the text taken from the comparison
-/// and a pattern of its own.
+/// and a pattern of its own. The cancel is seen between regions of a few hundred
+/// kilobytes; the library's matcher cannot be stopped inside one search, which an
+/// expression with nested repeats or back-references can make last seconds on a
+/// long line, so keep a cancelled run until it has finished rather than destroy it
+/// at once: the destructor waits.
 class FindRun {
 public:
     /// Starts find_step on text from from in direction, with pattern compiled again

@@ -4,7 +4,8 @@
 // neither pane (both files read once through, the wrap included) and a match
 // near the end of the right file found from the top, as literals and as regular
 // expressions, with the options; the same pair with CR LF line ends; how soon a
-// cancelled step on a worker ends; and the marks of one painted page of 60 rows,
+// cancelled step on a worker ends; what taking the panes' text for a step costs on
+// the window's thread; and the marks of one painted page of 60 rows,
 // on the pair and on a page whose first row is a 1 MB line.
 //
 //   find_bench [FILE0 FILE1]   (default: generate_pair 4000000 into a temp folder)
@@ -228,6 +229,9 @@ int main(int argc, char** argv)
         return 2;
     std::printf("%d and %d lines, %d differences, %d display rows\n", comparison.file1.line_count,
         comparison.file2.line_count, comparison.difference_count(), view::display_row_count(comparison.file1));
+    std::size_t held = 0;
+    time_step("take both panes' text (FindText::of)", 50, 1,
+        [&] { held += view::FindText::of(comparison).left.fillers->size(); });
     time_steps(comparison, "LF line ends:");
     auto middle = view::display_row_count(comparison.file1) / 2;
     time_page("marks of a page of 60 rows, literal", comparison, middle, "value", {});
