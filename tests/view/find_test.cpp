@@ -363,7 +363,7 @@ using Key = std::tuple<LineNumber, int, ByteCount>; // row, pane, first byte
 
 TEST_F(ViewTest, FindStepsAgreeWithAPlainSearch)
 {
-    // Given random pairs loaded from bytes and random patterns, every step must land
+    // Given random pairs (most loaded from bytes) and random patterns, every step must land
     // on the match a sort of all matches in reading order gives, with small windows
     // and regions so that a step crosses many of them.
     static const char* const literals[] = { "a", "ab", "b ", "\xC3\xA9", "A_", "\t", "a\xCC\x81", "\xE6\xBC\xA2", "-a" };
@@ -376,9 +376,20 @@ TEST_F(ViewTest, FindStepsAgreeWithAPlainSearch)
         reset_view();
         auto shape = random_comparison(random);
         install_comparison(shape);
-        load_bytes(file1, random_bytes(random, file1.line_count));
-        load_bytes(file2, random_bytes(random, file2.line_count));
+        for (auto* record : { &file1, &file2 }) {
+            std::string bytes = random_bytes(random, record->line_count);
+            if (random() % 4 != 0) {
+                load_bytes(*record, bytes);
+                continue;
+            }
+            // A store made from lines is matched line by line, its carriage returns kept.
+            std::vector<std::string> lines;
+            for (std::size_t at = 0, feed; (feed = bytes.find('\n', at)) != std::string::npos; at = feed + 1)
+                lines.push_back(bytes.substr(at, feed - at));
+            set_lines(*record, lines);
+        }
         ASSERT_EQ(file1.line_count, static_cast<LineNumber>(shape.lines1.size()));
+        ASSERT_EQ(file2.line_count, static_cast<LineNumber>(shape.lines2.size()));
         FindOptions options { random() % 2 == 0, random() % 3 == 0, random() % 2 == 0 };
         std::string text = options.regular_expression ? expressions[random() % std::size(expressions)]
                                                       : literals[random() % std::size(literals)];
