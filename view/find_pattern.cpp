@@ -12,6 +12,10 @@
 //      them, so that many lines searched at once match as each line alone would.
 //  (3) A literal is searched by its bytes without the regular expression engine:
 //      16 bytes at a time for its first and last byte, then the bytes between.
+//  (4) A match begins and ends between characters, as decode_char reads the line:
+//      one that the byte-wise matcher begins or ends inside a character (`.`
+//      matches one byte of "é") is widened to the whole characters it touches, so
+//      no character is marked twice nor stepped to twice.
 #include "view/find_pattern.h"
 
 #include "view/char_kinds.h"
@@ -130,6 +134,8 @@ CharKind base_kind_before(std::string_view text, ByteCount offset)
 
 bool is_char_boundary(std::string_view text, ByteCount offset)
 {
+    if (offset <= 0 || offset >= static_cast<ByteCount>(text.size()))
+        return true;
     ByteCount start = previous_char_start(text, offset);
     return start + decode_char(text, start).length == offset;
 }
@@ -365,8 +371,15 @@ void FindPattern::add_matches(std::string_view line, std::vector<MatchSpan>& mat
         if (!found)
             return;
         ByteCount first = found->first, end = found->end;
+        // (4): a match that splits a character is widened to whole characters.
+        if (first < size && !is_char_boundary(line, first))
+            first = previous_char_start(line, first);
+        if (end < size && !is_char_boundary(line, end)) {
+            ByteCount start = previous_char_start(line, end);
+            end = std::max(first, start + decode_char(line, start).length);
+        }
         if (m_options.whole_word && !(is_word_edge(line, first) && is_word_edge(line, end))) {
-            at = first + 1;
+            at = found->first + 1;
             continue;
         }
         matches.push_back({ first, end - first });

@@ -32,7 +32,8 @@ struct MatchSpan {
 /// A compiled find pattern. Matching is by bytes: a regular expression is compiled
 /// in the C locale, so `.` and a bracket expression match one byte (`.` never a
 /// zero byte, as POSIX has it), and case is folded for ASCII letters only, as the
-/// literal search folds it. A regular expression may match empty text (`^$` finds
+/// literal search folds it; a match that begins or ends inside a UTF-8 character is
+/// widened to the whole character. A regular expression may match empty text (`^$` finds
 /// empty lines); a literal always matches its own length. Whole word holds a match
 /// to the word edges of the changes inside lines: it may not begin or end inside a
 /// run of word characters, nor between a character and its zero-width marks.

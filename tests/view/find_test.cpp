@@ -109,6 +109,9 @@ TEST(FindPattern, MatchesInOneLine)
         { "4.9 regex whole word", "fo+", REGEX_WORD, "fooo foox fo", "0+4 10+2" },
         { "4.10 extended syntax", "(ab|cd){2}", REGEX, "abcd abab", "0+4 5+4" },
         { "4.11 word boundary operator", "\\bx", REGEX, "ax x", "3+1" },
+        { "4.12 a byte of a character widens to it", ".", REGEX, "\xC3\xA9" "a", "0+2 2+1" },
+        { "4.13 widened at the end", "caf.", REGEX_WORD, "caf\xC3\xA9 cafe", "0+5 6+4" },
+        { "4.14 widened at the start", ".a", REGEX, "\xC3\xA9" "a", "0+3" },
         { "5.1 empty pattern", "", LITERAL, "abc", "" },
         { "5.2 empty regex", "", REGEX, "abc", "" },
     };
@@ -357,6 +360,15 @@ std::vector<MatchSpan> plain_literal_matches(std::string_view line, std::string_
     return matches;
 }
 
+// Whether offset stands between two characters of text as decode_char reads it.
+bool is_char_edge(std::string_view text, ByteCount offset)
+{
+    if (offset == 0 || offset == static_cast<ByteCount>(text.size()))
+        return true;
+    ByteCount start = previous_char_start(text, offset);
+    return start + decode_char(text, start).length == offset;
+}
+
 using Key = std::tuple<LineNumber, int, ByteCount>; // row, pane, first byte
 
 } // namespace
@@ -404,9 +416,18 @@ TEST_F(ViewTest, FindStepsAgreeWithAPlainSearch)
         for (Pane pane : { Pane::Left, Pane::Right }) {
             auto& record = comparison.record_of(pane);
             for (LineNumber line = 0; line < record.line_count; ++line) {
-                auto spans = pattern.matches_in_line(record.lines->line(line));
+                std::string_view line_text = record.lines->line(line);
+                auto spans = pattern.matches_in_line(line_text);
+                // Matches go up without overlapping, from character edge to edge.
+                ByteCount previous_end = 0;
+                for (auto& span : spans) {
+                    EXPECT_GE(span.offset, previous_end);
+                    previous_end = span.offset + span.length;
+                    EXPECT_TRUE(is_char_edge(line_text, span.offset) && is_char_edge(line_text, previous_end))
+                        << describe(spans);
+                }
                 if (!options.regular_expression) {
-                    EXPECT_EQ(describe(spans), describe(plain_literal_matches(record.lines->line(line), text, options)));
+                    EXPECT_EQ(describe(spans), describe(plain_literal_matches(line_text, text, options)));
                 }
                 for (auto& span : spans)
                     all.push_back({ pane, line, line_to_row(line, record.fillers), span });
