@@ -269,18 +269,17 @@ int main(int argc, char** argv)
     }
 
     shell::StartedProgram program = shell::start_program(application.instance(), nullptr);
+    shell::MainWindowState& state = *program.state;
     int status = 1;
     if (program.main && !line.output && is_folder_comparison(line.paths)) {
         view::FolderOptions options;
         options.exclusions = line.exclusions;
-        shell::MainWindowState& state = shell::main_window_state();
         if (shell::start_folder_comparison(state, line.paths[0], line.paths[1], std::move(options), script))
             status = platform::run_message_loop(program.main, program.accelerators);
         shell::stop_folder_comparison(state);
     } else if (program.main) {
-        shell::load_command_line_files(line.paths, std::nullopt, line.base ? absolute_path(*line.base) : std::string());
+        shell::load_command_line_files(state, line.paths, std::nullopt, line.base ? absolute_path(*line.base) : std::string());
         if (line.output) {
-            shell::MainWindowState& state = shell::main_window_state();
             state.write_target.path = absolute_path(*line.output);
             state.write_target.keeps_line_ends = true;
             state.write_target.needs_comparison = true;
@@ -289,7 +288,6 @@ int main(int argc, char** argv)
         }
         // Posted one at a time: a Diff's engine runs on a thread of its own, and the
         // next command waits until its tables are in.
-        auto& state = shell::main_window_state();
         state.scripted_commands.assign(script.begin(), script.end());
         shell::post_script_next(state);
         status = platform::run_message_loop(program.main, program.accelerators);
@@ -303,16 +301,16 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "duoscan: message box: %s\n", call.text.c_str());
     }
     if (program.main) {
-        for (const std::string& caption : shell::main_window_state().reported_captions)
+        for (const std::string& caption : state.reported_captions)
             std::fprintf(stderr, "duoscan: caption: %s\n", caption.c_str());
     }
-    if (script_text && program.main && shell::main_window_state().folders) {
-        const shell::FolderListState& list = *shell::main_window_state().folders;
+    if (script_text && program.main && state.folders) {
+        const shell::FolderListState& list = *state.folders;
         for (std::size_t i = 0; i < list.rows.size(); ++i)
             std::fprintf(stderr, "duoscan: folder row: %s: %s\n", list.rows[i].path.c_str(),
                 shell::row_state_words(list.rows[i], list.written[i]).c_str());
     }
     if (line.output)
-        return program.main && shell::main_window_state().write_target.written ? 0 : 1;
+        return program.main && state.write_target.written ? 0 : 1;
     return status;
 }

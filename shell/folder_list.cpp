@@ -273,7 +273,7 @@ void open_row(MainWindowState& state, std::int32_t index)
     SetScrollPos(state.windows.pane1_bar, SB_CTL, 0, true);
     SetScrollPos(state.windows.pane2_bar, SB_CTL, 0, true);
     show_pair(state, true);
-    load_command_line_files({ left, right }, empty_side);
+    load_command_line_files(state, { left, right }, empty_side);
 }
 
 void step_to_differing(MainWindowState& state, int command)
@@ -527,7 +527,7 @@ bool start_folder_comparison(MainWindowState& state, const std::string& left, co
     Rect client;
     GetClientRect(state.windows.main, &client);
     HWND window = CreateWindow("FolderList", "folders", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, client.width(),
-        client.height(), state.windows.main, 0, state.windows.instance, nullptr);
+        client.height(), state.windows.main, 0, state.windows.instance, &state);
     if (!window) {
         state.folders.reset();
         return false;
@@ -637,7 +637,7 @@ void layout_folder_list(MainWindowState& state, int cx, int cy)
 
 LRESULT FOLDERLISTPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    MainWindowState& state = main_window_state();
+    MainWindowState& state = procedure_state(hwnd, message, lparam);
     if (!state.folders)
         return DefWindowProc(hwnd, message, wparam, lparam);
     FolderListState& list = *state.folders;

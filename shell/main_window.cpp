@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -128,10 +129,10 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
         return 0;
     switch (LOWORD(wparam)) {
     case CMD_FILE1:
-        choose_and_load_file(state.file1_dialog, CMD_FILE1);
+        choose_and_load_file(state, state.file1_dialog, CMD_FILE1);
         break;
     case CMD_FILE2:
-        choose_and_load_file(state.file2_dialog, CMD_FILE2);
+        choose_and_load_file(state, state.file2_dialog, CMD_FILE2);
         break;
     case CMD_DIFF:
         start_diff(state);
@@ -212,7 +213,7 @@ LRESULT on_key_down(MainWindowState& state, WPARAM wparam, LPARAM lparam)
 LRESULT on_size(MainWindowState& state, LPARAM lparam)
 {
     auto size = static_cast<std::uint64_t>(lparam);
-    layout_children(LOWORD(size), HIWORD(size));
+    layout_children(state, LOWORD(size), HIWORD(size));
     layout_folder_list(state, LOWORD(size), HIWORD(size));
     return 0;
 }
@@ -286,7 +287,8 @@ bool register_classes(HINSTANCE instance)
 
 StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
 {
-    MainWindowState& state = make_main_window_state();
+    auto owned = std::make_unique<MainWindowState>();
+    MainWindowState& state = *owned;
     ShellWindows& windows = state.windows;
     windows.instance = instance;
     register_resources();
@@ -296,9 +298,9 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
     HACCEL accelerators = LoadAccelerators(instance, "KORVA_ACC");
 
     HWND main = CreateWindow("DUOSCAN", "Duoscan v1.2", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
-        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, 0, instance, nullptr);
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, 0, instance, &state);
     if (!main)
-        return {};
+        return { nullptr, accelerators, std::move(owned) };
     windows.main = main;
     // The options on at start: Changes in lines and Keep line ends.
     for (auto [command, flag] : { std::pair { CMD_LINE_CHANGES, state.line_changes_on },
@@ -316,18 +318,19 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
     };
     // The panes store their own handles while they are created (their size
     // message arrives before CreateWindow returns).
-    create("DiffEdit", "edit1", child | WS_CLIPCHILDREN, layout.pane1, &windows.pane1);
-    create("DiffEdit", "edit2", child | WS_CLIPCHILDREN, layout.pane2, &windows.pane2);
+    PaneCreation pane1 { &state, &windows.pane1 };
+    PaneCreation pane2 { &state, &windows.pane2 };
+    create("DiffEdit", "edit1", child | WS_CLIPCHILDREN, layout.pane1, &pane1);
+    create("DiffEdit", "edit2", child | WS_CLIPCHILDREN, layout.pane2, &pane2);
     windows.shared_bar = create("scrollbar", "", child | SBS_VERT, layout.shared_bar, nullptr);
-    windows.title1 = create("DiffTitle", "Title1", child, layout.title1, nullptr);
-    windows.title2 = create("DiffTitle", "Title2", child, layout.title2, nullptr);
-    return { main, accelerators };
+    windows.title1 = create("DiffTitle", "Title1", child, layout.title1, &state);
+    windows.title2 = create("DiffTitle", "Title2", child, layout.title2, &state);
+    return { main, accelerators, std::move(owned) };
 }
 
-void load_command_line_files(const std::vector<std::string>& paths, std::optional<view::Pane> empty_side,
-    const std::string& base_path)
+void load_command_line_files(MainWindowState& state, const std::vector<std::string>& paths,
+    std::optional<view::Pane> empty_side, const std::string& base_path)
 {
-    MainWindowState& state = main_window_state();
     std::size_t count = std::min<std::size_t>(paths.size(), 2);
     for (std::size_t i = 0; i < count; ++i) {
         OpenFileName& dialog = i == 0 ? state.file1_dialog : state.file2_dialog;
@@ -363,18 +366,18 @@ int win_main(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     StartedProgram program = start_program(instance, previous);
     if (!program.main)
         return 1;
-    load_command_line_files(paths);
+    load_command_line_files(*program.state, paths);
     int code = run_message_loop(program.main, program.accelerators);
     // Quit leaves the window standing: a Diff's engine and the loads must still
     // stop before the window system goes.
-    end_diff(main_window_state());
-    end_loads(main_window_state());
+    end_diff(*program.state);
+    end_loads(*program.state);
     return code;
 }
 
-void layout_children(std::uint16_t cx, std::uint16_t cy)
+void layout_children(const MainWindowState& state, std::uint16_t cx, std::uint16_t cy)
 {
-    const ShellWindows& windows = main_window_state().windows;
+    const ShellWindows& windows = state.windows;
     if (!windows.shared_bar || !windows.pane1 || !windows.pane2 || !windows.title1 || !windows.title2)
         return;
     ChildLayout layout = resize_layout(cx, cy, GetSystemMetrics(SM_CXVSCROLL));
@@ -388,16 +391,16 @@ void layout_children(std::uint16_t cx, std::uint16_t cy)
     move(windows.title2, layout.title2, false);
 }
 
-void choose_and_load_file(OpenFileName& dialog, int command)
+void choose_and_load_file(MainWindowState& state, OpenFileName& dialog, int command)
 {
     if (!GetOpenFileName(&dialog))
         return;
-    load_chosen_file(main_window_state(), dialog, command);
+    load_chosen_file(state, dialog, command);
 }
 
 LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    MainWindowState& state = main_window_state();
+    MainWindowState& state = procedure_state(hwnd, message, lparam);
     switch (message) {
     case WM_CREATE: prepare_dialogs(state); return 0;
     case WM_DESTROY: return on_destroy(state);

@@ -55,7 +55,7 @@ FontMetrics read_font_metrics(HWND hwnd)
     return { metrics.ave_char_width, metrics.height + metrics.external_leading };
 }
 
-LRESULT on_create(MainWindowState& state, HWND hwnd, const CreateStruct* creation)
+LRESULT on_create(MainWindowState& state, HWND hwnd, const PaneCreation& creation, const CreateStruct* window)
 {
     FontMetrics font = read_font_metrics(hwnd);
     ShellBrushes& brushes = state.brushes;
@@ -66,8 +66,8 @@ LRESULT on_create(MainWindowState& state, HWND hwnd, const CreateStruct* creatio
         brushes.background = ColorIndexBrush(COLOR_WINDOW + 1);
         brushes.line_change = CreateSolidBrush(LINE_CHANGE_COLOUR);
     }
-    assert(creation->create_params && "a pane is created with its handle variable");
-    *static_cast<HWND*>(creation->create_params) = hwnd;
+    assert(creation.handle && "a pane is created with its handle variable");
+    *creation.handle = hwnd;
 
     Rect client;
     GetClientRect(hwnd, &client);
@@ -77,11 +77,11 @@ LRESULT on_create(MainWindowState& state, HWND hwnd, const CreateStruct* creatio
     // fresh since start_program, so nothing of the view is set here. visible_rows
     // comes with the first resize.
     PaneState& pane = state.pane_state(pane_of(state, hwnd));
-    pane.client_width = creation->width;
-    pane.client_height = creation->height - bar_height;
+    pane.client_width = window->width;
+    pane.client_height = window->height - bar_height;
     pane.char_width = font.char_width;
     pane.row_height = font.row_height;
-    pane.visible_columns = font.char_width > 0 ? creation->width / font.char_width : 0;
+    pane.visible_columns = font.char_width > 0 ? window->width / font.char_width : 0;
     pane.first_column = 0;
     state.shared_visible_rows = state.pane1.visible_rows;
 
@@ -283,7 +283,10 @@ void invalidate_rows(HWND pane, bool erase)
     InvalidateRect(pane, &rows, erase);
 }
 
-const PanePaintCounts& pane_paint_counts(view::Pane pane) { return main_window_state().pane_state(pane).paint_counts; }
+const PanePaintCounts& pane_paint_counts(const MainWindowState& state, view::Pane pane)
+{
+    return state.pane_state(pane).paint_counts;
+}
 
 bool run_difference_command(MainWindowState& state, int command)
 {
@@ -326,11 +329,23 @@ bool run_difference_command(MainWindowState& state, int command)
     }
 }
 
+namespace {
+
+// The pane's creation data, which name its main window's state.
+const PaneCreation& pane_creation(LPARAM lparam)
+{
+    return *static_cast<const PaneCreation*>(create_struct_from(lparam)->create_params);
+}
+
+} // namespace
+
 LRESULT EDITWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    MainWindowState& state = main_window_state();
+    if (message == WM_CREATE)
+        attach_state(hwnd, *pane_creation(lparam).state);
+    MainWindowState& state = state_of(hwnd);
     switch (message) {
-    case WM_CREATE: return on_create(state, hwnd, create_struct_from(lparam));
+    case WM_CREATE: return on_create(state, hwnd, pane_creation(lparam), create_struct_from(lparam));
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_SIZE: return on_size(state, hwnd, LOWORD(static_cast<std::uint64_t>(lparam)), HIWORD(static_cast<std::uint64_t>(lparam)));
     case WM_PAINT: return on_paint(state, hwnd, message, wparam, lparam);

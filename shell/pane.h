@@ -14,6 +14,15 @@
 
 namespace shell {
 
+/// The creation data of a pane: the state of its main window, which the pane
+/// attaches to itself, and the handle variable in state->windows where the pane
+/// stores its own handle while it is made (its size message comes before
+/// CreateWindow returns).
+struct PaneCreation {
+    MainWindowState* state = nullptr;
+    platform::HWND* handle = nullptr; // &state->windows.pane1 or &state->windows.pane2
+};
+
 /// Draws client row r (0-based from the pane's top) of pane in state: a filler row
 /// of difference k when line is -1 (fill only, yellow or picked cyan), otherwise
 /// file line line (0-based) over the green or cyan fill of difference k, or over
@@ -38,7 +47,7 @@ platform::Rect text_area(platform::HWND pane);
 /// unchanged).
 void invalidate_rows(platform::HWND pane, bool erase);
 
-/// What pane of the main window has painted since it was made.
-const PanePaintCounts& pane_paint_counts(view::Pane pane);
+/// What pane of state's main window has painted since it was made.
+const PanePaintCounts& pane_paint_counts(const MainWindowState& state, view::Pane pane);
 
 } // namespace shell

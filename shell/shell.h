@@ -11,6 +11,7 @@
 #include "platform/types.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,17 +30,19 @@ bool register_classes(platform::HINSTANCE instance);
 /// "Warning" with the exclamation icon for ALERT_WARNING.
 void install_alert_box();
 
-/// What start_program made.
+/// What start_program made. The state outlives every window that points to it: it
+/// destroys its main window when it goes first.
 struct StartedProgram {
     platform::HWND main = nullptr; // the main window; null when it could not be made
     platform::HACCEL accelerators = nullptr; // KORVA_ACC
+    std::unique_ptr<MainWindowState> state; // the main window's; never null
 };
 
-/// Start-up up to the message loop: makes a fresh main-window state (its comparison
-/// attached to the window), registers the resources, the classes (unless previous
-/// is given) and the error box, loads KORVA_ACC, creates the main window and its
-/// five children with the start-up geometry. Both files start empty, both options
-/// off.
+/// Start-up up to the message loop: makes a fresh main-window state, registers the
+/// resources, the classes (unless previous is given) and the error box, loads
+/// KORVA_ACC, creates the main window and its five children with the start-up
+/// geometry, each of them pointing to the state. Both files start empty, Line
+/// numbers and Compress spaces off.
 StartedProgram start_program(platform::HINSTANCE instance, platform::HINSTANCE previous);
 
 /// Loads up to two command-line paths as File 1 and File 2, each made absolute and
@@ -49,8 +52,8 @@ StartedProgram start_program(platform::HINSTANCE instance, platform::HINSTANCE p
 /// The others are read at once on workers and shown once read (load_command.h);
 /// finish_loads waits for them. A base_path is the pair's common base
 /// (Comparison::base_path), set once the loads are in.
-void load_command_line_files(const std::vector<std::string>& paths, std::optional<view::Pane> empty_side = std::nullopt,
-    const std::string& base_path = {});
+void load_command_line_files(MainWindowState& state, const std::vector<std::string>& paths,
+    std::optional<view::Pane> empty_side = std::nullopt, const std::string& base_path = {});
 
 /// The whole program: start_program, the command-line files, then the message loop
 /// with the accelerators until the quit message. Returns the quit code (0), or 1
@@ -71,14 +74,14 @@ platform::LRESULT EDITWNDPROC(platform::HWND hwnd, platform::UINT message, platf
 /// The About box's procedure: only the OK button (or Enter) ends it, with result 0.
 platform::LRESULT about_dialog_proc(platform::HWND dialog, platform::UINT message, platform::WPARAM wparam, platform::LPARAM lparam);
 
-/// Moves the five children for a main-window client of cx by cy pixels (resize
-/// formulas); nothing before the children exist.
-void layout_children(std::uint16_t cx, std::uint16_t cy);
+/// Moves the five children of state's main window for a client of cx by cy pixels
+/// (resize formulas); nothing before the children exist.
+void layout_children(const MainWindowState& state, std::uint16_t cx, std::uint16_t cy);
 
 /// File 1 (command 101) or File 2 (102): asks for a file with dialog, remembers its
 /// directory in the record, and starts its load, which shows it once read. Nothing
 /// on cancel; on a failed load (reported when it fails) only the remembered
 /// directory has changed.
-void choose_and_load_file(platform::OpenFileName& dialog, int command);
+void choose_and_load_file(MainWindowState& state, platform::OpenFileName& dialog, int command);
 
 } // namespace shell

@@ -2,8 +2,9 @@
 // The state of the main window: its comparison, the window handles, the geometry of
 // both panes, the Line numbers option, the rows of a page, the three file-dialog
 // records, Write's fixed target and the brushes the panes and title strips share.
-// start_program makes a fresh one for every main window it creates; the window
-// procedures reach it through main_window_state().
+// start_program makes a fresh one for every main window it creates and hands it to
+// its caller; every window of the shell keeps a pointer to it in its data slot,
+// where its procedure finds it.
 #pragma once
 
 #include "shell/caption.h"
@@ -155,9 +156,12 @@ private:
 };
 
 /// Everything one main window owns. Not copied or moved: the comparison's hooks
-/// refer to the windows beside them.
+/// refer to the windows beside them, and the windows point to it.
 struct MainWindowState {
     MainWindowState() { comparison.set_window_hooks(&hooks); }
+    /// Destroys the main window, and its children with it, when it still stands: no
+    /// window outlives the state it points to.
+    ~MainWindowState();
     MainWindowState(const MainWindowState&) = delete;
     MainWindowState& operator=(const MainWindowState&) = delete;
 
@@ -218,11 +222,17 @@ struct MainWindowState {
     std::unique_ptr<FolderListState> folders;
 };
 
-/// The state of the program's main window: the one that start_program made last.
-/// Asserts that start_program has run.
-MainWindowState& main_window_state();
+/// Keeps a pointer to state in the data slot of hwnd, a window of the shell: its
+/// procedure reaches the state there from then on. Each window does so in its
+/// WM_CREATE, the first message it gets, with the state its creation data name.
+void attach_state(platform::HWND hwnd, MainWindowState& state);
 
-/// Replaces the main window's state with a fresh one and returns it (start_program).
-MainWindowState& make_main_window_state();
+/// The state that hwnd's WM_CREATE attached. Asserts that it did.
+MainWindowState& state_of(platform::HWND hwnd);
+
+/// What the procedure of a window created with a MainWindowState* as its creation
+/// data starts with: at WM_CREATE attaches that state to hwnd; returns the state
+/// attached to hwnd.
+MainWindowState& procedure_state(platform::HWND hwnd, platform::UINT message, platform::LPARAM lparam);
 
 } // namespace shell

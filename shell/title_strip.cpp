@@ -53,7 +53,7 @@ LRESULT on_paint(const MainWindowState& state, HWND hwnd, UINT message, WPARAM w
 
 LRESULT TITLEWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    MainWindowState& state = main_window_state();
+    MainWindowState& state = procedure_state(hwnd, message, lparam);
     switch (message) {
     case WM_CREATE: return on_create(state, hwnd, message, wparam, lparam);
     case WM_DESTROY: PostQuitMessage(0); return 0;

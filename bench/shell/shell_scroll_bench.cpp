@@ -80,15 +80,15 @@ int main(int argc, char** argv)
     if (!program.main)
         return 1;
     auto pump = [&] { platform::testing::run_pending(program.main, program.accelerators); };
-    shell::load_command_line_files({ (directory / "left.txt").string(), (directory / "right.txt").string() });
-    shell::finish_loads(shell::main_window_state());
+    shell::load_command_line_files(*program.state, { (directory / "left.txt").string(), (directory / "right.txt").string() });
+    shell::finish_loads(*program.state);
     pump();
     auto command = [&](int id) {
         platform::SendMessage(program.main, platform::WM_COMMAND, static_cast<platform::WPARAM>(id), 0);
         pump();
     };
     command(shell::CMD_DIFF);
-    shell::MainWindowState& state = shell::main_window_state();
+    shell::MainWindowState& state = *program.state;
     while (shell::diff_running(state)) // the engine runs on a thread of its own
         pump();
     const view::FileRecord& file1 = state.comparison.file1;

@@ -338,10 +338,10 @@ TEST_F(BaseRun, TheBaseRunsArePartOfTheDiffAndACancelKeepsEverything)
         }
         EXPECT_TRUE(no_run_on_the_window_thread());
 
-        auto paints = shell::pane_paint_counts(view::Pane::Left).paints;
+        auto paints = shell::pane_paint_counts(shell_state(), view::Pane::Left).paints;
         InvalidateRect(shell_state().windows.pane1, nullptr, true);
         pump_once();
-        EXPECT_GT(shell::pane_paint_counts(view::Pane::Left).paints, paints);
+        EXPECT_GT(shell::pane_paint_counts(shell_state(), view::Pane::Left).paints, paints);
         pump_until([&] { return GetWindowText(main()).find("comparing with the base") != std::string::npos; });
         EXPECT_NE(GetWindowText(main()).find("Esc: cancel"), std::string::npos) << GetWindowText(main());
 

@@ -206,7 +206,7 @@ TEST_F(Loading, TheCommandLinePairShowsEachFileOnceReadAndACancelKeepsTheOneIn)
     std::string pipe = fifo("fifo");
     OpenWatchdog watchdog(pipe);
     std::string two = write_file("two.txt", "a\nb\n");
-    shell::load_command_line_files({ pipe, two });
+    shell::load_command_line_files(shell_state(), { pipe, two });
     pump_until([&] { return comparison().file2.line_count == 2; });
     EXPECT_TRUE(shell::load_running(shell_state()));
     EXPECT_EQ(comparison().file1.line_count, -1);
@@ -227,7 +227,7 @@ TEST_F(Loading, AFailureOfFile2IsReportedAfterFile1IsIn)
     std::string pipe = fifo("fifo");
     FifoWriter writer(pipe, "a\n", "b\n");
     std::string missing = path_in_directory("missing.txt");
-    shell::load_command_line_files({ pipe, missing });
+    shell::load_command_line_files(shell_state(), { pipe, missing });
     pump_until([&] { return caption().find("reading File 1: 2 bytes") != std::string::npos; });
     EXPECT_TRUE(boxes.calls().empty());
     writer.release();

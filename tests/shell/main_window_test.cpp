@@ -243,7 +243,7 @@ TEST_F(MainWindow, CommandLineFilesLoadAsIfChosen)
     std::error_code ignored;
     auto previous = std::filesystem::current_path();
     std::filesystem::current_path(m_directory);
-    shell::load_command_line_files({ "a.txt", "no-such-file.txt" });
+    shell::load_command_line_files(shell_state(), { "a.txt", "no-such-file.txt" });
     std::filesystem::current_path(previous, ignored);
     pump();
     EXPECT_EQ(comparison().file1.path, path_in_directory("a.txt"));
@@ -264,7 +264,7 @@ TEST_F(MainWindow, CommandLineNamesThatLookLikeOptionsAreFiles)
     write_file("-", "a\nc\n");
     auto previous = std::filesystem::current_path();
     std::filesystem::current_path(m_directory);
-    shell::load_command_line_files({ "-w", "-" });
+    shell::load_command_line_files(shell_state(), { "-w", "-" });
     std::filesystem::current_path(previous);
     ModalRecorder recorder;
     key('D', KEY_CONTROL);
@@ -633,6 +633,48 @@ TEST_F(MainWindow, ClosingTheWindowEndsTheLoop)
     auto quit = pump();
     ASSERT_TRUE(quit.has_value());
     EXPECT_EQ(*quit, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Given two main windows at once, we should see each window's commands, panes and
+// title strips act on that window's own files and options: a file chosen in the
+// first shows in its caption, panes and strip only, and Line numbers toggled there
+// checks only its own menu item.
+TEST_F(MainWindow, TwoWindowsKeepTheirOwnState)
+{
+    shell::StartedProgram second = shell::start_program(test_instance(), nullptr);
+    ASSERT_NE(second.main, nullptr);
+    pump();
+    load(1, write_file("left.txt", "abc\ndef\n"));
+
+    // The left pane and the first title strip of a main window, found by place.
+    auto pane1_of = [](HWND window) { return ChildWindowFromPoint(window, Point { 5, 40 }); };
+    auto title1_of = [](HWND window) { return ChildWindowFromPoint(window, Point { 5, 5 }); };
+    EXPECT_NE(GetWindowText(main()).find("left.txt"), std::string::npos) << GetWindowText(main());
+    EXPECT_EQ(GetWindowText(second.main), "Duoscan v1.2");
+    EXPECT_TRUE(row_has_text(pane1_of(main()), 0, WHITE));
+    EXPECT_FALSE(row_has_text(pane1_of(second.main), 0, WHITE));
+    auto strip_has_text = [](HWND strip) {
+        auto image = ptest::grab_window(strip);
+        for (int x = 0; x < image.width; ++x)
+            for (int y = 0; y < image.height; ++y)
+                if (image.colour(x, y) != LIGHT_GREY)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(strip_has_text(title1_of(main())));
+    EXPECT_FALSE(strip_has_text(title1_of(second.main)));
+
+    SendMessage(main(), WM_COMMAND, shell::CMD_LINE_NUMBERS, 0);
+    pump();
+    EXPECT_TRUE(is_checked(menu(), shell::CMD_LINE_NUMBERS));
+    EXPECT_FALSE(is_checked(GetMenu(second.main), shell::CMD_LINE_NUMBERS));
+
+    DestroyWindow(second.main);
+    ptest::run_pending();
 }
 
 } // namespace

@@ -319,10 +319,10 @@ TEST_F(Scrolling, EveryNewOffsetIsShownAlsoWhereTheThumbStays)
 
     // A step that moves nothing still repaints nothing.
     key(VK_HOME);
-    auto paints = shell::pane_paint_counts(view::Pane::Left).paints;
+    auto paints = shell::pane_paint_counts(shell_state(), view::Pane::Left).paints;
     key(VK_HOME);
     key(VK_LEFT);
-    EXPECT_EQ(shell::pane_paint_counts(view::Pane::Left).paints, paints);
+    EXPECT_EQ(shell::pane_paint_counts(shell_state(), view::Pane::Left).paints, paints);
     expect_shown(0);
 }
 
@@ -332,13 +332,13 @@ TEST_F(Scrolling, VerticalStepThatMovesNothingRepaintsNothing)
     // of a scroll, leave every row where it is, so neither pane repaints.
     load_lines(100);
     pump();
-    auto left = shell::pane_paint_counts(view::Pane::Left).paints;
-    auto right = shell::pane_paint_counts(view::Pane::Right).paints;
+    auto left = shell::pane_paint_counts(shell_state(), view::Pane::Left).paints;
+    auto right = shell::pane_paint_counts(shell_state(), view::Pane::Right).paints;
     key(VK_UP);
     SendMessage(main(), WM_VSCROLL, make_scroll_wparam(SB_ENDSCROLL, 0), lparam_from_handle(shell_state().windows.shared_bar));
     pump();
-    EXPECT_EQ(shell::pane_paint_counts(view::Pane::Left).paints, left);
-    EXPECT_EQ(shell::pane_paint_counts(view::Pane::Right).paints, right);
+    EXPECT_EQ(shell::pane_paint_counts(shell_state(), view::Pane::Left).paints, left);
+    EXPECT_EQ(shell::pane_paint_counts(shell_state(), view::Pane::Right).paints, right);
     expect_top_row(0);
     EXPECT_EQ(bar_position(), 1);
 }
@@ -348,9 +348,9 @@ TEST_F(Scrolling, OneLineScrollRepaintsOnlyTheUncoveredBand)
     load_lines(300);
     shell::scroll_vertical(shell_state(), SB_THUMBPOSITION, 10);
     pump();
-    auto before = shell::pane_paint_counts(view::Pane::Left);
+    auto before = shell::pane_paint_counts(shell_state(), view::Pane::Left);
     key(VK_DOWN);
-    auto after = shell::pane_paint_counts(view::Pane::Left);
+    auto after = shell::pane_paint_counts(shell_state(), view::Pane::Left);
     int visible = shell_state().pane1.visible_rows;
     int rh = shell_state().pane1.row_height;
     ASSERT_GT(visible, 20);
@@ -388,8 +388,8 @@ TEST_F(Scrolling, NextRepaintsThePanesRowsButNotTheirBars)
     ASSERT_GT(comparison().shared_top_row, 40) << "Next moved to the first difference";
     Rect client;
     GetClientRect(shell_state().windows.pane1, &client);
-    EXPECT_EQ(shell::pane_paint_counts(view::Pane::Left).last_rect.bottom, client.bottom - GetSystemMetrics(SM_CYHSCROLL));
-    EXPECT_EQ(shell::pane_paint_counts(view::Pane::Right).last_rect.bottom, client.bottom - GetSystemMetrics(SM_CYHSCROLL));
+    EXPECT_EQ(shell::pane_paint_counts(shell_state(), view::Pane::Left).last_rect.bottom, client.bottom - GetSystemMetrics(SM_CYHSCROLL));
+    EXPECT_EQ(shell::pane_paint_counts(shell_state(), view::Pane::Right).last_rect.bottom, client.bottom - GetSystemMetrics(SM_CYHSCROLL));
 
     // What the panes show, bars included, equals a full repaint of both.
     auto shown1 = ptest::grab_window(shell_state().windows.pane1);
@@ -465,7 +465,7 @@ TEST_F(Scrolling, StepsPastTheEndShowWhatAFullRepaintShows)
     };
     // The first pane row (of its row height) where a fresh paint differs from a
     // screen, or -1.
-    auto first_wrong_row = [](const Image& fresh, const Image& shown) {
+    auto first_wrong_row = [this](const Image& fresh, const Image& shown) {
         if (fresh.width != shown.width || fresh.height != shown.height)
             return 0;
         for (int y = 0; y < fresh.height; ++y)

@@ -64,10 +64,6 @@ inline std::vector<std::string> message_boxes(const platform::testing::ModalReco
     return boxes;
 }
 
-/// The state of the main window the fixture started last, and its comparison.
-inline shell::MainWindowState& shell_state() { return shell::main_window_state(); }
-inline view::Comparison& comparison() { return shell_state().comparison; }
-
 /// Fill colours of the panes and what an unfilled pane shows.
 inline constexpr platform::COLORREF GREEN = platform::RGB(0, 255, 0);
 inline constexpr platform::COLORREF YELLOW = platform::RGB(255, 255, 0);
@@ -104,6 +100,10 @@ protected:
         ASSERT_NE(m_program.main, nullptr);
         pump();
     }
+
+    /// The state of the main window the fixture started last, and its comparison.
+    shell::MainWindowState& shell_state() const { return *m_program.state; }
+    view::Comparison& comparison() const { return shell_state().comparison; }
 
     /// A child's rectangle in the main window's client coordinates.
     platform::Rect child_rect(platform::HWND child) const
@@ -154,10 +154,10 @@ protected:
     void expect_window_answers()
     {
         auto top_row = comparison().top_row;
-        auto paints = shell::pane_paint_counts(view::Pane::Left).paints;
+        auto paints = shell::pane_paint_counts(shell_state(), view::Pane::Left).paints;
         platform::InvalidateRect(shell_state().windows.pane1, nullptr, true);
         pump_once();
-        EXPECT_GT(shell::pane_paint_counts(view::Pane::Left).paints, paints) << "no repaint";
+        EXPECT_GT(shell::pane_paint_counts(shell_state(), view::Pane::Left).paints, paints) << "no repaint";
         platform::testing::key_click(m_program.main, platform::VK_NEXT);
         pump_once();
         EXPECT_GT(comparison().top_row, top_row) << "no scrolling";
