@@ -288,8 +288,8 @@ int main(int argc, char** argv)
         }
         // Posted one at a time: a Diff's engine runs on a thread of its own, and the
         // next command waits until its tables are in.
-        state.scripted_commands.assign(script.begin(), script.end());
-        shell::post_script_next(state);
+        state.script.commands.assign(script.begin(), script.end());
+        shell::post_script_next(state.script, program.main);
         status = platform::run_message_loop(program.main, program.accelerators);
         shell::end_diff(state);
         shell::end_loads(state);
@@ -301,7 +301,7 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "duoscan: message box: %s\n", call.text.c_str());
     }
     if (program.main) {
-        for (const std::string& caption : state.reported_captions)
+        for (const std::string& caption : state.script.captions)
             std::fprintf(stderr, "duoscan: caption: %s\n", caption.c_str());
     }
     if (script_text && program.main && state.folders) {

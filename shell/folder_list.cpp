@@ -9,10 +9,9 @@
 #include "shell/folder_list.h"
 
 #include "shell/caption.h"
-#include "shell/diff_command.h"
+#include "shell/load_command.h"
 #include "shell/resources.h"
-#include "shell/shell.h"
-#include "shell/shell_state.h"
+#include "shell/test_script.h"
 
 #include "engine/alert.h"
 #include "platform/gdi.h"
@@ -268,7 +267,7 @@ void open_row(MainWindowState& state, std::int32_t index)
     // The right-hand file is the one written (a working-tree file under git difftool
     // -d), so it keeps its files' line ends, as a merge handed to us does.
     state.write_target = WriteTarget { right, false, true };
-    for (PaneState* pane : { &state.pane1, &state.pane2 })
+    for (PaneState* pane : { &state.panes.pane1, &state.panes.pane2 })
         pane->first_column = 0;
     SetScrollPos(state.windows.pane1_bar, SB_CTL, 0, true);
     SetScrollPos(state.windows.pane2_bar, SB_CTL, 0, true);
@@ -385,9 +384,9 @@ LRESULT on_rows(MainWindowState& state)
     if (list.progress.outcome.kind == view::FolderOutcome::Kind::Failed)
         show_alert("Cannot compare " + list.progress.outcome.path + ": " + list.progress.outcome.reason, ALERT_ERROR);
     // One at a time, as the program's script: a Diff's engine runs on its worker.
-    state.scripted_commands.assign(list.after_scan.begin(), list.after_scan.end());
+    state.script.commands.assign(list.after_scan.begin(), list.after_scan.end());
     list.after_scan.clear();
-    post_script_next(state);
+    post_script_next(state.script, state.windows.main);
     return 0;
 }
 

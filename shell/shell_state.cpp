@@ -5,7 +5,7 @@
 // anywhere else; the caller of start_program owns it.
 #include "shell/shell_state.h"
 
-#include "shell/pane.h"
+#include "shell/pane_area.h"
 
 #include "platform/window.h"
 
@@ -40,7 +40,7 @@ MainWindowState& procedure_state(platform::HWND hwnd, platform::UINT message, pl
 
 void ShellWindowHooks::repaint_pane(view::Pane pane, bool erase)
 {
-    invalidate_rows(pane == view::Pane::Left ? m_windows.pane1 : m_windows.pane2, erase);
+    invalidate_rows(pane == view::Pane::Left ? m_windows.pane1 : m_windows.pane2, erase ? Erase::Background : Erase::None);
 }
 
 void ShellWindowHooks::set_scroll_range(int minimum, int maximum)

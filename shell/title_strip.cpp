@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // TITLEWNDPROC: the strips above the panes show the paths of File 1 and File 2,
 // repainted when a file is loaded; without a path a strip shows its class background.
-#include "shell/shell.h"
+#include "shell/title_strip.h"
+
+#include "shell/brushes.h"
 #include "shell/shell_state.h"
 
 #include "platform/gdi.h"
@@ -33,9 +35,7 @@ LRESULT paint_path(HWND hwnd, HBRUSH brush, const std::string& path)
 
 LRESULT on_create(MainWindowState& state, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    ShellBrushes& brushes = state.brushes;
-    if (!brushes.title)
-        brushes.title = CreateSolidBrush(RGB(192, 192, 192));
+    make_title_brush(state.brushes);
     return DefWindowProc(hwnd, message, wparam, lparam);
 }
 

@@ -132,7 +132,7 @@ TEST_F(Loading, ACancelledLoadKeepsThePreviousComparisonWhileTheWindowAnswers)
     // File 1 whose writer has not come yet, the window should answer, say how much
     // has come, refuse what would disturb the load, and on Escape keep it all.
     load_and_diff(numbered_lines(200, ""), numbered_lines(200, "changed "));
-    click(shell_state().windows.pane1, { 5, 3 * shell_state().pane1.row_height + 2 });
+    click(shell_state().windows.pane1, { 5, 3 * shell_state().panes.pane1.row_height + 2 });
     ASSERT_EQ((*comparison().file1.own_lines)[0].picked, 1);
     key(VK_NEXT);
     auto tables = tables_of(comparison());

@@ -7,6 +7,7 @@
 #include "shell/diff_command.h"
 #include "shell/load_command.h"
 #include "shell/pane.h"
+#include "shell/pane_area.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -210,7 +211,7 @@ protected:
     platform::COLORREF row_fill(platform::HWND pane, int r)
     {
         auto image = platform::testing::grab_window(pane);
-        int rh = shell_state().pane1.row_height;
+        int rh = shell_state().panes.pane1.row_height;
         return image.colour(image.width - 3, r * rh + rh / 2);
     }
 
@@ -218,7 +219,7 @@ protected:
     bool row_is_uniform(platform::HWND pane, int r, platform::COLORREF colour)
     {
         auto image = platform::testing::grab_window(pane);
-        int rh = shell_state().pane1.row_height;
+        int rh = shell_state().panes.pane1.row_height;
         for (int y = r * rh; y < (r + 1) * rh; ++y)
             for (int x = 0; x < image.width; ++x)
                 if (image.colour(x, y) != colour)

@@ -76,7 +76,7 @@ TEST_F(Write, UnresolvedChangeBlocksUntilPicked)
         { -1, 1, " - difference 1 of 3", "2 differences still need a pick" },
         { 0, 4, " - difference 2 of 3", "1 difference still needs a pick" },
     };
-    int rh = shell_state().pane1.row_height;
+    int rh = shell_state().panes.pane1.row_height;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.top_row);
         if (step.clicked_row >= 0)
