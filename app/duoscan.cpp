@@ -41,6 +41,7 @@
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "view/folder_comparison.h"
+#include "view/merged_writer.h"
 #include "view/worker.h"
 
 #include <cstdio>
@@ -281,8 +282,8 @@ int main(int argc, char** argv)
         shell::load_command_line_files(state, line.paths, std::nullopt, line.base ? absolute_path(*line.base) : std::string());
         if (line.output) {
             state.write_target.path = absolute_path(*line.output);
-            state.write_target.keeps_line_ends = true;
-            state.write_target.needs_comparison = true;
+            state.write_target.line_ends = shell::TargetLineEnds::Kept;
+            state.write_target.uncompared = shell::UncomparedWrite::Refused;
             // Waits for the loads.
             platform::PostMessage(program.main, platform::WM_COMMAND, shell::CMD_DIFF, 0);
         }
@@ -308,9 +309,9 @@ int main(int argc, char** argv)
         const shell::FolderListState& list = *state.folders;
         for (std::size_t i = 0; i < list.rows.size(); ++i)
             std::fprintf(stderr, "duoscan: folder row: %s: %s\n", list.rows[i].path.c_str(),
-                shell::row_state_words(list.rows[i], list.written[i]).c_str());
+                shell::row_state_words(list.rows[i], list.marks[i]).c_str());
     }
     if (line.output)
-        return program.main && state.write_target.written ? 0 : 1;
+        return program.main && state.write_target.last_write == view::WriteResult::Written ? 0 : 1;
     return status;
 }

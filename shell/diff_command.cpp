@@ -45,7 +45,7 @@ bool refused_while_diff_runs(int command)
     return command == CMD_DIFF || command == CMD_FILE1 || command == CMD_FILE2 || command == CMD_WRITE;
 }
 
-void start_diff(MainWindowState& state, bool fast)
+void start_diff(MainWindowState& state, DiffSearch search)
 {
     if (diff_running(state))
         return;
@@ -58,6 +58,7 @@ void start_diff(MainWindowState& state, bool fast)
         return;
     }
     HWND main = state.windows.main;
+    bool fast = search == DiffSearch::Faster;
     state.diff.run = view::DiffRun::start(comparison, comparison.file1.path, comparison.file2.path,
         [main] { PostMessageFromAnyThread(main, WM_DIFF_ENDED, 0, 0); }, fast, comparison.base_path,
         view::OperandBytes::Loaded);
@@ -93,7 +94,7 @@ void start_faster_diff(MainWindowState& state)
         KillTimer(state.windows.main, DIFF_TIMER);
         SetCursor(state.diff.previous_cursor);
     }
-    start_diff(state, true);
+    start_diff(state, DiffSearch::Faster);
     show_caption(state); // the exact run's text and offer go at once
 }
 
@@ -105,7 +106,7 @@ void on_diff_ended(MainWindowState& state)
     KillTimer(state.windows.main, DIFF_TIMER);
     view::Comparison& comparison = state.comparison;
     view::RunResult result = run->finish(comparison);
-    bool fast = run->fast();
+    DiffSearch search = run->fast() ? DiffSearch::Faster : DiffSearch::Exact;
     if (result != view::RunResult::Cancelled) {
         if (run->compress_spaces())
             view::realign_blank_lines(comparison);
@@ -117,7 +118,7 @@ void on_diff_ended(MainWindowState& state)
     }
     run.reset(); // the base's temporary directories go with it
     if (result == view::RunResult::Compared)
-        caption_after_diff(state, fast);
+        caption_after_diff(state, search);
     else
         show_caption(state); // (3): without the run's text
     if (!state.script.commands.empty())

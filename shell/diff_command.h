@@ -30,9 +30,8 @@ inline constexpr platform::UINT DIFF_TIMER = 50;
 /// Diff (command 1): starts the run when both files are loaded (an empty one too)
 /// and none is running; without a run only the bar's range is recomputed. The run compares
 /// the bytes loaded into File 1 and File 2 (what the panes show), not the files as
-/// they are on disk now. fast starts the engine's cost-limited search instead of
-/// the exact one.
-void start_diff(MainWindowState& state, bool fast = false);
+/// they are on disk now, with the search given.
+void start_diff(MainWindowState& state, DiffSearch search = DiffSearch::Exact);
 
 /// Faster Diff (command 51, Ctrl+Shift+D): cancels a running exact Diff and starts
 /// the cost-limited one in its place, or starts it when none runs; nothing while a

@@ -22,14 +22,13 @@ inline constexpr platform::UINT WM_FOLDER_ROWS = platform::WM_USER + 60;
 
 /// The words a row shows for its state: "differing", "only in the left folder",
 /// "could not be read (right: Permission denied)" and so on; ", already listed as
-/// PATH" follows for folders reached again, and ", written" when its pair was
-/// written from the panes.
-std::string row_state_words(const view::FolderRow& row, bool written);
+/// PATH" follows for folders reached again, and ", written" for the mark Written.
+std::string row_state_words(const view::FolderRow& row, RowMark mark);
 
 /// The whole text of a row: two blanks per level of depth, the name (with "/" for
 /// a folder on either side), then the state words from column state_column on (or
 /// two blanks after a longer name).
-std::string folder_row_text(const view::FolderRow& row, bool written, std::size_t state_column);
+std::string folder_row_text(const view::FolderRow& row, RowMark mark, std::size_t state_column);
 
 /// The fill colour of a row of state: green as the panes' differences, yellow as
 /// their filler rows for names on one side only (a paler one for the right side),

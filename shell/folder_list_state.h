@@ -16,6 +16,18 @@
 
 namespace shell {
 
+/// What covers the main window's client area while a folder list exists.
+enum class FolderView {
+    List, // the list, over the panes
+    Pair, // the panes with the pair opened from the list, the list hidden behind them
+};
+
+/// What a row tells beyond its state.
+enum class RowMark {
+    None,
+    Written, // its pair was written from the panes
+};
+
 /// What the list has painted since it was made: a test seam.
 struct ListPaintCounts {
     std::int64_t paints = 0; // paint messages
@@ -31,7 +43,7 @@ struct FolderListState {
     bool right_is_folder = false; // likewise for right
     view::FolderOptions options;  // exclusions and -w of every comparison, the refresh included
     std::vector<view::FolderRow> rows; // taken from the scan so far, in list order
-    std::vector<bool> written;         // per row: its pair was written from the panes
+    std::vector<RowMark> marks;        // per row, None until its pair is written
     std::unique_ptr<view::FolderScan> scan; // running or done; reset when the list goes
     view::ScanProgress progress;            // as of the last take
     std::vector<int> after_scan;            // commands posted to the main window once the scan ends
@@ -42,7 +54,7 @@ struct FolderListState {
     std::int32_t open_row = -1; // the row whose pair the panes show, -1 when none has been opened
     std::string notice;         // why row notice_row did not open, for the caption; empty once another row is selected
     std::int32_t notice_row = -1;
-    bool pair_shown = false;    // true while the panes are shown instead of the list
+    FolderView shown = FolderView::List; // the list, or the pair opened from it
     std::int32_t row_height = 0;     // pixels, from the font
     std::int32_t client_width = 0;   // pixels
     std::int32_t client_height = 0;  // pixels

@@ -50,16 +50,16 @@ void write_merged(MainWindowState& state)
 {
     WriteTarget& target = state.write_target;
     if (refuse_unresolved_write(state) || refuse_uncompared_write(state)) {
-        target.written = false;
+        target.last_write = view::WriteResult::NotWritten;
         return;
     }
     const view::Comparison& comparison = state.comparison;
     // A merge handed to us keeps the line ends of the files it came from.
-    bool kept = !target.path.empty() && target.keeps_line_ends;
+    bool kept = !target.path.empty() && target.line_ends == TargetLineEnds::Kept;
     view::MergedLineEnds ends = kept ? view::MergedLineEnds::Kept : state.options.write_line_ends;
     if (!target.path.empty()) {
-        target.written = view::write_merged_file(comparison, target.path, view::Backup::None, ends) == view::WriteResult::Written;
-        if (target.written)
+        target.last_write = view::write_merged_file(comparison, target.path, view::Backup::None, ends);
+        if (target.last_write == view::WriteResult::Written)
             caption_after_write(state, target.path);
         return;
     }

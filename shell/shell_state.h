@@ -21,6 +21,7 @@
 #include "platform/types.h"
 #include "view/comparison.h"
 #include "view/line_changes_cache.h"
+#include "view/merged_writer.h"
 #include "view/window_hooks.h"
 
 #include <memory>
@@ -42,19 +43,31 @@ struct ShellWindows {
     platform::HWND pane2_bar = nullptr; // pane 2's own horizontal bar
 };
 
-/// Write's fixed target, for `duoscan --output MERGED`: when path is set, Write
-/// writes there without asking and without a backup (the caller keeps its own).
+/// The line ends a Write to the fixed target gives the merged file.
+enum class TargetLineEnds {
+    AsOption, // as Keep line ends says
+    Kept, // every line's own, whatever Keep line ends says: a merge handed to us
+          // (--output) and a pair opened from a folder list, whose files' line ends
+          // the repository keeps
+};
+
+/// What a Write to the fixed target does before a Diff of the loaded pair has
+/// finished (not run, failed, cancelled, or a file loaded since).
+enum class UncomparedWrite {
+    Copies, // writes as Write before any Diff does: File 1's text
+    Refused, // writes nothing and says why: a merge handed to us (--output), whose
+             // caller takes a written file for resolved
+};
+
+/// Write's fixed target, for `duoscan --output MERGED` and a pair opened from a
+/// folder list: when path is set, Write writes there without asking and without a
+/// backup (the caller keeps its own).
 struct WriteTarget {
     std::string path; // absolute path of the merged file; empty: Write asks with dialogs.output
-    bool written = false; // whether the last Write wrote path whole; false before any Write
-    // Whether Write keeps every line's line end, as Keep line ends does: true for a
-    // merge handed to us (--output) and a pair opened from a folder list, whose files'
-    // line ends the repository keeps.
-    bool keeps_line_ends = false;
-    // Whether Write writes nothing (and says why) until a Diff of the loaded pair has
-    // finished: true for a merge handed to us (--output), whose caller takes a written
-    // file for resolved; Write before a Diff would copy File 1 there.
-    bool needs_comparison = false;
+    TargetLineEnds line_ends = TargetLineEnds::AsOption;
+    UncomparedWrite uncompared = UncomparedWrite::Copies;
+    // Whether the last Write wrote path whole; NotWritten before any Write.
+    view::WriteResult last_write = view::WriteResult::NotWritten;
 };
 
 /// The view asks the main window for repaints and for the shared bar through these.
