@@ -339,6 +339,7 @@ LRESULT on_paint(FolderListState& list, HWND hwnd)
     draw_line(hdc, Rect { 0, 0, width, row_height }, list.brushes[std::size(ALL_STATES)], status_text(list));
     int first = std::max(1, paint.paint_rect.top / row_height);
     int stop = paint.paint_rect.bottom / row_height + 1;
+    assert(list.marks.size() == list.rows.size() && "(1)");
     for (int r = first; r < stop; ++r) {
         Rect band { 0, r * row_height, width, (r + 1) * row_height };
         std::int64_t index = static_cast<std::int64_t>(list.top) + r - 1;

@@ -26,6 +26,7 @@
 #include "view/text_columns.h"
 
 #include <algorithm>
+#include <cassert>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -47,6 +48,7 @@ void show_loaded_file(MainWindowState& state, view::Pane pane)
 {
     const ShellWindows& windows = state.windows;
     const view::FileRecord& record = state.comparison.record_of(pane);
+    assert(record.lines && "an installed file has its line store");
     state.panes.of(pane).max_line_width = view::max_line_width(*record.lines);
     update_horizontal_range(state, pane);
     SetScrollRange(windows.shared_bar, SB_CTL, 1, record.line_count, true);
@@ -62,6 +64,7 @@ void show_loaded_file(MainWindowState& state, view::Pane pane)
 void loads_done(MainWindowState& state)
 {
     LoadState& load = state.load;
+    assert(!load.running() && "(2): called once the last load has been handled");
     HWND main = state.windows.main;
     KillTimer(main, LOAD_TIMER);
     SetCursor(load.previous_cursor);

@@ -33,6 +33,8 @@ constexpr int HORIZONTAL_BAR_ID = 1;
 
 view::Pane pane_of(const MainWindowState& state, HWND hwnd)
 {
+    // Each pane stores its handle first thing at WM_CREATE, before anything asks.
+    assert((hwnd == state.windows.pane1 || hwnd == state.windows.pane2) && "EDITWNDPROC serves only the two panes");
     return hwnd == state.windows.pane1 ? view::Pane::Left : view::Pane::Right;
 }
 
@@ -229,10 +231,15 @@ void draw_row(HDC hdc, MainWindowState& state, view::Pane pane, int r, view::Lin
     const ShellBrushes& brushes = state.brushes;
     Rect row { 0, r * geometry.row_height, geometry.client_width, (r + 1) * geometry.row_height };
     SetBkMode(hdc, TRANSPARENT);
+    // The row mapping gives a difference only with its tables, and a line of the file.
+    assert((k == -1 || (record.own_lines && record.fillers && k >= 0 && k < record.own_lines->size()))
+        && "a row's difference is a record of the tables");
     if (line == -1) {
+        assert(k != -1 && "a filler row belongs to a difference");
         FillRect(hdc, &row, (*record.fillers)[k].picked ? brushes.picked : brushes.filler);
         return;
     }
+    assert(record.lines && line >= 0 && line < record.line_count && "a drawn line is a line of the file");
     // A common row is filled with the pane's own background, which is what it shows
     // unfilled: smoothed text drawn twice over itself (a band repainted without
     // erasing after a scroll) would otherwise turn bold.

@@ -21,7 +21,9 @@ MainWindowState::~MainWindowState()
 
 void attach_state(platform::HWND hwnd, MainWindowState& state)
 {
-    platform::SetWindowLongPtr(hwnd, platform::GWLP_USERDATA, reinterpret_cast<platform::LONG_PTR>(&state));
+    [[maybe_unused]] platform::LONG_PTR before
+        = platform::SetWindowLongPtr(hwnd, platform::GWLP_USERDATA, reinterpret_cast<platform::LONG_PTR>(&state));
+    assert(before == 0 && "a window serves one state, attached once");
 }
 
 MainWindowState& state_of(platform::HWND hwnd)

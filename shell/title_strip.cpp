@@ -10,6 +10,8 @@
 #include "platform/window.h"
 #include "view/comparison.h"
 
+#include <cassert>
+
 namespace shell {
 
 using namespace platform;
@@ -43,6 +45,8 @@ LRESULT on_create(MainWindowState& state, HWND hwnd, UINT message, WPARAM wparam
 LRESULT on_paint(const MainWindowState& state, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
     const view::Comparison& comparison = state.comparison;
+    // start_program stores both handles before the loop first paints.
+    assert((hwnd == state.windows.title1 || hwnd == state.windows.title2) && "TITLEWNDPROC serves only the two strips");
     const view::FileRecord& record = hwnd == state.windows.title1 ? comparison.file1 : comparison.file2;
     if (record.path.empty())
         return DefWindowProc(hwnd, message, wparam, lparam);
