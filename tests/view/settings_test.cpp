@@ -362,6 +362,12 @@ TEST(SettingsFile, FailedSaveIsOneLineAndKeepsTheOldFile)
         EXPECT_EQ(report.text(), "duoscan: settings file " + path + " not written: Not a directory\n");
         EXPECT_EQ(read_file(dir.at("plain")), "kept\n");
     }
+    {
+        // No home folder known: no place to write to.
+        ReportStream report;
+        EXPECT_FALSE(save_settings("", Settings {}, report.file()));
+        EXPECT_EQ(report.text(), "duoscan: settings not written: no home folder is known (HOME is not set)\n");
+    }
     EXPECT_TRUE(alerts.texts().empty());
 
     // A folder the user may not write to: the old file stays whole.

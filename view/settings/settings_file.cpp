@@ -208,8 +208,8 @@ std::optional<std::int64_t> whole_number(std::string_view value)
     return number;
 }
 
-// A recent pair while its lines are read: each part as found, and the first line
-// that named it.
+// A recent pair while its lines are read: each part as found (an empty path where
+// its line was faulty).
 struct PairLines {
     std::optional<std::string> left;
     std::optional<std::string> right;
@@ -588,7 +588,8 @@ Settings load_settings(const std::string& path, std::FILE* report)
 bool save_settings(const std::string& path, const Settings& settings, std::FILE* report)
 {
     if (path.empty()) {
-        report_write_failure(report, "(none)", "no home folder is known (HOME is not set)");
+        std::fputs("duoscan: settings not written: no home folder is known (HOME is not set)\n", report);
+        std::fflush(report);
         return false;
     }
     if (std::string why = make_folders_above(path); !why.empty()) {
