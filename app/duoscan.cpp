@@ -20,7 +20,7 @@
 // Test-only hook: DUOSCAN_TEST_SCRIPT, when set, holds menu command names separated
 // by blanks or commas (diff, write, quit, next, prev, pick-left, pick-right,
 // unsel-all, changes-in-lines, folder-list, open-pair, next-conflict, prev-conflict,
-// pick-both, keep-line-ends, cancel). They are posted to the main window in order
+// pick-both, keep-line-ends, compare-on-open, cancel). They are posted to the main window in order
 // after start-up (after the Diff of --output; with a folder list, once the list is
 // whole), exactly as the menu posts them, each once the one before has been
 // handled and no Diff or load is running. While a script runs, message
@@ -177,6 +177,7 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "prev-conflict", shell::CMD_PREV_CONFLICT },
         { "pick-both", shell::CMD_PICK_BOTH },
         { "keep-line-ends", shell::CMD_KEEP_LINE_ENDS },
+        { "compare-on-open", shell::CMD_COMPARE_ON_OPEN },
         { "cancel", shell::CMD_CANCEL },
         { "faster-diff", shell::CMD_FASTER_DIFF },
     };
@@ -278,15 +279,14 @@ int main(int argc, char** argv)
             status = platform::run_message_loop(program.main, program.accelerators);
         shell::stop_folder_comparison(state);
     } else if (program.main) {
-        shell::load_command_line_files(line.paths, std::nullopt, line.base ? absolute_path(*line.base) : std::string());
         if (line.output) {
+            // Before the loads: a merge target has its pair compared once it is in.
             shell::MainWindowState& state = shell::main_window_state();
             state.write_target.path = absolute_path(*line.output);
             state.write_target.keeps_line_ends = true;
             state.write_target.needs_comparison = true;
-            // Waits for the loads.
-            platform::PostMessage(program.main, platform::WM_COMMAND, shell::CMD_DIFF, 0);
         }
+        shell::load_command_line_files(line.paths, std::nullopt, line.base ? absolute_path(*line.base) : std::string());
         // Posted one at a time: a Diff's engine runs on a thread of its own, and the
         // next command waits until its tables are in.
         auto& state = shell::main_window_state();

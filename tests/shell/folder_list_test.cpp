@@ -188,8 +188,7 @@ TEST_F(FolderList, OpensPairsAndComesBackToItsPlace)
     EXPECT_TRUE(shown(shell_state().windows.pane1));
     EXPECT_EQ(comparison().file1.path, path_in_directory("left/a.txt"));
     EXPECT_EQ(comparison().file2.path, path_in_directory("right/a.txt"));
-    EXPECT_FALSE(comparison().has_difference_tables()); // as `duoscan FILE1 FILE2` starts
-    key('D', KEY_CONTROL);
+    // Compared at once, as `duoscan FILE1 FILE2` starts with Compare on open.
     ASSERT_TRUE(comparison().has_difference_tables());
     PostMessage(main(), WM_COMMAND, shell::CMD_PICK_LEFT, 0);
     pump();
@@ -242,10 +241,9 @@ TEST_F(FolderList, OneSidedRowsOpenAgainstAnEmptyFile)
     EXPECT_EQ(comparison().file1.line_count, 2);
     EXPECT_EQ(comparison().file2.path, path_in_directory("right/new.txt"));
     EXPECT_EQ(comparison().file2.line_count, 0);
-    EXPECT_EQ(GetWindowText(main()), "Duoscan v1.2 - left/new.txt and right/new.txt");
     EXPECT_FALSE(std::filesystem::exists(path_in_directory("right/new.txt"))) << "opening writes nothing";
     EXPECT_EQ(shell_state().write_target.path, path_in_directory("right/new.txt"));
-    key('D', KEY_CONTROL);
+    // Compared at once (Compare on open).
     ASSERT_TRUE(comparison().has_difference_tables());
     EXPECT_EQ(comparison().file1.own_lines->size(), 1);
     EXPECT_EQ(GetWindowText(main()), "Duoscan v1.2 - left/new.txt and right/new.txt - 1 difference");
