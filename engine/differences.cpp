@@ -62,8 +62,7 @@ constexpr LineIndex SNAKE_LIMIT = 20;
 
 [[noreturn]] void internal_error()
 {
-    report_serious_error("internal error");
-    throw RunAbandoned {};
+    throw RunAbandoned { "internal error" };
 }
 
 struct FreeDeleter {
@@ -279,7 +278,7 @@ static Midpoint find_midpoint(const Search& s, LineIndex x_start, LineIndex x_li
     fd[fmid] = x_start;
     bd[bmid] = x_limit;
     SweepContext sweep { xv, yv, fd, bd, x_start, x_limit, y_start, y_limit };
-    const bool vectors = vector_sweeps_enabled;
+    const bool vectors = vector_sweeps_available() && (!s.run || s.run->vector_sweeps);
 
     for (std::int64_t e = 1;; ++e) {
         bool big_snake = false;

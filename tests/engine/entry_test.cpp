@@ -458,7 +458,7 @@ TEST_F(Entry, ThousandsOfRunsInOneProcess)
         ArgumentVector args(kind.elements);
         AlertRecorder recorder;
         DescriptorRedirect quiet(2, "/dev/null", O_WRONLY);
-        int result = engine::engine_main(args.argc(), args.argv());
+        int result = engine::run_engine(args.argc(), args.argv(), carried()).result;
         if (result != kind.result) {
             ADD_FAILURE() << "run " << i << " gave " << result;
             break;
@@ -489,9 +489,9 @@ TEST_F(Entry, ExhaustedMemoryAbandonsTheRunWithTrouble)
         bool completed = false;
         for (std::int64_t budget = 0; budget < (1 << 22) && !completed; budget += 16) {
             carried().exclusions.clear();
-            carried().allocation_budget = budget;
+            hooks().allocation_budget = budget;
             RunRecord record = run(elements);
-            carried().allocation_budget = -1;
+            hooks().allocation_budget = -1;
             if (record.result == 1) {
                 EXPECT_TRUE(record.alerts.empty());
                 EXPECT_EQ(read("out"), hunk);
@@ -537,8 +537,8 @@ TEST_F(Entry, CancelRequestEndsTheRunAtItsNextCheckpoint)
 
         engine::RunProgress progress;
         std::atomic<bool> cancel { false };
-        carried().progress = &progress;
-        carried().cancel_request = &cancel;
+        hooks().progress = &progress;
+        hooks().cancel_request = &cancel;
         RunRecord watched = run(elements);
         EXPECT_EQ(watched.result, plain.result);
         EXPECT_EQ(read("out"), plain_output);
@@ -547,8 +547,8 @@ TEST_F(Entry, CancelRequestEndsTheRunAtItsNextCheckpoint)
 
         cancel = true;
         RunRecord cancelled = run(elements);
-        carried().progress = nullptr;
-        carried().cancel_request = nullptr;
+        hooks().progress = nullptr;
+        hooks().cancel_request = nullptr;
         EXPECT_EQ(cancelled.result, engine::RESULT_CANCELLED);
         EXPECT_TRUE(cancelled.alerts.empty());
         EXPECT_FALSE(std::filesystem::exists(at("out")));
