@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The engine entry: option handling, messages, operand count and the members of the
 // run state that carry over from run to run.
+#include "engine/alert.h"
 #include "engine/engine.h"
 
 #include "engine_run.h"
@@ -422,6 +423,45 @@ TEST_F(Entry, RunsWithAnotherCarryOverShareNothingWithThese)
     EXPECT_EQ(run({ "diff", at("bin1"), at("bin2") }).result, engine::RESULT_DIFFERENT);
     EXPECT_EQ(read("out"), std::string("1c1\n< a\0b\n---\n> a\0c\n", 20)); // as text
     EXPECT_TRUE(recorder.texts().empty());
+}
+
+TEST_F(Entry, ReportsGoToTheCallsOwnSinkWhenItHasOne)
+{
+    // Given a call with a report sink of its own, every message-box report of the
+    // run (the scanner's, the entry's, the output file's, exhausted memory) should
+    // reach that sink, in order, and none the error box; the next call without
+    // one reports to the error box again.
+    write("c.txt", "one\nthree\n");
+    struct Row {
+        const char* id;
+        std::vector<std::string> elements;
+        std::int64_t budget;
+        std::vector<std::string> reports;
+    };
+    const std::vector<Row> rows = {
+        { "4.1 ambiguous option", { "diff", "--p", at("a.txt"), at("b.txt") }, -1, { AMBIGUOUS, WRONG_USAGE } },
+        { "4.2 bad width, then no operands", vector_with({ "-W", "0", "-s" }, { at("a.txt") }), -1,
+            { "column width must be a positive integer", WRONG_USAGE } },
+        { "4.3 no output file", { "diff", "-o", at("nowhere/out"), at("a.txt"), at("c.txt") }, -1,
+            { "Can't open output file" } },
+        { "4.4 memory exhausted", vector_with({}, { at("a.txt"), at("c.txt") }), 0, { "virtual memory exhausted" } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        std::vector<std::string> reports;
+        hooks().report = [&](std::string_view text, int kind) {
+            EXPECT_EQ(kind, ALERT_ERROR);
+            reports.emplace_back(text);
+        };
+        hooks().allocation_budget = row.budget;
+        RunRecord record = run(row.elements);
+        hooks() = {};
+        EXPECT_EQ(reports, row.reports);
+        EXPECT_TRUE(record.alerts.empty());
+        if (row.budget < 0) {
+            EXPECT_EQ(run(row.elements).alerts, row.reports) << "without a sink of its own";
+        }
+    }
 }
 
 TEST_F(Entry, ThousandsOfRunsInOneProcess)

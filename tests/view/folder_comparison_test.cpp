@@ -12,6 +12,7 @@
 #include "engine/run_state.h"
 
 #include "alert_recorder.h"
+#include "view_fixture.h"
 #include "temp_dir.h"
 #include "unprivileged_child.h"
 
@@ -516,6 +517,27 @@ TEST(FolderScan, EngineReportOnTheWorkerBecomesTheRowsReason)
     EXPECT_TRUE(alerts.texts().empty());
     show_alert("after", ALERT_ERROR);
     EXPECT_EQ(alerts.texts(), std::vector<std::string> { "after" });
+}
+
+TEST(FolderComparison, ADiffsTextFlagNeverReachesTheScan)
+{
+    // Given a binary pair that differs only in a blank, compared with -w, a scan
+    // should call it binary and differing by the engine's own rule, before and
+    // after a Diff (which passes -a) has run in the process: the Diff's text flag
+    // stays in its comparison's session.
+    ScopedTempDir dir;
+    build(dir, { { "L/bin", std::string("a\0 b\n", 5) }, { "R/bin", std::string("a\0b\n", 4) } });
+    FolderOptions options;
+    options.ignore_all_space = true;
+    const std::vector<std::string> binary { "0 bin binary" };
+    EXPECT_EQ(describe(scan_folders(dir.at("L"), dir.at("R"), options)), binary);
+
+    RunTemporaryDirectory tmp;
+    Comparison comparison;
+    ASSERT_EQ(install_file(comparison, Pane::Left, dir.at("L/bin")), LoadResult::Loaded);
+    ASSERT_EQ(install_file(comparison, Pane::Right, dir.at("R/bin")), LoadResult::Loaded);
+    ASSERT_EQ(run_comparison(comparison, dir.at("L/bin"), dir.at("R/bin")), RunResult::Compared);
+    EXPECT_EQ(describe(scan_folders(dir.at("L"), dir.at("R"), options)), binary);
 }
 
 TEST(FolderComparison, VerdictOfFlatTreesAgreesWithTheEnginesDirectoryComparison)
