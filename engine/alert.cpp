@@ -19,6 +19,7 @@ void write_to_standard_error(std::string_view text, int)
 
 AlertSink& installed_sink()
 {
+    // One per process by nature: the program's error box, installed at start.
     static AlertSink sink = write_to_standard_error;
     return sink;
 }
