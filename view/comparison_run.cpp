@@ -158,8 +158,8 @@ std::unique_ptr<DiffRun> DiffRun::start_worker(const Comparison& comparison, con
     // buffers in afresh (a third more time for 200,000 lines). One arena keeps them
     // for the next run, as the window's thread always did; runs of other sessions
     // at the same time share it (they wait on its lock, never on each other's
-    // data). The setting is the C library's, one for the process; setting it again
-    // changes nothing.
+    // data). The setting is the C library's, one for the process; each start sets
+    // the same value again.
     ::mallopt(M_ARENA_MAX, 1);
     std::unique_ptr<DiffRun> run(new DiffRun);
     run->m_output = std::make_unique<TemporaryOutput>();

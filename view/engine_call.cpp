@@ -35,10 +35,4 @@ engine::RunReport EngineSession::run(const EngineCall& call)
     return entry(static_cast<int>(arguments.size()), vector.data(), m_carried, hooks);
 }
 
-engine::CarriedSettings EngineSession::carried() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_carried;
-}
-
 } // namespace view

@@ -58,11 +58,8 @@ public:
     /// Runs call in this session on the calling thread and returns the run's report.
     engine::RunReport run(const EngineCall& call);
 
-    /// What the session's runs have carried so far, as of now.
-    engine::CarriedSettings carried() const;
-
 private:
-    mutable std::mutex m_mutex; // held by a run for its whole length
+    std::mutex m_mutex; // held by a run for its whole length
     engine::BetweenRuns m_carried;
 };
 
