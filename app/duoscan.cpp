@@ -37,6 +37,7 @@
 #include "shell/shell.h"
 #include "shell/shell_state.h"
 
+#include "engine/directory.h"
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "platform/window.h"
@@ -45,6 +46,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -131,13 +133,12 @@ CommandLine parse_command_line(int argc, char** argv)
             set_output("-o", argv[i] + 2);
         } else if (element[1] == 'x' || element[1] == 'X') {
             const char* value = element.size() > 2 ? argv[i] + 2 : (i + 1 < argc ? argv[++i] : nullptr);
-            std::string reason;
             if (!value)
                 fault("option '-" + std::string(1, element[1]) + "' needs an argument");
             else if (element[1] == 'x')
                 line.exclusions.emplace_back(value);
-            else if (!view::read_exclusion_file(value, line.exclusions, reason))
-                fault(std::string(value) + ": " + reason);
+            else if (int error = engine::read_exclusion_file(value, line.exclusions).error)
+                fault(std::string(value) + ": " + std::strerror(error));
         } else {
             fault("unknown option '" + std::string(element) + "'");
         }

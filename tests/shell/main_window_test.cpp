@@ -386,10 +386,10 @@ TEST_F(MainWindow, PanesShowWhatTheGeneralTextPathDraws)
 // The cursor an engine run saw, recorded by the engine entry below.
 HCURSOR cursor_during_run = nullptr;
 
-int engine_watching_the_cursor(int argc, char** argv)
+engine::RunReport engine_watching_the_cursor(int argc, char** argv, engine::BetweenRuns& session, const engine::RunHooks& hooks)
 {
     cursor_during_run = GetCursor();
-    return engine::engine_main(argc, argv);
+    return engine::run_engine(argc, argv, session, hooks);
 }
 
 TEST_F(MainWindow, DiffShowsTheBusyCursorWhileTheEngineRuns)
@@ -621,10 +621,10 @@ TEST_F(MainWindow, RealAboutBoxStaysOpenOnEscapeAndClosesOnEnter)
 }
 
 // An engine whose run reports a failure and writes nothing.
-int engine_reporting_a_failure(int, char**)
+engine::RunReport engine_reporting_a_failure(int, char**, engine::BetweenRuns&, const engine::RunHooks& hooks)
 {
-    show_alert("memory exhausted", ALERT_ERROR);
-    return engine::RESULT_TROUBLE;
+    hooks.report("memory exhausted", ALERT_ERROR);
+    return { engine::RESULT_TROUBLE };
 }
 
 TEST_F(MainWindow, ErrorBoxDuringDiffShowsTheNormalPointer)
