@@ -168,6 +168,9 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
     case CMD_KEEP_LINE_ENDS:
         toggle_option(state, state.keep_line_ends_on, CMD_KEEP_LINE_ENDS);
         break;
+    case CMD_COMPARE_ON_OPEN:
+        toggle_option(state, state.compare_on_open_on, CMD_COMPARE_ON_OPEN);
+        break;
     case CMD_ABOUT:
         DialogBox(windows.instance, "ABOUT_DIALOG", windows.main, about_dialog_proc);
         break;
@@ -300,9 +303,10 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
     if (!main)
         return {};
     windows.main = main;
-    // The options on at start: Changes in lines and Keep line ends.
+    // The options on at start: Changes in lines, Keep line ends and Compare on open.
     for (auto [command, flag] : { std::pair { CMD_LINE_CHANGES, state.line_changes_on },
-             std::pair { CMD_KEEP_LINE_ENDS, state.keep_line_ends_on } })
+             std::pair { CMD_KEEP_LINE_ENDS, state.keep_line_ends_on },
+             std::pair { CMD_COMPARE_ON_OPEN, state.compare_on_open_on } })
         CheckMenuItem(GetMenu(main), command, MF_BYCOMMAND | (flag ? MF_CHECKED : MF_UNCHECKED));
 
     Rect client;
@@ -356,6 +360,9 @@ void load_command_line_files(const std::vector<std::string>& paths, std::optiona
         state.load.base_path = base_path;
     else
         state.comparison.base_path = base_path;
+    // The Diff waits for the loads; a merge handed to us is always compared.
+    if (count == 2 && (state.compare_on_open_on || state.write_target.needs_comparison))
+        PostMessage(state.windows.main, WM_COMMAND, CMD_DIFF, 0);
 }
 
 int win_main(HINSTANCE instance, HINSTANCE previous, const std::vector<std::string>& paths)

@@ -180,6 +180,10 @@ struct MainWindowState {
     // Changes in lines option, 0 or 1; 1 at start; toggled by CMD_LINE_CHANGES. When
     // set, panes draw the changed characters of a paired line in LINE_CHANGE_COLOUR.
     std::int32_t line_changes_on = 1;
+    // Compare on open option, 0 or 1; 1 at start; toggled by CMD_COMPARE_ON_OPEN. When
+    // set, a pair opened together (the command line, a folder list's row) is compared
+    // as soon as both files are in, as a merge handed to us (--output) always is.
+    std::int32_t compare_on_open_on = 1;
     // The changes inside the lines the panes have drawn, per difference of comparison.
     view::LineChangesCache line_changes;
     // The visible_rows of the pane resized last: the rows of a page, counting a partly
