@@ -66,7 +66,7 @@ RecentPair files(std::string left, std::string right) { return { std::move(left)
 Settings full_settings()
 {
     Settings settings;
-    settings.options = { true, true, false, false };
+    settings.options = { true, true, false, false, false };
     settings.window = WindowGeometry { { -1280, -20, 1024, 700 }, true };
     settings.folders = { "/home/ann/My Documents", "/tmp/back\\slash", "/srv/caf\xc3\xa9 = #1" };
     settings.recent_pairs = {
@@ -123,6 +123,7 @@ TEST(SettingsFile, TextIsOneKeyAndValueALine)
         "options.compress_spaces = off\n"
         "options.line_changes = on\n"
         "options.keep_line_ends = on\n"
+        "options.compare_on_open = on\n"
         "window.x = 10\n"
         "window.y = 20\n"
         "window.width = 800\n"
@@ -153,7 +154,7 @@ TEST(SettingsFile, DamagedTextKeepsWhatCanBeRead)
         { "1.2 a key given twice takes its last value", "options.line_changes = off\noptions.line_changes = on\n",
             [](Settings&) {}, "", 0 },
         { "1.3 no equals sign", "options.line_numbers = on\njust words\noptions.compress_spaces = 1\n",
-            [](Settings& s) { s.options = { true, true, true, true }; }, "line 2: is not a \"key = value\" line", 1 },
+            [](Settings& s) { s.options.line_numbers = s.options.compress_spaces = true; }, "line 2: is not a \"key = value\" line", 1 },
         { "1.4 no key", "= on\n", [](Settings&) {}, "line 1: \"\" is not a key (letters, digits, '.', '_' and '-')",
             1 },
         { "1.5 bad switch", "options.keep_line_ends = maybe\noptions.line_changes = false\n",

@@ -19,6 +19,7 @@ struct RememberedOptions {
     bool compress_spaces = false; // Compress spaces
     bool line_changes = true; // Changes in lines
     bool keep_line_ends = true; // Keep line ends
+    bool compare_on_open = true; // Compare on open
     bool operator==(const RememberedOptions&) const = default;
 };
 

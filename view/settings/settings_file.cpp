@@ -7,7 +7,8 @@
 //      made of letters, digits, '.', '_' and '-'.
 //  (2) The keys:
 //        options.line_numbers, options.compress_spaces, options.line_changes,
-//        options.keep_line_ends      on or off (1, 0, true and false are read too)
+//        options.keep_line_ends, options.compare_on_open
+//                                    on or off (1, 0, true and false are read too)
 //        window.x, window.y          the frame's left and top edge, pixels, may be < 0
 //        window.width, window.height the frame's size, pixels, >= 1
 //        window.maximized            on or off; off when not given
@@ -50,7 +51,7 @@ namespace view {
 
 namespace {
 
-// The four options with their keys, in the order they are written.
+// The options with their keys, in the order they are written.
 struct OptionKey {
     const char* key;
     bool RememberedOptions::*field;
@@ -60,6 +61,7 @@ constexpr OptionKey option_keys[] = {
     { "options.compress_spaces", &RememberedOptions::compress_spaces },
     { "options.line_changes", &RememberedOptions::line_changes },
     { "options.keep_line_ends", &RememberedOptions::keep_line_ends },
+    { "options.compare_on_open", &RememberedOptions::compare_on_open },
 };
 
 // The file dialogs' folders with their keys.
