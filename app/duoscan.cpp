@@ -20,7 +20,7 @@
 // Test-only hook: DUOSCAN_TEST_SCRIPT, when set, holds menu command names separated
 // by blanks or commas (diff, write, quit, next, prev, pick-left, pick-right,
 // unsel-all, changes-in-lines, folder-list, open-pair, next-conflict, prev-conflict,
-// pick-both, keep-line-ends, cancel). They are posted to the main window in order
+// pick-both, keep-line-ends, compare-on-open, cancel). They are posted to the main window in order
 // after start-up (after the Diff of --output; with a folder list, once the list is
 // whole), exactly as the menu posts them, each once the one before has been
 // handled and no Diff or load is running. While a script runs, message
@@ -37,6 +37,7 @@
 #include "shell/shell.h"
 #include "shell/shell_state.h"
 
+#include "engine/directory.h"
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "platform/window.h"
@@ -46,6 +47,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -132,13 +134,12 @@ CommandLine parse_command_line(int argc, char** argv)
             set_output("-o", argv[i] + 2);
         } else if (element[1] == 'x' || element[1] == 'X') {
             const char* value = element.size() > 2 ? argv[i] + 2 : (i + 1 < argc ? argv[++i] : nullptr);
-            std::string reason;
             if (!value)
                 fault("option '-" + std::string(1, element[1]) + "' needs an argument");
             else if (element[1] == 'x')
                 line.exclusions.emplace_back(value);
-            else if (!view::read_exclusion_file(value, line.exclusions, reason))
-                fault(std::string(value) + ": " + reason);
+            else if (int error = engine::read_exclusion_file(value, line.exclusions).error)
+                fault(std::string(value) + ": " + std::strerror(error));
         } else {
             fault("unknown option '" + std::string(element) + "'");
         }
@@ -178,6 +179,7 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "prev-conflict", shell::CMD_PREV_CONFLICT },
         { "pick-both", shell::CMD_PICK_BOTH },
         { "keep-line-ends", shell::CMD_KEEP_LINE_ENDS },
+        { "compare-on-open", shell::CMD_COMPARE_ON_OPEN },
         { "cancel", shell::CMD_CANCEL },
         { "faster-diff", shell::CMD_FASTER_DIFF },
     };
@@ -279,14 +281,13 @@ int main(int argc, char** argv)
             status = platform::run_message_loop(program.main, program.accelerators);
         shell::stop_folder_comparison(state);
     } else if (program.main) {
-        shell::load_command_line_files(state, line.paths, std::nullopt, line.base ? absolute_path(*line.base) : std::string());
         if (line.output) {
+            // Before the loads: a merge target has its pair compared once it is in.
             state.write_target.path = absolute_path(*line.output);
             state.write_target.line_ends = shell::TargetLineEnds::Kept;
             state.write_target.uncompared = shell::UncomparedWrite::Refused;
-            // Waits for the loads.
-            platform::PostMessage(program.main, platform::WM_COMMAND, shell::CMD_DIFF, 0);
         }
+        shell::load_command_line_files(state, line.paths, std::nullopt, line.base ? absolute_path(*line.base) : std::string());
         // Posted one at a time: a Diff's engine runs on a thread of its own, and the
         // next command waits until its tables are in.
         state.script.commands.assign(script.begin(), script.end());

@@ -391,8 +391,8 @@ bool trim_common_ends(RunState& run, InputPair& pair)
         f->line_origin = 0;
         f->line_capacity = LineIndex(middle_lines);
         std::size_t entries = std::size_t(f->line_capacity) + 1;
-        charge_allocation(run, LineStarts::bytes_needed(f->text_size, entries));
-        f->line_starts.prepare(f->text, f->text_size, entries);
+        charge_allocation(run, LineStarts::bytes_needed(f->text_size, entries, run.narrow_line_starts_limit));
+        f->line_starts.prepare(f->text, f->text_size, entries, run.narrow_line_starts_limit);
     }
     return true;
 }

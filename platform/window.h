@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Windows and messages: window classes with their procedures, creation and
 // destruction, geometry, invalidation and scrolling, the posted-message queue and
-// its loop with accelerator tables, scroll-bar controls, system metrics, cursors.
+// its loop with accelerator tables, scroll-bar controls, screens, system metrics and
+// cursors.
 // Which messages are sent at once and which are queued is stated per message.
 #pragma once
 
@@ -392,6 +393,29 @@ bool GetScrollRange(HWND bar, int which, int* min, int* max);
 int SetScrollPos(HWND bar, int which, int pos, bool redraw);
 /// The thumb's position; 0 for a handle that is not a live scroll bar.
 int GetScrollPos(HWND bar, int which);
+
+// ---------------------------------------------------------------------------
+// Screens.
+
+/// What MonitorFromRect gives when no screen holds any part of the rectangle.
+inline constexpr std::uint32_t MONITOR_DEFAULTTONULL = 0; // null
+inline constexpr std::uint32_t MONITOR_DEFAULTTOPRIMARY = 1; // the primary screen
+inline constexpr std::uint32_t MONITOR_DEFAULTTONEAREST = 2; // the screen nearest to it
+
+/// The screen that holds the largest part of rect (screen coordinates; the first
+/// such screen on a tie); where none holds any of it, as flags say. A null rect
+/// gives the primary screen. Null when the window system has no screen.
+HMONITOR MonitorFromRect(const Rect* rect, std::uint32_t flags);
+
+/// A screen's rectangles, in the coordinates CreateWindow and GetWindowRect use.
+struct MonitorInfo {
+    Rect monitor; // the whole screen
+    Rect work; // the part windows may take: the screen less the desktop's panels and docks
+    bool primary = false; // the primary screen
+};
+
+/// Fills info for the screen; false for null or a screen that is gone.
+bool GetMonitorInfo(HMONITOR monitor, MonitorInfo* info);
 
 // ---------------------------------------------------------------------------
 // System metrics, pointer and cursor.

@@ -238,6 +238,11 @@ void load_command_line_files(MainWindowState& state, const std::vector<std::stri
         state.load.base_path = base_path;
     else
         state.comparison.base_path = base_path;
+    // The Diff waits for the loads; a merge handed to us is always compared.
+    bool compared = state.options.pair_opened == PairOpened::Compared
+        || state.write_target.uncompared == UncomparedWrite::Refused;
+    if (count == 2 && compared)
+        PostMessage(state.windows.main, WM_COMMAND, CMD_DIFF, 0);
 }
 
 } // namespace shell

@@ -74,7 +74,8 @@ void end_loads(MainWindowState& state);
 /// it loads as an empty file under its path (a name one side of a folder pair lacks).
 /// The others are read at once on workers and shown once read; finish_loads waits
 /// for them. A base_path is the pair's common base (Comparison::base_path), set once
-/// the loads are in.
+/// the loads are in. Two paths are compared once both are in when Compare on open is
+/// checked or the Write target refuses an uncompared pair.
 void load_command_line_files(MainWindowState& state, const std::vector<std::string>& paths,
     std::optional<view::Pane> empty_side = std::nullopt, const std::string& base_path = {});
 

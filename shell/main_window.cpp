@@ -94,6 +94,7 @@ void show_option_marks(const MainWindowState& state)
     show_check_mark(main, CMD_COMPRESS_SPACES, state.comparison.compress_spaces_on, 1);
     show_check_mark(main, CMD_LINE_CHANGES, options.line_changes, LineChanges::Shown);
     show_check_mark(main, CMD_KEEP_LINE_ENDS, options.write_line_ends, view::MergedLineEnds::Kept);
+    show_check_mark(main, CMD_COMPARE_ON_OPEN, options.pair_opened, PairOpened::Compared);
 }
 
 LRESULT on_command(MainWindowState& state, WPARAM wparam)
@@ -148,6 +149,10 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
     case CMD_KEEP_LINE_ENDS:
         toggle_option(windows.main, CMD_KEEP_LINE_ENDS, options.write_line_ends, view::MergedLineEnds::Kept,
             view::MergedLineEnds::CrLf);
+        break;
+    case CMD_COMPARE_ON_OPEN:
+        toggle_option(windows.main, CMD_COMPARE_ON_OPEN, options.pair_opened, PairOpened::Compared,
+            PairOpened::WaitsForDiff);
         break;
     case CMD_ABOUT:
         DialogBox(windows.instance, "ABOUT_DIALOG", windows.main, about_dialog_proc);
@@ -278,7 +283,7 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
     if (!main)
         return { nullptr, accelerators, std::move(owned) };
     windows.main = main;
-    // Changes in lines and Keep line ends are on at start.
+    // Changes in lines, Keep line ends and Compare on open are on at start.
     show_option_marks(state);
 
     Rect client;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The options the main window's menu toggles (Line numbers, Keep line ends, Changes
-// in lines), each a value of a kind of its own, and the part of the main window's
+// in lines, Compare on open), each a value of a kind of its own, and the part of the main window's
 // state that holds them. Compress spaces belongs to the comparison it steers
 // (view::Comparison::compress_spaces_on).
 #pragma once
@@ -23,6 +23,13 @@ enum class LineChanges {
     Shown,
 };
 
+/// Compare on open (CMD_COMPARE_ON_OPEN): what a pair opened together (the command
+/// line, a folder list's row) gets once both its files are in.
+enum class PairOpened {
+    WaitsForDiff, // nothing: it is compared when Diff is given
+    Compared, // a Diff at once, as a merge handed to us (--output) always gets
+};
+
 /// The options, as their menu items' check marks show them.
 struct ShellOptions {
     LineNumbers line_numbers = LineNumbers::Hidden; // off at start; toggled by command 4
@@ -32,6 +39,7 @@ struct ShellOptions {
     // whatever this says (WriteTarget).
     view::MergedLineEnds write_line_ends = view::MergedLineEnds::Kept;
     LineChanges line_changes = LineChanges::Shown; // on at start; toggled by CMD_LINE_CHANGES
+    PairOpened pair_opened = PairOpened::Compared; // Compare on open checked at start
 };
 
 } // namespace shell

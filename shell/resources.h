@@ -28,6 +28,7 @@ inline constexpr int CMD_NEXT_CONFLICT = 40;
 inline constexpr int CMD_PREV_CONFLICT = 41;
 inline constexpr int CMD_PICK_BOTH = 42;
 inline constexpr int CMD_KEEP_LINE_ENDS = 43;
+inline constexpr int CMD_COMPARE_ON_OPEN = 44; // Options, "Compare on open" (Ctrl+Shift+O)
 // The folder list's commands.
 inline constexpr int CMD_FOLDER_LIST = 60; // back from a pair to the folder list
 inline constexpr int CMD_OPEN_PAIR = 61;   // the selected row's pair in the panes

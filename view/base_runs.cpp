@@ -93,8 +93,9 @@ std::unique_ptr<BaseComparisons> compare_base_here(const Comparison& comparison)
 }
 
 BaseRuns::BaseRuns(std::string base_path, const std::string& path1, const std::string& path2, bool compress_spaces,
-    bool fast, const EngineCall& diff_call)
+    bool fast, const EngineCall& diff_call, std::shared_ptr<EngineSession> session)
     : m_base_path(std::move(base_path))
+    , m_session(std::move(session))
     , m_cancel_request(diff_call.cancel_request)
     , m_progress(diff_call.progress)
 {
@@ -136,7 +137,7 @@ void BaseRuns::run()
         restart_progress(m_progress);
         side.ran = true;
         try {
-            call_engine(side.call);
+            m_session->run(side.call);
         } catch (const std::bad_alloc&) {
             // Building the argument vector itself ran out of memory.
             side.reports.push_back({ "virtual memory exhausted", ALERT_ERROR });

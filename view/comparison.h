@@ -11,6 +11,7 @@
 #include "view/window_hooks.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,13 +104,21 @@ public:
     WindowHooks* window_hooks() const { return m_hooks; }
 
     /// Replaces the engine entry of this comparison's runs and returns the previous
-    /// one; nullptr restores engine::engine_main. A test seam.
+    /// one; nullptr restores engine::run_engine. A test seam.
     EngineEntry set_engine_entry(EngineEntry entry);
     EngineEntry engine_entry() const;
 
+    /// The engine session of this comparison's runs: every Diff, and the base's
+    /// runs after it, carry their settings over to the next one here. A run holds
+    /// it while it lasts, so the comparison may go (or move) before the run's
+    /// worker has ended. Runs of a const comparison carry over too: the session is
+    /// the engine's, not part of what the comparison shows.
+    std::shared_ptr<EngineSession> engine_session() const { return m_engine_session; }
+
 private:
     WindowHooks* m_hooks = nullptr; // the window showing this comparison, or none
-    EngineEntry m_engine_entry = nullptr; // nullptr: engine::engine_main
+    EngineEntry m_engine_entry = nullptr; // nullptr: engine::run_engine
+    std::shared_ptr<EngineSession> m_engine_session = std::make_shared<EngineSession>(); // never null but moved from
 };
 
 } // namespace view

@@ -13,8 +13,9 @@
 //      window's thread reads them only after joining it.
 //  (5) A cancelled run changes nothing of the comparison and shows nothing.
 //  (6) The base's runs (base_runs.cpp) are the same worker's, after the Diff's own
-//      run and before it has finished: the Diff's cancel request, progress and
-//      alert routing cover them, and (4) and (5) hold for them too.
+//      run and before it has finished, in the same engine session: the Diff's cancel
+//      request and progress cover them, their reports stay with them, and (4) and
+//      (5) hold for them too.
 #include "view/diff_run.h"
 
 #include "view/base_runs.h"
@@ -161,19 +162,20 @@ std::unique_ptr<DiffRun> DiffRun::start_worker(const Comparison& comparison, con
     run->m_fast = fast;
     run->m_call.arguments = comparison_arguments(run->m_compress_spaces, fast, run->m_output->file(), path1, path2);
     run->m_call.entry = comparison.engine_entry();
+    run->m_session = comparison.engine_session();
     if (operands == OperandBytes::Loaded)
         run->hold_loaded_bytes(comparison, path1, path2);
     run->m_call.cancel_request = &run->m_worker.cancel_request();
     run->m_call.progress = &run->m_progress;
     run->m_call.reports = &run->m_reports;
     if (!base_path.empty())
-        run->m_base = std::make_unique<BaseRuns>(base_path, path1, path2, run->m_compress_spaces, fast, run->m_call);
-    run->m_routing = std::make_unique<AlertRouting>();
+        run->m_base = std::make_unique<BaseRuns>(base_path, path1, path2, run->m_compress_spaces, fast, run->m_call,
+            run->m_session);
     run->m_worker.start(
         [self = run.get()] {
             int result = engine::RESULT_TROUBLE;
             try {
-                result = call_engine(self->m_call);
+                result = self->m_session->run(self->m_call).result;
             } catch (const std::bad_alloc&) {
                 // Building the argument vector itself ran out of memory.
                 self->m_reports.push_back({ "virtual memory exhausted", ALERT_ERROR });
@@ -224,7 +226,6 @@ BaseComparisons* DiffRun::base_comparisons()
 EngineReading DiffRun::read_output()
 {
     m_worker.join();
-    m_routing.reset();
     // (2): whatever happens below, the directory goes when this returns.
     std::unique_ptr<TemporaryOutput> output = std::move(m_output);
     if (cancelled() || !output)

@@ -42,11 +42,13 @@ enum class OperandBytes {
 
 /// One Diff's engine run. Start, cancel, watch and finish it on one thread (the
 /// window's). The worker touches nothing of the comparison: it gets copies of the
-/// paths (the base's too), the Compress spaces option and the engine entry at the
-/// start, and its only results are the output files in private temporary
-/// directories, the engine's result code and the reports the engine made, which
-/// stay with the run (the error box belongs to the window's thread) until finish
-/// (or, for the base's runs, resolve_differences_from_base) shows them.
+/// paths (the base's too), the Compress spaces option, the engine entry and a hold
+/// on the comparison's engine session at the start, and its only results are the
+/// output files in private temporary directories, the engine's result code and the
+/// reports the engine made, which stay with the run (the error box belongs to the
+/// window's thread) until finish (or, for the base's runs,
+/// resolve_differences_from_base) shows them. The base's runs are made in the same
+/// session, after the Diff's own run, as runs of one comparison.
 class DiffRun {
 public:
     /// Starts comparing path1 with path2 as a Diff of comparison does, with its
@@ -111,7 +113,7 @@ private:
     void hold_loaded_bytes(const Comparison& comparison, const std::string& path1, const std::string& path2);
 
     std::unique_ptr<TemporaryOutput> m_output; // the private directory of the engine's output
-    std::unique_ptr<AlertRouting> m_routing; // the worker's reports stay with the run
+    std::shared_ptr<EngineSession> m_session; // the comparison's, held until the worker ends
     EngineCall m_call;
     std::shared_ptr<const FileBytes> m_held_bytes[2]; // the loaded bytes of each operand, or null
     engine::HeldTexts m_held_texts; // m_call.held_texts when an operand is held

@@ -41,9 +41,9 @@ HeldEngine held;
 // waiting inside the engine fails the test instead of hanging it.
 constexpr auto HOLD_LIMIT = std::chrono::seconds(20);
 
-int held_engine(int argc, char** argv)
+engine::RunReport held_engine(int argc, char** argv, engine::BetweenRuns& session, const engine::RunHooks& hooks)
 {
-    const std::atomic<bool>* cancel = engine::between_runs().cancel_request;
+    const std::atomic<bool>* cancel = hooks.cancel_request;
     std::unique_lock lock(held.mutex);
     int number = ++held.entered;
     held.threads.push_back(std::this_thread::get_id());
@@ -52,11 +52,11 @@ int held_engine(int argc, char** argv)
     auto limit = std::chrono::steady_clock::now() + HOLD_LIMIT;
     while (number > held.passed && !held.released && std::chrono::steady_clock::now() < limit) {
         if (cancel && cancel->load())
-            return engine::RESULT_CANCELLED;
+            return { engine::RESULT_CANCELLED };
         held.changed.wait_for(lock, std::chrono::milliseconds(1));
     }
     lock.unlock();
-    return engine::engine_main(argc, argv);
+    return engine::run_engine(argc, argv, session, hooks);
 }
 
 class DiffRun : public ShellTest {

@@ -21,6 +21,15 @@ namespace {
 using namespace platform;
 using platform::testing::ModalRecorder;
 
+// Held by a test to keep the engine run of every file pair waiting.
+std::mutex engine_gate;
+
+engine::RunReport gated_engine(int argc, char** argv, engine::BetweenRuns& session, const engine::RunHooks& hooks)
+{
+    std::lock_guard wait(engine_gate);
+    return engine::run_engine(argc, argv, session, hooks);
+}
+
 class FolderList : public ShellTest {
 protected:
     /// Writes a file below the test's directory, making its folders.
@@ -30,10 +39,10 @@ protected:
         return write_file(name, content);
     }
 
-    void start(std::vector<int> after_scan = {})
+    void start(std::vector<int> after_scan = {}, view::FolderOptions options = {})
     {
         ASSERT_TRUE(shell::start_folder_comparison(shell_state(), path_in_directory("left"),
-            path_in_directory("right"), {}, std::move(after_scan)));
+            path_in_directory("right"), std::move(options), std::move(after_scan)));
         pump();
     }
 
@@ -70,7 +79,7 @@ protected:
     }
 };
 
-// Given a scan held at its first file pair (the engine's lock taken here), we should
+// Given a scan held at its first file pair (its engine waiting at a gate), we should
 // see the rows found before it listed and painted, the list scrolled by keys, wheel
 // and bar while the scan has not ended, and the rest arrive once it goes on.
 TEST_F(FolderList, AnswersScrollAndPaintWhileItFills)
@@ -80,8 +89,10 @@ TEST_F(FolderList, AnswersScrollAndPaintWhileItFills)
         put("left/a_only/f" + std::to_string(1000 + i), "x\n");
     put("left/z.txt", "one\n");
     put("right/z.txt", "two\n");
-    std::unique_lock hold(view::engine_mutex());
-    start();
+    std::unique_lock hold(engine_gate);
+    view::FolderOptions gated;
+    gated.engine_entry = gated_engine;
+    start({}, gated);
     ASSERT_TRUE(pump_until([&] { return list().rows.size() >= ONE_SIDED + 1; }));
     EXPECT_FALSE(list().progress.finished);
     EXPECT_FALSE(shown(shell_state().windows.pane1));
@@ -188,8 +199,7 @@ TEST_F(FolderList, OpensPairsAndComesBackToItsPlace)
     EXPECT_TRUE(shown(shell_state().windows.pane1));
     EXPECT_EQ(comparison().file1.path, path_in_directory("left/a.txt"));
     EXPECT_EQ(comparison().file2.path, path_in_directory("right/a.txt"));
-    EXPECT_FALSE(comparison().has_difference_tables()); // as `duoscan FILE1 FILE2` starts
-    key('D', KEY_CONTROL);
+    // Compared at once, as `duoscan FILE1 FILE2` starts with Compare on open.
     ASSERT_TRUE(comparison().has_difference_tables());
     PostMessage(main(), WM_COMMAND, shell::CMD_PICK_LEFT, 0);
     pump();
@@ -242,10 +252,9 @@ TEST_F(FolderList, OneSidedRowsOpenAgainstAnEmptyFile)
     EXPECT_EQ(comparison().file1.line_count, 2);
     EXPECT_EQ(comparison().file2.path, path_in_directory("right/new.txt"));
     EXPECT_EQ(comparison().file2.line_count, 0);
-    EXPECT_EQ(GetWindowText(main()), "Duoscan v1.2 - left/new.txt and right/new.txt");
     EXPECT_FALSE(std::filesystem::exists(path_in_directory("right/new.txt"))) << "opening writes nothing";
     EXPECT_EQ(shell_state().write_target.path, path_in_directory("right/new.txt"));
-    key('D', KEY_CONTROL);
+    // Compared at once (Compare on open).
     ASSERT_TRUE(comparison().has_difference_tables());
     EXPECT_EQ(comparison().file1.own_lines->size(), 1);
     EXPECT_EQ(GetWindowText(main()), "Duoscan v1.2 - left/new.txt and right/new.txt - 1 difference");

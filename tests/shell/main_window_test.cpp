@@ -126,6 +126,7 @@ TEST_F(MainWindow, MenuBarHasTheExactLabelsAndIds)
                          "[S&elect]", "Pick &Left=8", "Pick &Right=9", "&Unsel All=10", "Pick &Both   Ctrl+B=42",
                          "[&Options]", "&Line numbers=4", "&Compress spaces=11", "Changes &in lines   Ctrl+I=20",
                          "&Keep line ends   Ctrl+K=43",
+                         "Compare on &open   Ctrl+Shift+O=44",
                          "&About=5",
                      }));
 }
@@ -256,6 +257,40 @@ TEST_F(MainWindow, CommandLineFilesLoadAsIfChosen)
     EXPECT_EQ(shell_state().dialogs.file1.initial_dir, m_directory.string());
 }
 
+TEST_F(MainWindow, CompareOnOpenComparesAPairGivenTogether)
+{
+    // Checked at start: a pair given together is compared once both are in; a
+    // single file, or the option unchecked, waits for Diff as the program always did.
+    write_file("a.txt", "x\ny\n");
+    write_file("b.txt", "x\nz\n");
+    EXPECT_EQ(GetMenuState(menu(), shell::CMD_COMPARE_ON_OPEN, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+    struct Row {
+        const char* id;
+        bool checked;
+        std::vector<std::string> paths;
+        bool compared;
+    };
+    const Row rows[] = {
+        { "1.1 a pair", true, { "a.txt", "b.txt" }, true },
+        { "1.2 one file", true, { "a.txt" }, false },
+        { "1.3 a pair, unchecked", false, { "a.txt", "b.txt" }, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        if ((shell_state().options.pair_opened == shell::PairOpened::Compared) != row.checked)
+            SendMessage(main(), WM_COMMAND, shell::CMD_COMPARE_ON_OPEN, 0);
+        EXPECT_EQ(GetMenuState(menu(), shell::CMD_COMPARE_ON_OPEN, MF_BYCOMMAND) & MF_CHECKED,
+            row.checked ? MF_CHECKED : 0u);
+        std::vector<std::string> paths;
+        for (const std::string& name : row.paths)
+            paths.push_back(path_in_directory(name));
+        shell::load_command_line_files(shell_state(), paths);
+        pump();
+        EXPECT_EQ(comparison().has_difference_tables(), row.compared);
+        EXPECT_EQ(GetWindowText(main()).find(" - 1 difference") != std::string::npos, row.compared);
+    }
+}
+
 TEST_F(MainWindow, CommandLineNamesThatLookLikeOptionsAreFiles)
 {
     // Made absolute, "-w" and "-" name files here and never reach the engine as an
@@ -351,10 +386,10 @@ TEST_F(MainWindow, PanesShowWhatTheGeneralTextPathDraws)
 // The cursor an engine run saw, recorded by the engine entry below.
 HCURSOR cursor_during_run = nullptr;
 
-int engine_watching_the_cursor(int argc, char** argv)
+engine::RunReport engine_watching_the_cursor(int argc, char** argv, engine::BetweenRuns& session, const engine::RunHooks& hooks)
 {
     cursor_during_run = GetCursor();
-    return engine::engine_main(argc, argv);
+    return engine::run_engine(argc, argv, session, hooks);
 }
 
 TEST_F(MainWindow, DiffShowsTheBusyCursorWhileTheEngineRuns)
@@ -586,10 +621,10 @@ TEST_F(MainWindow, RealAboutBoxStaysOpenOnEscapeAndClosesOnEnter)
 }
 
 // An engine whose run reports a failure and writes nothing.
-int engine_reporting_a_failure(int, char**)
+engine::RunReport engine_reporting_a_failure(int, char**, engine::BetweenRuns&, const engine::RunHooks& hooks)
 {
-    show_alert("memory exhausted", ALERT_ERROR);
-    return engine::RESULT_TROUBLE;
+    hooks.report("memory exhausted", ALERT_ERROR);
+    return { engine::RESULT_TROUBLE };
 }
 
 TEST_F(MainWindow, ErrorBoxDuringDiffShowsTheNormalPointer)

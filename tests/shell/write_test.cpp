@@ -173,7 +173,10 @@ TEST_F(Write, FixedTargetIsWrittenWithoutDialogOrBackup)
 }
 
 // An engine that writes nothing: the Diff fails with "Could not open temporary file".
-int engine_writing_nothing(int, char**) { return 2; }
+engine::RunReport engine_writing_nothing(int, char**, engine::BetweenRuns&, const engine::RunHooks&)
+{
+    return { engine::RESULT_TROUBLE };
+}
 
 TEST_F(Write, AMergeTargetWaitsForAFinishedComparison)
 {

@@ -29,11 +29,11 @@ namespace {
 std::vector<std::string> seen_arguments;
 std::optional<std::string> fake_output;
 
-int recording_entry(int argc, char** argv)
+engine::RunReport recording_entry(int argc, char** argv, engine::BetweenRuns&, const engine::RunHooks&)
 {
     seen_arguments.assign(argv, argv + argc);
     if (!fake_output)
-        return 2;
+        return { 2 };
     for (int i = 0; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "-o") {
             std::FILE* file = std::fopen(argv[i + 1], "wb");
@@ -41,7 +41,7 @@ int recording_entry(int argc, char** argv)
             std::fclose(file);
         }
     }
-    return 1;
+    return { 1 };
 }
 
 class ComparisonRun : public ViewTest {
@@ -218,11 +218,11 @@ TEST_F(ComparisonRun, RandomScriptsAlignBothPanes)
 namespace {
 
 // An engine that reports twice, then writes its output as the recording entry does.
-int reporting_entry(int argc, char** argv)
+engine::RunReport reporting_entry(int argc, char** argv, engine::BetweenRuns& session, const engine::RunHooks& hooks)
 {
-    show_alert("first report", ALERT_ERROR);
-    show_alert("second report", ALERT_WARNING);
-    return recording_entry(argc, argv);
+    hooks.report("first report", ALERT_ERROR);
+    hooks.report("second report", ALERT_WARNING);
+    return recording_entry(argc, argv, session, hooks);
 }
 
 // Starts a run and waits for its engine without finishing it.
@@ -296,13 +296,22 @@ TEST_F(ComparisonRun, CancelledRunChangesNothingAndShowsNothing)
     EXPECT_TRUE(tmp_is_empty());
 }
 
+// Held by a test to keep the engine runs of gated_entry waiting.
+std::mutex engine_gate;
+
+engine::RunReport gated_entry(int argc, char** argv, engine::BetweenRuns& session, const engine::RunHooks& hooks)
+{
+    std::lock_guard wait(engine_gate);
+    return engine::run_engine(argc, argv, session, hooks);
+}
+
 TEST_F(ComparisonRun, LoadedOperandsAreComparedAsLoaded)
 {
     // Given two loaded files changed on disk afterwards (File 1 rewritten, File 2
     // removed), and File 1's store replaced while the run waits for the engine, a
     // run of the loaded operands should compare the bytes the stores held (the run
     // keeps them alive); a run of the files on disk finds File 2 gone.
-    comparison.set_engine_entry(nullptr);
+    comparison.set_engine_entry(gated_entry);
     auto path1 = dir.write("one", "a\nb\nc\n"), path2 = dir.write("two", "a\nB\nc\n");
     ASSERT_EQ(install_file(comparison, Pane::Left, path1), LoadResult::Loaded);
     ASSERT_EQ(install_file(comparison, Pane::Right, path2), LoadResult::Loaded);
@@ -310,7 +319,7 @@ TEST_F(ComparisonRun, LoadedOperandsAreComparedAsLoaded)
     std::filesystem::remove(path2);
     std::unique_ptr<DiffRun> run;
     {
-        std::lock_guard<std::mutex> engine_waits(engine_mutex());
+        std::lock_guard<std::mutex> engine_waits(engine_gate);
         run = DiffRun::start(comparison, path1, path2, {}, false, {}, OperandBytes::Loaded);
         ASSERT_TRUE(run);
         ASSERT_EQ(install_file(comparison, Pane::Left, dir.write("other", "q\n")), LoadResult::Loaded);
