@@ -6,7 +6,8 @@
 // With a base (--base), the base's comparisons with both files are part of the
 // run, on its worker, under the same caption and Cancel. What follows the engine
 // (reading its output, realigning, the picks the base decides, the bar's range,
-// the repaint) happens on the window's thread once the run has ended.
+// the repaint) happens on the window's thread once the run has ended: the view
+// finishes the Diff, the window shows what it ended with.
 //
 // While a run goes on, Diff, File 1, File 2 and Write do nothing: they would start
 // a second run, or change or write what the run is about to replace. Everything

@@ -88,6 +88,18 @@ struct DiffTableSet {
 
 class Comparison;
 
+/// The Compress spaces option of a comparison: how its Diff treats white space.
+enum class CompressSpaces {
+    Off, // every byte counts
+    On, // the engine ignores all white space (-w); the blank lines are realigned after it
+};
+
+/// The search a Diff's engine makes.
+enum class Search {
+    Exact, // the shortest change list
+    CostLimited, // --fast: a correct change list, possibly with larger differences
+};
+
 /// Whether a comparison run read the engine's result.
 enum class RunResult {
     Compared, // the tables (or none, for identical files) are the engine's result
