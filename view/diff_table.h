@@ -33,6 +33,12 @@ struct DiffRecord {
     bool operator==(const DiffRecord&) const = default;
 };
 
+/// What a position searched for in a table counts (DiffTable::first_reaching).
+enum class PositionKind {
+    Line, // a 1-based line of the file: records are compared by last alone
+    DisplayRow, // a 1-based display row: the rows of the real records before each count too
+};
+
 /// A table of difference records ended by a terminator. Records past the terminator
 /// read as terminators. The table caches the cumulative filler-row sums the row
 /// mapping needs and rebuilds them lazily after a range changes.
@@ -60,9 +66,9 @@ public:
 
     /// Row-mapping search (see row_mapping.h): the index of the first real record
     /// before the terminator for which S + last >= position (S summed as rows_before
-    /// when with_row_sums, else 0), or size() when none; walking records from 0 gives
+    /// for a display row, else 0), or size() when none; walking records from 0 gives
     /// the same answer.
-    DiffIndex first_reaching(std::int64_t position, bool with_row_sums) const;
+    DiffIndex first_reaching(std::int64_t position, PositionKind kind) const;
 
 private:
     void rebuild_cache() const;
