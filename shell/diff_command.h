@@ -51,8 +51,8 @@ void start_faster_diff(MainWindowState& state);
 /// Cancel (command 50, Escape): stops the running Diff; nothing when none runs.
 void cancel_diff(MainWindowState& state);
 
-/// WM_DIFF_ENDED: installs what the finished run found (nothing when it was
-/// cancelled), then goes on with a waiting test script.
+/// WM_DIFF_ENDED: has the view finish the Diff (nothing changes when it was
+/// cancelled) and shows its outcome, then goes on with a waiting test script.
 void on_diff_ended(MainWindowState& state);
 
 /// DIFF_TIMER: shows in the caption how far the run has come.

@@ -113,11 +113,13 @@ enum class RunResult {
     Cancelled, // a DiffRun cancelled before its end: nothing changed, nothing shown
 };
 
-/// Runs comparison's engine entry on path1 and path2 through a private temporary
-/// file (with -w when its Compress spaces is on) and installs the resulting tables
-/// in its file1 and file2 (none when the files are identical), repainting both
-/// panes. On a failure that leaves no output ("tempnam: can't create file name ",
-/// "Could not open temporary file") the previous tables stay.
+/// Runs comparison's engine entry on path1 and path2 as they are on disk, through a
+/// private temporary file (with -w when its Compress spaces is on), and installs
+/// the resulting tables in its file1 and file2 (none when the files are identical),
+/// repainting both panes. The run alone: it realigns nothing and consults no base
+/// (run_diff in diff_run.h makes the whole Diff). On a failure that leaves no
+/// output ("tempnam: can't create file name ", "Could not open temporary file")
+/// the previous tables stay.
 RunResult run_comparison(Comparison& comparison, const std::string& path1, const std::string& path2);
 
 /// What one engine run gave back.
