@@ -117,6 +117,13 @@ void toggle_option(const MainWindowState& state, std::int32_t& flag, int command
     CheckMenuItem(GetMenu(state.windows.main), static_cast<UINT>(command), MF_BYCOMMAND | (flag ? MF_CHECKED : MF_UNCHECKED));
 }
 
+void toggle_option(const MainWindowState& state, view::CompressSpaces& option, int command)
+{
+    std::int32_t on = option == view::CompressSpaces::On ? 1 : 0;
+    toggle_option(state, on, command);
+    option = on ? view::CompressSpaces::On : view::CompressSpaces::Off;
+}
+
 LRESULT on_command(MainWindowState& state, WPARAM wparam)
 {
     const ShellWindows& windows = state.windows;
