@@ -9,8 +9,9 @@
 //  (3) A cancelled run leaves the comparison, the bar and the panes as they were,
 //      and the caption as it was before the run.
 //  (4) No engine runs on the window's thread: with a base, the run's worker also
-//      compares it with each file, so the busy caption and Cancel cover those runs;
-//      the picks they decide are made here once the run has ended.
+//      compares it with each file, so the busy caption and Cancel cover those runs.
+//  (5) The view makes the whole Diff (DiffRun::finish); the window only shows its
+//      outcome: the bar, the pointer, the caption, and a test script's next step.
 #include "shell/diff_command.h"
 
 #include "shell/resources.h"
@@ -19,8 +20,6 @@
 
 #include "platform/window.h"
 #include "view/diff_run.h"
-#include "view/merge_steps.h"
-#include "view/realign.h"
 #include "view/row_mapping.h"
 
 #include <utility>
@@ -45,7 +44,7 @@ bool refused_while_diff_runs(int command)
     return command == CMD_DIFF || command == CMD_FILE1 || command == CMD_FILE2 || command == CMD_WRITE;
 }
 
-void start_diff(MainWindowState& state, DiffSearch search)
+void start_diff(MainWindowState& state, view::Search search)
 {
     if (diff_running(state))
         return;
@@ -58,10 +57,7 @@ void start_diff(MainWindowState& state, DiffSearch search)
         return;
     }
     HWND main = state.windows.main;
-    bool fast = search == DiffSearch::Faster;
-    state.diff.run = view::DiffRun::start(comparison, comparison.file1.path, comparison.file2.path,
-        [main] { PostMessageFromAnyThread(main, WM_DIFF_ENDED, 0, 0); }, fast, comparison.base_path,
-        view::OperandBytes::Loaded);
+    state.diff.run = view::DiffRun::start(comparison, search, [main] { PostMessageFromAnyThread(main, WM_DIFF_ENDED, 0, 0); });
     if (!state.diff.run) {
         // No temporary name (already reported): the bar's range follows as after
         // any Diff.
@@ -94,7 +90,7 @@ void start_faster_diff(MainWindowState& state)
         KillTimer(state.windows.main, DIFF_TIMER);
         SetCursor(state.diff.previous_cursor);
     }
-    start_diff(state, DiffSearch::Faster);
+    start_diff(state, view::Search::CostLimited);
     show_caption(state); // the exact run's text and offer go at once
 }
 
@@ -104,21 +100,14 @@ void on_diff_ended(MainWindowState& state)
         return; // (2): a stale notice
     std::unique_ptr<view::DiffRun> run = std::move(state.diff.run);
     KillTimer(state.windows.main, DIFF_TIMER);
-    view::Comparison& comparison = state.comparison;
-    view::RunResult result = run->finish(comparison);
-    DiffSearch search = run->fast() ? DiffSearch::Faster : DiffSearch::Exact;
-    if (result != view::RunResult::Cancelled) {
-        if (run->compress_spaces())
-            view::realign_blank_lines(comparison);
-        // The worker has compared the base with each file already (4).
-        if (view::BaseComparisons* base = run->base_comparisons())
-            view::resolve_differences_from_base(comparison, *base);
+    view::DiffOutcome outcome = run->finish(state.comparison); // (5)
+    run.reset();
+    if (outcome.result != view::RunResult::Cancelled) {
         SetCursor(state.diff.previous_cursor);
-        view::update_scroll_range(comparison);
+        view::update_scroll_range(state.comparison);
     }
-    run.reset(); // the base's temporary directories go with it
-    if (result == view::RunResult::Compared)
-        caption_after_diff(state, search);
+    if (outcome.result == view::RunResult::Compared)
+        caption_after_diff(state, outcome.search);
     else
         show_caption(state); // (3): without the run's text
     if (!state.script.commands.empty())

@@ -6,7 +6,8 @@
 // With a base (--base), the base's comparisons with both files are part of the
 // run, on its worker, under the same caption and Cancel. What follows the engine
 // (reading its output, realigning, the picks the base decides, the bar's range,
-// the repaint) happens on the window's thread once the run has ended.
+// the repaint) happens on the window's thread once the run has ended: the view
+// finishes the Diff, the window shows what it ended with.
 //
 // While a run goes on, Diff, File 1, File 2 and Write do nothing: they would start
 // a second run, or change or write what the run is about to replace. Everything
@@ -31,7 +32,7 @@ inline constexpr platform::UINT DIFF_TIMER = 50;
 /// and none is running; without a run only the bar's range is recomputed. The run compares
 /// the bytes loaded into File 1 and File 2 (what the panes show), not the files as
 /// they are on disk now, with the search given.
-void start_diff(MainWindowState& state, DiffSearch search = DiffSearch::Exact);
+void start_diff(MainWindowState& state, view::Search search = view::Search::Exact);
 
 /// Faster Diff (command 51, Ctrl+Shift+D): cancels a running exact Diff and starts
 /// the cost-limited one in its place, or starts it when none runs; nothing while a
@@ -42,8 +43,8 @@ void start_faster_diff(MainWindowState& state);
 /// Cancel (command 50, Escape): stops the running Diff; nothing when none runs.
 void cancel_diff(MainWindowState& state);
 
-/// WM_DIFF_ENDED: installs what the finished run found (nothing when it was
-/// cancelled), then goes on with a waiting test script.
+/// WM_DIFF_ENDED: has the view finish the Diff (nothing changes when it was
+/// cancelled) and shows its outcome, then goes on with a waiting test script.
 void on_diff_ended(MainWindowState& state);
 
 /// DIFF_TIMER: shows in the caption how far the run has come.

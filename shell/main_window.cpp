@@ -91,7 +91,7 @@ void show_option_marks(const MainWindowState& state)
     const ShellOptions& options = state.options;
     HWND main = state.windows.main;
     show_check_mark(main, CMD_LINE_NUMBERS, options.line_numbers, LineNumbers::Shown);
-    show_check_mark(main, CMD_COMPRESS_SPACES, state.comparison.compress_spaces_on, 1);
+    show_check_mark(main, CMD_COMPRESS_SPACES, state.comparison.compress_spaces_on, view::CompressSpaces::On);
     show_check_mark(main, CMD_LINE_CHANGES, options.line_changes, LineChanges::Shown);
     show_check_mark(main, CMD_KEEP_LINE_ENDS, options.write_line_ends, view::MergedLineEnds::Kept);
     show_check_mark(main, CMD_COMPARE_ON_OPEN, options.pair_opened, PairOpened::Compared);
@@ -144,7 +144,8 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
         invalidate_rows(windows.pane2, Erase::Background);
         break;
     case CMD_COMPRESS_SPACES:
-        toggle_option(windows.main, CMD_COMPRESS_SPACES, state.comparison.compress_spaces_on, 1, 0);
+        toggle_option(windows.main, CMD_COMPRESS_SPACES, state.comparison.compress_spaces_on, view::CompressSpaces::On,
+            view::CompressSpaces::Off);
         break;
     case CMD_KEEP_LINE_ENDS:
         toggle_option(windows.main, CMD_KEEP_LINE_ENDS, options.write_line_ends, view::MergedLineEnds::Kept,

@@ -15,12 +15,6 @@
 
 namespace shell {
 
-/// How a Diff's engine searches for the differences.
-enum class DiffSearch {
-    Exact, // the shortest edit script: Diff
-    Faster, // the engine's cost-limited search: Faster Diff
-};
-
 /// The Diff that is running, if any.
 struct DiffState {
     /// Whether a Diff's engine is running (or a cancelled one has not returned yet).

@@ -79,11 +79,11 @@ void caption_after_load(MainWindowState& state)
     show_caption(state);
 }
 
-void caption_after_diff(MainWindowState& state, DiffSearch search)
+void caption_after_diff(MainWindowState& state, view::Search search)
 {
     state.caption = {};
     state.caption.event = CaptionEvent::Compared;
-    state.caption.faster_comparison = search == DiffSearch::Faster;
+    state.caption.faster_comparison = search == view::Search::CostLimited;
     state.caption.difference_count = state.comparison.difference_count();
     state.caption.line_ends = line_end_difference(state.comparison);
     show_caption(state);

@@ -25,7 +25,7 @@ void caption_after_load(MainWindowState& state);
 /// After a Diff that read the engine's result: the number of differences ("identical"
 /// for none), what the base decided (when one was given) and whether only line ends
 /// differ, and "faster comparison" when the tables come from that search.
-void caption_after_diff(MainWindowState& state, DiffSearch search);
+void caption_after_diff(MainWindowState& state, view::Search search);
 
 /// After picks changed: what the base decided and what is left, when the base
 /// decided the last Diff; nothing otherwise.

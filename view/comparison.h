@@ -64,9 +64,9 @@ public:
     // vertical step that found the bar already standing at its new value: the panes
     // then stay where they are, and the next step moves them from top_row (5).
     LineNumber shared_top_row = 0;
-    // Compress spaces, 0 or 1, 0 at start; toggled by the shell. When set, a Diff
-    // asks the engine to ignore all white space and then realigns blank lines.
-    std::int32_t compress_spaces_on = 0;
+    // Compress spaces, Off at start; toggled by the shell. When On, a Diff asks the
+    // engine to ignore all white space and then realigns blank lines.
+    CompressSpaces compress_spaces_on = CompressSpaces::Off;
     // Counts the steps that replaced or dropped the difference tables (a Diff, a
     // realignment, a load): what is derived from the tables and the lines, such as
     // the pairing of a difference's lines, holds for one value of it. Only grows.

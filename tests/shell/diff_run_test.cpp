@@ -231,14 +231,14 @@ TEST_F(DiffRun, FinishedRunInstallsWhatARunOnTheWindowThreadWould)
         SCOPED_TRACE(row.id);
         load(1, write_file("left.txt", row.left));
         load(2, write_file("right.txt", row.right));
-        if ((comparison().compress_spaces_on != 0) != row.compress)
+        if ((comparison().compress_spaces_on == view::CompressSpaces::On) != row.compress)
             key_compress_spaces();
         view::Comparison reference;
         ASSERT_EQ(view::install_file(reference, view::Pane::Left, comparison().file1.path), view::LoadResult::Loaded);
         ASSERT_EQ(view::install_file(reference, view::Pane::Right, comparison().file2.path), view::LoadResult::Loaded);
         reference.compress_spaces_on = comparison().compress_spaces_on;
         view::run_comparison(reference, reference.file1.path, reference.file2.path);
-        if (reference.compress_spaces_on)
+        if (reference.compress_spaces_on == view::CompressSpaces::On)
             view::realign_blank_lines(reference);
 
         reset_held(0);
@@ -440,6 +440,47 @@ TEST_F(BaseRun, TheBaseIsReadOnceForItsLinesAndBothRuns)
     EXPECT_TRUE(view::base_outcome(comparison()).applied);
     EXPECT_EQ(view::base_outcome(comparison()).resolved, 29);
     EXPECT_EQ(view::base_outcome(comparison()).conflicts, 1);
+    EXPECT_TRUE(temporary_directory_empty());
+}
+
+} // namespace
+
+namespace {
+
+// An engine whose next run writes no output, as when an input became unreadable;
+// the runs after it (the base's) compare as the engine does.
+std::atomic<int> runs_before_output = 0;
+
+engine::RunReport first_run_writes_nothing(int argc, char** argv, engine::BetweenRuns& session,
+    const engine::RunHooks& hooks)
+{
+    if (runs_before_output.fetch_sub(1) > 0)
+        return { engine::RESULT_TROUBLE };
+    return engine::run_engine(argc, argv, session, hooks);
+}
+
+TEST_F(BaseRun, AFailedDiffLeavesThePicksTheUserMade)
+{
+    // Given a merge resolved from its base whose picks the user took back (Unsel
+    // All), a Diff whose own run leaves no output should say so and keep the tables
+    // and the picks as they were: the base decides only the tables a Diff installed.
+    MergeTexts texts = merge_texts();
+    load_merge(texts.local, texts.remote, write_file("base.txt", texts.base));
+    key('D', KEY_CONTROL);
+    ASSERT_EQ(view::base_outcome(comparison()).resolved, 29);
+    PostMessage(main(), WM_COMMAND, shell::CMD_UNSELECT_ALL, 0);
+    pump();
+    ASSERT_EQ(view::base_outcome(comparison()).undone, 29);
+    auto tables = tables_of(comparison());
+
+    platform::testing::ModalRecorder recorder;
+    runs_before_output = 1;
+    comparison().set_engine_entry(first_run_writes_nothing);
+    key('D', KEY_CONTROL);
+    EXPECT_EQ(message_boxes(recorder), std::vector<std::string> { "Error: Could not open temporary file" });
+    EXPECT_EQ(tables_of(comparison()), tables);
+    EXPECT_EQ(view::base_outcome(comparison()).resolved, 0);
+    EXPECT_EQ(view::base_outcome(comparison()).undone, 29);
     EXPECT_TRUE(temporary_directory_empty());
 }
 

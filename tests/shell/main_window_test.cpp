@@ -35,7 +35,7 @@ TEST_F(MainWindow, FreshStartShowsAnEmptyWindow)
     EXPECT_EQ(comparison().file2.line_count, -1);
     EXPECT_TRUE(comparison().file1.path.empty());
     EXPECT_EQ(shell_state().options.line_numbers, shell::LineNumbers::Hidden);
-    EXPECT_EQ(comparison().compress_spaces_on, 0);
+    EXPECT_EQ(comparison().compress_spaces_on, view::CompressSpaces::Off);
     EXPECT_FALSE(is_checked(menu(), shell::CMD_LINE_NUMBERS));
     EXPECT_FALSE(is_checked(menu(), shell::CMD_COMPRESS_SPACES));
 
@@ -472,7 +472,7 @@ TEST_F(MainWindow, AnEmptyFileAgainstAFullOneIsOneDifference)
     HWND right = shell_state().windows.pane2;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
-        if ((comparison().compress_spaces_on != 0) != row.compress)
+        if ((comparison().compress_spaces_on == view::CompressSpaces::On) != row.compress)
             SendMessage(main(), WM_COMMAND, shell::CMD_COMPRESS_SPACES, 0);
         ModalRecorder recorder;
         load_and_diff(row.left, row.right);
@@ -544,11 +544,11 @@ TEST_F(MainWindow, CompressSpacesTogglesOnlyTheOption)
     auto before = ptest::grab_window(shell_state().windows.pane1);
     SendMessage(main(), WM_COMMAND, shell::CMD_COMPRESS_SPACES, 0);
     pump();
-    EXPECT_EQ(comparison().compress_spaces_on, 1);
+    EXPECT_EQ(comparison().compress_spaces_on, view::CompressSpaces::On);
     EXPECT_TRUE(is_checked(menu(), shell::CMD_COMPRESS_SPACES));
     EXPECT_EQ(ptest::grab_window(shell_state().windows.pane1).pixels, before.pixels);
     SendMessage(main(), WM_COMMAND, shell::CMD_COMPRESS_SPACES, 0);
-    EXPECT_EQ(comparison().compress_spaces_on, 0);
+    EXPECT_EQ(comparison().compress_spaces_on, view::CompressSpaces::Off);
     EXPECT_FALSE(is_checked(menu(), shell::CMD_COMPRESS_SPACES));
 }
 

@@ -69,9 +69,10 @@ protected:
 TEST_F(ComparisonRun, PassesExactArgumentsAndRemovesTheTemporaryFile)
 {
     fake_output = "2c2\n< b\n---\n> c\n";
-    for (int compress : { 0, 1 }) {
+    for (CompressSpaces compress_spaces : { CompressSpaces::Off, CompressSpaces::On }) {
+        bool compress = compress_spaces == CompressSpaces::On;
         SCOPED_TRACE(compress);
-        comparison.compress_spaces_on = compress;
+        comparison.compress_spaces_on = compress_spaces;
         run_comparison(comparison, "/x/one", "/y/two");
         ASSERT_EQ(seen_arguments.size(), compress ? 8u : 7u);
         std::vector<std::string> expected { "diff", "-s", "-a" };
@@ -186,6 +187,49 @@ TEST_F(ComparisonRun, SecondDiffDropsPicks)
     EXPECT_EQ(picks(), "0 0 0 0");
 }
 
+TEST_F(ComparisonRun, TheDiffRealignsUnderCompressSpacesAndTheRunAloneNever)
+{
+    // Given File 1 a, blank, b, X and File 2 a, b, Y with the engine's one change
+    // 4c3, the Diff under Compress spaces should make the blank line a difference of
+    // its own before the change, facing a filler row; without the option, and in the
+    // comparison run alone, the tables should stay the engine's.
+    set_lines(file1, { "a", "", "b", "X" });
+    set_lines(file2, { "a", "b", "Y" });
+    fake_output = "4c3\n< X\n---\n> Y\n";
+    struct Row {
+        const char* id;
+        CompressSpaces compress;
+        bool whole_diff; // run_diff, else run_comparison
+        DiffIndex differences;
+    };
+    const Row rows[] = {
+        { "1.1 the Diff under Compress spaces", CompressSpaces::On, true, 2 },
+        { "1.2 the Diff without it", CompressSpaces::Off, true, 1 },
+        { "1.3 the run alone under Compress spaces", CompressSpaces::On, false, 1 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        comparison.compress_spaces_on = row.compress;
+        RunResult result = row.whole_diff ? run_diff(comparison).result : run_comparison(comparison, "a", "b");
+        EXPECT_EQ(result, RunResult::Compared);
+        ASSERT_EQ(comparison.difference_count(), row.differences);
+        EXPECT_EQ((*file1.own_lines)[row.differences - 1], (DiffRecord { 4, 4, 0 }));
+    }
+    comparison.compress_spaces_on = CompressSpaces::On;
+    DiffOutcome outcome = run_diff(comparison);
+    EXPECT_EQ(outcome.result, RunResult::Compared);
+    EXPECT_EQ(outcome.search, Search::Exact);
+    EXPECT_FALSE(outcome.base.applied);
+    EXPECT_EQ((*file1.own_lines)[0], (DiffRecord { 2, 2, 0 }));
+    EXPECT_EQ((*file2.fillers)[0], (DiffRecord { 2, 2, 0 }));
+    EXPECT_EQ(display_row_count(file1), 4);
+    EXPECT_EQ(display_row_count(file2), 4);
+    EXPECT_EQ(run_diff(comparison, Search::CostLimited).search, Search::CostLimited);
+    EXPECT_EQ(seen_arguments, (std::vector<std::string> { "diff", "-s", "-a", "-w", "--fast", "-o", seen_arguments.at(6), "", "" }));
+    EXPECT_TRUE(alerts.alerts().empty());
+    EXPECT_TRUE(tmp_is_empty());
+}
+
 TEST_F(ComparisonRun, RandomScriptsAlignBothPanes)
 {
     // Given scripts that turn File 1 into File 2, every common row should pair equal
@@ -250,7 +294,7 @@ TEST_F(ComparisonRun, EngineReportsOnTheWorkerReachTheErrorBoxWhenTheRunIsFinish
     auto run = run_to_its_end(comparison);
     ASSERT_TRUE(run && run->finished());
     EXPECT_TRUE(alerts.alerts().empty()) << "the error box belongs to the window's thread";
-    EXPECT_EQ(run->finish(comparison), RunResult::Compared);
+    EXPECT_EQ(run->finish(comparison).result, RunResult::Compared);
     ASSERT_EQ(alerts.alerts().size(), 2u);
     EXPECT_EQ(alerts.alerts()[0].text, "first report");
     EXPECT_EQ(alerts.alerts()[0].kind, ALERT_ERROR);
@@ -278,17 +322,17 @@ TEST_F(ComparisonRun, CancelledRunChangesNothingAndShowsNothing)
     auto early = DiffRun::start(comparison, "a", "b");
     ASSERT_TRUE(early);
     early->cancel();
-    EXPECT_EQ(early->finish(comparison), RunResult::Cancelled);
+    EXPECT_EQ(early->finish(comparison).result, RunResult::Cancelled);
 
     auto late = run_to_its_end(comparison);
     late->cancel();
-    EXPECT_EQ(late->finish(comparison), RunResult::Cancelled);
+    EXPECT_EQ(late->finish(comparison).result, RunResult::Cancelled);
 
     comparison.set_engine_entry(nullptr);
     auto path1 = dir.write("one", "a\nb\nc\n"), path2 = dir.write("two", "a\nB\nc\nd\n");
     auto real = DiffRun::start(comparison, path1, path2);
     real->cancel();
-    EXPECT_EQ(real->finish(comparison), RunResult::Cancelled);
+    EXPECT_EQ(real->finish(comparison).result, RunResult::Cancelled);
 
     EXPECT_EQ(picks(), before);
     EXPECT_EQ(file1.own_lines->size(), 1);
@@ -320,7 +364,7 @@ TEST_F(ComparisonRun, LoadedOperandsAreComparedAsLoaded)
     std::unique_ptr<DiffRun> run;
     {
         std::lock_guard<std::mutex> engine_waits(engine_gate);
-        run = DiffRun::start(comparison, path1, path2, {}, false, {}, OperandBytes::Loaded);
+        run = DiffRun::start(comparison, path1, path2, {}, { Search::Exact, {}, OperandBytes::Loaded });
         ASSERT_TRUE(run);
         ASSERT_EQ(install_file(comparison, Pane::Left, dir.write("other", "q\n")), LoadResult::Loaded);
     }
@@ -361,8 +405,8 @@ TEST_F(ComparisonRun, LoadedOperandsGiveTheTablesOfTheFilesOnDisk)
         }
         ASSERT_EQ(install_file(comparison, Pane::Left, dir.write("one", texts[0])), LoadResult::Loaded);
         ASSERT_EQ(install_file(comparison, Pane::Right, dir.write("two", texts[1])), LoadResult::Loaded);
-        comparison.compress_spaces_on = round % 5 == 0;
-        auto loaded = DiffRun::start(comparison, file1.path, file2.path, {}, false, {}, OperandBytes::Loaded);
+        comparison.compress_spaces_on = round % 5 == 0 ? CompressSpaces::On : CompressSpaces::Off;
+        auto loaded = DiffRun::start(comparison, file1.path, file2.path, {}, { Search::Exact, {}, OperandBytes::Loaded });
         EngineReading held = loaded->read_output();
         EngineReading read = read_comparison(comparison, file1.path, file2.path);
         ASSERT_TRUE(held.read && read.read);

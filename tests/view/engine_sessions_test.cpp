@@ -78,7 +78,7 @@ protected:
             ASSERT_EQ(install_file(comparisons[i], Pane::Left, left), LoadResult::Loaded);
             ASSERT_EQ(install_file(comparisons[i], Pane::Right, right), LoadResult::Loaded);
         }
-        comparisons[1].compress_spaces_on = 1;
+        comparisons[1].compress_spaces_on = CompressSpaces::On;
         for (int i = 0; i < 6; ++i) {
             std::string name = "f" + std::to_string(i);
             dir.write("L/" + name, numbered_text(LINES / 4, 0, ""));
@@ -122,10 +122,10 @@ TEST_F(EngineSessions, TwoComparisonsAndAFolderScanRunTheEngineAtOnce)
     FolderOptions meeting_options = options;
     meeting_options.engine_entry = meeting_entry;
     std::unique_ptr<DiffRun> runs[2] = {
-        DiffRun::start(comparisons[0], comparisons[0].file1.path, comparisons[0].file2.path, {}, false, {},
-            OperandBytes::Loaded),
-        DiffRun::start(comparisons[1], comparisons[1].file1.path, comparisons[1].file2.path, {}, false, {},
-            OperandBytes::OnDisk),
+        DiffRun::start(comparisons[0], comparisons[0].file1.path, comparisons[0].file2.path, {},
+            { Search::Exact, {}, OperandBytes::Loaded }),
+        DiffRun::start(comparisons[1], comparisons[1].file1.path, comparisons[1].file2.path, {},
+            { Search::Exact, {}, OperandBytes::OnDisk }),
     };
     ASSERT_TRUE(runs[0] && runs[1]);
     FolderScan scan(dir.at("L"), dir.at("R"), meeting_options);

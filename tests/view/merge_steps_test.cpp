@@ -28,7 +28,7 @@ using view::Pane;
 // Where the base is compared with each file.
 enum class BaseRunsOn {
     CallingThread, // resolve_differences_from_base runs them after the Diff
-    DiffWorker, // the Diff's worker runs them after its own run (DiffRun with a base)
+    DiffWorker, // the Diff's worker runs them after its own run (run_diff, the window's Diff)
 };
 
 class MergeSteps : public ViewTest {
@@ -50,18 +50,13 @@ protected:
         return view::resolve_differences_from_base(comparison);
     }
 
-    // A Diff of the loaded files whose worker compares the comparison's base with
-    // both, then the resolution from what it found, as the window makes them.
+    // The window's Diff of the loaded files, whose worker compares the comparison's
+    // base with both, and the resolution from what it found.
     view::BaseOutcome merge_on_the_worker()
     {
-        auto run = view::DiffRun::start(comparison, file1.path, file2.path, {}, false, comparison.base_path);
-        EXPECT_TRUE(run);
-        if (!run)
-            return {};
-        EXPECT_EQ(run->finish(comparison), view::RunResult::Compared);
-        if (view::BaseComparisons* base = run->base_comparisons())
-            return view::resolve_differences_from_base(comparison, *base);
-        return view::base_outcome(comparison);
+        view::DiffOutcome outcome = view::run_diff(comparison);
+        EXPECT_EQ(outcome.result, view::RunResult::Compared);
+        return outcome.base;
     }
 
     // One letter per difference: L picked for LOCAL only, R for REMOTE only, B both,
@@ -224,13 +219,16 @@ TEST_F(MergeSteps, AnUnreadableBaseShowsTheLoadsBoxOnlyAfterTheWorkersRun)
     std::string report = report_of_unprivileged_child([&] {
         AlertRecorder recorder;
         comparison.base_path = base;
-        auto run = view::DiffRun::start(comparison, file1.path, file2.path, {}, false, base);
+        auto run = view::DiffRun::start(comparison, view::Search::Exact, {});
         if (!run)
             return std::string("no run");
-        if (run->finish(comparison) != view::RunResult::Compared)
-            return std::string("not compared");
+        while (!run->finished())
+            std::this_thread::yield();
         std::string report = recorder.texts().empty() ? "quiet" : "said something";
-        view::BaseOutcome outcome = view::resolve_differences_from_base(comparison, *run->base_comparisons());
+        view::DiffOutcome diff = run->finish(comparison);
+        if (diff.result != view::RunResult::Compared)
+            return std::string("not compared");
+        view::BaseOutcome outcome = diff.base;
         report += outcome.applied ? " applied" : " not applied";
         report += ", " + std::to_string(outcome.resolved) + " resolved";
         for (auto& text : recorder.texts())
