@@ -42,6 +42,7 @@
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "view/folder_comparison.h"
+#include "view/merged_writer.h"
 #include "view/worker.h"
 
 #include <cstdio>
@@ -271,28 +272,26 @@ int main(int argc, char** argv)
     }
 
     shell::StartedProgram program = shell::start_program(application.instance(), nullptr);
+    shell::MainWindowState& state = *program.state;
     int status = 1;
     if (program.main && !line.output && is_folder_comparison(line.paths)) {
         view::FolderOptions options;
         options.exclusions = line.exclusions;
-        shell::MainWindowState& state = shell::main_window_state();
         if (shell::start_folder_comparison(state, line.paths[0], line.paths[1], std::move(options), script))
             status = platform::run_message_loop(program.main, program.accelerators);
         shell::stop_folder_comparison(state);
     } else if (program.main) {
         if (line.output) {
             // Before the loads: a merge target has its pair compared once it is in.
-            shell::MainWindowState& state = shell::main_window_state();
             state.write_target.path = absolute_path(*line.output);
-            state.write_target.keeps_line_ends = true;
-            state.write_target.needs_comparison = true;
+            state.write_target.line_ends = shell::TargetLineEnds::Kept;
+            state.write_target.uncompared = shell::UncomparedWrite::Refused;
         }
-        shell::load_command_line_files(line.paths, std::nullopt, line.base ? absolute_path(*line.base) : std::string());
+        shell::load_command_line_files(state, line.paths, std::nullopt, line.base ? absolute_path(*line.base) : std::string());
         // Posted one at a time: a Diff's engine runs on a thread of its own, and the
         // next command waits until its tables are in.
-        auto& state = shell::main_window_state();
-        state.scripted_commands.assign(script.begin(), script.end());
-        shell::post_script_next(state);
+        state.script.commands.assign(script.begin(), script.end());
+        shell::post_script_next(state.script, program.main);
         status = platform::run_message_loop(program.main, program.accelerators);
         shell::end_diff(state);
         shell::end_loads(state);
@@ -304,16 +303,16 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "duoscan: message box: %s\n", call.text.c_str());
     }
     if (program.main) {
-        for (const std::string& caption : shell::main_window_state().reported_captions)
+        for (const std::string& caption : state.script.captions)
             std::fprintf(stderr, "duoscan: caption: %s\n", caption.c_str());
     }
-    if (script_text && program.main && shell::main_window_state().folders) {
-        const shell::FolderListState& list = *shell::main_window_state().folders;
+    if (script_text && program.main && state.folders) {
+        const shell::FolderListState& list = *state.folders;
         for (std::size_t i = 0; i < list.rows.size(); ++i)
             std::fprintf(stderr, "duoscan: folder row: %s: %s\n", list.rows[i].path.c_str(),
-                shell::row_state_words(list.rows[i], list.written[i]).c_str());
+                shell::row_state_words(list.rows[i], list.marks[i]).c_str());
     }
     if (line.output)
-        return program.main && shell::main_window_state().write_target.written ? 0 : 1;
+        return program.main && state.write_target.last_write == view::WriteResult::Written ? 0 : 1;
     return status;
 }

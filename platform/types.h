@@ -37,6 +37,8 @@ using WPARAM = std::uint64_t;
 using LPARAM = std::intptr_t;
 /// A window procedure's result.
 using LRESULT = std::intptr_t;
+/// A value of a window's data slot (SetWindowLongPtr): wide enough for a pointer.
+using LONG_PTR = std::intptr_t;
 
 /// A colour as 0x00BBGGRR.
 using COLORREF = std::uint32_t;

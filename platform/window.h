@@ -259,6 +259,17 @@ bool SetWindowText(HWND hwnd, const char* text);
 /// The window's name or caption; empty for a dead handle.
 std::string GetWindowText(HWND hwnd);
 
+/// Index of the window's one slot of program data (SetWindowLongPtr,
+/// GetWindowLongPtr): 0 when a window is made, never read or changed by the layer,
+/// so that a procedure can keep a pointer to the state it serves there.
+inline constexpr int GWLP_USERDATA = -21;
+/// Stores value in the slot index of the window; returns the slot's previous value.
+/// Does nothing and returns 0 for a dead handle or an index other than GWLP_USERDATA.
+LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
+/// The value in the slot index of the window; 0 for a dead handle or an index other
+/// than GWLP_USERDATA.
+LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
+
 // ---------------------------------------------------------------------------
 // Invalid regions and scrolling. Each window keeps two invalid regions: one to
 // be erased with the class brush at BeginPaint, one to be painted over without

@@ -35,7 +35,7 @@ inline constexpr int CMD_OPEN_PAIR = 61;   // the selected row's pair in the pan
 inline constexpr int CMD_FILE1 = 101;
 inline constexpr int CMD_FILE2 = 102;
 /// A test seam with no menu item or shortcut: the main window records its caption
-/// in reported_captions (DUOSCAN_TEST_SCRIPT's "caption").
+/// in TestScript::captions (DUOSCAN_TEST_SCRIPT's "caption").
 inline constexpr int CMD_REPORT_CAPTION = 30;
 // Commands beyond the described menu.
 inline constexpr int CMD_CANCEL = 50; // File, "Cancel": stops a running Diff (Escape)

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <utility>
 
 namespace platform {
 
@@ -656,6 +657,20 @@ bool SetWindowText(HWND hwnd, const char* text)
 std::string GetWindowText(HWND hwnd)
 {
     return live(hwnd) ? hwnd->name : std::string();
+}
+
+LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
+{
+    if (!live(hwnd) || index != GWLP_USERDATA)
+        return 0;
+    return std::exchange(hwnd->user_data, value);
+}
+
+LONG_PTR GetWindowLongPtr(HWND hwnd, int index)
+{
+    if (!live(hwnd) || index != GWLP_USERDATA)
+        return 0;
+    return hwnd->user_data;
 }
 
 // ---------------------------------------------------------------------------

@@ -130,7 +130,7 @@ TEST_F(DiffRun, CancelKeepsThePreviousComparisonWhileTheWindowAnswers)
     load_and_diff(numbered_lines(200, ""), numbered_lines(200, "changed "));
     ASSERT_TRUE(comparison().has_difference_tables());
     // Picks File 1's part of the first difference (line 4, row 3).
-    click(shell_state().windows.pane1, { 5, 3 * shell_state().pane1.row_height + 2 });
+    click(shell_state().windows.pane1, { 5, 3 * shell_state().panes.pane1.row_height + 2 });
     ASSERT_EQ((*comparison().file1.own_lines)[0].picked, 1);
     key(VK_NEXT);
     auto tables = tables_of(comparison());
@@ -338,10 +338,10 @@ TEST_F(BaseRun, TheBaseRunsArePartOfTheDiffAndACancelKeepsEverything)
         }
         EXPECT_TRUE(no_run_on_the_window_thread());
 
-        auto paints = shell::pane_paint_counts(view::Pane::Left).paints;
+        auto paints = shell::pane_paint_counts(shell_state(), view::Pane::Left).paints;
         InvalidateRect(shell_state().windows.pane1, nullptr, true);
         pump_once();
-        EXPECT_GT(shell::pane_paint_counts(view::Pane::Left).paints, paints);
+        EXPECT_GT(shell::pane_paint_counts(shell_state(), view::Pane::Left).paints, paints);
         pump_until([&] { return GetWindowText(main()).find("comparing with the base") != std::string::npos; });
         EXPECT_NE(GetWindowText(main()).find("Esc: cancel"), std::string::npos) << GetWindowText(main());
 

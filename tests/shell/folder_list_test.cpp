@@ -154,15 +154,15 @@ TEST_F(FolderList, RowsShowTheirStateInWordsAndColour)
     ASSERT_EQ(list().rows.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(expected[i].text);
-        EXPECT_EQ(shell::folder_row_text(list().rows[i], false, 40), expected[i].text);
+        EXPECT_EQ(shell::folder_row_text(list().rows[i], shell::RowMark::None, 40), expected[i].text);
         EXPECT_EQ(list_fill(static_cast<int>(i) + 1), expected[i].fill);
     }
     view::FolderRow unreadable { "sub/x", 1, view::EntryKind::File, view::EntryKind::File, view::RowState::Unreadable,
         "Permission denied", view::Side::Right, "" };
-    EXPECT_EQ(shell::folder_row_text(unreadable, true, 10), "  x       could not be read (right: Permission denied), written");
+    EXPECT_EQ(shell::folder_row_text(unreadable, shell::RowMark::Written, 10), "  x       could not be read (right: Permission denied), written");
     view::FolderRow again { "a/y", 1, view::EntryKind::Folder, view::EntryKind::Missing, view::RowState::OnlyLeft, "",
         view::Side::None, "a/x" };
-    EXPECT_EQ(shell::folder_row_text(again, false, 10), "  y/      only in the left folder, already listed as a/x");
+    EXPECT_EQ(shell::folder_row_text(again, shell::RowMark::None, 10), "  y/      only in the left folder, already listed as a/x");
     EXPECT_EQ(list_fill(0), RGB(224, 224, 224));
 }
 
@@ -194,7 +194,7 @@ TEST_F(FolderList, OpensPairsAndComesBackToItsPlace)
     EXPECT_FALSE(comparison().file1.lines);
 
     key(VK_RETURN);
-    EXPECT_TRUE(list().pair_shown);
+    EXPECT_EQ(list().shown, shell::FolderView::Pair);
     EXPECT_FALSE(shown(list().window));
     EXPECT_TRUE(shown(shell_state().windows.pane1));
     EXPECT_EQ(comparison().file1.path, path_in_directory("left/a.txt"));
@@ -208,7 +208,7 @@ TEST_F(FolderList, OpensPairsAndComesBackToItsPlace)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "x\ny\n");
 
     key('L', KEY_CONTROL);
-    EXPECT_FALSE(list().pair_shown);
+    EXPECT_EQ(list().shown, shell::FolderView::List);
     EXPECT_TRUE(shown(list().window));
     EXPECT_FALSE(shown(shell_state().windows.pane1));
     EXPECT_EQ(list().selected, 0);
@@ -216,8 +216,8 @@ TEST_F(FolderList, OpensPairsAndComesBackToItsPlace)
     // again as identical.
     EXPECT_EQ(GetWindowText(main()), "Duoscan v1.2 - left and right - 3 names, 1 differing");
     EXPECT_EQ(list().rows[0].state, view::RowState::Identical);
-    EXPECT_TRUE(list().written[0]);
-    EXPECT_FALSE(list().written[2]);
+    EXPECT_EQ(list().marks[0], shell::RowMark::Written);
+    EXPECT_EQ(list().marks[2], shell::RowMark::None);
 
     // A double click opens a row; closing the window then returns to the list.
     HWND list_window = list().window;
@@ -225,11 +225,11 @@ TEST_F(FolderList, OpensPairsAndComesBackToItsPlace)
     ptest::mouse_click(list_window, ptest::Button::Left, { 20, y });
     ptest::mouse_click(list_window, ptest::Button::Left, { 20, y });
     pump();
-    EXPECT_TRUE(list().pair_shown);
+    EXPECT_EQ(list().shown, shell::FolderView::Pair);
     EXPECT_EQ(comparison().file1.path, path_in_directory("left/c.txt"));
     EXPECT_EQ(SendMessage(main(), WM_CLOSE, 0, 0), 0);
     EXPECT_TRUE(IsWindow(main()));
-    EXPECT_FALSE(list().pair_shown);
+    EXPECT_EQ(list().shown, shell::FolderView::List);
     EXPECT_EQ(list().selected, 2);
 }
 
@@ -247,7 +247,7 @@ TEST_F(FolderList, OneSidedRowsOpenAgainstAnEmptyFile)
 
     key(VK_HOME);
     key(VK_RETURN);
-    ASSERT_TRUE(list().pair_shown);
+    ASSERT_EQ(list().shown, shell::FolderView::Pair);
     EXPECT_EQ(comparison().file1.path, path_in_directory("left/new.txt"));
     EXPECT_EQ(comparison().file1.line_count, 2);
     EXPECT_EQ(comparison().file2.path, path_in_directory("right/new.txt"));
@@ -270,11 +270,11 @@ TEST_F(FolderList, OneSidedRowsOpenAgainstAnEmptyFile)
     key('L', KEY_CONTROL);
     EXPECT_EQ(list().rows[0].state, view::RowState::Identical);
     EXPECT_EQ(list().rows[0].right, view::EntryKind::File);
-    EXPECT_TRUE(list().written[0]);
+    EXPECT_EQ(list().marks[0], shell::RowMark::Written);
 
     key(VK_DOWN);
     key(VK_RETURN);
-    ASSERT_TRUE(list().pair_shown);
+    ASSERT_EQ(list().shown, shell::FolderView::Pair);
     EXPECT_EQ(comparison().file1.path, path_in_directory("left/old.txt"));
     EXPECT_EQ(comparison().file1.line_count, 0);
     EXPECT_EQ(comparison().file2.path, path_in_directory("right/old.txt"));
@@ -288,7 +288,7 @@ TEST_F(FolderList, OneSidedRowsOpenAgainstAnEmptyFile)
     EXPECT_FALSE(std::filesystem::exists(path_in_directory("left/old.txt")));
     key('L', KEY_CONTROL);
     EXPECT_EQ(list().rows[1].state, view::RowState::OnlyRight) << "its left file is still missing";
-    EXPECT_TRUE(list().written[1]);
+    EXPECT_EQ(list().marks[1], shell::RowMark::Written);
 }
 
 // Given rows that do not hold two text files, we should see Enter say why in a box
@@ -330,7 +330,7 @@ TEST_F(FolderList, RowsThatCannotOpenSayWhy)
         ModalRecorder recorder;
         key(VK_RETURN);
         EXPECT_EQ(message_boxes(recorder), std::vector<std::string> { "Error: Cannot open the pair\n" + row.box });
-        EXPECT_FALSE(list().pair_shown);
+        EXPECT_EQ(list().shown, shell::FolderView::List);
         EXPECT_FALSE(comparison().file1.lines);
         EXPECT_EQ(GetWindowText(main()), row.caption);
     }
@@ -354,13 +354,13 @@ TEST_F(FolderList, EnterOnAFolderListedBeforeGoesToItsListing)
     start();
     ASSERT_TRUE(pump_until_complete());
     ASSERT_EQ(list().rows.size(), 3u);
-    EXPECT_EQ(shell::folder_row_text(list().rows[2], false, 10), "q/        only in the left folder, already listed as p");
+    EXPECT_EQ(shell::folder_row_text(list().rows[2], shell::RowMark::None, 10), "q/        only in the left folder, already listed as p");
     key(VK_END);
     ModalRecorder recorder;
     key(VK_RETURN);
     EXPECT_TRUE(recorder.calls().empty());
     EXPECT_EQ(list().selected, 0);
-    EXPECT_FALSE(list().pair_shown);
+    EXPECT_EQ(list().shown, shell::FolderView::List);
 }
 
 } // namespace
