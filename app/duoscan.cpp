@@ -20,7 +20,7 @@
 // Test-only hook: DUOSCAN_TEST_SCRIPT, when set, holds menu command names separated
 // by blanks or commas (diff, write, quit, next, prev, pick-left, pick-right,
 // unsel-all, changes-in-lines, folder-list, open-pair, next-conflict, prev-conflict,
-// pick-both, keep-line-ends, cancel). They are posted to the main window in order
+// pick-both, keep-line-ends, compare-on-open, cancel). They are posted to the main window in order
 // after start-up (after the Diff of --output; with a folder list, once the list is
 // whole), exactly as the menu posts them, each once the one before has been
 // handled and no Diff or load is running. While a script runs, message
@@ -37,14 +37,17 @@
 #include "shell/shell.h"
 #include "shell/shell_state.h"
 
+#include "engine/directory.h"
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "view/folder_comparison.h"
+#include "view/merged_writer.h"
 #include "view/worker.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -131,13 +134,12 @@ CommandLine parse_command_line(int argc, char** argv)
             set_output("-o", argv[i] + 2);
         } else if (element[1] == 'x' || element[1] == 'X') {
             const char* value = element.size() > 2 ? argv[i] + 2 : (i + 1 < argc ? argv[++i] : nullptr);
-            std::string reason;
             if (!value)
                 fault("option '-" + std::string(1, element[1]) + "' needs an argument");
             else if (element[1] == 'x')
                 line.exclusions.emplace_back(value);
-            else if (!view::read_exclusion_file(value, line.exclusions, reason))
-                fault(std::string(value) + ": " + reason);
+            else if (int error = engine::read_exclusion_file(value, line.exclusions).error)
+                fault(std::string(value) + ": " + std::strerror(error));
         } else {
             fault("unknown option '" + std::string(element) + "'");
         }
@@ -177,6 +179,7 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "prev-conflict", shell::CMD_PREV_CONFLICT },
         { "pick-both", shell::CMD_PICK_BOTH },
         { "keep-line-ends", shell::CMD_KEEP_LINE_ENDS },
+        { "compare-on-open", shell::CMD_COMPARE_ON_OPEN },
         { "cancel", shell::CMD_CANCEL },
         { "faster-diff", shell::CMD_FASTER_DIFF },
     };
@@ -269,29 +272,26 @@ int main(int argc, char** argv)
     }
 
     shell::StartedProgram program = shell::start_program(application.instance(), nullptr);
+    shell::MainWindowState& state = *program.state;
     int status = 1;
     if (program.main && !line.output && is_folder_comparison(line.paths)) {
         view::FolderOptions options;
         options.exclusions = line.exclusions;
-        shell::MainWindowState& state = shell::main_window_state();
         if (shell::start_folder_comparison(state, line.paths[0], line.paths[1], std::move(options), script))
             status = platform::run_message_loop(program.main, program.accelerators);
         shell::stop_folder_comparison(state);
     } else if (program.main) {
-        shell::load_command_line_files(line.paths, std::nullopt, line.base ? absolute_path(*line.base) : std::string());
         if (line.output) {
-            shell::MainWindowState& state = shell::main_window_state();
+            // Before the loads: a merge target has its pair compared once it is in.
             state.write_target.path = absolute_path(*line.output);
-            state.write_target.keeps_line_ends = true;
-            state.write_target.needs_comparison = true;
-            // Waits for the loads.
-            platform::PostMessage(program.main, platform::WM_COMMAND, shell::CMD_DIFF, 0);
+            state.write_target.line_ends = shell::TargetLineEnds::Kept;
+            state.write_target.uncompared = shell::UncomparedWrite::Refused;
         }
+        shell::load_command_line_files(state, line.paths, std::nullopt, line.base ? absolute_path(*line.base) : std::string());
         // Posted one at a time: a Diff's engine runs on a thread of its own, and the
         // next command waits until its tables are in.
-        auto& state = shell::main_window_state();
-        state.scripted_commands.assign(script.begin(), script.end());
-        shell::post_script_next(state);
+        state.script.commands.assign(script.begin(), script.end());
+        shell::post_script_next(state.script, program.main);
         status = platform::run_message_loop(program.main, program.accelerators);
         shell::end_diff(state);
         shell::end_loads(state);
@@ -303,16 +303,16 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "duoscan: message box: %s\n", call.text.c_str());
     }
     if (program.main) {
-        for (const std::string& caption : shell::main_window_state().reported_captions)
+        for (const std::string& caption : state.script.captions)
             std::fprintf(stderr, "duoscan: caption: %s\n", caption.c_str());
     }
-    if (script_text && program.main && shell::main_window_state().folders) {
-        const shell::FolderListState& list = *shell::main_window_state().folders;
+    if (script_text && program.main && state.folders) {
+        const shell::FolderListState& list = *state.folders;
         for (std::size_t i = 0; i < list.rows.size(); ++i)
             std::fprintf(stderr, "duoscan: folder row: %s: %s\n", list.rows[i].path.c_str(),
-                shell::row_state_words(list.rows[i], list.written[i]).c_str());
+                shell::row_state_words(list.rows[i], list.marks[i]).c_str());
     }
     if (line.output)
-        return program.main && shell::main_window_state().write_target.written ? 0 : 1;
+        return program.main && state.write_target.last_write == view::WriteResult::Written ? 0 : 1;
     return status;
 }

@@ -10,7 +10,6 @@
 // the option or operand at fault, found by walking the arguments with the engine's
 // own option scanner, so the two can never disagree about what was given.
 #include "engine/alert.h"
-#include "engine/between_runs.h"
 #include "engine/engine.h"
 #include "engine/option_scanner.h"
 
@@ -193,11 +192,12 @@ int main(int argc, char** argv)
     if (usage.version)
         return answer_on_standard_output("duoscan-diff " DUOSCAN_VERSION "\n");
 
-    // Without -o the engine writes here; standard output is flushed, never closed.
-    engine::BetweenRuns& carried = engine::between_runs();
-    carried.output_stream_override = stdout;
-
-    engine::RunReport report = engine::run_engine(argc, argv, carried);
+    // The process makes one run, in a session of its own. Without -o the engine
+    // writes to standard output, which it flushes and never closes.
+    engine::BetweenRuns session;
+    engine::RunHooks hooks;
+    hooks.output_stream = stdout;
+    engine::RunReport report = engine::run_engine(argc, argv, session, hooks);
 
     bool output_lost = report.output_lost;
     if (std::fflush(stdout) != 0 && !output_lost) {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The installable sink behind show_alert. The sink is the one process-wide hook of
-// the error box, shared by the engine and the view; apart from it, the engine keeps
-// nothing between runs but its carry-over (between_runs.h).
+// The installable sink behind show_alert. The sink is the program's error box, one
+// per process by nature (the program installs it at start), shared by the engine and
+// the view; a run whose reports must reach its caller instead carries a sink of its
+// own (RunHooks::report). Apart from it, the engine keeps nothing between runs but
+// its caller's session (between_runs.h).
 #include "engine/alert.h"
 
 #include <cstdio>
@@ -17,6 +19,7 @@ void write_to_standard_error(std::string_view text, int)
 
 AlertSink& installed_sink()
 {
+    // One per process by nature: the program's error box, installed at start.
     static AlertSink sink = write_to_standard_error;
     return sink;
 }

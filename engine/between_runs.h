@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// What the engine keeps from one run to the next: the three settings that later
-// runs read (the text flag, the exclusion list and the output path) and the hooks
-// a caller sets for its runs (the stream that stands in for a missing -o, the
-// allocation budget, cancel, progress and the bytes a caller already holds). The process's instance, here, is the engine's only
-// process-wide state besides the error box's sink (alert.h, shared with the view);
-// every other piece of a run lives in its RunState.
+// An engine session and the hooks of one call. The session is what the runs of one
+// caller carry from one run to the next (the text flag, the exclusion list and the
+// output path); its caller owns it, so two callers never see each other's settings.
+// The hooks are what a caller hands to one run: where its reports go, the stream
+// that stands in for a missing -o, cancel, progress, the bytes a caller already
+// holds and the test options. The engine itself keeps no process-wide state; the
+// error box's sink (alert.h) is the program's, one per process.
 #pragma once
+
+#include "engine/alert.h"
 
 #include <atomic>
 #include <cstdint>
@@ -51,33 +54,53 @@ struct CarriedSettings {
     bool output_path_given = false;      // some run had -o (even with an empty path)
 };
 
-/// The carry-over between runs. A run takes the settings at its start and gives them
-/// back, changed by its options, at its end (RunState::give_back); the hooks are only
-/// read by a run. The entry uses the process's one instance (between_runs()); a
-/// caller that wants runs of its own passes another to run_engine.
+/// An engine session: the carry-over between the runs of one caller. A run takes
+/// the settings at its start and gives them back, changed by its options, at its
+/// end (RunState::give_back). A fresh one is the state at program start. Runs of
+/// one session follow one another (the carry-over has an order); runs of different
+/// sessions share nothing and may run at the same time on different threads.
 struct BetweenRuns : CarriedSettings {
-    // ---- Hooks, set by the program or a test, never changed by a run ----
-    /// When set, a run for which no -o was ever given writes to this stream instead
-    /// (the command-line tool's standard output; an empty -o still names no file):
-    /// opening it never truncates, and closing it flushes it without closing it.
-    std::FILE* output_stream_override = nullptr;
-    /// Bytes that each run may charge before an allocation fails; negative means no
-    /// limit. A test hook: every run starts from this figure afresh.
-    std::int64_t allocation_budget = -1;
+};
+
+/// Options for tests that put a run on a path it would not take by itself; a run
+/// gives the same output on every one of them.
+struct RunTestOptions {
+    /// False makes every search use the scalar loops alone; true uses the vector
+    /// sweeps where the processor has the instructions.
+    bool vector_sweeps = true;
+    /// Texts up to this many bytes keep their line starts as 32-bit offsets; lowered,
+    /// it puts small texts on the 64-bit path.
+    std::int64_t narrow_line_starts_limit = std::int64_t(UINT32_MAX);
+};
+
+/// What a caller hands to one run besides its arguments. The run only reads it,
+/// and keeps no pointer into it after it returns; everything it points to must
+/// outlive the run.
+struct RunHooks {
+    /// The run's message-box reports ("Wrong usage", "Can't open output file",
+    /// "virtual memory exhausted", ...), in the order they are made; called on the
+    /// run's thread and must return only when the report has been dealt with.
+    /// Empty: show_alert, the program's error box.
+    AlertSink report;
+    /// When set, a run of a session in which no -o was ever given writes to this
+    /// stream instead (the command-line tool's standard output; an empty -o still
+    /// names no file): opening it never truncates, and closing it flushes it
+    /// without closing it.
+    std::FILE* output_stream = nullptr;
     /// When set, the run checks it in its long loops (each block read, every 64K
     /// lines hashed, every cost step of the search) and, once it reads true, ends
-    /// with RESULT_CANCELLED within milliseconds. Set and cleared around one run by
-    /// a caller that runs the engine on a thread of its own.
+    /// with RESULT_CANCELLED within milliseconds.
     const std::atomic<bool>* cancel_request = nullptr;
     /// When set, the run reports its stage and progress here.
     RunProgress* progress = nullptr;
     /// When set, an operand whose HeldText has bytes is neither examined nor opened: it
     /// is a regular file of that size whose content is those bytes (its name is still
-    /// used in messages). The run keeps no pointer into them after it returns.
+    /// used in messages).
     const HeldTexts* held_texts = nullptr;
+    /// Bytes that the run may charge before an allocation fails; negative means no
+    /// limit. A test hook.
+    std::int64_t allocation_budget = -1;
+    RunTestOptions test;
 };
-
-/// The process's one carry-over, used by engine_main.
-BetweenRuns& between_runs();
 
 } // namespace engine

@@ -49,6 +49,7 @@ struct Search {
     std::int64_t cost_limit = 0;    // --fast: cost at which a search settles; 0 none
     UniqueLineSplitter* splitter = nullptr; // --fast: the split a settling search takes
     const RunState* run = nullptr;  // the run's cancel request is checked every cost step
+    bool vector_sweeps = false;     // the sweeps run: the processor has them and the run wants them
 };
 
 namespace {
@@ -62,8 +63,7 @@ constexpr LineIndex SNAKE_LIMIT = 20;
 
 [[noreturn]] void internal_error()
 {
-    report_serious_error("internal error");
-    throw RunAbandoned {};
+    throw RunAbandoned { "internal error" };
 }
 
 struct FreeDeleter {
@@ -279,7 +279,7 @@ static Midpoint find_midpoint(const Search& s, LineIndex x_start, LineIndex x_li
     fd[fmid] = x_start;
     bd[bmid] = x_limit;
     SweepContext sweep { xv, yv, fd, bd, x_start, x_limit, y_start, y_limit };
-    const bool vectors = vector_sweeps_enabled;
+    const bool vectors = s.vector_sweeps;
 
     for (std::int64_t e = 1;; ++e) {
         bool big_snake = false;
@@ -581,6 +581,7 @@ ChangeList compute_differences(RunState& run, InputPair& pair)
     search.highest_diagonal = f0.kept_count + 1;
     search.heuristic = run.speed_large_files;
     search.run = &run;
+    search.vector_sweeps = run.vector_sweeps && vector_sweeps_available();
     search.cost_limit = run.search_cost_limit;
     UniqueLineSplitter splitter;
     if (search.cost_limit != 0) {

@@ -15,23 +15,31 @@
 #include <cstring>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 
-/// Orders names by their bytes as unsigned characters, so "B" (0x42) precedes "a".
-static bool precedes(const std::string& a, const std::string& b)
+bool name_precedes(std::string_view name, std::string_view other)
 {
-    return std::strcmp(a.c_str(), b.c_str()) < 0;
+    // std::string_view compares with char_traits<char>, which compares as unsigned char.
+    return name.compare(other) < 0;
 }
 
-bool is_excluded(const RunState& run, const char* name)
+bool is_excluded(const std::vector<std::string>& exclusions, const char* name)
 {
-    for (const std::string& pattern : run.exclusions) {
+    for (const std::string& pattern : exclusions) {
         if (fnmatch(pattern.c_str(), name, 0) == 0)
             return true;
     }
     return false;
+}
+
+bool is_excluded(const RunState& run, const char* name)
+{
+    return is_excluded(run.exclusions, name);
 }
 
 namespace {
@@ -47,12 +55,24 @@ struct DirectoryCloser {
     }
 };
 
+/// Closes a descriptor when reading it is abandoned; the normal path closes it
+/// itself, to see the failure.
+struct DescriptorCloser {
+    int descriptor;
+    ~DescriptorCloser()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+};
+
 } // namespace
 
-ListingOutcome list_directory(RunState& run, const InputFile& record, DirectoryListing& listing)
+ListingOutcome list_directory(const std::string& path, const std::vector<std::string>& exclusions,
+    DirectoryListing& listing, RunState* run)
 {
     listing.names.clear();
-    DIR* directory = opendir(record.name.c_str());
+    DIR* directory = opendir(path.c_str());
     if (!directory)
         return ListingOutcome::Failed;
     DirectoryCloser closer { directory };
@@ -76,9 +96,10 @@ ListingOutcome list_directory(RunState& run, const InputFile& record, DirectoryL
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
-        if (is_excluded(run, name))
+        if (is_excluded(exclusions, name))
             continue;
-        charge_allocation(run, std::strlen(name) + 1);
+        if (run)
+            charge_allocation(*run, std::strlen(name) + 1);
         listing.names.emplace_back(name);
     }
     closer.directory = nullptr;
@@ -89,8 +110,69 @@ ListingOutcome list_directory(RunState& run, const InputFile& record, DirectoryL
         return ListingOutcome::Failed;
     }
 
-    std::sort(listing.names.begin(), listing.names.end(), precedes);
+    std::sort(listing.names.begin(), listing.names.end(),
+        [](const std::string& a, const std::string& b) { return name_precedes(a, b); });
     return ListingOutcome::Listed;
+}
+
+ListingOutcome list_directory(RunState& run, const InputFile& record, DirectoryListing& listing)
+{
+    return list_directory(record.name, run.exclusions, listing, &run);
+}
+
+/// Reads the whole of descriptor into text. Returns false with errno set when a read fails.
+static bool read_whole_descriptor(RunState* run, int descriptor, std::string& text)
+{
+    char block[8192];
+    for (;;) {
+        ssize_t count = ::read(descriptor, block, sizeof block);
+        if (count == 0)
+            return true;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (run)
+            charge_allocation(*run, static_cast<std::size_t>(count));
+        text.append(block, static_cast<std::size_t>(count));
+    }
+}
+
+ExclusionFileErrors read_exclusion_file(const char* path, std::vector<std::string>& patterns, RunState* run)
+{
+    ExclusionFileErrors errors;
+    bool standard_input = std::string_view(path) == "-";
+    int descriptor = standard_input ? 0 : ::open(path, O_RDONLY);
+    if (descriptor < 0) {
+        errors.error = errno;
+        return errors;
+    }
+    DescriptorCloser closer { descriptor };
+
+    struct stat status {};
+    std::string text;
+    if (::fstat(descriptor, &status) != 0 || !read_whole_descriptor(run, descriptor, text))
+        errors.error = errno;
+    closer.descriptor = -1;
+    if (::close(descriptor) != 0)
+        errors.close_error = errno;
+    if (errors.error)
+        return errors;
+
+    // Every newline ends a pattern; a last piece without one counts too, an empty
+    // line is an empty pattern.
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (run)
+            charge_allocation(*run, end - start + 1);
+        patterns.emplace_back(text, start, end - start);
+        start = end + 1;
+    }
+    return errors;
 }
 
 int compare_directories(RunState& run, const InputPair& pair, CompareEntry compare_entry, int depth)
@@ -108,37 +190,14 @@ int compare_directories(RunState& run, const InputPair& pair, CompareEntry compa
 
     const char* parent0 = pair.file[0].name.c_str();
     const char* parent1 = pair.file[1].name.c_str();
-    const auto& names0 = listings[0].names;
-    const auto& names1 = listings[1].names;
-    std::size_t i0 = 0;
-    std::size_t i1 = 0;
     int result = RESULT_SAME;
-    while (i0 < names0.size() || i1 < names1.size()) {
-        int order;
-        if (i0 == names0.size())
-            order = 1;
-        else if (i1 == names1.size())
-            order = -1;
-        else
-            order = std::strcmp(names0[i0].c_str(), names1[i1].c_str());
-
-        int entry_result;
-        if (order == 0) {
-            entry_result = compare_entry(run, parent0, names0[i0].c_str(), parent1, names1[i1].c_str(),
-                depth + 1);
-            ++i0;
-            ++i1;
-        } else if (order < 0) {
-            entry_result = compare_entry(run, parent0, names0[i0].c_str(), parent1, nullptr, depth + 1);
-            ++i0;
-        } else {
-            entry_result = compare_entry(run, parent0, nullptr, parent1, names1[i1].c_str(), depth + 1);
-            ++i1;
-        }
+    walk_side_by_side(listings[0].names, listings[1].names, [&](const std::string* name0, const std::string* name1) {
+        int entry_result = compare_entry(run, parent0, name0 ? name0->c_str() : nullptr, parent1,
+            name1 ? name1->c_str() : nullptr, depth + 1);
         result = std::max(result, entry_result);
-        if (run.abandoned)
-            break; // memory ran out in that entry: the whole run is over
-    }
+        // Memory ran out in that entry: the whole run is over.
+        return !run.abandoned;
+    });
     return result;
 }
 

@@ -106,10 +106,10 @@ static void hold_text(InputFile& record, const HeldText& held)
 
 /// A file against a directory at the top: the directory side comes to name the
 /// directory's entry of the file's base name. Returns false on trouble (reported).
-static bool look_up_in_directory(InputFile& file_side, InputFile& directory_side)
+static bool look_up_in_directory(const RunState& run, InputFile& file_side, InputFile& directory_side)
 {
     if (file_side.descriptor == 0) {
-        report_serious_error("can't compare - to a directory");
+        report_serious_error(run, "can't compare - to a directory");
         return false;
     }
     directory_side.name = join_path(directory_side.name, base_name(file_side.name));
@@ -189,9 +189,9 @@ int compare_operands(RunState& run, const char* parent0, const char* name0, cons
     InputFile& side1 = pair.file[1];
     if (!trouble && depth == 0 && side0.is_directory != side1.is_directory) {
         if (side0.is_directory)
-            trouble = !look_up_in_directory(side1, side0);
+            trouble = !look_up_in_directory(run, side1, side0);
         else
-            trouble = !look_up_in_directory(side0, side1);
+            trouble = !look_up_in_directory(run, side0, side1);
     }
 
     int result;

@@ -1,29 +1,27 @@
 // SPDX-License-Identifier: MIT
 // The engine entry: one run per call. Makes a fresh run state, scans the options
 // into it, checks for exactly two operands, hands them to the file-pair driver,
-// closes the output file and gives the carried settings back.
+// closes the output file and gives the carried settings back to the caller's session.
 //
 // Invariants of a run:
 //  (1) Everything a run allocates is owned by its run state or by a local; nothing
 //      outlives the run except text_mode, exclusions and output_path, which go back
-//      to the carry-over on purpose (later runs in the same process use them).
+//      to the session on purpose (the caller's later runs use them). The run touches
+//      no object outside its session and its call's hooks, so runs of different
+//      sessions may run at the same time.
 //  (2) The output file is closed when the entry returns, so runs never share a stream.
 //  (3) A message shown while scanning never stops the scan; only a refused option or
 //      a wrong operand count ends the run early, with RESULT_WRONG_USAGE.
 #include "engine/engine.h"
 
+#include "engine/directory.h"
 #include "engine/driver.h"
 #include "engine/option_scanner.h"
 #include "engine/run_state.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace engine {
 
@@ -68,74 +66,16 @@ bool convert_cost_limit(const char* text, std::int64_t& cost_limit)
     return true;
 }
 
-/// Reads the whole of descriptor into text. Returns false with errno set when a read fails.
-static bool read_whole_descriptor(RunState& run, int descriptor, std::string& text)
-{
-    char block[8192];
-    for (;;) {
-        ssize_t count = ::read(descriptor, block, sizeof block);
-        if (count == 0)
-            return true;
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        charge_allocation(run, static_cast<std::size_t>(count));
-        text.append(block, static_cast<std::size_t>(count));
-    }
-}
-
 /// -X: appends every line of the file at path ("-" is standard input) to the
-/// exclusion list as an owned pattern, in file order. Failures are reported on
-/// standard error with the path; the scan goes on. A file whose read fails
-/// contributes no patterns, so a half-read list never silently narrows a comparison.
+/// exclusion list. Failures are reported on standard error with the path; the scan
+/// goes on.
 static void add_exclusion_file(RunState& run, const char* path)
 {
-    bool standard_input = std::string_view(path) == "-";
-    int descriptor = standard_input ? 0 : ::open(path, O_RDONLY);
-    if (descriptor < 0) {
-        report_system_error(path, errno);
-        return;
-    }
-
-    // Closes the file when the run is abandoned while reading it.
-    struct Closer {
-        int descriptor;
-        ~Closer()
-        {
-            if (descriptor >= 0)
-                ::close(descriptor);
-        }
-    } closer { descriptor };
-
-    struct stat status {};
-    std::string text;
-    bool usable = true;
-    if (::fstat(descriptor, &status) != 0) {
-        report_system_error(path, errno);
-        usable = false;
-    } else if (!read_whole_descriptor(run, descriptor, text)) {
-        report_system_error(path, errno);
-        usable = false;
-    }
-    closer.descriptor = -1;
-    if (::close(descriptor) != 0)
-        report_system_error(path, errno);
-    if (!usable)
-        return;
-
-    // Every newline ends a pattern; a last piece without one counts too, an empty
-    // line is an empty pattern.
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        charge_allocation(run, end - start + 1);
-        run.exclusions.emplace_back(text, start, end - start);
-        start = end + 1;
-    }
+    ExclusionFileErrors errors = read_exclusion_file(path, run.exclusions, &run);
+    if (errors.error)
+        report_system_error(path, errors.error);
+    if (errors.close_error)
+        report_system_error(path, errors.close_error);
 }
 
 /// Adds one context-length digit. The previous option does not know where an element
@@ -145,7 +85,7 @@ static void add_context_digit(RunState& run, int digit, int previous_option)
     if (run.context_length == -1)
         run.context_length = 0;
     else if (!is_digit(previous_option))
-        report_serious_error("context length specified twice");
+        report_serious_error(run, "context length specified twice");
     // The length is set to 0 before the comparison, so only its overflow matters here.
     if (run.context_length <= (INT32_MAX - 9) / 10)
         run.context_length = run.context_length * 10 + digit;
@@ -178,7 +118,7 @@ static bool apply_option(RunState& run, int code, const char* argument, int prev
         return true;
     case 'I':
         if (const char* error = add_ignore_pattern(run, argument))
-            report_message("%s: %s", argument, error);
+            report_message(run, "%s: %s", argument, error);
         return true;
     case 'o':
         run.output_path = argument;
@@ -199,7 +139,7 @@ static bool apply_option(RunState& run, int code, const char* argument, int prev
         return true;
     case 'W':
         if (!convert_column_width(argument, column_width))
-            report_serious_error("column width must be a positive integer");
+            report_serious_error(run, "column width must be a positive integer");
         return true;
     case 'x':
         charge_allocation(run, std::strlen(argument) + 1);
@@ -223,19 +163,20 @@ static int scan_and_compare(RunState& run, int argc, char** argv)
 
     OptionScanner scanner;
     scanner.reset();
+    scanner.report_sink = run.report_sink;
     for (;;) {
         int code = scanner.scan(argc, argv, SHORT_OPTIONS, engine_long_options());
         if (code == OPTIONS_DONE)
             break;
         if (!apply_option(run, code, scanner.argument, previous_option, column_width)) {
-            report_message("Wrong usage");
+            report_message(run, "Wrong usage");
             return RESULT_WRONG_USAGE;
         }
         previous_option = code;
     }
 
     if (scanner.next_index != argc - 2) {
-        report_message("Wrong usage");
+        report_message(run, "Wrong usage");
         return RESULT_WRONG_USAGE;
     }
 
@@ -244,30 +185,26 @@ static int scan_and_compare(RunState& run, int argc, char** argv)
     return compare_operands(run, nullptr, argv[argc - 2], nullptr, argv[argc - 1], 0);
 }
 
-RunReport run_engine(int argc, char** argv, BetweenRuns& carried)
+RunReport run_engine(int argc, char** argv, BetweenRuns& session, const RunHooks& hooks)
 {
+    RunState run(session, hooks);
     if (argc < 1 || !argv) {
-        report_message("Wrong usage");
-        return { RESULT_WRONG_USAGE, false };
+        report_message(run, "Wrong usage");
+        run.give_back(session);
+        return { RESULT_WRONG_USAGE, false, false };
     }
-    RunState run(carried);
     int result = run_guarded(run, [&] { return scan_and_compare(run, argc, argv); });
     // (2): whatever the run did, its stream ends here; a failed write or close in
     // this run is reported once, and the result stands.
     OutputFate fate = finish_output_file(run);
     if (fate == OutputFate::Lost)
-        report_serious_error("write error");
-    run.give_back(carried);
+        report_serious_error(run, "write error");
+    run.give_back(session);
     // A pair cancelled inside a directory walk ends the walk too, whatever the
     // rows before it found.
     if (run.cancelled)
         result = RESULT_CANCELLED;
-    return { result, fate == OutputFate::Lost || run.output_open_failed };
-}
-
-int engine_main(int argc, char** argv)
-{
-    return run_engine(argc, argv, between_runs()).result;
+    return { result, fate == OutputFate::Lost || run.output_open_failed, run.compared_as_binary };
 }
 
 } // namespace engine

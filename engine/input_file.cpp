@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The character class table, the line starts' width limit and the release of an input file record's tables.
+// The character class table and the release of an input file record's tables.
 #include "engine/input_file.h"
 
 namespace engine {
@@ -19,8 +19,6 @@ static constexpr std::array<unsigned char, 256> make_character_class()
 }
 
 const std::array<unsigned char, 256> character_class = make_character_class();
-
-ByteCount narrow_line_starts_limit = ByteCount(UINT32_MAX);
 
 void InputFile::release_analysis()
 {

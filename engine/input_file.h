@@ -36,20 +36,17 @@ inline constexpr int DESCRIPTOR_NOT_OPENED = -2;
 /// nothing is opened, read or closed for it.
 inline constexpr int DESCRIPTOR_HELD = -3;
 
-/// Texts up to this many bytes keep their line starts as 32-bit offsets; longer ones
-/// as 64-bit offsets. A test hook: lowered, it puts small texts on the wide path.
-extern ByteCount narrow_line_starts_limit;
-
 /// The first byte of each line of a text, kept as offsets from the text's start:
-/// four bytes a line for texts up to narrow_line_starts_limit, eight beyond.
+/// four bytes a line for texts up to narrow_limit (the run's, 4 GiB - 1 unless a
+/// test lowers it: RunTestOptions), eight beyond.
 class LineStarts {
 public:
     /// Empties the table and makes room for capacity entries of a text at base of
     /// text_size bytes. The caller charges bytes_needed.
-    void prepare(const char* base, ByteCount text_size, std::size_t capacity)
+    void prepare(const char* base, ByteCount text_size, std::size_t capacity, ByteCount narrow_limit)
     {
         m_base = base;
-        m_wide = text_size > narrow_line_starts_limit;
+        m_wide = text_size > narrow_limit;
         m_narrow.clear();
         m_wide_offsets.clear();
         if (m_wide)
@@ -58,9 +55,9 @@ public:
             m_narrow.reserve(capacity);
     }
     /// Bytes that prepare reserves for these sizes.
-    static std::size_t bytes_needed(ByteCount text_size, std::size_t capacity)
+    static std::size_t bytes_needed(ByteCount text_size, std::size_t capacity, ByteCount narrow_limit)
     {
-        return capacity * (text_size > narrow_line_starts_limit ? sizeof(std::uint64_t) : sizeof(std::uint32_t));
+        return capacity * (text_size > narrow_limit ? sizeof(std::uint64_t) : sizeof(std::uint32_t));
     }
     /// Appends p, which lies in [base, base + text_size].
     void push_back(const char* p)

@@ -29,7 +29,6 @@
 #include <new>
 #include <string>
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace engine {
@@ -57,27 +56,18 @@ ByteCount block_size(const InputFile& record)
     return first_block_size(is_regular(record));
 }
 
-// Asks the system to back the whole 2 MiB pages inside a large fresh block with huge
-// pages: a text of hundreds of megabytes then costs a few hundred page faults on its
-// first touch instead of a hundred thousand. Only a request; nothing depends on it.
-static void ask_for_huge_pages(void* block, ByteCount size)
-{
-    constexpr std::uintptr_t HUGE_PAGE = std::uintptr_t(2) << 20;
-    if (size < ByteCount(4 * HUGE_PAGE))
-        return;
-    std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(block) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
-    std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + std::uintptr_t(size)) & ~(HUGE_PAGE - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
+// A text buffer takes whatever pages the system gives an ordinary allocation; it asks
+// for no huge pages (MADV_HUGEPAGE). A huge page is a whole free 2 MiB block, and where
+// the system hands such blocks back to a host while they are free (a virtual machine
+// that reports its free memory), a fresh process waits for each on its first touch:
+// with huge pages a 1 GB pair read after other work took 3.7 s instead of 2.2 s, and
+// was faster (1.7 s) only when run again at once (bench/README.md, "Steady first runs").
 void resize_text(RunState& run, InputFile& record, ByteCount capacity)
 {
     charge_allocation(run, std::size_t(capacity));
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[std::size_t(capacity)]);
     if (!buffer)
         memory_exhausted();
-    ask_for_huge_pages(buffer.get(), capacity);
     if (record.text_size > 0)
         std::memcpy(buffer.get(), record.text, std::size_t(record.text_size));
     record.owned_text = std::move(buffer);
@@ -391,8 +381,8 @@ bool trim_common_ends(RunState& run, InputPair& pair)
         f->line_origin = 0;
         f->line_capacity = LineIndex(middle_lines);
         std::size_t entries = std::size_t(f->line_capacity) + 1;
-        charge_allocation(run, LineStarts::bytes_needed(f->text_size, entries));
-        f->line_starts.prepare(f->text, f->text_size, entries);
+        charge_allocation(run, LineStarts::bytes_needed(f->text_size, entries, run.narrow_line_starts_limit));
+        f->line_starts.prepare(f->text, f->text_size, entries, run.narrow_line_starts_limit);
     }
     return true;
 }

@@ -213,7 +213,9 @@ int OptionScanner::scan_long_option(int argc, char** argv, bool colon_mode,
     ++next_index;
 
     if (ambiguous && !exact) {
-        if (messages_enabled)
+        if (messages_enabled && report_sink)
+            (*report_sink)(AMBIGUOUS_OPTION_MESSAGE, ALERT_ERROR);
+        else if (messages_enabled)
             show_alert(AMBIGUOUS_OPTION_MESSAGE, ALERT_ERROR);
         unrecognised = 0;
         return OPTION_REFUSED;

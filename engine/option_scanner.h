@@ -5,6 +5,8 @@
 // library so that its messages and its ambiguity rule are exactly the engine's own.
 #pragma once
 
+#include "engine/alert.h"
+
 namespace engine {
 
 /// Whether a long option takes an argument.
@@ -59,13 +61,14 @@ struct OptionScanner {
     int next_index = 0;             // index of the next element to scan; 0 starts a walk afresh
     const char* argument = nullptr; // argument of the option just returned, or null
     bool messages_enabled = true;   // whether the ambiguity message is shown
+    const AlertSink* report_sink = nullptr; // where it is shown (borrowed); null: show_alert
     const char* cluster = nullptr;  // rest of the short-option cluster being scanned, or null
     int first_skipped = 1;          // index of the first operand skipped so far
     int last_skipped = 1;           // one past the last operand skipped so far
     Ordering ordering = Ordering::MoveOperands; // set when a walk starts afresh
     int unrecognised = 0;           // last option character that was refused
 
-    /// Starts a new walk: next_index 0, no argument, messages enabled.
+    /// Starts a new walk: next_index 0, no argument, messages enabled (the sink stays).
     void reset();
 
     /// Returns the next option's letter or value (0 when the row has a flag target),

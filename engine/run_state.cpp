@@ -27,16 +27,19 @@ IgnorePattern::~IgnorePattern()
     regfree(&buffer);
 }
 
-RunState::RunState(BetweenRuns& carried)
-    : CarriedSettings(std::move(static_cast<CarriedSettings&>(carried)))
-    , output_stream_override(carried.output_stream_override)
-    , allocation_budget(carried.allocation_budget)
-    , cancel_request(carried.cancel_request)
-    , progress(carried.progress)
-    , held_texts(carried.held_texts)
+RunState::RunState(BetweenRuns& session, const RunHooks& hooks)
+    : CarriedSettings(std::move(static_cast<CarriedSettings&>(session)))
+    , report_sink(hooks.report ? &hooks.report : nullptr)
+    , output_stream_override(hooks.output_stream)
+    , allocation_budget(hooks.allocation_budget)
+    , cancel_request(hooks.cancel_request)
+    , progress(hooks.progress)
+    , held_texts(hooks.held_texts)
+    , vector_sweeps(hooks.test.vector_sweeps)
+    , narrow_line_starts_limit(hooks.test.narrow_line_starts_limit)
 {
-    carried.exclusions.clear();
-    carried.output_path.clear();
+    session.exclusions.clear();
+    session.output_path.clear();
 }
 
 RunState::~RunState()
@@ -47,9 +50,9 @@ RunState::~RunState()
         std::fclose(output_file);
 }
 
-void RunState::give_back(BetweenRuns& carried)
+void RunState::give_back(BetweenRuns& session)
 {
-    static_cast<CarriedSettings&>(carried) = std::move(static_cast<CarriedSettings&>(*this));
+    static_cast<CarriedSettings&>(session) = std::move(static_cast<CarriedSettings&>(*this));
     exclusions.clear();
     output_path.clear();
 }
@@ -113,14 +116,23 @@ static std::string format_text(std::string_view format, std::string_view first,
     return text;
 }
 
-void report_message(std::string_view format, std::string_view first, std::string_view second)
+/// Shows text through run's report sink, or the program's error box without one.
+static void show_report(const RunState& run, std::string_view text)
 {
-    show_alert(format_text(format, first, second), ALERT_ERROR);
+    if (run.report_sink)
+        (*run.report_sink)(text, ALERT_ERROR);
+    else
+        show_alert(text, ALERT_ERROR);
 }
 
-void report_serious_error(std::string_view message)
+void report_message(const RunState& run, std::string_view format, std::string_view first, std::string_view second)
 {
-    report_message("%s", message);
+    show_report(run, format_text(format, first, second));
+}
+
+void report_serious_error(const RunState& run, std::string_view message)
+{
+    report_message(run, "%s", message);
 }
 
 void report_system_error(std::string_view name, int saved_errno)
@@ -164,7 +176,7 @@ OutputOpen open_output_file(RunState& run)
     std::FILE* file = run.output_path.empty() ? nullptr : std::fopen(run.output_path.c_str(), "w");
     if (!file) {
         run.output_open_failed = true;
-        show_alert("Can't open output file", ALERT_ERROR);
+        show_report(run, "Can't open output file");
         return OutputOpen::Failed;
     }
     std::setvbuf(file, nullptr, _IOFBF, OUTPUT_BUFFER_SIZE);
@@ -223,8 +235,7 @@ void charge_allocation(RunState& run, std::size_t bytes)
 
 void memory_exhausted()
 {
-    report_serious_error("virtual memory exhausted");
-    throw RunAbandoned {};
+    throw RunAbandoned { "virtual memory exhausted" };
 }
 
 } // namespace engine

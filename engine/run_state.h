@@ -2,7 +2,7 @@
 // The engine run state: one engine run's settings and working state, passed to every
 // stage, and the engine's shared services over it (reports to the user and to
 // standard error, verdict lines, the output file, memory accounting). What outlives
-// a run is kept in between_runs.h.
+// a run is kept in its session (between_runs.h).
 #pragma once
 
 #include "engine/between_runs.h"
@@ -46,7 +46,7 @@ struct IgnorePattern {
 /// budget). The entry makes one per call and passes it down to every stage; nothing
 /// of it outlives the call except what give_back() returns to the carry-over.
 /// The settings under "reset" start at the value shown in every run; the carried ones
-/// come from BetweenRuns.
+/// come from the session (BetweenRuns), the hooks from the call (RunHooks).
 struct RunState : CarriedSettings {
     // ---- Settings, reset at every run; changed only by the entry's options ----
     bool ignore_blank_lines = false;   // -B: empty lines never make a difference
@@ -71,8 +71,11 @@ struct RunState : CarriedSettings {
     // output_path_given) come from CarriedSettings: taken from BetweenRuns at the
     // start and given back at the end.
 
-    // ---- Hooks, copied from BetweenRuns at the start ----
-    /// Stands in for the output file when no -o was ever given (see BetweenRuns).
+    // ---- Hooks, copied from the call's RunHooks at the start ----
+    /// Where the run's message-box reports go (borrowed from the call's hooks);
+    /// null: show_alert.
+    const AlertSink* report_sink = nullptr;
+    /// Stands in for the output file when no -o was ever given (see RunHooks).
     std::FILE* output_stream_override = nullptr;
     /// Bytes the run may still charge; negative means no limit. charge_allocation
     /// spends it.
@@ -81,9 +84,13 @@ struct RunState : CarriedSettings {
     const std::atomic<bool>* cancel_request = nullptr;
     /// Written at every stage and checkpoint; null: nobody watches.
     RunProgress* progress = nullptr;
-    /// The bytes the caller holds for the run's own two operands (see BetweenRuns);
+    /// The bytes the caller holds for the run's own two operands (see RunHooks);
     /// null: both are read from their files. Never used for a directory's entries.
     const HeldTexts* held_texts = nullptr;
+    /// False: the search uses its scalar loops alone (RunTestOptions).
+    bool vector_sweeps = true;
+    /// Texts up to this many bytes keep 32-bit line starts (RunTestOptions).
+    ByteCount narrow_line_starts_limit = ByteCount(UINT32_MAX);
 
     // ---- Working state of the run ----
     /// The pair under comparison, borrowed; set by compute_differences, read by the
@@ -102,20 +109,23 @@ struct RunState : CarriedSettings {
     bool abandoned = false;
     /// Set when the run stopped at a checkpoint because its caller asked it to.
     bool cancelled = false;
+    /// Set when a pair of this run was compared as binary (RunReport::binary).
+    bool compared_as_binary = false;
 
     /// A run with every member at its value at entry, the carried settings and the
     /// hooks at their values at program start.
     RunState() = default;
-    /// A run at its value at entry that takes the carried settings out of carried
-    /// (they come back with give_back) and copies its hooks.
-    explicit RunState(BetweenRuns& carried);
+    /// A run at its value at entry that takes the carried settings out of the
+    /// session (they come back with give_back) and copies the call's hooks, which
+    /// must outlive the run.
+    RunState(BetweenRuns& session, const RunHooks& hooks);
     /// Closes an output file still open, without reporting.
     ~RunState();
     RunState(const RunState&) = delete;
     RunState& operator=(const RunState&) = delete;
 
-    /// Returns the carried settings, as this run's options left them, to carried.
-    void give_back(BetweenRuns& carried);
+    /// Returns the carried settings, as this run's options left them, to the session.
+    void give_back(BetweenRuns& session);
 };
 
 /// The cost limit of a bare --fast: searches that meet within it are exact, and one
@@ -135,12 +145,13 @@ bool matches_ignore_pattern(const RunState& run, const char* line, ByteCount len
 // ---- Reports --------------------------------------------------------------------
 
 /// Formats format ("%s" takes the next of first/second, "%%" is one "%") whole and
-/// shows it with show_alert, kind -1 ("Error"). Returns when the box is closed.
-void report_message(std::string_view format, std::string_view first = {},
+/// shows it, kind -1 ("Error"), through run's report sink (show_alert when it has
+/// none). Returns when the report has been dealt with (the box is closed).
+void report_message(const RunState& run, std::string_view format, std::string_view first = {},
     std::string_view second = {});
 
 /// Shows message through report_message with "%s". The engine goes on afterwards.
-void report_serious_error(std::string_view message);
+void report_serious_error(const RunState& run, std::string_view message);
 
 /// Writes name, ": ", the system's text for saved_errno and a newline to standard
 /// error (only the text and newline when name is empty). Pass the errno saved right
@@ -233,21 +244,23 @@ inline void checkpoint(const RunState& run, std::int64_t done_bytes = 0)
 
 // ---- Memory ---------------------------------------------------------------------
 
-/// Thrown (after "virtual memory exhausted" has been shown) when an allocation cannot
-/// be satisfied. Internal to the engine: run_guarded catches it at the boundary.
+/// Thrown when an allocation cannot be satisfied, or an internal error strikes.
+/// Internal to the engine: run_guarded catches it at the boundary and shows its
+/// message through the run's report sink before the run goes on to its end.
 struct RunAbandoned {
+    const char* message; // "virtual memory exhausted" or "internal error"
 };
 
 /// Accounts for an allocation of bytes (0 counts as 1) against run's budget. When the
-/// budget is spent, shows "virtual memory exhausted" and throws RunAbandoned.
+/// budget is spent, throws RunAbandoned with "virtual memory exhausted".
 void charge_allocation(RunState& run, std::size_t bytes);
 
-/// Shows "virtual memory exhausted" and throws RunAbandoned; for std::bad_alloc.
+/// Throws RunAbandoned with "virtual memory exhausted"; for a failed allocation.
 [[noreturn]] void memory_exhausted();
 
 /// Runs body (returning a result code) and returns its result. When the run is
-/// abandoned (RunAbandoned, or std::bad_alloc, reported here as "virtual memory
-/// exhausted") everything it allocated has been released by unwinding,
+/// abandoned (RunAbandoned, whose message is reported here, or std::bad_alloc,
+/// reported as "virtual memory exhausted") everything it allocated has been released by unwinding,
 /// run.abandoned is set and RESULT_TROUBLE is returned. A cancelled run (RunCancelled)
 /// is unwound the same way, sets run.cancelled as well and returns RESULT_CANCELLED.
 /// Nothing escapes.
@@ -260,12 +273,13 @@ int run_guarded(RunState& run, Body&& body) noexcept
         run.cancelled = true;
         run.abandoned = true;
         return RESULT_CANCELLED;
-    } catch (const RunAbandoned&) {
+    } catch (const RunAbandoned& abandoned) {
+        report_serious_error(run, abandoned.message);
     } catch (const std::bad_alloc&) {
-        report_serious_error("virtual memory exhausted");
+        report_serious_error(run, "virtual memory exhausted");
     } catch (const std::length_error&) {
         // A table larger than the library can allocate at all.
-        report_serious_error("virtual memory exhausted");
+        report_serious_error(run, "virtual memory exhausted");
     }
     run.abandoned = true;
     return RESULT_TROUBLE;

@@ -34,13 +34,13 @@ namespace engine {
 
 #ifdef DUOSCAN_VECTOR_SWEEPS
 
-static bool processor_has_avx2()
+bool vector_sweeps_available()
 {
+    // Asked afresh each time: the answer is the C runtime's, read once at start
+    // (cpu_init does nothing after the first call), so nothing here keeps a copy.
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
 }
-
-bool vector_sweeps_enabled = processor_has_avx2();
 
 #define SWEEP_TARGET __attribute__((target("avx2")))
 
@@ -196,7 +196,10 @@ SweepStop sweep_backward(const SweepContext& c, LineIndex high, LineIndex low, b
 
 #else
 
-bool vector_sweeps_enabled = false;
+bool vector_sweeps_available()
+{
+    return false;
+}
 
 SweepStop sweep_forward(const SweepContext&, LineIndex high, LineIndex, bool, LineIndex, LineIndex, LineIndex)
 {

@@ -33,9 +33,9 @@ struct SweepStop {
     bool big_snake = false;      // some snake of the sweep was longer than snake_limit
 };
 
-/// Test hook: false makes every search use the scalar loops alone. True by default
-/// where the processor has the vector instructions.
-extern bool vector_sweeps_enabled;
+/// Whether this processor has the vector instructions the sweeps use. A run uses
+/// them where they are (unless its test options turn them off, RunTestOptions).
+bool vector_sweeps_available();
 
 /// Forward step over the diagonals high, high - 2, ... down to (at most) low, in
 /// whole groups of eight; stops at the first meeting with the backward search (when

@@ -93,6 +93,7 @@ static int run_pair(RunState& run, InputPair& pair)
     case PairLoad::ReadFailed:
         return RESULT_TROUBLE;
     case PairLoad::Binary: {
+        run.compared_as_binary = true;
         int result = compare_binary(run, pair);
         if (result == RESULT_DIFFERENT) {
             if (open_output_file(run) == OutputOpen::Opened)

@@ -18,6 +18,7 @@ struct AcceleratorHandle;
 struct IconHandle;
 struct CursorHandle;
 struct InstanceHandle;
+struct MonitorHandle;
 
 using HWND = WindowHandle*;          // a window, a dialog, a control or a modal box
 using HMENU = MenuHandle*;           // a menu bar or a popup menu
@@ -27,6 +28,7 @@ using HACCEL = AcceleratorHandle*;   // a loaded accelerator table
 using HICON = IconHandle*;           // a loaded icon
 using HCURSOR = CursorHandle*;       // a pointer shape
 using HINSTANCE = InstanceHandle*;   // the program module
+using HMONITOR = MonitorHandle*;     // a screen of the window system
 
 using UINT = std::uint32_t;
 /// First message parameter; 64 bits wide so that 32-bit positions fit beside a code.
@@ -35,6 +37,8 @@ using WPARAM = std::uint64_t;
 using LPARAM = std::intptr_t;
 /// A window procedure's result.
 using LRESULT = std::intptr_t;
+/// A value of a window's data slot (SetWindowLongPtr): wide enough for a pointer.
+using LONG_PTR = std::intptr_t;
 
 /// A colour as 0x00BBGGRR.
 using COLORREF = std::uint32_t;

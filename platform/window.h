@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Windows and messages: window classes with their procedures, creation and
 // destruction, geometry, invalidation and scrolling, the posted-message queue and
-// its loop with accelerator tables, scroll-bar controls, system metrics, cursors.
+// its loop with accelerator tables, scroll-bar controls, screens, system metrics and
+// cursors.
 // Which messages are sent at once and which are queued is stated per message.
 #pragma once
 
@@ -258,6 +259,17 @@ bool SetWindowText(HWND hwnd, const char* text);
 /// The window's name or caption; empty for a dead handle.
 std::string GetWindowText(HWND hwnd);
 
+/// Index of the window's one slot of program data (SetWindowLongPtr,
+/// GetWindowLongPtr): 0 when a window is made, never read or changed by the layer,
+/// so that a procedure can keep a pointer to the state it serves there.
+inline constexpr int GWLP_USERDATA = -21;
+/// Stores value in the slot index of the window; returns the slot's previous value.
+/// Does nothing and returns 0 for a dead handle or an index other than GWLP_USERDATA.
+LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
+/// The value in the slot index of the window; 0 for a dead handle or an index other
+/// than GWLP_USERDATA.
+LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
+
 // ---------------------------------------------------------------------------
 // Invalid regions and scrolling. Each window keeps two invalid regions: one to
 // be erased with the class brush at BeginPaint, one to be painted over without
@@ -381,6 +393,29 @@ bool GetScrollRange(HWND bar, int which, int* min, int* max);
 int SetScrollPos(HWND bar, int which, int pos, bool redraw);
 /// The thumb's position; 0 for a handle that is not a live scroll bar.
 int GetScrollPos(HWND bar, int which);
+
+// ---------------------------------------------------------------------------
+// Screens.
+
+/// What MonitorFromRect gives when no screen holds any part of the rectangle.
+inline constexpr std::uint32_t MONITOR_DEFAULTTONULL = 0; // null
+inline constexpr std::uint32_t MONITOR_DEFAULTTOPRIMARY = 1; // the primary screen
+inline constexpr std::uint32_t MONITOR_DEFAULTTONEAREST = 2; // the screen nearest to it
+
+/// The screen that holds the largest part of rect (screen coordinates; the first
+/// such screen on a tie); where none holds any of it, as flags say. A null rect
+/// gives the primary screen. Null when the window system has no screen.
+HMONITOR MonitorFromRect(const Rect* rect, std::uint32_t flags);
+
+/// A screen's rectangles, in the coordinates CreateWindow and GetWindowRect use.
+struct MonitorInfo {
+    Rect monitor; // the whole screen
+    Rect work; // the part windows may take: the screen less the desktop's panels and docks
+    bool primary = false; // the primary screen
+};
+
+/// Fills info for the screen; false for null or a screen that is gone.
+bool GetMonitorInfo(HMONITOR monitor, MonitorInfo* info);
 
 // ---------------------------------------------------------------------------
 // System metrics, pointer and cursor.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // about_dialog_proc: the About box closes only through its OK button (or Enter, the
 // default button); Escape and the close box leave it open.
-#include "shell/shell.h"
+#include "shell/about_box.h"
 
 #include "platform/dialog.h"
 #include "platform/window.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The error box behind show_alert: a modal message box with no owner and an OK
 // button; it returns when the user has closed it.
-#include "shell/shell.h"
+#include "shell/alert_box.h"
 
 #include "engine/alert.h"
 #include "platform/dialog.h"

@@ -9,19 +9,17 @@
 //  (3) A cancelled run leaves the comparison, the bar and the panes as they were,
 //      and the caption as it was before the run.
 //  (4) No engine runs on the window's thread: with a base, the run's worker also
-//      compares it with each file, so the busy caption and Cancel cover those runs;
-//      the picks they decide are made here once the run has ended.
+//      compares it with each file, so the busy caption and Cancel cover those runs.
+//  (5) The view makes the whole Diff (DiffRun::finish); the window only shows its
+//      outcome: the bar, the pointer, the caption, and a test script's next step.
 #include "shell/diff_command.h"
 
-#include "shell/caption.h"
-#include "shell/load_command.h"
 #include "shell/resources.h"
+#include "shell/test_script.h"
 #include "shell/window_caption.h"
 
 #include "platform/window.h"
 #include "view/diff_run.h"
-#include "view/merge_steps.h"
-#include "view/realign.h"
 #include "view/row_mapping.h"
 
 #include <utility>
@@ -34,38 +32,11 @@ namespace {
 
 constexpr UINT TICK_MS = 100; // how often the caption follows the run
 
-RunStage stage_of(view::DiffProgress::Stage stage)
-{
-    switch (stage) {
-    case view::DiffProgress::Stage::Starting: return RunStage::Starting;
-    case view::DiffProgress::Stage::Reading: return RunStage::Reading;
-    case view::DiffProgress::Stage::Hashing: return RunStage::Hashing;
-    case view::DiffProgress::Stage::Searching: return RunStage::Searching;
-    }
-    return RunStage::Starting;
-}
-
 } // namespace
-
-void add_run_facts(const MainWindowState& state, CaptionFacts& facts)
-{
-    const DiffState& diff = state.diff;
-    if (!diff.run || diff.run->cancelled())
-        return;
-    auto elapsed = std::chrono::steady_clock::now() - diff.started;
-    if (elapsed < BUSY_DELAY)
-        return;
-    view::DiffProgress progress = diff.run->progress();
-    facts.run_stage = stage_of(progress.stage);
-    facts.run_percent = progress.percent;
-    facts.run_with_base = progress.base;
-    facts.faster_offered = !diff.run->fast() && elapsed >= diff.faster_delay;
-    facts.run_seconds = static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
-}
 
 bool diff_running(const MainWindowState& state)
 {
-    return state.diff.run != nullptr;
+    return state.diff.running();
 }
 
 bool refused_while_diff_runs(int command)
@@ -73,7 +44,7 @@ bool refused_while_diff_runs(int command)
     return command == CMD_DIFF || command == CMD_FILE1 || command == CMD_FILE2 || command == CMD_WRITE;
 }
 
-void start_diff(MainWindowState& state, bool fast)
+void start_diff(MainWindowState& state, view::Search search)
 {
     if (diff_running(state))
         return;
@@ -86,9 +57,7 @@ void start_diff(MainWindowState& state, bool fast)
         return;
     }
     HWND main = state.windows.main;
-    state.diff.run = view::DiffRun::start(comparison, comparison.file1.path, comparison.file2.path,
-        [main] { PostMessageFromAnyThread(main, WM_DIFF_ENDED, 0, 0); }, fast, comparison.base_path,
-        view::OperandBytes::Loaded);
+    state.diff.run = view::DiffRun::start(comparison, search, [main] { PostMessageFromAnyThread(main, WM_DIFF_ENDED, 0, 0); });
     if (!state.diff.run) {
         // No temporary name (already reported): the bar's range follows as after
         // any Diff.
@@ -121,7 +90,7 @@ void start_faster_diff(MainWindowState& state)
         KillTimer(state.windows.main, DIFF_TIMER);
         SetCursor(state.diff.previous_cursor);
     }
-    start_diff(state, true);
+    start_diff(state, view::Search::CostLimited);
     show_caption(state); // the exact run's text and offer go at once
 }
 
@@ -131,25 +100,18 @@ void on_diff_ended(MainWindowState& state)
         return; // (2): a stale notice
     std::unique_ptr<view::DiffRun> run = std::move(state.diff.run);
     KillTimer(state.windows.main, DIFF_TIMER);
-    view::Comparison& comparison = state.comparison;
-    view::RunResult result = run->finish(comparison);
-    bool fast = run->fast();
-    if (result != view::RunResult::Cancelled) {
-        if (run->compress_spaces())
-            view::realign_blank_lines(comparison);
-        // The worker has compared the base with each file already (4).
-        if (view::BaseComparisons* base = run->base_comparisons())
-            view::resolve_differences_from_base(comparison, *base);
+    view::DiffOutcome outcome = run->finish(state.comparison); // (5)
+    run.reset();
+    if (outcome.result != view::RunResult::Cancelled) {
         SetCursor(state.diff.previous_cursor);
-        view::update_scroll_range(comparison);
+        view::update_scroll_range(state.comparison);
     }
-    run.reset(); // the base's temporary directories go with it
-    if (result == view::RunResult::Compared)
-        caption_after_diff(state, fast);
+    if (outcome.result == view::RunResult::Compared)
+        caption_after_diff(state, outcome.search);
     else
         show_caption(state); // (3): without the run's text
-    if (!state.scripted_commands.empty())
-        post_script_next(state);
+    if (!state.script.commands.empty())
+        post_script_next(state.script, state.windows.main);
 }
 
 void on_diff_timer(MainWindowState& state)
@@ -159,26 +121,6 @@ void on_diff_timer(MainWindowState& state)
         return;
     }
     show_caption(state);
-}
-
-void post_script_next(MainWindowState& state)
-{
-    if (state.script_next_posted)
-        return;
-    state.script_next_posted = true;
-    PostMessage(state.windows.main, WM_SCRIPT_NEXT, 0, 0);
-}
-
-void on_script_next(MainWindowState& state)
-{
-    state.script_next_posted = false;
-    // A running Diff or the last running load posts this again when it ends.
-    if (diff_running(state) || load_running(state) || state.scripted_commands.empty())
-        return;
-    int command = state.scripted_commands.front();
-    state.scripted_commands.pop_front();
-    PostMessage(state.windows.main, WM_COMMAND, static_cast<WPARAM>(command), 0);
-    post_script_next(state);
 }
 
 void end_diff(MainWindowState& state)

@@ -6,7 +6,8 @@
 // With a base (--base), the base's comparisons with both files are part of the
 // run, on its worker, under the same caption and Cancel. What follows the engine
 // (reading its output, realigning, the picks the base decides, the bar's range,
-// the repaint) happens on the window's thread once the run has ended.
+// the repaint) happens on the window's thread once the run has ended: the view
+// finishes the Diff, the window shows what it ended with.
 //
 // While a run goes on, Diff, File 1, File 2 and Write do nothing: they would start
 // a second run, or change or write what the run is about to replace. Everything
@@ -15,31 +16,23 @@
 // realigns by the option it was started with.
 #pragma once
 
-#include "shell/caption.h"
 #include "shell/shell_state.h"
 
 #include "platform/types.h"
 #include "platform/window.h"
 
-#include <chrono>
-
 namespace shell {
 
 /// Posted by the run's worker when the engine has returned.
 inline constexpr platform::UINT WM_DIFF_ENDED = platform::WM_USER + 50;
-/// Posted to take the next command of a test script (MainWindowState::scripted_commands).
-inline constexpr platform::UINT WM_SCRIPT_NEXT = platform::WM_USER + 51;
 /// The main window's timer that refreshes the caption while a run goes on.
 inline constexpr platform::UINT DIFF_TIMER = 50;
-/// How long a run goes on before the caption says that it is comparing.
-inline constexpr std::chrono::milliseconds BUSY_DELAY { 300 };
 
 /// Diff (command 1): starts the run when both files are loaded (an empty one too)
 /// and none is running; without a run only the bar's range is recomputed. The run compares
 /// the bytes loaded into File 1 and File 2 (what the panes show), not the files as
-/// they are on disk now. fast starts the engine's cost-limited search instead of
-/// the exact one.
-void start_diff(MainWindowState& state, bool fast = false);
+/// they are on disk now, with the search given.
+void start_diff(MainWindowState& state, view::Search search = view::Search::Exact);
 
 /// Faster Diff (command 51, Ctrl+Shift+D): cancels a running exact Diff and starts
 /// the cost-limited one in its place, or starts it when none runs; nothing while a
@@ -50,29 +43,18 @@ void start_faster_diff(MainWindowState& state);
 /// Cancel (command 50, Escape): stops the running Diff; nothing when none runs.
 void cancel_diff(MainWindowState& state);
 
-/// WM_DIFF_ENDED: installs what the finished run found (nothing when it was
-/// cancelled), then goes on with a waiting test script.
+/// WM_DIFF_ENDED: has the view finish the Diff (nothing changes when it was
+/// cancelled) and shows its outcome, then goes on with a waiting test script.
 void on_diff_ended(MainWindowState& state);
 
 /// DIFF_TIMER: shows in the caption how far the run has come.
 void on_diff_timer(MainWindowState& state);
-
-/// Adds where a running Diff stands (from BUSY_DELAY on) to the caption's facts.
-void add_run_facts(const MainWindowState& state, CaptionFacts& facts);
 
 /// Whether a Diff's engine is running (or a cancelled one has not returned yet).
 bool diff_running(const MainWindowState& state);
 
 /// Whether command does nothing while a Diff runs (Diff, File 1, File 2, Write).
 bool refused_while_diff_runs(int command);
-
-/// Posts WM_SCRIPT_NEXT unless one is queued already, so that the commands of a
-/// script go one at a time, whoever asks for the next one.
-void post_script_next(MainWindowState& state);
-
-/// WM_SCRIPT_NEXT: posts the next scripted command, or waits for the running Diff
-/// or loads.
-void on_script_next(MainWindowState& state);
 
 /// Cancels a running Diff and waits for its engine (at most a few milliseconds):
 /// the main window goes, or the program ends.

@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: MIT
 // FOLDERLISTPROC and the folder list's commands. Invariants:
-//  (1) rows only grow while the scan runs, in list order; written has one entry per
+//  (1) rows only grow while the scan runs, in list order; marks has one entry per
 //      row; top and selected stay inside rows (selected may be -1).
-//  (2) The list and the pair never show together: pair_shown hides the list and
-//      shows the panes, their strips and the shared bar; otherwise the reverse.
+//  (2) The list and the pair never show together: FolderView::Pair hides the list
+//      and shows the panes, their strips and the shared bar; otherwise the reverse.
 //  (3) The scan's worker touches nothing here: it only posts WM_FOLDER_ROWS, and
 //      the rows are taken on the window's thread.
 #include "shell/folder_list.h"
 
 #include "shell/caption.h"
-#include "shell/diff_command.h"
+#include "shell/load_command.h"
 #include "shell/resources.h"
-#include "shell/shell.h"
-#include "shell/shell_state.h"
+#include "shell/test_script.h"
 
 #include "engine/alert.h"
 #include "platform/gdi.h"
@@ -158,11 +157,12 @@ std::string status_text(const FolderListState& list)
         + " differing";
 }
 
-// Shows the list (or the pair) and hides the other (2).
-void show_pair(MainWindowState& state, bool pair)
+// Shows the list or the pair and hides the other (2).
+void show_view(MainWindowState& state, FolderView view)
 {
     FolderListState& list = *state.folders;
-    list.pair_shown = pair;
+    list.shown = view;
+    bool pair = view == FolderView::Pair;
     const ShellWindows& windows = state.windows;
     int pair_command = pair ? SW_SHOW : SW_HIDE;
     for (HWND child : { windows.pane1, windows.pane2, windows.shared_bar, windows.title1, windows.title2 })
@@ -267,13 +267,13 @@ void open_row(MainWindowState& state, std::int32_t index)
     list.open_row = index;
     // The right-hand file is the one written (a working-tree file under git difftool
     // -d), so it keeps its files' line ends, as a merge handed to us does.
-    state.write_target = WriteTarget { right, false, true };
-    for (PaneState* pane : { &state.pane1, &state.pane2 })
+    state.write_target = WriteTarget { right, TargetLineEnds::Kept, UncomparedWrite::Copies };
+    for (PaneState* pane : { &state.panes.pane1, &state.panes.pane2 })
         pane->first_column = 0;
     SetScrollPos(state.windows.pane1_bar, SB_CTL, 0, true);
     SetScrollPos(state.windows.pane2_bar, SB_CTL, 0, true);
-    show_pair(state, true);
-    load_command_line_files({ left, right }, empty_side);
+    show_view(state, FolderView::Pair);
+    load_command_line_files(state, { left, right }, empty_side);
 }
 
 void step_to_differing(MainWindowState& state, int command)
@@ -339,6 +339,7 @@ LRESULT on_paint(FolderListState& list, HWND hwnd)
     draw_line(hdc, Rect { 0, 0, width, row_height }, list.brushes[std::size(ALL_STATES)], status_text(list));
     int first = std::max(1, paint.paint_rect.top / row_height);
     int stop = paint.paint_rect.bottom / row_height + 1;
+    assert(list.marks.size() == list.rows.size() && "(1)");
     for (int r = first; r < stop; ++r) {
         Rect band { 0, r * row_height, width, (r + 1) * row_height };
         std::int64_t index = static_cast<std::int64_t>(list.top) + r - 1;
@@ -347,8 +348,8 @@ LRESULT on_paint(FolderListState& list, HWND hwnd)
             continue;
         }
         const view::FolderRow& row = list.rows[static_cast<std::size_t>(index)];
-        bool written = list.written[static_cast<std::size_t>(index)];
-        draw_line(hdc, band, list.brushes[static_cast<std::size_t>(row.state)], folder_row_text(row, written, STATE_COLUMN));
+        RowMark mark = list.marks[static_cast<std::size_t>(index)];
+        draw_line(hdc, band, list.brushes[static_cast<std::size_t>(row.state)], folder_row_text(row, mark, STATE_COLUMN));
         ++list.paint_counts.rows;
         if (index != list.selected)
             continue;
@@ -375,19 +376,19 @@ LRESULT on_rows(MainWindowState& state)
         return 0;
     bool was_finished = list.progress.finished;
     list.progress = list.scan->take_rows(list.rows);
-    list.written.resize(list.rows.size(), false);
+    list.marks.resize(list.rows.size(), RowMark::None);
     update_bar(list);
     InvalidateRect(list.window, nullptr, false);
-    if (!list.pair_shown)
+    if (list.shown == FolderView::List)
         show_list_caption(state);
     if (!list.progress.finished || was_finished)
         return 0;
     if (list.progress.outcome.kind == view::FolderOutcome::Kind::Failed)
         show_alert("Cannot compare " + list.progress.outcome.path + ": " + list.progress.outcome.reason, ALERT_ERROR);
     // One at a time, as the program's script: a Diff's engine runs on its worker.
-    state.scripted_commands.assign(list.after_scan.begin(), list.after_scan.end());
+    state.script.commands.assign(list.after_scan.begin(), list.after_scan.end());
     list.after_scan.clear();
-    post_script_next(state);
+    post_script_next(state.script, state.windows.main);
     return 0;
 }
 
@@ -445,7 +446,7 @@ LRESULT on_destroy(MainWindowState& state)
 
 } // namespace
 
-std::string row_state_words(const view::FolderRow& row, bool written)
+std::string row_state_words(const view::FolderRow& row, RowMark mark)
 {
     std::string words;
     switch (row.state) {
@@ -467,19 +468,19 @@ std::string row_state_words(const view::FolderRow& row, bool written)
     }
     if (!row.listed_as.empty())
         words += ", already listed as " + row.listed_as;
-    if (written)
+    if (mark == RowMark::Written)
         words += ", written";
     return words;
 }
 
-std::string folder_row_text(const view::FolderRow& row, bool written, std::size_t state_column)
+std::string folder_row_text(const view::FolderRow& row, RowMark mark, std::size_t state_column)
 {
     std::string text(static_cast<std::size_t>(std::max(0, row.depth)) * 2, ' ');
     text += row.name();
     if (row.left == view::EntryKind::Folder || row.right == view::EntryKind::Folder)
         text += '/';
     text.append(text.size() + 2 <= state_column ? state_column - text.size() : 2, ' ');
-    return text + row_state_words(row, written);
+    return text + row_state_words(row, mark);
 }
 
 COLORREF row_state_colour(view::RowState state)
@@ -527,12 +528,12 @@ bool start_folder_comparison(MainWindowState& state, const std::string& left, co
     Rect client;
     GetClientRect(state.windows.main, &client);
     HWND window = CreateWindow("FolderList", "folders", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, client.width(),
-        client.height(), state.windows.main, 0, state.windows.instance, nullptr);
+        client.height(), state.windows.main, 0, state.windows.instance, &state);
     if (!window) {
         state.folders.reset();
         return false;
     }
-    show_pair(state, false);
+    show_view(state, FolderView::List);
     // The worker only posts (3); the list's handle outlives the scan, which the
     // list's destruction stops first.
     list.scan = std::make_unique<view::FolderScan>(list.left, list.right, std::move(options),
@@ -546,18 +547,21 @@ void stop_folder_comparison(MainWindowState& state)
         state.folders->scan.reset();
 }
 
-bool folder_list_shown(const MainWindowState& state) { return state.folders && !state.folders->pair_shown; }
+bool folder_list_shown(const MainWindowState& state)
+{
+    return state.folders && state.folders->shown == FolderView::List;
+}
 
 bool run_folder_command(MainWindowState& state, int command)
 {
     if (!state.folders)
         return false;
     FolderListState& list = *state.folders;
-    bool shown = !list.pair_shown;
+    bool shown = list.shown == FolderView::List;
     switch (command) {
     case CMD_FOLDER_LIST:
         if (!shown)
-            show_pair(state, false);
+            show_view(state, FolderView::List);
         return true;
     case CMD_OPEN_PAIR:
         if (shown)
@@ -600,22 +604,22 @@ void folder_list_key(MainWindowState& state, int key)
 
 bool close_pair(MainWindowState& state)
 {
-    if (!state.folders || !state.folders->pair_shown)
+    if (!state.folders || state.folders->shown != FolderView::Pair)
         return false;
-    show_pair(state, false);
+    show_view(state, FolderView::List);
     return true;
 }
 
 void note_pair_written(MainWindowState& state)
 {
-    if (!state.folders || !state.folders->pair_shown || !state.write_target.written)
+    if (!state.folders || state.folders->shown != FolderView::Pair || state.write_target.last_write != view::WriteResult::Written)
         return;
     FolderListState& list = *state.folders;
     if (list.open_row < 0 || list.open_row >= row_count(list))
         return;
     auto index = static_cast<std::size_t>(list.open_row);
     view::FolderRow& row = list.rows[index];
-    list.written[index] = true;
+    list.marks[index] = RowMark::Written;
     std::string left = side_path(list.left, list.left_is_folder, row.path);
     std::string right = side_path(list.right, list.right_is_folder, row.path);
     // A pair one side of which is still missing gives no row: it stays as it is.
@@ -637,7 +641,7 @@ void layout_folder_list(MainWindowState& state, int cx, int cy)
 
 LRESULT FOLDERLISTPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    MainWindowState& state = main_window_state();
+    MainWindowState& state = procedure_state(hwnd, message, lparam);
     if (!state.folders)
         return DefWindowProc(hwnd, message, wparam, lparam);
     FolderListState& list = *state.folders;

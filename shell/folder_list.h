@@ -5,34 +5,30 @@
 // with its place and the marks of pairs written, until the Folder List command.
 #pragma once
 
+#include "shell/folder_list_state.h"
+#include "shell/shell_state.h"
+
 #include "platform/types.h"
 #include "platform/window.h"
 #include "view/folder_comparison.h"
-#include "view/folder_scan.h"
 
-#include <chrono>
-#include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace shell {
-
-struct MainWindowState;
 
 /// The message the scan's worker posts to the list when rows are waiting.
 inline constexpr platform::UINT WM_FOLDER_ROWS = platform::WM_USER + 60;
 
 /// The words a row shows for its state: "differing", "only in the left folder",
 /// "could not be read (right: Permission denied)" and so on; ", already listed as
-/// PATH" follows for folders reached again, and ", written" when its pair was
-/// written from the panes.
-std::string row_state_words(const view::FolderRow& row, bool written);
+/// PATH" follows for folders reached again, and ", written" for the mark Written.
+std::string row_state_words(const view::FolderRow& row, RowMark mark);
 
 /// The whole text of a row: two blanks per level of depth, the name (with "/" for
 /// a folder on either side), then the state words from column state_column on (or
 /// two blanks after a longer name).
-std::string folder_row_text(const view::FolderRow& row, bool written, std::size_t state_column);
+std::string folder_row_text(const view::FolderRow& row, RowMark mark, std::size_t state_column);
 
 /// The fill colour of a row of state: green as the panes' differences, yellow as
 /// their filler rows for names on one side only (a paler one for the right side),
@@ -43,42 +39,6 @@ platform::COLORREF row_state_colour(view::RowState state);
 /// Whether a row opens as a pair in the panes: two text files, or a file on one side
 /// only (against an empty file).
 bool opens_as_pair(const view::FolderRow& row);
-
-/// What the list has painted since it was made: a test seam.
-struct ListPaintCounts {
-    std::int64_t paints = 0; // paint messages
-    std::int64_t rows = 0;   // list rows drawn
-};
-
-/// Everything the folder list holds. Made by start_folder_comparison, owned by the
-/// main window's state.
-struct FolderListState {
-    std::string left;  // the left operand, absolute
-    std::string right; // the right operand, absolute
-    bool left_is_folder = false;  // whether a row's left file lies below left (else it is left)
-    bool right_is_folder = false; // likewise for right
-    view::FolderOptions options;  // exclusions and -w of every comparison, the refresh included
-    std::vector<view::FolderRow> rows; // taken from the scan so far, in list order
-    std::vector<bool> written;         // per row: its pair was written from the panes
-    std::unique_ptr<view::FolderScan> scan; // running or done; reset when the list goes
-    view::ScanProgress progress;            // as of the last take
-    std::vector<int> after_scan;            // commands posted to the main window once the scan ends
-    platform::HWND window = nullptr; // class FolderList; covers the main window's client area
-    platform::HWND bar = nullptr;    // its vertical bar, along the right edge
-    std::int32_t top = 0;       // first row shown below the status row, 0-based
-    std::int32_t selected = -1; // the row the keys act on; -1 before any
-    std::int32_t open_row = -1; // the row whose pair the panes show, -1 when none has been opened
-    std::string notice;         // why row notice_row did not open, for the caption; empty once another row is selected
-    std::int32_t notice_row = -1;
-    bool pair_shown = false;    // true while the panes are shown instead of the list
-    std::int32_t row_height = 0;     // pixels, from the font
-    std::int32_t client_width = 0;   // pixels
-    std::int32_t client_height = 0;  // pixels
-    std::chrono::steady_clock::time_point last_click; // of the last left click, for double clicks
-    std::int32_t last_click_row = -1; // the row it hit
-    std::vector<platform::HBRUSH> brushes; // one per RowState, in enum order, made with the window
-    ListPaintCounts paint_counts; // what the list has painted
-};
 
 /// Makes the list over the main window's client area, hides the panes and their
 /// strips, and starts comparing left with right on a worker thread. after_scan

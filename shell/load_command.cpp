@@ -15,14 +15,20 @@
 #include "shell/load_command.h"
 
 #include "shell/diff_command.h"
-#include "shell/pane.h"
+#include "shell/file_dialogs.h"
+#include "shell/pane_area.h"
 #include "shell/resources.h"
 #include "shell/scrolling.h"
+#include "shell/test_script.h"
 #include "shell/window_caption.h"
 
 #include "platform/window.h"
 #include "view/text_columns.h"
 
+#include <algorithm>
+#include <cassert>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace shell {
@@ -42,13 +48,14 @@ void show_loaded_file(MainWindowState& state, view::Pane pane)
 {
     const ShellWindows& windows = state.windows;
     const view::FileRecord& record = state.comparison.record_of(pane);
-    state.pane_state(pane).max_line_width = view::max_line_width(*record.lines);
+    assert(record.lines && "an installed file has its line store");
+    state.panes.of(pane).max_line_width = view::max_line_width(*record.lines);
     update_horizontal_range(state, pane);
     SetScrollRange(windows.shared_bar, SB_CTL, 1, record.line_count, true);
     SetScrollPos(windows.shared_bar, SB_CTL, 0, true);
     InvalidateRect(pane == view::Pane::Left ? windows.title1 : windows.title2, nullptr, false);
-    invalidate_rows(windows.pane1, true);
-    invalidate_rows(windows.pane2, true);
+    invalidate_rows(windows.pane1, Erase::Background);
+    invalidate_rows(windows.pane2, Erase::Background);
     caption_after_load(state);
 }
 
@@ -57,6 +64,7 @@ void show_loaded_file(MainWindowState& state, view::Pane pane)
 void loads_done(MainWindowState& state)
 {
     LoadState& load = state.load;
+    assert(!load.running() && "(2): called once the last load has been handled");
     HWND main = state.windows.main;
     KillTimer(main, LOAD_TIMER);
     SetCursor(load.previous_cursor);
@@ -67,15 +75,15 @@ void loads_done(MainWindowState& state)
     if (int diff = std::exchange(load.waiting_diff, 0))
         PostMessage(main, WM_COMMAND, static_cast<WPARAM>(diff), 0);
     // After the Diff's command: a script waits for its run.
-    if (!state.scripted_commands.empty())
-        post_script_next(state);
+    if (!state.script.commands.empty())
+        post_script_next(state.script, main);
 }
 
 } // namespace
 
 bool load_running(const MainWindowState& state)
 {
-    return state.load.runs[0] || state.load.runs[1];
+    return state.load.running();
 }
 
 void start_load(MainWindowState& state, view::Pane pane, const std::string& path)
@@ -166,18 +174,6 @@ void on_load_timer(MainWindowState& state)
     show_caption(state);
 }
 
-void add_load_facts(const MainWindowState& state, CaptionFacts& facts)
-{
-    const LoadState& load = state.load;
-    if (!load_running(state) || std::chrono::steady_clock::now() - load.started < BUSY_DELAY)
-        return;
-    std::int64_t* bytes[] = { &facts.loading1, &facts.loading2 };
-    for (std::size_t i = 0; i < std::size(load.runs); ++i) {
-        if (load.runs[i] && !load.runs[i]->cancelled() && !load.runs[i]->finished())
-            *bytes[i] = load.runs[i]->bytes_read();
-    }
-}
-
 bool hold_while_loading(MainWindowState& state, int command)
 {
     if (!load_running(state))
@@ -212,6 +208,41 @@ void end_loads(MainWindowState& state)
     state.load.waiting_diff = 0;
     state.load.base_path.clear();
     state.load.budget.reset();
+}
+
+void load_command_line_files(MainWindowState& state, const std::vector<std::string>& paths,
+    std::optional<view::Pane> empty_side, const std::string& base_path)
+{
+    std::size_t count = std::min<std::size_t>(paths.size(), 2);
+    constexpr view::Pane PANES[] = { view::Pane::Left, view::Pane::Right };
+    for (std::size_t i = 0; i < count; ++i) {
+        OpenFileName& dialog = state.dialogs.of(PANES[i]);
+        std::error_code error;
+        std::filesystem::path absolute = std::filesystem::absolute(paths[i], error);
+        dialog.file = error ? paths[i] : absolute.string();
+        auto slash = dialog.file.rfind('/');
+        dialog.file_offset = slash == std::string::npos ? 0 : static_cast<std::int32_t>(slash + 1);
+    }
+    // Both files are read at once, each on a worker, and installed in turn as if
+    // chosen, their failures reported then; empty_side is not read.
+    for (std::size_t i = 0; i < count; ++i) {
+        OpenFileName& dialog = state.dialogs.of(PANES[i]);
+        remember_directory(dialog);
+        if (empty_side == PANES[i])
+            load_as_empty(state, PANES[i], dialog.file);
+        else
+            start_load(state, PANES[i], dialog.file);
+    }
+    // After the files: loading one drops the base of the pair before.
+    if (load_running(state))
+        state.load.base_path = base_path;
+    else
+        state.comparison.base_path = base_path;
+    // The Diff waits for the loads; a merge handed to us is always compared.
+    bool compared = state.options.pair_opened == PairOpened::Compared
+        || state.write_target.uncompared == UncomparedWrite::Refused;
+    if (count == 2 && compared)
+        PostMessage(state.windows.main, WM_COMMAND, CMD_DIFF, 0);
 }
 
 } // namespace shell

@@ -15,13 +15,14 @@
 // Prev, picks, the options, About) acts on the comparison shown.
 #pragma once
 
-#include "shell/caption.h"
 #include "shell/shell_state.h"
 
 #include "platform/types.h"
 #include "platform/window.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -52,9 +53,6 @@ void on_load_ended(MainWindowState& state);
 /// LOAD_TIMER: shows in the caption how far the loads have come.
 void on_load_timer(MainWindowState& state);
 
-/// Adds the bytes each running load has read (from BUSY_DELAY on) to the caption's facts.
-void add_load_facts(const MainWindowState& state, CaptionFacts& facts);
-
 /// Whether a load is running (or a cancelled one has not returned yet).
 bool load_running(const MainWindowState& state);
 
@@ -69,5 +67,16 @@ void finish_loads(MainWindowState& state);
 /// Cancels the running loads and waits for their workers, installing nothing: the
 /// main window goes, or the program ends.
 void end_loads(MainWindowState& state);
+
+/// Loads up to two command-line paths as File 1 and File 2, each made absolute and
+/// loaded as if chosen in that file's dialog (a failed load is reported and the
+/// program goes on). Extra paths are ignored. empty_side, when given, is not read:
+/// it loads as an empty file under its path (a name one side of a folder pair lacks).
+/// The others are read at once on workers and shown once read; finish_loads waits
+/// for them. A base_path is the pair's common base (Comparison::base_path), set once
+/// the loads are in. Two paths are compared once both are in when Compare on open is
+/// checked or the Write target refuses an uncompared pair.
+void load_command_line_files(MainWindowState& state, const std::vector<std::string>& paths,
+    std::optional<view::Pane> empty_side = std::nullopt, const std::string& base_path = {});
 
 } // namespace shell

@@ -4,16 +4,23 @@
 // works on the main window's state (shell_state.h) and runs to completion inside
 // MAINWNDPROC, except Diff, whose engine runs on (diff_command.h), and the loads,
 // whose reading runs on (load_command.h).
-#include "shell/shell.h"
+#include "shell/main_window.h"
 
+#include "shell/about_box.h"
+#include "shell/alert_box.h"
+#include "shell/brushes.h"
 #include "shell/diff_command.h"
+#include "shell/file_dialogs.h"
 #include "shell/folder_list.h"
 #include "shell/layout.h"
 #include "shell/load_command.h"
 #include "shell/pane.h"
+#include "shell/pane_area.h"
+#include "shell/resource_registration.h"
 #include "shell/resources.h"
 #include "shell/scrolling.h"
-#include "shell/shell_state.h"
+#include "shell/test_script.h"
+#include "shell/title_strip.h"
 #include "shell/window_caption.h"
 #include "shell/write_checks.h"
 
@@ -22,19 +29,12 @@
 #include "platform/menu.h"
 #include "platform/resource.h"
 #include "platform/window.h"
-#include "view/diff_table.h"
-#include "view/line_ends.h"
-#include "view/merge_steps.h"
 #include "view/merged_writer.h"
-#include "view/realign.h"
-#include "view/row_mapping.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <optional>
+#include <memory>
 #include <string>
-#include <system_error>
 #include <utility>
+#include <vector>
 
 namespace shell {
 
@@ -44,82 +44,63 @@ namespace {
 
 constexpr UINT CLASS_STYLE = CS_VREDRAW | CS_HREDRAW; // 3: redraw on any size change
 
-// The filter list of all three dialogs: name and pattern pairs, each
-// terminated, ended by an empty string.
-constexpr char DIALOG_FILTER[] = "All files (*.*)\0*.*\0C programs (*.c)\0*.c\0Header files (*.h)\0*.h\0";
-
-void prepare_dialog(OpenFileName& dialog, HINSTANCE instance, std::uint32_t flags)
-{
-    dialog = OpenFileName {};
-    dialog.owner = nullptr;
-    dialog.instance = instance;
-    dialog.filter = std::string(DIALOG_FILTER, sizeof DIALOG_FILTER);
-    dialog.filter_index = 1;
-    dialog.flags = flags;
-}
-
-void prepare_dialogs(MainWindowState& state)
-{
-    HINSTANCE instance = state.windows.instance;
-    prepare_dialog(state.file1_dialog, instance, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR); // 0x1808
-    prepare_dialog(state.file2_dialog, instance, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR);
-    prepare_dialog(state.output_dialog, instance, OFN_OVERWRITEPROMPT); // 2
-}
-
-// The next dialog of the record opens in the directory of the file just chosen:
-// the path up to its name, without the separator before the name.
-void remember_directory(OpenFileName& dialog)
-{
-    auto offset = static_cast<std::size_t>(std::max<std::int32_t>(dialog.file_offset, 0));
-    std::string directory = dialog.file.substr(0, std::min(offset, dialog.file.size()));
-    if (directory.size() > 1 && directory.back() == '/')
-        directory.pop_back();
-    dialog.initial_dir = directory;
-}
-
-// Steps after the dialog: the directory, then the load, which shows the file once
-// it has been read (load_command.h).
-void load_chosen_file(MainWindowState& state, OpenFileName& dialog, int command)
-{
-    remember_directory(dialog);
-    start_load(state, command == CMD_FILE1 ? view::Pane::Left : view::Pane::Right, dialog.file);
-}
-
 // Write: the target comes from the save dialog, which asks before overwriting,
 // unless the command line fixed it.
 void write_merged(MainWindowState& state)
 {
     WriteTarget& target = state.write_target;
     if (refuse_unresolved_write(state) || refuse_uncompared_write(state)) {
-        target.written = false;
+        target.last_write = view::WriteResult::NotWritten;
         return;
     }
     const view::Comparison& comparison = state.comparison;
     // A merge handed to us keeps the line ends of the files it came from.
-    bool kept = (!target.path.empty() && target.keeps_line_ends) || state.keep_line_ends_on;
-    view::MergedLineEnds ends = kept ? view::MergedLineEnds::Kept : view::MergedLineEnds::CrLf;
+    bool kept = !target.path.empty() && target.line_ends == TargetLineEnds::Kept;
+    view::MergedLineEnds ends = kept ? view::MergedLineEnds::Kept : state.options.write_line_ends;
     if (!target.path.empty()) {
-        target.written = view::write_merged_file(comparison, target.path, view::Backup::None, ends) == view::WriteResult::Written;
-        if (target.written)
+        target.last_write = view::write_merged_file(comparison, target.path, view::Backup::None, ends);
+        if (target.last_write == view::WriteResult::Written)
             caption_after_write(state, target.path);
         return;
     }
-    if (!GetSaveFileName(&state.output_dialog))
+    OpenFileName& dialog = state.dialogs.output;
+    if (!GetSaveFileName(&dialog))
         return;
-    remember_directory(state.output_dialog);
-    if (view::write_merged_file(comparison, state.output_dialog.file, view::Backup::Keep, ends) == view::WriteResult::Written)
-        caption_after_write(state, state.output_dialog.file);
+    remember_directory(dialog);
+    if (view::write_merged_file(comparison, dialog.file, view::Backup::Keep, ends) == view::WriteResult::Written)
+        caption_after_write(state, dialog.file);
 }
 
-void toggle_option(const MainWindowState& state, std::int32_t& flag, int command)
+// The check mark of an option's item: checked while option has its checked value.
+template<typename Option>
+void show_check_mark(HWND main, int command, Option option, Option checked)
 {
-    flag = flag ? 0 : 1;
-    CheckMenuItem(GetMenu(state.windows.main), static_cast<UINT>(command), MF_BYCOMMAND | (flag ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(GetMenu(main), static_cast<UINT>(command), MF_BYCOMMAND | (option == checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+// Gives a two-valued option its other value and shows it in the item's check mark.
+template<typename Option>
+void toggle_option(HWND main, int command, Option& option, Option checked, Option unchecked)
+{
+    option = option == checked ? unchecked : checked;
+    show_check_mark(main, command, option, checked);
+}
+
+void show_option_marks(const MainWindowState& state)
+{
+    const ShellOptions& options = state.options;
+    HWND main = state.windows.main;
+    show_check_mark(main, CMD_LINE_NUMBERS, options.line_numbers, LineNumbers::Shown);
+    show_check_mark(main, CMD_COMPRESS_SPACES, state.comparison.compress_spaces_on, view::CompressSpaces::On);
+    show_check_mark(main, CMD_LINE_CHANGES, options.line_changes, LineChanges::Shown);
+    show_check_mark(main, CMD_KEEP_LINE_ENDS, options.write_line_ends, view::MergedLineEnds::Kept);
+    show_check_mark(main, CMD_COMPARE_ON_OPEN, options.pair_opened, PairOpened::Compared);
 }
 
 LRESULT on_command(MainWindowState& state, WPARAM wparam)
 {
     const ShellWindows& windows = state.windows;
+    ShellOptions& options = state.options;
     if (diff_running(state) && refused_while_diff_runs(LOWORD(wparam)))
         return 0;
     if (hold_while_loading(state, LOWORD(wparam)))
@@ -128,10 +109,10 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
         return 0;
     switch (LOWORD(wparam)) {
     case CMD_FILE1:
-        choose_and_load_file(state.file1_dialog, CMD_FILE1);
+        choose_and_load_file(state, state.dialogs.file1, CMD_FILE1);
         break;
     case CMD_FILE2:
-        choose_and_load_file(state.file2_dialog, CMD_FILE2);
+        choose_and_load_file(state, state.dialogs.file2, CMD_FILE2);
         break;
     case CMD_DIFF:
         start_diff(state);
@@ -151,28 +132,34 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
         PostQuitMessage(0);
         break;
     case CMD_LINE_NUMBERS:
-        toggle_option(state, state.line_numbers_on, CMD_LINE_NUMBERS);
+        toggle_option(windows.main, CMD_LINE_NUMBERS, options.line_numbers, LineNumbers::Shown, LineNumbers::Hidden);
         update_horizontal_range(state, view::Pane::Left);
         update_horizontal_range(state, view::Pane::Right);
-        invalidate_rows(windows.pane1, true);
-        invalidate_rows(windows.pane2, true);
+        invalidate_rows(windows.pane1, Erase::Background);
+        invalidate_rows(windows.pane2, Erase::Background);
         break;
     case CMD_LINE_CHANGES:
-        toggle_option(state, state.line_changes_on, CMD_LINE_CHANGES);
-        invalidate_rows(windows.pane1, true);
-        invalidate_rows(windows.pane2, true);
+        toggle_option(windows.main, CMD_LINE_CHANGES, options.line_changes, LineChanges::Shown, LineChanges::Hidden);
+        invalidate_rows(windows.pane1, Erase::Background);
+        invalidate_rows(windows.pane2, Erase::Background);
         break;
     case CMD_COMPRESS_SPACES:
-        toggle_option(state, state.comparison.compress_spaces_on, CMD_COMPRESS_SPACES);
+        toggle_option(windows.main, CMD_COMPRESS_SPACES, state.comparison.compress_spaces_on, view::CompressSpaces::On,
+            view::CompressSpaces::Off);
         break;
     case CMD_KEEP_LINE_ENDS:
-        toggle_option(state, state.keep_line_ends_on, CMD_KEEP_LINE_ENDS);
+        toggle_option(windows.main, CMD_KEEP_LINE_ENDS, options.write_line_ends, view::MergedLineEnds::Kept,
+            view::MergedLineEnds::CrLf);
+        break;
+    case CMD_COMPARE_ON_OPEN:
+        toggle_option(windows.main, CMD_COMPARE_ON_OPEN, options.pair_opened, PairOpened::Compared,
+            PairOpened::WaitsForDiff);
         break;
     case CMD_ABOUT:
         DialogBox(windows.instance, "ABOUT_DIALOG", windows.main, about_dialog_proc);
         break;
     case CMD_REPORT_CAPTION:
-        state.reported_captions.push_back(GetWindowText(windows.main));
+        state.script.captions.push_back(GetWindowText(windows.main));
         break;
     default:
         // Next, Prev and the picks act from the menu bar as from the context menu.
@@ -212,7 +199,7 @@ LRESULT on_key_down(MainWindowState& state, WPARAM wparam, LPARAM lparam)
 LRESULT on_size(MainWindowState& state, LPARAM lparam)
 {
     auto size = static_cast<std::uint64_t>(lparam);
-    layout_children(LOWORD(size), HIWORD(size));
+    layout_children(state, LOWORD(size), HIWORD(size));
     layout_folder_list(state, LOWORD(size), HIWORD(size));
     return 0;
 }
@@ -245,11 +232,7 @@ LRESULT on_destroy(MainWindowState& state)
 {
     end_diff(state);
     end_loads(state);
-    ShellBrushes& brushes = state.brushes;
-    for (HBRUSH* brush : { &brushes.difference, &brushes.filler, &brushes.picked, &brushes.title, &brushes.line_change }) {
-        DeleteObject(*brush);
-        *brush = nullptr;
-    }
+    delete_brushes(state.brushes);
     PostQuitMessage(0);
     return 0;
 }
@@ -286,7 +269,8 @@ bool register_classes(HINSTANCE instance)
 
 StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
 {
-    MainWindowState& state = make_main_window_state();
+    auto owned = std::make_unique<MainWindowState>();
+    MainWindowState& state = *owned;
     ShellWindows& windows = state.windows;
     windows.instance = instance;
     register_resources();
@@ -296,14 +280,12 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
     HACCEL accelerators = LoadAccelerators(instance, "KORVA_ACC");
 
     HWND main = CreateWindow("DUOSCAN", "Duoscan v1.2", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
-        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, 0, instance, nullptr);
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, 0, instance, &state);
     if (!main)
-        return {};
+        return { nullptr, accelerators, std::move(owned) };
     windows.main = main;
-    // The options on at start: Changes in lines and Keep line ends.
-    for (auto [command, flag] : { std::pair { CMD_LINE_CHANGES, state.line_changes_on },
-             std::pair { CMD_KEEP_LINE_ENDS, state.keep_line_ends_on } })
-        CheckMenuItem(GetMenu(main), command, MF_BYCOMMAND | (flag ? MF_CHECKED : MF_UNCHECKED));
+    // Changes in lines, Keep line ends and Compare on open are on at start.
+    show_option_marks(state);
 
     Rect client;
     GetClientRect(main, &client);
@@ -316,46 +298,14 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
     };
     // The panes store their own handles while they are created (their size
     // message arrives before CreateWindow returns).
-    create("DiffEdit", "edit1", child | WS_CLIPCHILDREN, layout.pane1, &windows.pane1);
-    create("DiffEdit", "edit2", child | WS_CLIPCHILDREN, layout.pane2, &windows.pane2);
+    PaneCreation pane1 { &state, &windows.pane1 };
+    PaneCreation pane2 { &state, &windows.pane2 };
+    create("DiffEdit", "edit1", child | WS_CLIPCHILDREN, layout.pane1, &pane1);
+    create("DiffEdit", "edit2", child | WS_CLIPCHILDREN, layout.pane2, &pane2);
     windows.shared_bar = create("scrollbar", "", child | SBS_VERT, layout.shared_bar, nullptr);
-    windows.title1 = create("DiffTitle", "Title1", child, layout.title1, nullptr);
-    windows.title2 = create("DiffTitle", "Title2", child, layout.title2, nullptr);
-    return { main, accelerators };
-}
-
-void load_command_line_files(const std::vector<std::string>& paths, std::optional<view::Pane> empty_side,
-    const std::string& base_path)
-{
-    MainWindowState& state = main_window_state();
-    std::size_t count = std::min<std::size_t>(paths.size(), 2);
-    for (std::size_t i = 0; i < count; ++i) {
-        OpenFileName& dialog = i == 0 ? state.file1_dialog : state.file2_dialog;
-        std::error_code error;
-        std::filesystem::path absolute = std::filesystem::absolute(paths[i], error);
-        dialog.file = error ? paths[i] : absolute.string();
-        auto slash = dialog.file.rfind('/');
-        dialog.file_offset = slash == std::string::npos ? 0 : static_cast<std::int32_t>(slash + 1);
-    }
-    // Both files are read at once, each on a worker, and installed in turn as if
-    // chosen, their failures reported then; empty_side is not read.
-    auto load = [&](OpenFileName& dialog, int command, view::Pane pane) {
-        if (empty_side == pane) {
-            remember_directory(dialog);
-            load_as_empty(state, pane, dialog.file);
-            return;
-        }
-        load_chosen_file(state, dialog, command);
-    };
-    if (count > 0)
-        load(state.file1_dialog, CMD_FILE1, view::Pane::Left);
-    if (count == 2)
-        load(state.file2_dialog, CMD_FILE2, view::Pane::Right);
-    // After the files: loading one drops the base of the pair before.
-    if (load_running(state))
-        state.load.base_path = base_path;
-    else
-        state.comparison.base_path = base_path;
+    windows.title1 = create("DiffTitle", "Title1", child, layout.title1, &state);
+    windows.title2 = create("DiffTitle", "Title2", child, layout.title2, &state);
+    return { main, accelerators, std::move(owned) };
 }
 
 int win_main(HINSTANCE instance, HINSTANCE previous, const std::vector<std::string>& paths)
@@ -363,18 +313,18 @@ int win_main(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     StartedProgram program = start_program(instance, previous);
     if (!program.main)
         return 1;
-    load_command_line_files(paths);
+    load_command_line_files(*program.state, paths);
     int code = run_message_loop(program.main, program.accelerators);
     // Quit leaves the window standing: a Diff's engine and the loads must still
     // stop before the window system goes.
-    end_diff(main_window_state());
-    end_loads(main_window_state());
+    end_diff(*program.state);
+    end_loads(*program.state);
     return code;
 }
 
-void layout_children(std::uint16_t cx, std::uint16_t cy)
+void layout_children(const MainWindowState& state, std::uint16_t cx, std::uint16_t cy)
 {
-    const ShellWindows& windows = main_window_state().windows;
+    const ShellWindows& windows = state.windows;
     if (!windows.shared_bar || !windows.pane1 || !windows.pane2 || !windows.title1 || !windows.title2)
         return;
     ChildLayout layout = resize_layout(cx, cy, GetSystemMetrics(SM_CXVSCROLL));
@@ -388,18 +338,20 @@ void layout_children(std::uint16_t cx, std::uint16_t cy)
     move(windows.title2, layout.title2, false);
 }
 
-void choose_and_load_file(OpenFileName& dialog, int command)
+void choose_and_load_file(MainWindowState& state, OpenFileName& dialog, int command)
 {
     if (!GetOpenFileName(&dialog))
         return;
-    load_chosen_file(main_window_state(), dialog, command);
+    // The directory, then the load, which shows the file once it has been read.
+    remember_directory(dialog);
+    start_load(state, command == CMD_FILE1 ? view::Pane::Left : view::Pane::Right, dialog.file);
 }
 
 LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    MainWindowState& state = main_window_state();
+    MainWindowState& state = procedure_state(hwnd, message, lparam);
     switch (message) {
-    case WM_CREATE: prepare_dialogs(state); return 0;
+    case WM_CREATE: prepare_file_dialogs(state.dialogs, state.windows.instance); return 0;
     case WM_DESTROY: return on_destroy(state);
     case WM_SIZE: return on_size(state, lparam);
     case WM_CLOSE: return close_pair(state) ? 0 : DefWindowProc(hwnd, message, wparam, lparam);
@@ -415,7 +367,7 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_DIFF_ENDED: on_diff_ended(state); return 0;
     case WM_LOAD_ENDED: on_load_ended(state); return 0;
-    case WM_SCRIPT_NEXT: on_script_next(state); return 0;
+    case WM_SCRIPT_NEXT: on_script_next(state.script, hwnd, state.diff, state.load); return 0;
     default: return DefWindowProc(hwnd, message, wparam, lparam);
     }
 }

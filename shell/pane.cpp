@@ -3,11 +3,11 @@
 // context menu and its commands, and the pane's own horizontal bar.
 #include "shell/pane.h"
 
+#include "shell/brushes.h"
+#include "shell/pane_area.h"
 #include "shell/resources.h"
 #include "shell/row_layout.h"
 #include "shell/scrolling.h"
-#include "shell/shell.h"
-#include "shell/shell_state.h"
 #include "shell/window_caption.h"
 
 #include "platform/gdi.h"
@@ -33,6 +33,8 @@ constexpr int HORIZONTAL_BAR_ID = 1;
 
 view::Pane pane_of(const MainWindowState& state, HWND hwnd)
 {
+    // Each pane stores its handle first thing at WM_CREATE, before anything asks.
+    assert((hwnd == state.windows.pane1 || hwnd == state.windows.pane2) && "EDITWNDPROC serves only the two panes");
     return hwnd == state.windows.pane1 ? view::Pane::Left : view::Pane::Right;
 }
 
@@ -55,19 +57,12 @@ FontMetrics read_font_metrics(HWND hwnd)
     return { metrics.ave_char_width, metrics.height + metrics.external_leading };
 }
 
-LRESULT on_create(MainWindowState& state, HWND hwnd, const CreateStruct* creation)
+LRESULT on_create(MainWindowState& state, HWND hwnd, const PaneCreation& creation, const CreateStruct* window)
 {
     FontMetrics font = read_font_metrics(hwnd);
-    ShellBrushes& brushes = state.brushes;
-    if (!brushes.picked) {
-        brushes.picked = CreateSolidBrush(RGB(0, 255, 255));
-        brushes.filler = CreateSolidBrush(RGB(255, 255, 0));
-        brushes.difference = CreateSolidBrush(RGB(0, 255, 0));
-        brushes.background = ColorIndexBrush(COLOR_WINDOW + 1);
-        brushes.line_change = CreateSolidBrush(LINE_CHANGE_COLOUR);
-    }
-    assert(creation->create_params && "a pane is created with its handle variable");
-    *static_cast<HWND*>(creation->create_params) = hwnd;
+    make_pane_brushes(state.brushes);
+    assert(creation.handle && "a pane is created with its handle variable");
+    *creation.handle = hwnd;
 
     Rect client;
     GetClientRect(hwnd, &client);
@@ -76,14 +71,14 @@ LRESULT on_create(MainWindowState& state, HWND hwnd, const CreateStruct* creatio
     // The pane's geometry is its own; the comparison it shows is the main window's,
     // fresh since start_program, so nothing of the view is set here. visible_rows
     // comes with the first resize.
-    PaneState& pane = state.pane_state(pane_of(state, hwnd));
-    pane.client_width = creation->width;
-    pane.client_height = creation->height - bar_height;
+    PaneState& pane = state.panes.of(pane_of(state, hwnd));
+    pane.client_width = window->width;
+    pane.client_height = window->height - bar_height;
     pane.char_width = font.char_width;
     pane.row_height = font.row_height;
-    pane.visible_columns = font.char_width > 0 ? creation->width / font.char_width : 0;
+    pane.visible_columns = font.char_width > 0 ? window->width / font.char_width : 0;
     pane.first_column = 0;
-    state.shared_visible_rows = state.pane1.visible_rows;
+    state.panes.shared_visible_rows = state.panes.pane1.visible_rows;
 
     HWND bar = CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, client.left, client.bottom - bar_height,
         client.width(), bar_height, hwnd, HORIZONTAL_BAR_ID, state.windows.instance, nullptr);
@@ -99,15 +94,15 @@ LRESULT on_size(MainWindowState& state, HWND hwnd, std::uint16_t cx, std::uint16
 {
     FontMetrics font = read_font_metrics(hwnd);
     int bar_height = GetSystemMetrics(SM_CYHSCROLL);
-    PaneState& pane = state.pane_state(pane_of(state, hwnd));
+    PaneState& pane = state.panes.of(pane_of(state, hwnd));
     pane.client_width = cx;
     pane.client_height = cy;
     // A pane lower than its bar still counts its one partly visible row.
     unsigned text_height = cy > bar_height ? static_cast<unsigned>(cy - bar_height) : 0u;
     unsigned row_height = font.row_height > 0 ? static_cast<unsigned>(font.row_height) : 1u;
     pane.visible_rows = static_cast<std::int32_t>(text_height / row_height + 1);
-    state.shared_visible_rows = pane.visible_rows;
-    state.shared_page_rows = static_cast<std::int32_t>(std::max(1u, text_height / row_height));
+    state.panes.shared_visible_rows = pane.visible_rows;
+    state.panes.shared_page_rows = static_cast<std::int32_t>(std::max(1u, text_height / row_height));
     pane.visible_columns = font.char_width > 0 ? cx / font.char_width : 0;
     MoveWindow(bar_of(state, hwnd), 0, cy - bar_height, cx, bar_height, true);
     update_horizontal_range(state, pane_of(state, hwnd));
@@ -135,7 +130,7 @@ void fill_line_changes(HDC hdc, MainWindowState& state, view::Pane pane, const R
     auto spans = state.line_changes.changes_of_line(state.comparison, pane, k, line);
     if (spans.empty())
         return;
-    const PaneState& geometry = state.pane_state(pane);
+    const PaneState& geometry = state.panes.of(pane);
     std::string_view shown = state.comparison.record_of(pane).lines->shown_text(line);
     view::Column first = geometry.first_column;
     for (const view::ColumnRange& range : view::span_columns(shown, spans)) {
@@ -153,7 +148,7 @@ LRESULT paint_rows(MainWindowState& state, HWND hwnd, view::Pane pane)
 {
     PaintStruct paint;
     HDC hdc = BeginPaint(hwnd, &paint);
-    PaneState& geometry = state.pane_state(pane);
+    PaneState& geometry = state.panes.of(pane);
     const view::FileRecord& record = state.comparison.record_of(pane);
     int row_height = geometry.row_height > 0 ? geometry.row_height : 1;
     int first = paint.paint_rect.top / row_height;
@@ -204,7 +199,7 @@ LRESULT on_horizontal_scroll(MainWindowState& state, HWND hwnd, WPARAM wparam)
 LRESULT on_left_button(MainWindowState& state, HWND hwnd, WPARAM wparam, LPARAM lparam)
 {
     view::Pane pane = pane_of(state, hwnd);
-    int row_height = state.pane_state(pane).row_height;
+    int row_height = state.panes.of(pane).row_height;
     if (row_height <= 0)
         return 0;
     int row = GET_Y_LPARAM(lparam) / row_height;
@@ -232,14 +227,19 @@ LRESULT show_context_menu(const MainWindowState& state, HWND hwnd, LPARAM lparam
 void draw_row(HDC hdc, MainWindowState& state, view::Pane pane, int r, view::LineNumber line, view::DiffIndex k)
 {
     const view::FileRecord& record = state.comparison.record_of(pane);
-    const PaneState& geometry = state.pane_state(pane);
+    const PaneState& geometry = state.panes.of(pane);
     const ShellBrushes& brushes = state.brushes;
     Rect row { 0, r * geometry.row_height, geometry.client_width, (r + 1) * geometry.row_height };
     SetBkMode(hdc, TRANSPARENT);
+    // The row mapping gives a difference only with its tables, and a line of the file.
+    assert((k == -1 || (record.own_lines && record.fillers && k >= 0 && k < record.own_lines->size()))
+        && "a row's difference is a record of the tables");
     if (line == -1) {
+        assert(k != -1 && "a filler row belongs to a difference");
         FillRect(hdc, &row, (*record.fillers)[k].picked ? brushes.picked : brushes.filler);
         return;
     }
+    assert(record.lines && line >= 0 && line < record.line_count && "a drawn line is a line of the file");
     // A common row is filled with the pane's own background, which is what it shows
     // unfilled: smoothed text drawn twice over itself (a band repainted without
     // erasing after a scroll) would otherwise turn bold.
@@ -249,11 +249,11 @@ void draw_row(HDC hdc, MainWindowState& state, view::Pane pane, int r, view::Lin
     else
         FillRect(hdc, &row, picked ? brushes.picked : brushes.difference);
 
-    bool numbers = state.line_numbers_on != 0;
-    view::Column prefix = numbers ? line_number_columns(line) : 0;
+    LineNumbers numbers = state.options.line_numbers;
+    view::Column prefix = numbers == LineNumbers::Shown ? line_number_columns(line) : 0;
     view::Column count = pane_text_columns(geometry) - prefix;
     // A picked part shows cyan alone: what is chosen, not what differs.
-    if (k != -1 && !picked && state.line_changes_on)
+    if (k != -1 && !picked && state.options.line_changes == LineChanges::Shown)
         fill_line_changes(hdc, state, pane, row, line, k, prefix, count);
     RowLayout layout = layout_row(record.lines->shown_text(line), geometry.first_column, count, numbers, line);
     if (!layout.text.empty())
@@ -269,21 +269,10 @@ view::Column pane_text_columns(const PaneState& geometry)
     return (geometry.client_width + geometry.char_width - 1) / geometry.char_width;
 }
 
-Rect text_area(HWND pane)
+const PanePaintCounts& pane_paint_counts(const MainWindowState& state, view::Pane pane)
 {
-    Rect area;
-    GetClientRect(pane, &area);
-    area.bottom = std::max(area.top, area.bottom - GetSystemMetrics(SM_CYHSCROLL));
-    return area;
+    return state.panes.of(pane).paint_counts;
 }
-
-void invalidate_rows(HWND pane, bool erase)
-{
-    Rect rows = text_area(pane);
-    InvalidateRect(pane, &rows, erase);
-}
-
-const PanePaintCounts& pane_paint_counts(view::Pane pane) { return main_window_state().pane_state(pane).paint_counts; }
 
 bool run_difference_command(MainWindowState& state, int command)
 {
@@ -326,11 +315,23 @@ bool run_difference_command(MainWindowState& state, int command)
     }
 }
 
+namespace {
+
+// The pane's creation data, which name its main window's state.
+const PaneCreation& pane_creation(LPARAM lparam)
+{
+    return *static_cast<const PaneCreation*>(create_struct_from(lparam)->create_params);
+}
+
+} // namespace
+
 LRESULT EDITWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    MainWindowState& state = main_window_state();
+    if (message == WM_CREATE)
+        attach_state(hwnd, *pane_creation(lparam).state);
+    MainWindowState& state = state_of(hwnd);
     switch (message) {
-    case WM_CREATE: return on_create(state, hwnd, create_struct_from(lparam));
+    case WM_CREATE: return on_create(state, hwnd, pane_creation(lparam), create_struct_from(lparam));
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_SIZE: return on_size(state, hwnd, LOWORD(static_cast<std::uint64_t>(lparam)), HIWORD(static_cast<std::uint64_t>(lparam)));
     case WM_PAINT: return on_paint(state, hwnd, message, wparam, lparam);

@@ -1,18 +1,30 @@
 // SPDX-License-Identifier: MIT
-// The difference panes: each draws its file row by row, aligned with the other pane,
-// with filler rows, difference fills and picks; only the rows that meet the update
-// rectangle are drawn.
+// The difference panes (class DiffEdit): each draws its file row by row, aligned
+// with the other pane, with filler rows, difference fills and picks; only the rows
+// that meet the update rectangle are drawn. Also the commands the menu bar and the
+// panes' context menu share.
 #pragma once
 
+#include "shell/pane_state.h"
 #include "shell/shell_state.h"
 
 #include "platform/types.h"
 #include "view/file_record.h"
+#include "view/text_columns.h"
 #include "view/window_hooks.h"
 
 #include <cstdint>
 
 namespace shell {
+
+/// The creation data of a pane: the state of its main window, which the pane
+/// attaches to itself, and the handle variable in state->windows where the pane
+/// stores its own handle while it is made (its size message comes before
+/// CreateWindow returns).
+struct PaneCreation {
+    MainWindowState* state = nullptr;
+    platform::HWND* handle = nullptr; // &state->windows.pane1 or &state->windows.pane2
+};
 
 /// Draws client row r (0-based from the pane's top) of pane in state: a filler row
 /// of difference k when line is -1 (fill only, yellow or picked cyan), otherwise
@@ -28,17 +40,17 @@ void draw_row(platform::HDC hdc, MainWindowState& state, view::Pane pane, int r,
 /// included; 0 before the pane knows its font.
 view::Column pane_text_columns(const PaneState& geometry);
 
-/// The text area of a pane, where its rows are drawn: its client area without its
-/// own horizontal bar along the bottom; empty, never of negative height, in a pane
-/// lower than the bar.
-platform::Rect text_area(platform::HWND pane);
+/// What pane of state's main window has painted since it was made.
+const PanePaintCounts& pane_paint_counts(const MainWindowState& state, view::Pane pane);
 
-/// Invalidates the text area of a pane, and not its own horizontal bar, which
-/// repaints itself when it changes (a repaint of the pane would repaint it as well,
-/// unchanged).
-void invalidate_rows(platform::HWND pane, bool erase);
+/// Next, Prev, Pick Left, Pick Right, Unsel All, Pick Both, Next Conflict and Prev
+/// Conflict, which the menu bar and the panes' context menu share (Pick Left and
+/// Pick Right act on their file whichever window the command came from). Returns
+/// false, doing nothing, for any other command.
+bool run_difference_command(MainWindowState& state, int command);
 
-/// What pane of the main window has painted since it was made.
-const PanePaintCounts& pane_paint_counts(view::Pane pane);
+/// The panes' procedure: draws the aligned rows, picks, context menu, own bar. A
+/// pane is created with a PaneCreation as its creation data.
+platform::LRESULT EDITWNDPROC(platform::HWND hwnd, platform::UINT message, platform::WPARAM wparam, platform::LPARAM lparam);
 
 } // namespace shell

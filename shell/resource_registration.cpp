@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Hands the resource tables to the platform's resource registry, in the shapes the
 // platform's Load calls and window classes read.
+#include "shell/resource_registration.h"
+
 #include "shell/resources.h"
-#include "shell/shell.h"
 
 #include "platform/resource.h"
 

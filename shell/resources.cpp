@@ -62,6 +62,7 @@ constexpr std::array options_popup {
     item("&Compress spaces", CMD_COMPRESS_SPACES),
     item("Changes &in lines   Ctrl+I", CMD_LINE_CHANGES),
     item("&Keep line ends   Ctrl+K", CMD_KEEP_LINE_ENDS),
+    item("Compare on &open   Ctrl+Shift+O", CMD_COMPARE_ON_OPEN),
 };
 
 constexpr std::array menu_bar {
@@ -94,6 +95,7 @@ constexpr std::array accelerators {
     AcceleratorEntry { CTRL_KEY, 'K', CMD_KEEP_LINE_ENDS },
     AcceleratorEntry { CTRL_KEY, 'L', CMD_FOLDER_LIST },
     AcceleratorEntry { CTRL_SHIFT_KEY, 'D', CMD_FASTER_DIFF },
+    AcceleratorEntry { CTRL_SHIFT_KEY, 'O', CMD_COMPARE_ON_OPEN },
     // The last-entry flag stays on the last entry.
     AcceleratorEntry { PLAIN_KEY_LAST, 0x1B, CMD_CANCEL }, // Escape
 };

@@ -28,13 +28,14 @@ inline constexpr int CMD_NEXT_CONFLICT = 40;
 inline constexpr int CMD_PREV_CONFLICT = 41;
 inline constexpr int CMD_PICK_BOTH = 42;
 inline constexpr int CMD_KEEP_LINE_ENDS = 43;
+inline constexpr int CMD_COMPARE_ON_OPEN = 44; // Options, "Compare on open" (Ctrl+Shift+O)
 // The folder list's commands.
 inline constexpr int CMD_FOLDER_LIST = 60; // back from a pair to the folder list
 inline constexpr int CMD_OPEN_PAIR = 61;   // the selected row's pair in the panes
 inline constexpr int CMD_FILE1 = 101;
 inline constexpr int CMD_FILE2 = 102;
 /// A test seam with no menu item or shortcut: the main window records its caption
-/// in reported_captions (DUOSCAN_TEST_SCRIPT's "caption").
+/// in TestScript::captions (DUOSCAN_TEST_SCRIPT's "caption").
 inline constexpr int CMD_REPORT_CAPTION = 30;
 // Commands beyond the described menu.
 inline constexpr int CMD_CANCEL = 50; // File, "Cancel": stops a running Diff (Escape)

@@ -41,10 +41,10 @@ view::Column line_number_columns(std::int64_t line_index)
 }
 
 RowLayout layout_row(std::string_view shown, view::Column first_column, view::Column column_count,
-    bool line_numbers_on, std::int64_t line_index)
+    LineNumbers numbers, std::int64_t line_index)
 {
     RowLayout layout;
-    if (line_numbers_on) {
+    if (numbers == LineNumbers::Shown) {
         char number[32];
         int length = std::snprintf(number, sizeof number, "%-4lld  ", static_cast<long long>(line_index + 1));
         layout.text.assign(number, static_cast<std::size_t>(length));

@@ -5,6 +5,8 @@
 // marks none), handed to DrawTextColumns so that later columns stay aligned.
 #pragma once
 
+#include "shell/options.h"
+
 #include "view/text_columns.h"
 
 #include <cstdint>
@@ -25,11 +27,11 @@ struct RowLayout {
 view::Column line_number_columns(std::int64_t line_index);
 
 /// Lays out shown (a line up to its first zero byte) from first_column (>= 0) over
-/// column_count columns, after the line-number prefix of line_index when
-/// line_numbers_on. A character is drawn whole or not at all: a wide one cut by the
+/// column_count columns, after the line-number prefix of line_index when numbers are
+/// Shown. A character is drawn whole or not at all: a wide one cut by the
 /// left edge leaves its visible column blank; a byte that starts no valid UTF-8
 /// sequence is drawn as the Latin-1 character of its value, in one column.
 RowLayout layout_row(std::string_view shown, view::Column first_column, view::Column column_count,
-    bool line_numbers_on, std::int64_t line_index);
+    LineNumbers numbers, std::int64_t line_index);
 
 } // namespace shell

@@ -12,7 +12,7 @@
 // (4) Both panes have the same row height: they are made with the same font.
 #include "shell/scrolling.h"
 
-#include "shell/pane.h"
+#include "shell/pane_area.h"
 #include "shell/row_layout.h"
 #include "shell/scroll_steps.h"
 #include "shell/shell_state.h"
@@ -46,7 +46,8 @@ void scroll_vertical(MainWindowState& state, int request, std::int32_t thumb)
     int minimum = 0;
     int maximum = 0;
     GetScrollRange(windows.shared_bar, SB_CTL, &minimum, &maximum);
-    VerticalScrollInput input { comparison.shared_top_row, state.shared_visible_rows, state.shared_page_rows, thumb, maximum };
+    const PaneStates& panes = state.panes;
+    VerticalScrollInput input { comparison.shared_top_row, panes.shared_visible_rows, panes.shared_page_rows, thumb, maximum };
     if (auto target = vertical_target(request, input))
         comparison.shared_top_row = *target;
     if (GetScrollPos(windows.shared_bar, SB_CTL) == comparison.shared_top_row)
@@ -65,19 +66,19 @@ void scroll_vertical(MainWindowState& state, int request, std::int32_t thumb)
     Rect area = text_area(windows.pane2);
     int limit = area.height() + 1;
 
-    assert(state.pane1.row_height == state.pane2.row_height && "(4)");
-    ScrollWindow(windows.pane1, 0, row_offset(delta, state.pane1.row_height, limit), &area, nullptr);
+    assert(panes.pane1.row_height == panes.pane2.row_height && "(4)");
+    ScrollWindow(windows.pane1, 0, row_offset(delta, panes.pane1.row_height, limit), &area, nullptr);
     UpdateWindow(windows.pane1);
-    ScrollWindow(windows.pane2, 0, row_offset(delta, state.pane2.row_height, limit), &area, nullptr);
+    ScrollWindow(windows.pane2, 0, row_offset(delta, panes.pane2.row_height, limit), &area, nullptr);
     UpdateWindow(windows.pane2);
 
     // The same band of both panes is painted once more, later, without erasing.
     Rect band = area;
-    int row_height = state.pane1.row_height;
+    int row_height = panes.pane1.row_height;
     if (delta > 0) {
         band.bottom = area.top + row_offset(delta, row_height, limit);
     } else if (delta < 0) {
-        std::int64_t top = (state.pane1.visible_rows + delta - 2) * row_height - 1;
+        std::int64_t top = (panes.pane1.visible_rows + delta - 2) * row_height - 1;
         band.top = static_cast<int>(std::clamp<std::int64_t>(top, -1, area.bottom));
     }
     InvalidateRect(windows.pane1, &band, false);
@@ -89,7 +90,7 @@ void scroll_horizontal(MainWindowState& state, view::Pane pane, int request, std
     bool left = pane == view::Pane::Left;
     HWND window = left ? state.windows.pane1 : state.windows.pane2;
     HWND bar = left ? state.windows.pane1_bar : state.windows.pane2_bar;
-    std::int32_t& first_column = state.pane_state(pane).first_column;
+    std::int32_t& first_column = state.panes.of(pane).first_column;
     std::int32_t previous = first_column;
     int minimum = 0;
     int maximum = 0;
@@ -101,18 +102,20 @@ void scroll_horizontal(MainWindowState& state, view::Pane pane, int request, std
     if (GetScrollPos(bar, SB_CTL) == first_column && first_column == previous)
         return;
     SetScrollPos(bar, SB_CTL, first_column, true);
-    invalidate_rows(window, true);
+    invalidate_rows(window, Erase::Background);
 }
 
 void update_horizontal_range(MainWindowState& state, view::Pane pane)
 {
-    const PaneState& geometry = state.pane_state(pane);
+    const PaneState& geometry = state.panes.of(pane);
     HWND bar = pane == view::Pane::Left ? state.windows.pane1_bar : state.windows.pane2_bar;
     if (!bar)
         return;
     const view::FileRecord& record = state.comparison.record_of(pane);
     // The prefix of the file's last line is the widest.
-    view::Column prefix = state.line_numbers_on && record.line_count > 0 ? line_number_columns(record.line_count - 1) : 0;
+    view::Column prefix = 0;
+    if (state.options.line_numbers == LineNumbers::Shown && record.line_count > 0)
+        prefix = line_number_columns(record.line_count - 1);
     view::Column whole = geometry.char_width > 0 ? geometry.client_width / geometry.char_width : 0;
     SetScrollRange(bar, SB_CTL, 0, horizontal_range_max(geometry.max_line_width, prefix, whole), true);
     SetScrollPos(bar, SB_CTL, geometry.first_column, true);

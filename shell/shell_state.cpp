@@ -1,39 +1,48 @@
 // SPDX-License-Identifier: MIT
-// The one place where the program holds the objects of its main window. Window
-// procedures get only a window handle and a message, so they reach the state of the
-// window they serve here; start_program replaces it for every main window it creates,
-// and nothing else in the shell or the view keeps state outside an object.
+// How the windows of the shell reach the state they serve: window procedures get
+// only a window handle and a message, so each window keeps a pointer to its main
+// window's state in its data slot. Nothing in the shell keeps a main window's state
+// anywhere else; the caller of start_program owns it.
 #include "shell/shell_state.h"
 
-#include "shell/pane.h"
+#include "shell/pane_area.h"
 
 #include "platform/window.h"
 
 #include <cassert>
-#include <memory>
 
 namespace shell {
 
-namespace {
-std::unique_ptr<MainWindowState> current_main_window; // the last main window's state, or none yet
+MainWindowState::~MainWindowState()
+{
+    if (platform::IsWindow(windows.main))
+        platform::DestroyWindow(windows.main);
 }
 
-MainWindowState& main_window_state()
+void attach_state(platform::HWND hwnd, MainWindowState& state)
 {
-    assert(current_main_window && "start_program makes the main window's state");
-    return *current_main_window;
+    [[maybe_unused]] platform::LONG_PTR before
+        = platform::SetWindowLongPtr(hwnd, platform::GWLP_USERDATA, reinterpret_cast<platform::LONG_PTR>(&state));
+    assert(before == 0 && "a window serves one state, attached once");
 }
 
-MainWindowState& make_main_window_state()
+MainWindowState& state_of(platform::HWND hwnd)
 {
-    current_main_window.reset();
-    current_main_window = std::make_unique<MainWindowState>();
-    return *current_main_window;
+    auto* state = reinterpret_cast<MainWindowState*>(platform::GetWindowLongPtr(hwnd, platform::GWLP_USERDATA));
+    assert(state && "a window of the shell attaches its state at WM_CREATE");
+    return *state;
+}
+
+MainWindowState& procedure_state(platform::HWND hwnd, platform::UINT message, platform::LPARAM lparam)
+{
+    if (message == platform::WM_CREATE)
+        attach_state(hwnd, *static_cast<MainWindowState*>(platform::create_struct_from(lparam)->create_params));
+    return state_of(hwnd);
 }
 
 void ShellWindowHooks::repaint_pane(view::Pane pane, bool erase)
 {
-    invalidate_rows(pane == view::Pane::Left ? m_windows.pane1 : m_windows.pane2, erase);
+    invalidate_rows(pane == view::Pane::Left ? m_windows.pane1 : m_windows.pane2, erase ? Erase::Background : Erase::None);
 }
 
 void ShellWindowHooks::set_scroll_range(int minimum, int maximum)

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 // TITLEWNDPROC: the strips above the panes show the paths of File 1 and File 2,
 // repainted when a file is loaded; without a path a strip shows its class background.
-#include "shell/shell.h"
+#include "shell/title_strip.h"
+
+#include "shell/brushes.h"
 #include "shell/shell_state.h"
 
 #include "platform/gdi.h"
 #include "platform/window.h"
 #include "view/comparison.h"
+
+#include <cassert>
 
 namespace shell {
 
@@ -33,9 +37,7 @@ LRESULT paint_path(HWND hwnd, HBRUSH brush, const std::string& path)
 
 LRESULT on_create(MainWindowState& state, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    ShellBrushes& brushes = state.brushes;
-    if (!brushes.title)
-        brushes.title = CreateSolidBrush(RGB(192, 192, 192));
+    make_title_brush(state.brushes);
     return DefWindowProc(hwnd, message, wparam, lparam);
 }
 
@@ -43,6 +45,8 @@ LRESULT on_create(MainWindowState& state, HWND hwnd, UINT message, WPARAM wparam
 LRESULT on_paint(const MainWindowState& state, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
     const view::Comparison& comparison = state.comparison;
+    // start_program stores both handles before the loop first paints.
+    assert((hwnd == state.windows.title1 || hwnd == state.windows.title2) && "TITLEWNDPROC serves only the two strips");
     const view::FileRecord& record = hwnd == state.windows.title1 ? comparison.file1 : comparison.file2;
     if (record.path.empty())
         return DefWindowProc(hwnd, message, wparam, lparam);
@@ -53,7 +57,7 @@ LRESULT on_paint(const MainWindowState& state, HWND hwnd, UINT message, WPARAM w
 
 LRESULT TITLEWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    MainWindowState& state = main_window_state();
+    MainWindowState& state = procedure_state(hwnd, message, lparam);
     switch (message) {
     case WM_CREATE: return on_create(state, hwnd, message, wparam, lparam);
     case WM_DESTROY: PostQuitMessage(0); return 0;

@@ -2,15 +2,57 @@
 // The caption steps of the commands: load, Diff, Next and Prev, Write.
 #include "shell/window_caption.h"
 
-#include "shell/diff_command.h"
-#include "shell/load_command.h"
-
 #include "platform/window.h"
 #include "view/file_record.h"
 #include "view/merge_decisions.h"
 #include "view/row_mapping.h"
 
+#include <iterator>
+
 namespace shell {
+
+namespace {
+
+RunStage stage_of(view::DiffProgress::Stage stage)
+{
+    switch (stage) {
+    case view::DiffProgress::Stage::Starting: return RunStage::Starting;
+    case view::DiffProgress::Stage::Reading: return RunStage::Reading;
+    case view::DiffProgress::Stage::Hashing: return RunStage::Hashing;
+    case view::DiffProgress::Stage::Searching: return RunStage::Searching;
+    }
+    return RunStage::Starting;
+}
+
+// Where a running Diff stands, from BUSY_DELAY on.
+void add_run_facts(const DiffState& diff, CaptionFacts& facts)
+{
+    if (!diff.run || diff.run->cancelled())
+        return;
+    auto elapsed = std::chrono::steady_clock::now() - diff.started;
+    if (elapsed < BUSY_DELAY)
+        return;
+    view::DiffProgress progress = diff.run->progress();
+    facts.run_stage = stage_of(progress.stage);
+    facts.run_percent = progress.percent;
+    facts.run_with_base = progress.base;
+    facts.faster_offered = !diff.run->fast() && elapsed >= diff.faster_delay;
+    facts.run_seconds = static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
+}
+
+// The bytes each running load has read, from BUSY_DELAY on.
+void add_load_facts(const LoadState& load, CaptionFacts& facts)
+{
+    if (!load.running() || std::chrono::steady_clock::now() - load.started < BUSY_DELAY)
+        return;
+    std::int64_t* bytes[] = { &facts.loading1, &facts.loading2 };
+    for (std::size_t i = 0; i < std::size(load.runs); ++i) {
+        if (load.runs[i] && !load.runs[i]->cancelled() && !load.runs[i]->finished())
+            *bytes[i] = load.runs[i]->bytes_read();
+    }
+}
+
+} // namespace
 
 void show_caption(MainWindowState& state)
 {
@@ -26,8 +68,8 @@ void show_caption(MainWindowState& state)
     facts.undone_base_picks = base.undone;
     facts.binary1 = view::looks_binary(state.comparison.file1);
     facts.binary2 = view::looks_binary(state.comparison.file2);
-    add_run_facts(state, facts);
-    add_load_facts(state, facts);
+    add_run_facts(state.diff, facts);
+    add_load_facts(state.load, facts);
     platform::SetWindowText(state.windows.main, compose_caption(facts).c_str());
 }
 
@@ -37,11 +79,11 @@ void caption_after_load(MainWindowState& state)
     show_caption(state);
 }
 
-void caption_after_diff(MainWindowState& state, bool faster)
+void caption_after_diff(MainWindowState& state, view::Search search)
 {
     state.caption = {};
     state.caption.event = CaptionEvent::Compared;
-    state.caption.faster_comparison = faster;
+    state.caption.faster_comparison = search == view::Search::CostLimited;
     state.caption.difference_count = state.comparison.difference_count();
     state.caption.line_ends = line_end_difference(state.comparison);
     show_caption(state);

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
 // The main window's caption as the commands change it: each step records what its
-// command found in the window state's caption facts and shows the caption again.
-// The facts live in MainWindowState; the text is composed by caption.h.
+// command found in the window state's caption facts and shows the caption again,
+// with where a running Diff or load stands. The facts live in MainWindowState; the
+// text is composed by caption.h.
 #pragma once
 
 #include "shell/shell_state.h"
 
+#include <chrono>
 #include <string>
 
 namespace shell {
+
+/// How long a Diff or a load goes on before the caption says what it is doing.
+inline constexpr std::chrono::milliseconds BUSY_DELAY { 300 };
 
 /// Shows the caption of state's facts and loaded files in the main window.
 void show_caption(MainWindowState& state);
@@ -19,8 +24,8 @@ void caption_after_load(MainWindowState& state);
 
 /// After a Diff that read the engine's result: the number of differences ("identical"
 /// for none), what the base decided (when one was given) and whether only line ends
-/// differ; faster when the tables come from the cost-limited search.
-void caption_after_diff(MainWindowState& state, bool faster = false);
+/// differ, and "faster comparison" when the tables come from that search.
+void caption_after_diff(MainWindowState& state, view::Search search);
 
 /// After picks changed: what the base decided and what is left, when the base
 /// decided the last Diff; nothing otherwise.

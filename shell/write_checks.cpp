@@ -26,7 +26,7 @@ bool refuse_unresolved_write(MainWindowState& state)
 bool refuse_uncompared_write(const MainWindowState& state)
 {
     const WriteTarget& target = state.write_target;
-    if (target.path.empty() || !target.needs_comparison || state.comparison.pair_compared)
+    if (target.path.empty() || target.uncompared == UncomparedWrite::Copies || state.comparison.pair_compared)
         return false;
     // Without a comparison the Write before any Diff would copy File 1 over the
     // merge (or nothing at all), and the caller would take it for resolved.

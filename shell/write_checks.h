@@ -14,7 +14,7 @@ namespace shell {
 /// then neither asks for a name nor writes. False, changing nothing, otherwise.
 bool refuse_unresolved_write(MainWindowState& state);
 
-/// When Write's fixed target needs a finished comparison (WriteTarget) and no Diff
+/// When Write's fixed target refuses an uncompared pair (UncomparedWrite) and no Diff
 /// of the loaded pair has finished (not run, failed, cancelled, or a file loaded
 /// since): shows why nothing is written and returns true. False otherwise.
 bool refuse_uncompared_write(const MainWindowState& state);

@@ -92,9 +92,10 @@ std::unique_ptr<BaseComparisons> compare_base_here(const Comparison& comparison)
     return std::make_unique<BaseComparedHere>(comparison);
 }
 
-BaseRuns::BaseRuns(std::string base_path, const std::string& path1, const std::string& path2, bool compress_spaces,
-    bool fast, const EngineCall& diff_call)
+BaseRuns::BaseRuns(std::string base_path, const std::string& path1, const std::string& path2,
+    CompressSpaces compress_spaces, Search search, const EngineCall& diff_call, std::shared_ptr<EngineSession> session)
     : m_base_path(std::move(base_path))
+    , m_session(std::move(session))
     , m_cancel_request(diff_call.cancel_request)
     , m_progress(diff_call.progress)
 {
@@ -112,7 +113,7 @@ BaseRuns::BaseRuns(std::string base_path, const std::string& path1, const std::s
         side.call.progress = diff_call.progress;
         if (diff_call.held_texts)
             side.held.file[1] = diff_call.held_texts->file[i];
-        side.call.arguments = comparison_arguments(compress_spaces, fast, output->file(), m_base_path, *paths[i]);
+        side.call.arguments = comparison_arguments(compress_spaces, search, output->file(), m_base_path, *paths[i]);
         side.call.reports = &side.reports;
         side.output = std::move(output);
     }
@@ -136,7 +137,7 @@ void BaseRuns::run()
         restart_progress(m_progress);
         side.ran = true;
         try {
-            call_engine(side.call);
+            m_session->run(side.call);
         } catch (const std::bad_alloc&) {
             // Building the argument vector itself ran out of memory.
             side.reports.push_back({ "virtual memory exhausted", ALERT_ERROR });

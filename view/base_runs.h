@@ -62,10 +62,12 @@ public:
     /// Prepares, on the window's thread, comparing base_path with path1 and with
     /// path2 with the Diff's flags, through diff_call's entry, cancel request and
     /// progress, with the bytes it holds for path1 and path2 (nothing else of that
-    /// call), which must outlive the runs. A private output directory that cannot be made is reported
+    /// call), which must outlive the runs, in session (the comparison's, as the
+    /// Diff's own run). A private output directory that cannot be made is reported
     /// by base_against, as a run on the window's thread reports it.
-    BaseRuns(std::string base_path, const std::string& path1, const std::string& path2, bool compress_spaces,
-        bool fast, const EngineCall& diff_call);
+    BaseRuns(std::string base_path, const std::string& path1, const std::string& path2,
+        CompressSpaces compress_spaces, Search search, const EngineCall& diff_call,
+        std::shared_ptr<EngineSession> session);
     ~BaseRuns() override;
     BaseRuns(const BaseRuns&) = delete;
     BaseRuns& operator=(const BaseRuns&) = delete;
@@ -91,6 +93,7 @@ private:
     std::string m_base_path;
     BaseFile m_file; // written by the worker in run
     Side m_sides[2]; // File 1, File 2
+    std::shared_ptr<EngineSession> m_session; // the Diff's
     const std::atomic<bool>* m_cancel_request = nullptr; // the Diff's
     engine::RunProgress* m_progress = nullptr; // the Diff's
     std::atomic<bool> m_running { false };

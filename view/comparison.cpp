@@ -76,7 +76,7 @@ EngineEntry Comparison::set_engine_entry(EngineEntry entry)
 
 EngineEntry Comparison::engine_entry() const
 {
-    return m_engine_entry ? m_engine_entry : &engine::engine_main;
+    return m_engine_entry ? m_engine_entry : &engine::run_engine;
 }
 
 void request_repaint(const Comparison& comparison, Pane pane, bool erase)

@@ -11,6 +11,7 @@
 #include "view/window_hooks.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,9 +64,9 @@ public:
     // vertical step that found the bar already standing at its new value: the panes
     // then stay where they are, and the next step moves them from top_row (5).
     LineNumber shared_top_row = 0;
-    // Compress spaces, 0 or 1, 0 at start; toggled by the shell. When set, a Diff
-    // asks the engine to ignore all white space and then realigns blank lines.
-    std::int32_t compress_spaces_on = 0;
+    // Compress spaces, Off at start; toggled by the shell. When On, a Diff asks the
+    // engine to ignore all white space and then realigns blank lines.
+    CompressSpaces compress_spaces_on = CompressSpaces::Off;
     // Counts the steps that replaced or dropped the difference tables (a Diff, a
     // realignment, a load): what is derived from the tables and the lines, such as
     // the pairing of a difference's lines, holds for one value of it. Only grows.
@@ -103,13 +104,21 @@ public:
     WindowHooks* window_hooks() const { return m_hooks; }
 
     /// Replaces the engine entry of this comparison's runs and returns the previous
-    /// one; nullptr restores engine::engine_main. A test seam.
+    /// one; nullptr restores engine::run_engine. A test seam.
     EngineEntry set_engine_entry(EngineEntry entry);
     EngineEntry engine_entry() const;
 
+    /// The engine session of this comparison's runs: every Diff, and the base's
+    /// runs after it, carry their settings over to the next one here. A run holds
+    /// it while it lasts, so the comparison may go (or move) before the run's
+    /// worker has ended. Runs of a const comparison carry over too: the session is
+    /// the engine's, not part of what the comparison shows.
+    std::shared_ptr<EngineSession> engine_session() const { return m_engine_session; }
+
 private:
     WindowHooks* m_hooks = nullptr; // the window showing this comparison, or none
-    EngineEntry m_engine_entry = nullptr; // nullptr: engine::engine_main
+    EngineEntry m_engine_entry = nullptr; // nullptr: engine::run_engine
+    std::shared_ptr<EngineSession> m_engine_session = std::make_shared<EngineSession>(); // never null but moved from
 };
 
 } // namespace view

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The comparison run: the engine writes its normal-format output into a file in a
-// private temporary directory, on a worker thread, and the window's thread reads it
-// back into the four tables and removes it.
+// The comparison run and the Diff around it: the engine writes its normal-format
+// output into a file in a private temporary directory, on a worker thread, and the
+// window's thread reads it back into the four tables, removes it, and finishes the
+// Diff on the installed tables (realignment, resolution from the base).
 //
 // Invariants:
 //  (1) Only the engine creates the output file; the view only names it. A run that
@@ -13,8 +14,12 @@
 //      window's thread reads them only after joining it.
 //  (5) A cancelled run changes nothing of the comparison and shows nothing.
 //  (6) The base's runs (base_runs.cpp) are the same worker's, after the Diff's own
-//      run and before it has finished: the Diff's cancel request, progress and
-//      alert routing cover them, and (4) and (5) hold for them too.
+//      run and before it has finished, in the same engine session: the Diff's cancel
+//      request and progress cover them, their reports stay with them, and (4) and
+//      (5) hold for them too.
+//  (7) The steps after the installing act only on tables this run installed: a
+//      failed run realigns nothing and resolves nothing, so the previous tables
+//      keep their picks.
 #include "view/diff_run.h"
 
 #include "view/base_runs.h"
@@ -24,6 +29,8 @@
 #include "engine/alert.h"
 #include "engine/engine.h"
 #include "view/comparison.h"
+#include "view/merge_steps.h"
+#include "view/realign.h"
 #include "view/window_hooks_internal.h"
 
 #include <algorithm>
@@ -68,13 +75,13 @@ bool TemporaryOutput::make()
     return true;
 }
 
-std::vector<std::string> comparison_arguments(bool compress_spaces, bool fast, const std::string& output,
+std::vector<std::string> comparison_arguments(CompressSpaces compress_spaces, Search search, const std::string& output,
     const std::string& path1, const std::string& path2)
 {
     std::vector<std::string> arguments = { "diff", "-s", "-a" };
-    if (compress_spaces)
+    if (compress_spaces == CompressSpaces::On)
         arguments.emplace_back("-w");
-    if (fast)
+    if (search == Search::CostLimited)
         arguments.emplace_back("--fast");
     arguments.insert(arguments.end(), { "-o", output, path1, path2 });
     return arguments;
@@ -133,11 +140,10 @@ void DiffRun::hold_loaded_bytes(const Comparison& comparison, const std::string&
 }
 
 std::unique_ptr<DiffRun> DiffRun::start(const Comparison& comparison, const std::string& path1,
-    const std::string& path2, std::function<void()> notify, bool fast, const std::string& base_path,
-    OperandBytes operands)
+    const std::string& path2, std::function<void()> notify, const DiffOptions& options)
 {
     try {
-        return start_worker(comparison, path1, path2, std::move(notify), fast, base_path, operands);
+        return start_worker(comparison, path1, path2, std::move(notify), options);
     } catch (const std::bad_alloc&) {
         show_alert("virtual memory exhausted", ALERT_ERROR);
     } catch (const std::system_error&) {
@@ -147,9 +153,14 @@ std::unique_ptr<DiffRun> DiffRun::start(const Comparison& comparison, const std:
     return nullptr;
 }
 
+std::unique_ptr<DiffRun> DiffRun::start(const Comparison& comparison, Search search, std::function<void()> notify)
+{
+    DiffOptions options { search, comparison.base_path, OperandBytes::Loaded };
+    return start(comparison, comparison.file1.path, comparison.file2.path, std::move(notify), options);
+}
+
 std::unique_ptr<DiffRun> DiffRun::start_worker(const Comparison& comparison, const std::string& path1,
-    const std::string& path2, std::function<void()> notify, bool fast, const std::string& base_path,
-    OperandBytes operands)
+    const std::string& path2, std::function<void()> notify, const DiffOptions& options)
 {
     std::unique_ptr<DiffRun> run(new DiffRun);
     run->m_output = std::make_unique<TemporaryOutput>();
@@ -157,23 +168,25 @@ std::unique_ptr<DiffRun> DiffRun::start_worker(const Comparison& comparison, con
         show_alert("tempnam: can't create file name ", ALERT_ERROR);
         return nullptr;
     }
-    run->m_compress_spaces = comparison.compress_spaces_on != 0;
-    run->m_fast = fast;
-    run->m_call.arguments = comparison_arguments(run->m_compress_spaces, fast, run->m_output->file(), path1, path2);
+    run->m_compress_spaces = comparison.compress_spaces_on;
+    run->m_search = options.search;
+    run->m_call.arguments
+        = comparison_arguments(run->m_compress_spaces, run->m_search, run->m_output->file(), path1, path2);
     run->m_call.entry = comparison.engine_entry();
-    if (operands == OperandBytes::Loaded)
+    run->m_session = comparison.engine_session();
+    if (options.operands == OperandBytes::Loaded)
         run->hold_loaded_bytes(comparison, path1, path2);
     run->m_call.cancel_request = &run->m_worker.cancel_request();
     run->m_call.progress = &run->m_progress;
     run->m_call.reports = &run->m_reports;
-    if (!base_path.empty())
-        run->m_base = std::make_unique<BaseRuns>(base_path, path1, path2, run->m_compress_spaces, fast, run->m_call);
-    run->m_routing = std::make_unique<AlertRouting>();
+    if (!options.base_path.empty())
+        run->m_base = std::make_unique<BaseRuns>(options.base_path, path1, path2, run->m_compress_spaces,
+            run->m_search, run->m_call, run->m_session);
     run->m_worker.start(
         [self = run.get()] {
             int result = engine::RESULT_TROUBLE;
             try {
-                result = call_engine(self->m_call);
+                result = self->m_session->run(self->m_call).result;
             } catch (const std::bad_alloc&) {
                 // Building the argument vector itself ran out of memory.
                 self->m_reports.push_back({ "virtual memory exhausted", ALERT_ERROR });
@@ -216,15 +229,9 @@ DiffProgress DiffRun::progress() const
     return progress;
 }
 
-BaseComparisons* DiffRun::base_comparisons()
-{
-    return m_base.get();
-}
-
 EngineReading DiffRun::read_output()
 {
     m_worker.join();
-    m_routing.reset();
     // (2): whatever happens below, the directory goes when this returns.
     std::unique_ptr<TemporaryOutput> output = std::move(m_output);
     if (cancelled() || !output)
@@ -232,7 +239,7 @@ EngineReading DiffRun::read_output()
     return read_reported_output(m_reports, output->file());
 }
 
-RunResult DiffRun::finish(Comparison& comparison)
+RunResult DiffRun::install(Comparison& comparison)
 {
     EngineReading reading = read_output();
     if (cancelled())
@@ -253,6 +260,22 @@ RunResult DiffRun::finish(Comparison& comparison)
     return RunResult::Compared;
 }
 
+DiffOutcome DiffRun::finish(Comparison& comparison)
+{
+    DiffOutcome outcome { install(comparison), m_search, {} };
+    if (outcome.result == RunResult::Compared) { // (7)
+        if (m_compress_spaces == CompressSpaces::On)
+            realign_blank_lines(comparison);
+        // The worker has compared the base with each file already (6).
+        if (m_base)
+            resolve_differences_from_base(comparison, *m_base);
+    }
+    outcome.base = base_outcome(comparison);
+    // The base's temporary directories go now, not with the run.
+    m_base.reset();
+    return outcome;
+}
+
 EngineReading read_comparison(const Comparison& comparison, const std::string& path1, const std::string& path2)
 {
     std::unique_ptr<DiffRun> run = DiffRun::start(comparison, path1, path2);
@@ -262,7 +285,15 @@ EngineReading read_comparison(const Comparison& comparison, const std::string& p
 RunResult run_comparison(Comparison& comparison, const std::string& path1, const std::string& path2)
 {
     std::unique_ptr<DiffRun> run = DiffRun::start(comparison, path1, path2);
-    return run ? run->finish(comparison) : RunResult::Failed;
+    return run ? run->install(comparison) : RunResult::Failed;
+}
+
+DiffOutcome run_diff(Comparison& comparison, Search search)
+{
+    std::unique_ptr<DiffRun> run = DiffRun::start(comparison, search, {});
+    if (!run)
+        return { RunResult::Failed, search, base_outcome(comparison) };
+    return run->finish(comparison);
 }
 
 } // namespace view

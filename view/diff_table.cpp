@@ -108,9 +108,10 @@ void DiffTable::rebuild_cache() const
     m_cache_valid = true;
 }
 
-DiffIndex DiffTable::first_reaching(std::int64_t position, bool with_row_sums) const
+DiffIndex DiffTable::first_reaching(std::int64_t position, PositionKind kind) const
 {
     rebuild_cache();
+    bool with_row_sums = kind == PositionKind::DisplayRow;
     auto key = [&](DiffIndex k) {
         std::int64_t last = m_records[static_cast<std::size_t>(k)].last;
         return with_row_sums ? m_rows_before[static_cast<std::size_t>(k)] + last : last;

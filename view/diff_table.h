@@ -33,6 +33,12 @@ struct DiffRecord {
     bool operator==(const DiffRecord&) const = default;
 };
 
+/// What a position searched for in a table counts (DiffTable::first_reaching).
+enum class PositionKind {
+    Line, // a 1-based line of the file: records are compared by last alone
+    DisplayRow, // a 1-based display row: the rows of the real records before each count too
+};
+
 /// A table of difference records ended by a terminator. Records past the terminator
 /// read as terminators. The table caches the cumulative filler-row sums the row
 /// mapping needs and rebuilds them lazily after a range changes.
@@ -60,9 +66,9 @@ public:
 
     /// Row-mapping search (see row_mapping.h): the index of the first real record
     /// before the terminator for which S + last >= position (S summed as rows_before
-    /// when with_row_sums, else 0), or size() when none; walking records from 0 gives
+    /// for a display row, else 0), or size() when none; walking records from 0 gives
     /// the same answer.
-    DiffIndex first_reaching(std::int64_t position, bool with_row_sums) const;
+    DiffIndex first_reaching(std::int64_t position, PositionKind kind) const;
     /// The index of the first real record before the terminator whose first is
     /// above line, or size() when none: of a fillers table, the first block that
     /// stands after line (1-based). Walking records from 0 gives the same answer.
@@ -93,6 +99,18 @@ struct DiffTableSet {
 
 class Comparison;
 
+/// The Compress spaces option of a comparison: how its Diff treats white space.
+enum class CompressSpaces {
+    Off, // every byte counts
+    On, // the engine ignores all white space (-w); the blank lines are realigned after it
+};
+
+/// The search a Diff's engine makes.
+enum class Search {
+    Exact, // the shortest change list
+    CostLimited, // --fast: a correct change list, possibly with larger differences
+};
+
 /// Whether a comparison run read the engine's result.
 enum class RunResult {
     Compared, // the tables (or none, for identical files) are the engine's result
@@ -100,11 +118,13 @@ enum class RunResult {
     Cancelled, // a DiffRun cancelled before its end: nothing changed, nothing shown
 };
 
-/// Runs comparison's engine entry on path1 and path2 through a private temporary
-/// file (with -w when its Compress spaces is on) and installs the resulting tables
-/// in its file1 and file2 (none when the files are identical), repainting both
-/// panes. On a failure that leaves no output ("tempnam: can't create file name ",
-/// "Could not open temporary file") the previous tables stay.
+/// Runs comparison's engine entry on path1 and path2 as they are on disk, through a
+/// private temporary file (with -w when its Compress spaces is on), and installs
+/// the resulting tables in its file1 and file2 (none when the files are identical),
+/// repainting both panes. The run alone: it realigns nothing and consults no base
+/// (run_diff in diff_run.h makes the whole Diff). On a failure that leaves no
+/// output ("tempnam: can't create file name ", "Could not open temporary file")
+/// the previous tables stay.
 RunResult run_comparison(Comparison& comparison, const std::string& path1, const std::string& path2);
 
 /// What one engine run gave back.

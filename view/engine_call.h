@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Entering the engine from any thread: the process's one lock around the engine
-// entry, the argument vector built from strings, the cancel request, progress and
-// held-text hooks of one run, and the engine's reports kept for the caller when
-// the call is made off the window's thread (where the error box cannot be shown).
+// Entering the engine from any thread: the engine session a caller owns (a
+// comparison, a folder scan), the argument vector built from strings, and the
+// hooks of one call (the cancel request, progress and held texts, and the
+// engine's reports kept for the caller instead of reaching the error box, which
+// belongs to the window's thread).
 #pragma once
 
 #include "engine/between_runs.h"
+#include "engine/engine.h"
 
 #include <atomic>
 #include <mutex>
@@ -14,16 +16,12 @@
 
 namespace view {
 
-/// The engine entry a run calls: an argument count and vector as a command-line
-/// program takes them.
-using EngineEntry = int (*)(int argc, char** argv);
+/// The engine entry a run calls: engine::run_engine, or a test's stand-in of the
+/// same shape, which must pass session and hooks on to run_engine (or act as it).
+using EngineEntry = engine::RunReport (*)(int argc, char** argv, engine::BetweenRuns& session,
+    const engine::RunHooks& hooks);
 
-/// The one lock of the process around the engine entry, whose run state is
-/// process-wide: runs must not overlap. Every caller of the engine entry takes it
-/// for the length of the call (call_engine does). Held for one run at a time.
-std::mutex& engine_mutex();
-
-/// One report the engine made during a captured call.
+/// One report the engine made during a call.
 struct EngineReport {
     std::string text;
     int kind = 0; // ALERT_ERROR or ALERT_WARNING
@@ -32,36 +30,37 @@ struct EngineReport {
 /// One engine call.
 struct EngineCall {
     std::vector<std::string> arguments; // arguments[0] is the program name
-    EngineEntry entry = nullptr; // nullptr: engine::engine_main
-    /// Handed to the run (engine::BetweenRuns::cancel_request) for this call only.
+    EngineEntry entry = nullptr; // nullptr: engine::run_engine
+    /// Handed to the run (engine::RunHooks::cancel_request).
     const std::atomic<bool>* cancel_request = nullptr;
-    /// Handed to the run (engine::BetweenRuns::progress) for this call only.
+    /// Handed to the run (engine::RunHooks::progress).
     engine::RunProgress* progress = nullptr;
-    /// Handed to the run (engine::BetweenRuns::held_texts) for this call only: the
-    /// bytes the caller holds for the operands, which must outlive the call. A test
-    /// entry (Comparison::set_engine_entry) does not see them.
+    /// Handed to the run (engine::RunHooks::held_texts): the bytes the caller holds
+    /// for the operands, which must outlive the call.
     const engine::HeldTexts* held_texts = nullptr;
-    /// When set, reports made on the calling thread during the call are appended
-    /// here instead of reaching the error box. Needs a live AlertRouting.
+    /// When set, the run's reports are appended here, on the calling thread, instead
+    /// of reaching the error box.
     std::vector<EngineReport>* reports = nullptr;
 };
 
-/// Runs the call under engine_mutex() and returns the entry's result code.
-int call_engine(const EngineCall& call);
-
-/// While at least one AlertRouting lives, the installed alert sink is wrapped so
-/// that a report made during a call_engine with reports set is kept for that call,
-/// and every other report reaches the wrapped sink unchanged. The first one
-/// installs the wrapper and the last one removes it, so no worker runs the engine
-/// while the sink changes. Make and drop them on the thread that owns the sink (the
-/// window's); nothing else may install a sink while one lives (a sink installed
-/// meanwhile is kept when the last one goes).
-class AlertRouting {
+/// The engine session of one caller: what its runs carry from one to the next (the
+/// text flag, the exclusion list, the output path). Each caller owns its own, so
+/// runs of different callers share nothing and never wait for each other. The runs
+/// of one session take turns (a run holds the session's own lock while it lasts):
+/// the carry-over has an order, even when a caller starts a run on a new worker
+/// before the last one has ended.
+class EngineSession {
 public:
-    AlertRouting();
-    ~AlertRouting();
-    AlertRouting(const AlertRouting&) = delete;
-    AlertRouting& operator=(const AlertRouting&) = delete;
+    EngineSession() = default;
+    EngineSession(const EngineSession&) = delete;
+    EngineSession& operator=(const EngineSession&) = delete;
+
+    /// Runs call in this session on the calling thread and returns the run's report.
+    engine::RunReport run(const EngineCall& call);
+
+private:
+    std::mutex m_mutex; // held by a run for its whole length
+    engine::BetweenRuns m_carried;
 };
 
 } // namespace view

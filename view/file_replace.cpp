@@ -71,6 +71,21 @@ std::string join(const std::string& directory, const std::string& name)
 // The reason a failed call gave, or EIO where it gave none.
 int failure_reason() { return errno != 0 ? errno : EIO; }
 
+// Tells one failure to report, or in the error box when the caller gave none.
+void tell(const FailureReport& report, std::string_view message, const std::string& path, std::string_view reason)
+{
+    if (report) {
+        report(ReplaceFailure { message, path, reason });
+        return;
+    }
+    show_alert(std::string(message) + "\n" + path + ": " + std::string(reason), ALERT_ERROR);
+}
+
+void tell(const FailureReport& report, std::string_view message, const std::string& path, int error)
+{
+    tell(report, message, path, std::strerror(error));
+}
+
 // A name that exists only while its owner holds it: removed at the end unless kept.
 class OwnedName {
 public:
@@ -465,7 +480,8 @@ int rewrite(int descriptor, const ContentWriter& write_content)
 // After a failed in-place rewrite: the old content back into file from its copy
 // (none for a file that was empty), which is then removed; when even that fails,
 // the copy stays and the user is told where.
-void put_old_content_back(int descriptor, const std::string& file, std::optional<OwnedName>& copy)
+void put_old_content_back(int descriptor, const std::string& file, std::optional<OwnedName>& copy,
+    const FailureReport& report)
 {
     int error = rewrite(descriptor, [&](std::FILE* stream) {
         if (!copy)
@@ -479,7 +495,7 @@ void put_old_content_back(int descriptor, const std::string& file, std::optional
     });
     if (error == 0 || !copy)
         return;
-    report_file_failure("The old content could not be put back; it is kept in " + copy->path(), file, error > 0 ? error : EIO);
+    tell(report, "The old content could not be put back; it is kept in " + copy->path(), file, error > 0 ? error : EIO);
     copy->keep();
 }
 
@@ -487,11 +503,12 @@ void put_old_content_back(int descriptor, const std::string& file, std::optional
 // synced copy of its old content, which becomes the backup (when backup is not
 // empty) or is removed once the file holds the new content.
 ReplaceResult rewrite_in_place(WriteSignalGuard& guard, const std::string& file, const struct stat& status,
-    const Attributes& attributes, const std::string& backup, const ContentWriter& write_content)
+    const Attributes& attributes, const std::string& backup, const ContentWriter& write_content,
+    const FailureReport& report)
 {
     int descriptor = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
     if (descriptor < 0) {
-        report_file_failure("Error opening file", file, errno);
+        tell(report, "Error opening file", file, errno);
         return ReplaceResult::OpenFailed;
     }
     struct Closer {
@@ -506,7 +523,7 @@ ReplaceResult rewrite_in_place(WriteSignalGuard& guard, const std::string& file,
         auto record = [&](const std::string& name) { guard.record_old_content(name, {}); };
         copy = copy_old_content(file, attributes, record, error);
         if (!copy) {
-            report_file_failure("Unable to create a backup", backup.empty() ? file : backup, error);
+            tell(report, "Unable to create a backup", backup.empty() ? file : backup, error);
             return ReplaceResult::BackupFailed;
         }
         sync_directory_of(file);
@@ -519,16 +536,16 @@ ReplaceResult rewrite_in_place(WriteSignalGuard& guard, const std::string& file,
     int written = rewrite(descriptor, write_content);
     if (written != 0) {
         if (written > 0)
-            report_file_failure("Error writing file", file, written);
-        put_old_content_back(descriptor, file, copy);
+            tell(report, "Error writing file", file, written);
+        put_old_content_back(descriptor, file, copy, report);
         result = ReplaceResult::WriteFailed;
     } else if (copy && !backup.empty()) {
         if (std::rename(copy->path().c_str(), backup.c_str()) == 0) {
             copy->keep();
             sync_directory_of(file);
         } else {
-            report_file_failure("Unable to create a backup", backup, errno);
-            put_old_content_back(descriptor, file, copy);
+            tell(report, "Unable to create a backup", backup, errno);
+            put_old_content_back(descriptor, file, copy, report);
             result = ReplaceResult::BackupFailed;
         }
     }
@@ -540,22 +557,22 @@ ReplaceResult rewrite_in_place(WriteSignalGuard& guard, const std::string& file,
 // A device or a pipe: no file can stand in for it, so it is written as it is. A
 // pipe that nobody reads would block the open for as long as that lasts; it is
 // opened without waiting, and refused.
-ReplaceResult write_in_place(const std::string& file, const ContentWriter& write_content)
+ReplaceResult write_in_place(const std::string& file, const ContentWriter& write_content, const FailureReport& report)
 {
     int descriptor = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
         if (errno == ENXIO) {
-            show_alert("Error opening file\n" + file + ": nothing is reading from this pipe", ALERT_ERROR);
+            tell(report, "Error opening file", file, "nothing is reading from this pipe");
             return ReplaceResult::OpenFailed;
         }
-        report_file_failure("Error opening file", file, errno);
+        tell(report, "Error opening file", file, errno);
         return ReplaceResult::OpenFailed;
     }
     // From here the writes wait for the reader, as on any pipe.
     int flags = ::fcntl(descriptor, F_GETFL);
     std::FILE* output = flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : ::fdopen(descriptor, "wb");
     if (!output) {
-        report_file_failure("Error opening file", file, failure_reason());
+        tell(report, "Error opening file", file, failure_reason());
         ::close(descriptor);
         return ReplaceResult::OpenFailed;
     }
@@ -567,7 +584,7 @@ ReplaceResult write_in_place(const std::string& file, const ContentWriter& write
     if (std::fclose(output) != 0 && written == 0 && error == 0)
         error = failure_reason();
     if (error != 0)
-        report_file_failure("Error writing file", file, error);
+        tell(report, "Error writing file", file, error);
     return written != 0 || error != 0 ? ReplaceResult::WriteFailed : ReplaceResult::Replaced;
 }
 
@@ -593,7 +610,8 @@ mode_t created_mode()
 // Steps (1) to (4). Nothing when the new file cannot carry what file has: it must
 // then be rewritten in place, and nothing has changed.
 std::optional<ReplaceResult> replace_by_rename(WriteSignalGuard& guard, const std::string& file,
-    const Attributes& attributes, const std::string& backup, const ContentWriter& write_content)
+    const Attributes& attributes, const std::string& backup, const ContentWriter& write_content,
+    const FailureReport& report)
 {
     std::optional<OwnedName> old_content;
     if (!backup.empty()) {
@@ -601,14 +619,14 @@ std::optional<ReplaceResult> replace_by_rename(WriteSignalGuard& guard, const st
         auto record = [&](const std::string& name) { guard.record_old_content(name, backup); };
         old_content = keep_old_content(file, attributes, record, error);
         if (!old_content) {
-            report_file_failure("Unable to create a backup", backup, error);
+            tell(report, "Unable to create a backup", backup, error);
             return ReplaceResult::BackupFailed;
         }
     }
 
     NewFile content(file, [&](const std::string& name) { guard.record_new_file(name); });
     if (!content.created()) {
-        report_file_failure("Error opening file", file, content.error());
+        tell(report, "Error opening file", file, content.error());
         return ReplaceResult::OpenFailed;
     }
     switch (content.fill(write_content, attributes, Carry::All)) {
@@ -619,14 +637,14 @@ std::optional<ReplaceResult> replace_by_rename(WriteSignalGuard& guard, const st
     case FillResult::ContentFailed:
         return ReplaceResult::WriteFailed;
     case FillResult::SystemFailed:
-        report_file_failure("Error writing file", file, content.error());
+        tell(report, "Error writing file", file, content.error());
         return ReplaceResult::WriteFailed;
     }
     guard.set_stage(ReplaceStage::Renaming);
     if (std::rename(content.path().c_str(), file.c_str()) != 0) {
         int error = errno;
         guard.set_stage(ReplaceStage::Writing);
-        report_file_failure("Error writing file", file, error);
+        tell(report, "Error writing file", file, error);
         return ReplaceResult::WriteFailed;
     }
     guard.set_stage(ReplaceStage::Replaced);
@@ -650,7 +668,7 @@ std::optional<ReplaceResult> replace_by_rename(WriteSignalGuard& guard, const st
     if (std::rename(kept.c_str(), file.c_str()) == 0)
         guard.record_old_content({}, {});
     sync_directory_of(file);
-    report_file_failure("Unable to create a backup", backup, error);
+    tell(report, "Unable to create a backup", backup, error);
     return ReplaceResult::BackupFailed;
 }
 
@@ -658,7 +676,7 @@ std::optional<ReplaceResult> replace_by_rename(WriteSignalGuard& guard, const st
 
 void report_file_failure(std::string_view message, const std::string& path, int error)
 {
-    show_alert(std::string(message) + "\n" + path + ": " + std::strerror(error), ALERT_ERROR);
+    tell({}, message, path, error);
 }
 
 int copy_stream(std::FILE* source, std::FILE* output)
@@ -690,7 +708,8 @@ std::optional<std::string> follow_links(const std::string& path)
     return std::nullopt;
 }
 
-ReplaceResult replace_file(const std::string& target, BackupNamer backup_name, const ContentWriter& write_content)
+ReplaceResult replace_file(const std::string& target, BackupNamer backup_name, const ContentWriter& write_content,
+    const FailureReport& report)
 {
     auto file = follow_links(target);
     struct stat status {};
@@ -698,28 +717,28 @@ ReplaceResult replace_file(const std::string& target, BackupNamer backup_name, c
     // A directory is no file to write over, and renaming it away would be wrong; a
     // name ending in a slash names no file either.
     if (!file || file->empty() || file->back() == '/' || (exists && S_ISDIR(status.st_mode))) {
-        report_file_failure("Error opening file", file ? *file : target, unwritable_name_reason(file ? *file : target));
+        tell(report, "Error opening file", file ? *file : target, unwritable_name_reason(file ? *file : target));
         return ReplaceResult::OpenFailed;
     }
     if (exists && !S_ISREG(status.st_mode))
-        return write_in_place(*file, write_content);
+        return write_in_place(*file, write_content, report);
 
     WriteSignalGuard guard;
     std::string backup = backup_name && exists && status.st_size > 0 ? backup_name(*file) : std::string();
     if (!exists) {
         Attributes created;
         created.mode = created_mode();
-        return replace_by_rename(guard, *file, created, backup, write_content).value_or(ReplaceResult::WriteFailed);
+        return replace_by_rename(guard, *file, created, backup, write_content, report).value_or(ReplaceResult::WriteFailed);
     }
     bool extended_known = false;
     Attributes attributes = attributes_of(*file, status, extended_known);
     // A file with more names than this one keeps them all only when written in place,
     // and so does one whose attributes are not all known.
     if (!extended_known || status.st_nlink > 1)
-        return rewrite_in_place(guard, *file, status, attributes, backup, write_content);
-    if (auto replaced = replace_by_rename(guard, *file, attributes, backup, write_content))
+        return rewrite_in_place(guard, *file, status, attributes, backup, write_content, report);
+    if (auto replaced = replace_by_rename(guard, *file, attributes, backup, write_content, report))
         return *replaced;
-    return rewrite_in_place(guard, *file, status, attributes, backup, write_content);
+    return rewrite_in_place(guard, *file, status, attributes, backup, write_content, report);
 }
 
 } // namespace view

@@ -14,10 +14,8 @@
 
 namespace view {
 
-/// How a replacement ended. Every failure has been reported with show_alert, its
-/// message followed by a second line "PATH: REASON" (the file concerned and the
-/// system's reason), and leaves the target and its backup as they were, with no new
-/// file left behind.
+/// How a replacement ended. Every failure has been reported (see FailureReport) and
+/// leaves the target and its backup as they were, with no new file left behind.
 enum class ReplaceResult {
     Replaced, // the target holds the new content (and its old content is the backup)
     OpenFailed, // "Error opening file": no new file could be made beside the target, or
@@ -35,6 +33,17 @@ using ContentWriter = std::function<int(std::FILE* stream)>;
 /// Gives the backup path of a file (the file's own path in, its backup's out).
 using BackupNamer = std::string (*)(const std::string& path);
 
+/// One failure of a replacement, as its report receives it.
+struct ReplaceFailure {
+    std::string_view message; // what failed: "Error opening file", "Error writing file", ...
+    const std::string& path; // the file concerned
+    std::string_view reason; // the system's reason text
+};
+
+/// Receives each failure of a replacement. The empty one shows it in the error box
+/// (show_alert): the message, then on a second line "PATH: REASON".
+using FailureReport = std::function<void(const ReplaceFailure& failure)>;
+
 /// Replaces the file target names with what write_content writes. A symbolic link
 /// (a chain of them too) is followed: the file it points to is replaced, the links
 /// stay. The file keeps its owner, group, mode and extended attributes (its ACL
@@ -47,8 +56,9 @@ using BackupNamer = std::string (*)(const std::string& path);
 /// can stand in for it (a pipe that nothing reads from is refused at once); a
 /// directory, or a chain of links that never ends, is "Error opening file".
 /// SIGTERM, SIGINT and SIGHUP during the replacement leave no hidden file behind
-/// (write_signals.h).
-ReplaceResult replace_file(const std::string& target, BackupNamer backup_name, const ContentWriter& write_content);
+/// (write_signals.h). Failures go to report (the error box when it is empty).
+ReplaceResult replace_file(const std::string& target, BackupNamer backup_name, const ContentWriter& write_content,
+    const FailureReport& report = {});
 
 /// Shows a Write's failure box: message, then on a second line the path concerned
 /// and the system's reason for error ("PATH: REASON").

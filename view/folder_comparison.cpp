@@ -3,23 +3,23 @@
 //
 // Invariants:
 //  (1) Rows are delivered in list order: at each level the names of both sides are
-//      merged in unsigned byte order (the engine's), and a folder's row comes
-//      before the rows of its entries. So the rows delivered before a stop are a
-//      prefix of the full list.
+//      listed, sorted and walked side by side by the engine's own rules
+//      (engine/directory.h), and a folder's row comes before the rows of its
+//      entries. So the rows delivered before a stop are a prefix of the full list.
 //  (2) A name present on one side only is never opened; a one-sided folder is
 //      listed, so that its entries appear as one-sided rows.
 //  (3) Only regular files reach the engine, and only after this walk has opened
 //      and read their first block itself: the engine never blocks on a pipe, and
-//      a refused open gives the row the system's reason text.
-//  (4) Identical and differing come from the engine's result code alone; the
-//      engine's output file is never parsed. Binary comes from the engine's own
-//      rule (a zero byte in the first 8192 bytes of either file), applied here,
-//      because the engine's text flag carries over from run to run: once the Diff
-//      command (which passes -a) has run in this process, the engine compares
-//      binary-looking files as text and would no longer say which pairs are binary.
-//  (5) The engine is entered under engine_mutex() only, one pair at a time, with
-//      "--" before the operands and never with -x: the engine keeps its exclusion
-//      list from run to run, so exclusions are applied by the walk.
+//      a refused open gives the row the system's reason text (the engine would
+//      say it on standard error only).
+//  (4) Identical and differing come from the engine's result code alone, binary
+//      from the engine's own verdict (RunReport::binary); the engine's output file
+//      is never parsed. The walk runs the engine in a session of its own, in which
+//      no run ever has -a, so every pair is judged by the engine's binary rule,
+//      whatever the Diff command (which passes -a) did in other sessions.
+//  (5) The engine is entered one pair at a time, with "--" before the operands and
+//      never with -x: the engine compares no directory for the walk, so the walk
+//      applies the exclusions itself, with the engine's matcher.
 //  (6) The engine's output goes to /dev/null: its result code does not depend on
 //      the output file (even one that cannot be opened), and a private file would
 //      cost every pair an inode made and removed, and a large differing pair its
@@ -38,7 +38,8 @@
 //      delivered (nor its files read again for a reason), and the walk stops there.
 #include "view/folder_comparison.h"
 
-#include "engine/alert.h"
+#include "engine/directory.h"
+#include "engine/driver.h"
 #include "engine/engine.h"
 #include "view/engine_call.h"
 
@@ -50,9 +51,7 @@
 #include <tuple>
 #include <utility>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,58 +63,13 @@ std::string_view FolderRow::name() const
     return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
 }
 
-bool name_precedes(std::string_view name, std::string_view other)
-{
-    // std::string_view compares with char_traits<char>, which compares as unsigned char.
-    return name.compare(other) < 0;
-}
-
-// ---- Exclusions --------------------------------------------------------------------
-
-bool read_exclusion_file(const std::string& path, std::vector<std::string>& patterns, std::string& reason)
-{
-    bool standard_input = path == "-";
-    int descriptor = standard_input ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    std::string text;
-    char block[8192];
-    int failure = 0;
-    for (;;) {
-        ssize_t count = ::read(descriptor, block, sizeof block);
-        if (count == 0)
-            break;
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            failure = errno;
-            break;
-        }
-        text.append(block, std::size_t(count));
-    }
-    if (!standard_input)
-        ::close(descriptor);
-    if (failure) {
-        reason = std::strerror(failure);
-        return false;
-    }
-    // Every newline ends a pattern; a last piece without one counts too.
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = std::min(text.find('\n', start), text.size());
-        patterns.emplace_back(text, start, end - start);
-        start = end + 1;
-    }
-    return true;
-}
-
 // ---- The walk ------------------------------------------------------------------------
 
 namespace {
 
-// What the engine's binary rule reads of a regular file.
-constexpr std::size_t BINARY_PROBE = std::size_t(engine::first_block_size(true));
+// What the walk reads of a file before the engine sees it: the engine's first block
+// of a regular file.
+constexpr std::size_t FIRST_BLOCK = std::size_t(engine::first_block_size(true));
 
 /// One side of a name: its full path and what its status said.
 struct SideEntry {
@@ -147,24 +101,6 @@ SideEntry examine(std::string path)
     return entry;
 }
 
-/// parent, "/" and name, with no second separator when parent ends in "/" or "\"
-/// (the engine's join).
-std::string join(const std::string& parent, std::string_view name)
-{
-    std::string path = parent;
-    if (!path.ends_with('/') && !path.ends_with('\\'))
-        path += '/';
-    path += name;
-    return path;
-}
-
-/// The text after the last "/" or "\" (the engine's base name).
-std::string_view base_name(std::string_view path)
-{
-    auto cut = path.find_last_of("/\\");
-    return cut == std::string_view::npos ? path : path.substr(cut + 1);
-}
-
 /// Opens path read-only; -1 with errno set on failure.
 int open_file(const std::string& path)
 {
@@ -193,28 +129,16 @@ ssize_t read_up_to(int descriptor, char* buffer, std::size_t size)
     return ssize_t(done);
 }
 
-/// What reading a file found before the engine sees it.
-struct Probe {
-    int error = 0;         // errno of the failed open or read, else 0
-    bool binary = false;   // a zero byte in the first block
-};
-
-Probe probe_file(const std::string& path)
+/// Opens path and reads its first block: the errno of the failed open or read, or 0.
+int first_block_failure(const std::string& path)
 {
-    Probe probe;
     int descriptor = open_file(path);
-    if (descriptor < 0) {
-        probe.error = errno;
-        return probe;
-    }
-    char block[BINARY_PROBE];
-    ssize_t count = read_up_to(descriptor, block, sizeof block);
-    if (count < 0)
-        probe.error = errno;
-    else
-        probe.binary = engine::looks_binary(block, count);
+    if (descriptor < 0)
+        return errno;
+    char block[FIRST_BLOCK];
+    int failure = read_up_to(descriptor, block, sizeof block) < 0 ? errno : 0;
     ::close(descriptor);
-    return probe;
+    return failure;
 }
 
 /// Reads path to its end; the errno of the failure, or 0.
@@ -241,34 +165,13 @@ int read_failure(const std::string& path)
 /// (names empty).
 int list_folder(const std::string& path, const FolderOptions& options, std::vector<std::string>& names)
 {
-    names.clear();
-    DIR* folder = ::opendir(path.c_str());
-    if (!folder)
-        return errno;
-    int failure = 0;
-    for (;;) {
-        // readdir answers null both at the end and on failure; only a failure sets errno.
-        errno = 0;
-        const dirent* entry = ::readdir(folder);
-        if (!entry) {
-            failure = errno;
-            break;
-        }
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
-        bool excluded = std::any_of(options.exclusions.begin(), options.exclusions.end(),
-            [&](const std::string& pattern) { return ::fnmatch(pattern.c_str(), name, 0) == 0; });
-        if (!excluded)
-            names.emplace_back(name);
-    }
-    if (::closedir(folder) != 0 && failure == 0)
-        failure = errno;
-    if (failure) {
+    engine::DirectoryListing listing;
+    if (engine::list_directory(path, options.exclusions, listing) == engine::ListingOutcome::Failed) {
+        int failure = errno;
         names.clear();
         return failure;
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return name_precedes(a, b); });
+    names = std::move(listing.names);
     return 0;
 }
 
@@ -294,7 +197,7 @@ private:
 
     bool deliver(FolderRow&& row);
     void compare_files(FolderRow& row, const SideEntry& left, const SideEntry& right);
-    int engine_compare(const std::string& left, const std::string& right, std::string& alert);
+    engine::RunReport engine_compare(const std::string& left, const std::string& right, std::string& alert);
     bool visit(std::string relative, std::int32_t depth, const SideEntry* left, const SideEntry* right);
     void enter(FolderRow& row, const SideEntry* left, const SideEntry* right, Listing (&listings)[2]);
     bool visit_entries(const std::string& relative, std::int32_t depth, const SideEntry* left,
@@ -305,6 +208,7 @@ private:
     std::vector<std::pair<dev_t, ino_t>> m_path[2]; // folders entered on the current descent, per side
     std::map<PairIdentity, std::string> m_listed; // pairs listed so far (9), with the path of their row
     const std::atomic<bool>* m_cancel_request; // handed to every engine run; may be null
+    EngineSession m_session;                   // the walk's own, for every pair (4)
     bool m_stopped = false;                    // the sink asked to stop, or a run was cancelled
 };
 
@@ -315,7 +219,7 @@ bool Walk::deliver(FolderRow&& row)
     return !m_stopped;
 }
 
-int Walk::engine_compare(const std::string& left, const std::string& right, std::string& alert)
+engine::RunReport Walk::engine_compare(const std::string& left, const std::string& right, std::string& alert)
 {
     EngineCall call;
     call.arguments = { "diff" };
@@ -328,26 +232,27 @@ int Walk::engine_compare(const std::string& left, const std::string& right, std:
     call.reports = &reports;
     call.entry = m_options.engine_entry;
     call.cancel_request = m_cancel_request;
-    int result = call_engine(call);
+    engine::RunReport report = m_session.run(call);
     if (!reports.empty())
         alert = std::move(reports.front().text);
-    return result;
+    return report;
 }
 
 void Walk::compare_files(FolderRow& row, const SideEntry& left, const SideEntry& right)
 {
-    Probe probes[2] = { probe_file(left.path), probe_file(right.path) };
+    int failures[2] = { first_block_failure(left.path), first_block_failure(right.path) };
     for (int side = 0; side < 2; ++side) {
-        if (probes[side].error == 0)
+        if (failures[side] == 0)
             continue;
         row.state = RowState::Unreadable;
-        row.reason = std::strerror(probes[side].error);
+        row.reason = std::strerror(failures[side]);
         row.reason_side = side == 0 ? Side::Left : Side::Right;
         return;
     }
 
     std::string alert;
-    int result = engine_compare(left.path, right.path, alert);
+    engine::RunReport report = engine_compare(left.path, right.path, alert);
+    int result = report.result;
     if (result == engine::RESULT_CANCELLED) {
         m_stopped = true; // (8)
         return;
@@ -357,7 +262,7 @@ void Walk::compare_files(FolderRow& row, const SideEntry& left, const SideEntry&
         return;
     }
     if (result == engine::RESULT_DIFFERENT) {
-        row.state = probes[0].binary || probes[1].binary ? RowState::BinaryDiffering : RowState::Differing;
+        row.state = report.binary ? RowState::BinaryDiffering : RowState::Differing;
         return;
     }
     // Trouble: the engine's own report when it made one (memory, output file),
@@ -474,33 +379,17 @@ bool Walk::visit_entries(const std::string& relative, std::int32_t depth, const 
     if (right)
         m_path[1].emplace_back(right->device, right->inode);
 
-    const auto& names0 = left_names.names;
-    const auto& names1 = right_names.names;
-    std::size_t i0 = 0;
-    std::size_t i1 = 0;
-    bool going = true;
-    while (going && (i0 < names0.size() || i1 < names1.size())) {
-        int order;
-        if (i0 == names0.size())
-            order = 1;
-        else if (i1 == names1.size())
-            order = -1;
-        else
-            order = names0[i0].compare(names1[i1]);
-        const std::string& name = order <= 0 ? names0[i0] : names1[i1];
-
-        std::optional<SideEntry> sides[2];
-        if (order <= 0)
-            sides[0] = examine(join(left->path, name));
-        if (order >= 0)
-            sides[1] = examine(join(right->path, name));
-        std::string child = relative.empty() ? name : relative + "/" + name;
-        going = visit(std::move(child), depth, sides[0] ? &*sides[0] : nullptr, sides[1] ? &*sides[1] : nullptr);
-        if (order <= 0)
-            ++i0;
-        if (order >= 0)
-            ++i1;
-    }
+    bool going = engine::walk_side_by_side(left_names.names, right_names.names,
+        [&](const std::string* left_name, const std::string* right_name) {
+            const std::string& name = left_name ? *left_name : *right_name;
+            std::optional<SideEntry> sides[2];
+            if (left_name)
+                sides[0] = examine(engine::join_path(left->path, name));
+            if (right_name)
+                sides[1] = examine(engine::join_path(right->path, name));
+            std::string child = relative.empty() ? name : relative + "/" + name;
+            return visit(std::move(child), depth, sides[0] ? &*sides[0] : nullptr, sides[1] ? &*sides[1] : nullptr);
+        });
 
     if (left)
         m_path[0].pop_back();
@@ -532,13 +421,13 @@ FolderOutcome Walk::run(const std::string& left_path, const std::string& right_p
         // The file is compared with the folder's entry of its base name; no
         // exclusion applies to the operands themselves.
         int file_side = left_folder ? 1 : 0;
-        std::string name(base_name(sides[file_side].path));
-        SideEntry entry = examine(join(sides[1 - file_side].path, name));
+        std::string name(engine::base_name(sides[file_side].path));
+        SideEntry entry = examine(engine::join_path(sides[1 - file_side].path, name));
         SideEntry* pair[2] = { &sides[0], &sides[1] };
         pair[1 - file_side] = &entry;
         visit(name, 0, pair[0], pair[1]);
     } else {
-        visit(std::string(base_name(sides[0].path)), 0, &sides[0], &sides[1]);
+        visit(std::string(engine::base_name(sides[0].path)), 0, &sides[0], &sides[1]);
     }
     if (m_stopped)
         outcome.kind = FolderOutcome::Kind::Cancelled;

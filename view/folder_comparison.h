@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The folder comparison: two folders compared name by name, recursively, into one
 // row per name found in either folder, in the order a folder list shows them. The
-// states come from the engine entry, called once per pair of files as the Diff
-// command calls it; the walk itself lists the folders with the engine's order and
-// exclusion rule. FolderScan (folder_scan.h) runs it off the window's thread.
+// states come from the engine entry, called once per pair of files in an engine
+// session of the comparison's own; the walk itself lists the folders with the
+// engine's own listing, order, exclusion rule and side-by-side walk
+// (engine/directory.h). FolderScan (folder_scan.h) runs it off the window's thread.
 #pragma once
 
 #include "view/engine_call.h"
@@ -66,7 +67,7 @@ struct FolderOptions {
     /// fnmatch (pattern first, no flags) is left out at every level, on both sides.
     std::vector<std::string> exclusions;
     bool ignore_all_space = false; // passes -w to every file comparison
-    EngineEntry engine_entry = nullptr; // compares each pair; nullptr: engine::engine_main (tests hold pairs with it)
+    EngineEntry engine_entry = nullptr; // compares each pair; nullptr: engine::run_engine (tests hold pairs with it)
 };
 
 /// How a whole comparison ended.
@@ -81,16 +82,6 @@ struct FolderOutcome {
     std::string reason; // Failed: the system's text, or the message to show
 };
 
-/// Appends every line of the file at path to patterns, as the engine's -X does: split
-/// at each newline, a last line without one counts, an empty line is an empty
-/// pattern (which matches no name); "-" is standard input. Returns false with the
-/// system's text in reason (patterns unchanged) when the file cannot be read.
-bool read_exclusion_file(const std::string& path, std::vector<std::string>& patterns, std::string& reason);
-
-/// True when name sorts before other as the engine sorts names: byte by byte as
-/// unsigned characters (so "B" precedes "a", and bytes from 0x80 come after "z").
-bool name_precedes(std::string_view name, std::string_view other);
-
 /// Receives each row as soon as it is known; returning false stops the walk.
 using RowSink = std::function<bool(FolderRow&& row)>;
 
@@ -103,10 +94,10 @@ using RowSink = std::function<bool(FolderRow&& row)>;
 /// walk goes on; only a top operand that cannot be examined or listed fails the
 /// whole comparison. The entries of each folder, or pair of folders, are listed
 /// once: a later row that reaches it again through a link names the first in
-/// listed_as. Each engine call holds engine_mutex(). An engine report made
-/// during a call (memory, the output file) becomes the row's reason while an
-/// AlertRouting lives (a FolderScan holds one); without one it reaches the error
-/// box instead, so call it on the window's thread then. cancel_request, when given,
+/// listed_as. The pairs are compared in an engine session of this call's own, so
+/// the comparison runs beside any other engine run of the process. An engine report
+/// made during a pair's run (memory, the output file) becomes the row's reason and
+/// never reaches the error box, so it may run on any thread. cancel_request, when given,
 /// is handed to every engine run: once it is set, the pair being compared stops
 /// within milliseconds, its row is not delivered, and the walk ends Cancelled.
 FolderOutcome compare_folders(const std::string& left, const std::string& right,

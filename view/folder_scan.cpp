@@ -14,8 +14,6 @@
 //      queued, as no row is after a cancel.
 #include "view/folder_scan.h"
 
-#include "view/engine_call.h"
-
 #include <atomic>
 #include <iterator>
 #include <mutex>
@@ -36,7 +34,6 @@ struct FolderScan::Shared {
 
 FolderScan::FolderScan(std::string left, std::string right, FolderOptions options, std::function<void()> notify)
     : m_shared(std::make_shared<Shared>())
-    , m_routing(std::make_unique<AlertRouting>())
 {
     m_shared->notify = std::move(notify);
     m_worker = std::thread([shared = m_shared, left = std::move(left), right = std::move(right),

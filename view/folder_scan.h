@@ -24,10 +24,10 @@ struct ScanProgress {
     FolderOutcome outcome;         // valid once finished
 };
 
-/// One folder comparison on a worker thread. Make, drain and drop it on one thread
-/// (the window's). While it lives, engine reports made on its worker (memory, the
-/// output file) become the reason of the row being compared instead of reaching
-/// the error box, which belongs to the window's thread.
+/// One folder comparison on a worker thread, in an engine session of its own. Make,
+/// drain and drop it on one thread (the window's). Engine reports made on its
+/// worker (memory, the output file) become the reason of the row being compared
+/// instead of reaching the error box, which belongs to the window's thread.
 class FolderScan {
 public:
     /// Starts comparing left with right at once. notify, when given, is called on
@@ -57,7 +57,6 @@ public:
 private:
     struct Shared;
     std::shared_ptr<Shared> m_shared; // queue, counts and flags, shared with the worker
-    std::unique_ptr<class AlertRouting> m_routing; // engine reports stay with the rows while the scan lives
     std::thread m_worker;
 };
 

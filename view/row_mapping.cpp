@@ -23,7 +23,7 @@ LineNumber row_to_line(LineNumber row, const std::optional<DiffTable>& fillers)
     if (!fillers)
         return row;
     std::int64_t position = std::int64_t { row } + 1;
-    DiffIndex k = fillers->first_reaching(position, true);
+    DiffIndex k = fillers->first_reaching(position, PositionKind::DisplayRow);
     std::int64_t rows_above = fillers->rows_before(k);
     if (k < fillers->size() && rows_above + (*fillers)[k].first <= position)
         return -1;
@@ -49,7 +49,7 @@ LineNumber first_line_from_row(LineNumber row, const std::optional<DiffTable>& f
     if (line != -1)
         return line;
     // A filler row: its block stands just before line first (1-based) (1).
-    DiffIndex k = fillers->first_reaching(std::int64_t { row } + 1, true);
+    DiffIndex k = fillers->first_reaching(std::int64_t { row } + 1, PositionKind::DisplayRow);
     return (*fillers)[k].first - 1;
 }
 
@@ -60,7 +60,7 @@ LocatedDifference locate_difference(LineNumber position, const FileRecord& recor
     if (!table)
         return { false, -1 };
     std::int64_t p = std::int64_t { position } + 1;
-    DiffIndex k = table->first_reaching(p, fillers);
+    DiffIndex k = table->first_reaching(p, fillers ? PositionKind::DisplayRow : PositionKind::Line);
     if (k >= table->size())
         return { false, -1 };
     std::int64_t rows_above = fillers ? table->rows_before(k) : 0;

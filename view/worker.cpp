@@ -14,8 +14,9 @@ void use_one_allocation_arena()
     // address space (under an address-space limit, a file's room) and hands the
     // megabytes a run frees back to the system at once: every Diff would fault its
     // buffers in afresh (a third more time for 200,000 lines). One arena keeps
-    // them for the next run, as the window's thread always did; the engine's lock
-    // means at most one worker allocates much at a time. Per process by nature.
+    // them for the next run, as the window's thread always did; workers of other
+    // comparisons at the same time share it (they wait on its lock, never on each
+    // other's data). Per process by nature.
     static std::once_flag one_arena;
     std::call_once(one_arena, [] { ::mallopt(M_ARENA_MAX, 1); });
 }

@@ -199,7 +199,7 @@ int main(int argc, char** argv)
         return milliseconds(Clock::now() - start);
     };
     pump();
-    shell::MainWindowState& state = shell::main_window_state();
+    shell::MainWindowState& state = *program.state;
 
     Report report(input);
     auto finish = [&] {
@@ -216,7 +216,7 @@ int main(int argc, char** argv)
     report.memory("base", "start-up, no files (the baseline)", baseline, "peak");
 
     double load = timed([&] {
-        shell::load_command_line_files({ std::filesystem::absolute(options.file1).string(),
+        shell::load_command_line_files(*program.state, { std::filesystem::absolute(options.file1).string(),
             std::filesystem::absolute(options.file2).string() });
         shell::finish_loads(state);
     });

@@ -61,10 +61,10 @@ int main(int argc, char** argv)
     if (!program.main)
         return 1;
     auto pump = [&] { platform::testing::run_pending(program.main, program.accelerators); };
-    shell::load_command_line_files({ std::filesystem::absolute(argv[1]).string(), std::filesystem::absolute(argv[2]).string() });
-    shell::finish_loads(shell::main_window_state());
+    shell::load_command_line_files(*program.state, { std::filesystem::absolute(argv[1]).string(), std::filesystem::absolute(argv[2]).string() });
+    shell::finish_loads(*program.state);
     pump();
-    shell::MainWindowState& state = shell::main_window_state();
+    shell::MainWindowState& state = *program.state;
     if (argc > 4)
         state.comparison.base_path = std::filesystem::absolute(argv[4]).string();
 

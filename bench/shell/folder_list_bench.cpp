@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     shell::StartedProgram program = shell::start_program(application.instance(), nullptr);
     if (!program.main)
         return 1;
-    shell::MainWindowState& state = shell::main_window_state();
+    shell::MainWindowState& state = *program.state;
     std::vector<double> full, pages;
     for (int repeat = 0; repeat < 4; ++repeat) {
         auto start = std::chrono::steady_clock::now();

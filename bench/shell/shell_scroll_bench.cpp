@@ -7,6 +7,7 @@
 #include "shell/diff_command.h"
 #include "shell/load_command.h"
 #include "shell/pane.h"
+#include "shell/pane_area.h"
 #include "shell/resources.h"
 #include "shell/scrolling.h"
 #include "shell/shell_state.h"
@@ -80,15 +81,15 @@ int main(int argc, char** argv)
     if (!program.main)
         return 1;
     auto pump = [&] { platform::testing::run_pending(program.main, program.accelerators); };
-    shell::load_command_line_files({ (directory / "left.txt").string(), (directory / "right.txt").string() });
-    shell::finish_loads(shell::main_window_state());
+    shell::load_command_line_files(*program.state, { (directory / "left.txt").string(), (directory / "right.txt").string() });
+    shell::finish_loads(*program.state);
     pump();
     auto command = [&](int id) {
         platform::SendMessage(program.main, platform::WM_COMMAND, static_cast<platform::WPARAM>(id), 0);
         pump();
     };
     command(shell::CMD_DIFF);
-    shell::MainWindowState& state = shell::main_window_state();
+    shell::MainWindowState& state = *program.state;
     while (shell::diff_running(state)) // the engine runs on a thread of its own
         pump();
     const view::FileRecord& file1 = state.comparison.file1;
@@ -112,21 +113,21 @@ int main(int argc, char** argv)
             platform::SendMessage(program.main, platform::WM_COMMAND, shell::CMD_NEXT, 0);
         });
         measure("  (repaint of both panes' rows)", [&] { go_to(row); }, [&] {
-            shell::invalidate_rows(state.windows.pane1, true);
-            shell::invalidate_rows(state.windows.pane2, true);
+            shell::invalidate_rows(state.windows.pane1, shell::Erase::Background);
+            shell::invalidate_rows(state.windows.pane2, shell::Erase::Background);
             pump();
         });
         // Changes in lines is on at start, so every figure above includes it, with the
         // pairs and changes of the page already kept; these show the repaint without
         // it, and with every difference on the page paired and compared afresh.
         auto repaint_rows = [&] {
-            shell::invalidate_rows(state.windows.pane1, true);
-            shell::invalidate_rows(state.windows.pane2, true);
+            shell::invalidate_rows(state.windows.pane1, shell::Erase::Background);
+            shell::invalidate_rows(state.windows.pane2, shell::Erase::Background);
             pump();
         };
-        state.line_changes_on = 0;
+        state.options.line_changes = shell::LineChanges::Hidden;
         measure("  (repaint, changes in lines off)", [&] { go_to(row); }, repaint_rows);
-        state.line_changes_on = 1;
+        state.options.line_changes = shell::LineChanges::Shown;
         measure("  (repaint, changes found afresh)", [&] {
             go_to(row);
             state.line_changes.clear();

@@ -51,7 +51,8 @@ std::vector<Difference> compare(const std::string& path0, const std::string& pat
     std::vector<char*> argv;
     for (auto& argument : arguments)
         argv.push_back(argument.data());
-    engine::engine_main(static_cast<int>(argv.size()), argv.data());
+    engine::BetweenRuns session;
+    engine::run_engine(static_cast<int>(argv.size()), argv.data(), session);
     std::FILE* stream = std::fopen(output.c_str(), "r");
     auto tables = view::read_engine_output(stream);
     std::fclose(stream);

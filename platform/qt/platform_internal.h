@@ -87,6 +87,7 @@ struct platform::WindowHandle {
     int child_id = 0;
     std::uint32_t style = 0;
     std::string name;
+    LONG_PTR user_data = 0;   // the program's slot, GWLP_USERDATA
     HMENU menu = nullptr;
     QRegion erase_region;     // invalid, to be erased at BeginPaint (4)
     QRegion paint_region;     // invalid, to be painted without erasing (4)

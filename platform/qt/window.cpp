@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <utility>
 
 namespace platform {
 
@@ -658,6 +659,20 @@ std::string GetWindowText(HWND hwnd)
     return live(hwnd) ? hwnd->name : std::string();
 }
 
+LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
+{
+    if (!live(hwnd) || index != GWLP_USERDATA)
+        return 0;
+    return std::exchange(hwnd->user_data, value);
+}
+
+LONG_PTR GetWindowLongPtr(HWND hwnd, int index)
+{
+    if (!live(hwnd) || index != GWLP_USERDATA)
+        return 0;
+    return hwnd->user_data;
+}
+
 // ---------------------------------------------------------------------------
 // Invalid regions and scrolling.
 
@@ -710,6 +725,76 @@ bool ScrollWindow(HWND hwnd, int dx, int dy, const Rect* scroll_rect, const Rect
     hwnd->paint_region = scrolled(hwnd->paint_region, area, dx, dy);
     hwnd->erase_region += QRegion(area).subtracted(QRegion(area.translated(dx, dy)));
     hwnd->client->scroll(dx, dy, area);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Screens. A monitor handle is the QScreen itself, looked up among the screens
+// that exist before every use, so a handle of a screen that is gone is harmless.
+
+static QScreen* screen_of(HMONITOR monitor)
+{
+    auto* wanted = reinterpret_cast<QScreen*>(monitor);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return wanted && screens.contains(wanted) ? wanted : nullptr;
+}
+
+static Rect rect_of(const QRect& r) { return Rect { r.left(), r.top(), r.left() + r.width(), r.top() + r.height() }; }
+
+// How far apart two rectangles are, squared: 0 when they touch or overlap.
+static std::int64_t squared_gap(const QRect& a, const QRect& b)
+{
+    auto gap = [](std::int64_t first_start, std::int64_t first_end, std::int64_t second_start, std::int64_t second_end) {
+        return std::max<std::int64_t>({ 0, second_start - first_end, first_start - second_end });
+    };
+    std::int64_t across = gap(a.left(), std::int64_t(a.left()) + a.width(), b.left(), std::int64_t(b.left()) + b.width());
+    std::int64_t down = gap(a.top(), std::int64_t(a.top()) + a.height(), b.top(), std::int64_t(b.top()) + b.height());
+    return across * across + down * down;
+}
+
+HMONITOR MonitorFromRect(const Rect* rect, std::uint32_t flags)
+{
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (!rect)
+        return reinterpret_cast<HMONITOR>(primary);
+    QRect wanted(rect->left, rect->top, std::max(rect->width(), 0), std::max(rect->height(), 0));
+    QScreen* best = nullptr;
+    std::int64_t best_area = 0;
+    QScreen* nearest = nullptr;
+    std::int64_t nearest_gap = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        QRect shared = screen->geometry().intersected(wanted);
+        std::int64_t area = shared.isEmpty() ? 0 : std::int64_t(shared.width()) * shared.height();
+        if (area > best_area) {
+            best = screen;
+            best_area = area;
+        }
+        std::int64_t gap = squared_gap(screen->geometry(), wanted);
+        if (!nearest || gap < nearest_gap) {
+            nearest = screen;
+            nearest_gap = gap;
+        }
+    }
+    if (best)
+        return reinterpret_cast<HMONITOR>(best);
+    switch (flags) {
+    case MONITOR_DEFAULTTOPRIMARY:
+        return reinterpret_cast<HMONITOR>(primary);
+    case MONITOR_DEFAULTTONEAREST:
+        return reinterpret_cast<HMONITOR>(nearest);
+    default:
+        return nullptr;
+    }
+}
+
+bool GetMonitorInfo(HMONITOR monitor, MonitorInfo* info)
+{
+    QScreen* screen = screen_of(monitor);
+    if (!screen || !info)
+        return false;
+    info->monitor = rect_of(screen->geometry());
+    info->work = rect_of(screen->availableGeometry());
+    info->primary = screen == QGuiApplication::primaryScreen();
     return true;
 }
 

@@ -387,10 +387,10 @@ TEST_F(Duoscan, CaptionTellsWhatTheCommandsDid)
 
     write("unix.txt", "one\ntwo\n");
     write("dos.txt", "one\r\ntwo\r\n");
-    ProcessResult line_ends = run({ "unix.txt", "dos.txt" }, "caption diff caption quit");
+    // A pair given on the command line is compared at once (Compare on open).
+    ProcessResult line_ends = run({ "unix.txt", "dos.txt" }, "caption quit");
     EXPECT_EQ(line_ends.status, 0);
     EXPECT_EQ(line_ends.err,
-        "duoscan: caption: Duoscan v1.2 - unix.txt and dos.txt\n"
         "duoscan: caption: Duoscan v1.2 - unix.txt and dos.txt - 1 difference - only line ends differ: File 2 uses "
         "CR LF\n");
 }
@@ -401,11 +401,11 @@ TEST_F(Duoscan, TheCaptionSaysWhichFileLooksBinary)
     write("bin", std::string("a\0b\n", 4) + "c\n");
     write("late", std::string(8192, 'x') + std::string("\0\n", 2));
     write("two", "a\n");
-    ProcessResult outcome = run({ "bin", "two" }, "caption diff caption quit");
-    EXPECT_EQ(outcome.err,
-        "duoscan: caption: Duoscan v1.2 - bin and two - File 1 looks binary\n"
-        "duoscan: caption: Duoscan v1.2 - bin and two - File 1 looks binary - 1 difference\n");
-    EXPECT_EQ(run({ "two", "late" }, "caption quit").err, "duoscan: caption: Duoscan v1.2 - two and late\n");
+    ProcessResult outcome = run({ "bin" }, "caption quit");
+    EXPECT_EQ(outcome.err, "duoscan: caption: Duoscan v1.2 - bin and (no File 2) - File 1 looks binary\n");
+    outcome = run({ "bin", "two" }, "caption quit");
+    EXPECT_EQ(outcome.err, "duoscan: caption: Duoscan v1.2 - bin and two - File 1 looks binary - 1 difference\n");
+    EXPECT_EQ(run({ "two", "late" }, "caption quit").err, "duoscan: caption: Duoscan v1.2 - two and late - 1 difference\n");
 }
 
 TEST_F(Duoscan, ALoadThatFailsNamesThePathAndTheReason)

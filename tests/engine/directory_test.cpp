@@ -237,9 +237,9 @@ TEST_F(Directory, ExhaustedMemoryAbandonsTheWholeWalk)
     bool completed = false;
     for (std::int64_t budget = 0; budget < (1 << 22) && !completed; budget += 64) {
         SCOPED_TRACE(budget);
-        carried().allocation_budget = budget;
+        hooks().allocation_budget = budget;
         RunRecord record = compare();
-        carried().allocation_budget = -1;
+        hooks().allocation_budget = -1;
         if (record.result == RESULT_DIFFERENT) {
             EXPECT_TRUE(record.alerts.empty());
             completed = true;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The engine entry: option handling, messages, operand count and the members of the
 // run state that carry over from run to run.
+#include "engine/alert.h"
 #include "engine/engine.h"
 
 #include "engine_run.h"
@@ -424,6 +425,45 @@ TEST_F(Entry, RunsWithAnotherCarryOverShareNothingWithThese)
     EXPECT_TRUE(recorder.texts().empty());
 }
 
+TEST_F(Entry, ReportsGoToTheCallsOwnSinkWhenItHasOne)
+{
+    // Given a call with a report sink of its own, every message-box report of the
+    // run (the scanner's, the entry's, the output file's, exhausted memory) should
+    // reach that sink, in order, and none the error box; the next call without
+    // one reports to the error box again.
+    write("c.txt", "one\nthree\n");
+    struct Row {
+        const char* id;
+        std::vector<std::string> elements;
+        std::int64_t budget;
+        std::vector<std::string> reports;
+    };
+    const std::vector<Row> rows = {
+        { "4.1 ambiguous option", { "diff", "--p", at("a.txt"), at("b.txt") }, -1, { AMBIGUOUS, WRONG_USAGE } },
+        { "4.2 bad width, then no operands", vector_with({ "-W", "0", "-s" }, { at("a.txt") }), -1,
+            { "column width must be a positive integer", WRONG_USAGE } },
+        { "4.3 no output file", { "diff", "-o", at("nowhere/out"), at("a.txt"), at("c.txt") }, -1,
+            { "Can't open output file" } },
+        { "4.4 memory exhausted", vector_with({}, { at("a.txt"), at("c.txt") }), 0, { "virtual memory exhausted" } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        std::vector<std::string> reports;
+        hooks().report = [&](std::string_view text, int kind) {
+            EXPECT_EQ(kind, ALERT_ERROR);
+            reports.emplace_back(text);
+        };
+        hooks().allocation_budget = row.budget;
+        RunRecord record = run(row.elements);
+        hooks() = {};
+        EXPECT_EQ(reports, row.reports);
+        EXPECT_TRUE(record.alerts.empty());
+        if (row.budget < 0) {
+            EXPECT_EQ(run(row.elements).alerts, row.reports) << "without a sink of its own";
+        }
+    }
+}
+
 TEST_F(Entry, ThousandsOfRunsInOneProcess)
 {
     // Given runs of every kind one after the other, each gives its own result; the
@@ -458,7 +498,7 @@ TEST_F(Entry, ThousandsOfRunsInOneProcess)
         ArgumentVector args(kind.elements);
         AlertRecorder recorder;
         DescriptorRedirect quiet(2, "/dev/null", O_WRONLY);
-        int result = engine::engine_main(args.argc(), args.argv());
+        int result = engine::run_engine(args.argc(), args.argv(), carried()).result;
         if (result != kind.result) {
             ADD_FAILURE() << "run " << i << " gave " << result;
             break;
@@ -489,9 +529,9 @@ TEST_F(Entry, ExhaustedMemoryAbandonsTheRunWithTrouble)
         bool completed = false;
         for (std::int64_t budget = 0; budget < (1 << 22) && !completed; budget += 16) {
             carried().exclusions.clear();
-            carried().allocation_budget = budget;
+            hooks().allocation_budget = budget;
             RunRecord record = run(elements);
-            carried().allocation_budget = -1;
+            hooks().allocation_budget = -1;
             if (record.result == 1) {
                 EXPECT_TRUE(record.alerts.empty());
                 EXPECT_EQ(read("out"), hunk);
@@ -537,8 +577,8 @@ TEST_F(Entry, CancelRequestEndsTheRunAtItsNextCheckpoint)
 
         engine::RunProgress progress;
         std::atomic<bool> cancel { false };
-        carried().progress = &progress;
-        carried().cancel_request = &cancel;
+        hooks().progress = &progress;
+        hooks().cancel_request = &cancel;
         RunRecord watched = run(elements);
         EXPECT_EQ(watched.result, plain.result);
         EXPECT_EQ(read("out"), plain_output);
@@ -547,8 +587,8 @@ TEST_F(Entry, CancelRequestEndsTheRunAtItsNextCheckpoint)
 
         cancel = true;
         RunRecord cancelled = run(elements);
-        carried().progress = nullptr;
-        carried().cancel_request = nullptr;
+        hooks().progress = nullptr;
+        hooks().cancel_request = nullptr;
         EXPECT_EQ(cancelled.result, engine::RESULT_CANCELLED);
         EXPECT_TRUE(cancelled.alerts.empty());
         EXPECT_FALSE(std::filesystem::exists(at("out")));

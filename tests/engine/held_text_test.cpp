@@ -144,9 +144,9 @@ protected:
             texts.file[1] = held1;
             std::filesystem::remove(at(c.one_buffer ? "a" : "b"));
         }
-        carried().held_texts = &texts;
+        hooks().held_texts = &texts;
         RunRecord from_held = run(elements(c));
-        carried().held_texts = nullptr;
+        hooks().held_texts = nullptr;
         EXPECT_EQ(from_held.result, from_files.result);
         EXPECT_EQ(read("out"), file_output);
         EXPECT_EQ(from_held.alerts, from_files.alerts);
@@ -272,15 +272,15 @@ TEST_F(HeldText, CancelAndProgressWorkOnHeldBytes)
 
     engine::RunProgress progress;
     std::atomic<bool> cancel { false };
-    carried().held_texts = &texts;
-    carried().progress = &progress;
-    carried().cancel_request = &cancel;
+    hooks().held_texts = &texts;
+    hooks().progress = &progress;
+    hooks().cancel_request = &cancel;
     EXPECT_EQ(run(vector).result, engine::RESULT_DIFFERENT);
     EXPECT_EQ(progress.stage.load(), engine::RunProgress::Searching);
     std::filesystem::remove(at("out"));
     cancel = true;
     RunRecord cancelled = run(vector);
-    carried() = engine::BetweenRuns {};
+    hooks() = engine::RunHooks {};
     EXPECT_EQ(cancelled.result, engine::RESULT_CANCELLED);
     EXPECT_TRUE(cancelled.alerts.empty());
     EXPECT_FALSE(std::filesystem::exists(at("out")));
@@ -304,10 +304,9 @@ TEST_F(HeldText, WideLineStartsWriteWhatNarrowOnesDo)
         vector.push_back(at("b"));
         RunRecord narrow = run(vector);
         std::optional<std::string> narrow_output = read("out");
-        engine::ByteCount saved = engine::narrow_line_starts_limit;
-        engine::narrow_line_starts_limit = 0;
+        hooks().test.narrow_line_starts_limit = 0;
         RunRecord wide = run(vector);
-        engine::narrow_line_starts_limit = saved;
+        hooks().test = {};
         EXPECT_EQ(wide.result, narrow.result);
         EXPECT_EQ(read("out"), narrow_output);
     }
@@ -330,9 +329,9 @@ TEST_F(HeldText, HeldFileAgainstADirectoryComparesItsEntry)
     std::vector<char> buffer = held_layout(text);
     engine::HeldTexts texts;
     texts.file[0] = { buffer.data(), std::int64_t(text.size()) };
-    carried().held_texts = &texts;
+    hooks().held_texts = &texts;
     RunRecord from_held = run(vector);
-    carried().held_texts = nullptr;
+    hooks().held_texts = nullptr;
     EXPECT_EQ(from_held.result, from_files.result);
     EXPECT_EQ(read("out"), file_output);
     EXPECT_EQ(from_held.alerts, from_files.alerts);

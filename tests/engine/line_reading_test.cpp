@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -210,6 +213,48 @@ TEST_F(LineReading, RegularFileLargerThanItsStatusInTheFirstBlockIsReadToItsEnd)
         for (auto& f : m_pair.file)
             ::close(f.descriptor);
     }
+}
+
+// The mappings of this process that overlap [begin, end), each as its address range
+// and its VmFlags line from /proc/self/smaps.
+std::vector<std::string> mapping_flags(const void* begin, const void* end)
+{
+    auto low = reinterpret_cast<std::uintptr_t>(begin);
+    auto high = reinterpret_cast<std::uintptr_t>(end);
+    std::vector<std::string> found;
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line, range;
+    bool overlaps = false;
+    while (std::getline(smaps, line)) {
+        std::uintptr_t first = 0, last = 0;
+        char dash = 0;
+        std::istringstream header(line);
+        if (header >> std::hex >> first >> dash >> last && dash == '-' && line.find(':') > line.find(' ')) {
+            range = line.substr(0, line.find(' '));
+            overlaps = first < high && low < last;
+            continue;
+        }
+        if (overlaps && line.rfind("VmFlags:", 0) == 0)
+            found.push_back(range + " " + line);
+    }
+    return found;
+}
+
+TEST_F(LineReading, LargeTextAsksForNoHugePages)
+{
+    // Given a file of 12 MB, its text buffer should keep the pages an ordinary
+    // allocation gets: no part of it is marked for huge pages ("hg"), which made a
+    // first run after other work on a virtual machine twice as slow.
+    std::string text;
+    for (int k = 0; text.size() < (std::size_t(12) << 20); ++k)
+        text += "line " + std::to_string(k) + " of a large text, long enough to fill a few pages\n";
+    ASSERT_EQ(load(text, "x\n"), 0);
+    const engine::InputFile& large = m_pair.file[0];
+    ASSERT_EQ(large.text_size, engine::ByteCount(text.size()));
+    std::vector<std::string> mappings = mapping_flags(large.text, large.text + large.text_size);
+    ASSERT_FALSE(mappings.empty()) << "no mapping holds the text";
+    for (const std::string& mapping : mappings)
+        EXPECT_TRUE(mapping.find(" hg") == std::string::npos) << "marked for huge pages: " << mapping;
 }
 
 struct EqualityCase {

@@ -94,7 +94,7 @@ protected:
     {
         engine::BetweenRuns carried;
         m_run->give_back(carried);
-        return m_run.emplace(carried);
+        return m_run.emplace(carried, m_hooks);
     }
 
     /// Writes content to a file named name in the temporary directory; returns its path.
@@ -127,6 +127,7 @@ protected:
 private:
     ScopedTempDir m_dir;
     std::optional<engine::RunState> m_run;
+    engine::RunHooks m_hooks; // fresh_run's: none set
 };
 
 } // namespace engine_test

@@ -43,10 +43,10 @@ TEST_F(RunState, NewRunKeepsOnlyTextFlagExclusionsAndOutputPath)
 TEST_F(RunState, ReportsAreFormattedWhole)
 {
     AlertRecorder recorder;
-    engine::report_message("%s: %s", "a[", "Unmatched [ or [^");
-    engine::report_serious_error("column width must be a positive integer");
-    engine::report_message("100%% %s", "done");
-    engine::report_serious_error("50% of %s"); // the message is not a format
+    engine::report_message(run(), "%s: %s", "a[", "Unmatched [ or [^");
+    engine::report_serious_error(run(), "column width must be a positive integer");
+    engine::report_message(run(), "100%% %s", "done");
+    engine::report_serious_error(run(), "50% of %s"); // the message is not a format
     EXPECT_EQ(recorder.alerts(),
         (std::vector<RecordedAlert> { { "a[: Unmatched [ or [^", -1 },
             { "column width must be a positive integer", -1 }, { "100% done", -1 }, { "50% of %s", -1 } }));

@@ -89,16 +89,11 @@ std::pair<std::string, std::string> random_pair(int round)
 
 class SearchPaths : public EngineFixture {
 protected:
-    void TearDown() override
-    {
-        engine::vector_sweeps_enabled = m_vectors;
-        EngineFixture::TearDown();
-    }
-
-    /// The change list of the pair with the vector sweeps on or off.
+    /// The change list of the pair with the vector sweeps on (where the processor
+    /// has them) or off.
     std::optional<std::string> script(const std::string& text0, const std::string& text1, bool vectors)
     {
-        engine::vector_sweeps_enabled = vectors;
+        run().vector_sweeps = vectors;
         PairOutcome outcome = compare(text0, text1);
         EXPECT_TRUE(outcome.alerts.empty());
         return outcome.output;
@@ -114,14 +109,11 @@ protected:
             return ::testing::AssertionFailure() << "rebuilt file differs; script:\n" << script;
         return ::testing::AssertionSuccess();
     }
-
-private:
-    bool m_vectors = engine::vector_sweeps_enabled;
 };
 
 TEST_F(SearchPaths, VectorSweepsGiveTheScalarChangeList)
 {
-    if (!engine::vector_sweeps_enabled)
+    if (!engine::vector_sweeps_available())
         GTEST_SKIP() << "this processor has no vector sweeps";
     for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE(round);
@@ -169,7 +161,7 @@ TEST(SearchSweeps, SweepsComputeWhatTheScalarLoopComputes)
     // random reaches on the other parity, one sweep should write the same reaches,
     // report the same meeting and the same big snake as the scalar loop; the scalar
     // loop then finishes what the sweep left.
-    if (!engine::vector_sweeps_enabled)
+    if (!engine::vector_sweeps_available())
         GTEST_SKIP() << "this processor has no vector sweeps";
     std::mt19937 rng(2027);
     for (int round = 0; round < 3000; ++round) {
@@ -250,12 +242,12 @@ TEST_F(SearchPaths, CostLimitedChangeListRebuildsFileOne)
         SCOPED_TRACE(round);
         auto [text0, text1] = random_pair(round);
         run().search_cost_limit = 0;
-        std::optional<std::string> exact = script(text0, text1, engine::vector_sweeps_enabled);
+        std::optional<std::string> exact = script(text0, text1, engine::vector_sweeps_available());
         for (std::int64_t limit : LIMITS) {
             SCOPED_TRACE(limit);
             run().search_cost_limit = limit;
             run().speed_large_files = round % 2 == 1;
-            std::optional<std::string> limited = script(text0, text1, engine::vector_sweeps_enabled);
+            std::optional<std::string> limited = script(text0, text1, engine::vector_sweeps_available());
             ASSERT_EQ(limited.has_value(), exact.has_value());
             if (limited) {
                 ASSERT_TRUE(patch_rebuilds(*limited, text1));
@@ -276,7 +268,7 @@ TEST_F(SearchPaths, CostLimitedSearchKeepsMovedBlocksWhole)
     swapped.insert(swapped.end(), lines.begin(), lines.begin() + 1500);
     std::string text0 = join(lines), text1 = join(swapped);
     run().search_cost_limit = 16;
-    std::optional<std::string> limited = script(text0, text1, engine::vector_sweeps_enabled);
+    std::optional<std::string> limited = script(text0, text1, engine::vector_sweeps_available());
     ASSERT_TRUE(limited);
     std::vector<std::string> commands;
     for (std::size_t start = 0; start < limited->size();) {

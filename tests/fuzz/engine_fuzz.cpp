@@ -173,13 +173,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         texts.file[0] = { held0.data(), std::int64_t(file0.size()) };
         texts.file[1] = { held1.data(), std::int64_t(file1.size()) };
         engine::BetweenRuns held_carried;
-        held_carried.held_texts = &texts;
+        engine::RunHooks held_hooks;
+        held_hooks.held_texts = &texts;
         unlink(out.c_str());
         // run_engine may have reordered the vector; it holds the same elements.
         int held_result;
         {
             fuzz::QuietStandardError quiet;
-            held_result = engine::run_engine(static_cast<int>(arguments.size()), argv.data(), held_carried).result;
+            held_result = engine::run_engine(static_cast<int>(arguments.size()), argv.data(), held_carried, held_hooks).result;
         }
         std::string held_output;
         bool have_held_output = fuzz::read_file(out, held_output);

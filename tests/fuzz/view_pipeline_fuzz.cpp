@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Fuzz target: the whole Diff path on two arbitrary files, as the window drives it:
-// install_file on both, run_comparison (the real engine through its temporary file),
-// the blank-line realignment under Compress spaces, navigation and the merged writer.
+// install_file on both, run_diff (the real engine through its temporary file, then
+// the blank-line realignment under Compress spaces), navigation and the merged writer.
 //
 // Input: a header line (a "w" turns Compress spaces on), then File 1's bytes up to
 // the first 0x1E byte, then File 2's.
@@ -20,6 +20,7 @@
 #include "fuzz_support.h"
 
 #include "view/comparison.h"
+#include "view/diff_run.h"
 #include "view/diff_table.h"
 #include "view/file_record.h"
 #include "view/merged_writer.h"
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path2 = fuzz::scratch().file("two");
     fuzz::write_file(path1, bytes1);
     fuzz::write_file(path2, bytes2);
-    comparison.compress_spaces_on = compress ? 1 : 0;
+    comparison.compress_spaces_on = compress ? view::CompressSpaces::On : view::CompressSpaces::Off;
     fuzz::alerts().clear();
     if (view::install_file(comparison, view::Pane::Left, path1) != view::LoadResult::Loaded
         || view::install_file(comparison, view::Pane::Right, path2) != view::LoadResult::Loaded)
@@ -94,10 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The Diff command runs once both files are loaded, an empty one included.
     {
         fuzz::QuietStandardError quiet;
-        view::run_comparison(comparison, path1, path2);
+        view::run_diff(comparison);
     }
-    if (compress)
-        view::realign_blank_lines(comparison);
 
     // 1. Messages and tables.
     if (!fuzz::alerts().texts().empty())

@@ -105,6 +105,65 @@ TEST_F(Windows, CreateStructCarriesTheCreationData)
     EXPECT_EQ(CreateWindow("NoSuchClass", "", WS_CHILD, 0, 0, 1, 1, main, 0, nullptr, nullptr), nullptr);
 }
 
+// A procedure that keeps its creation data in the window's slot and reads it back
+// in every later message, as the shell's procedures reach their state.
+struct SlotKeeper {
+    static LRESULT proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+    {
+        if (message == WM_CREATE) {
+            before_create = GetWindowLongPtr(hwnd, GWLP_USERDATA);
+            SetWindowLongPtr(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create_struct_from(lparam)->create_params));
+        }
+        if (message == WM_SIZE)
+            seen_at_size.push_back(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+        return DefWindowProc(hwnd, message, wparam, lparam);
+    }
+    static inline LONG_PTR before_create;
+    static inline std::vector<LONG_PTR> seen_at_size;
+};
+
+// Given windows that store their creation data in their slot at WM_CREATE, we should
+// read each window's own value back from its first WM_SIZE on (before CreateWindow
+// returns), see SetWindowLongPtr return what it replaces, and get 0 for another
+// index and for a dead handle, whose slot no call changes.
+TEST_F(Windows, EachWindowKeepsItsOwnDataSlot)
+{
+    HWND main = make_main();
+    WindowClass wc;
+    wc.procedure = SlotKeeper::proc;
+    wc.class_name = "SlotKeeper";
+    RegisterClass(wc);
+    int first_state = 0;
+    int second_state = 0;
+    SlotKeeper::before_create = -1;
+    SlotKeeper::seen_at_size.clear();
+    HWND first = CreateWindow("SlotKeeper", "", WS_CHILD | WS_VISIBLE, 0, 0, 40, 30, main, 0, nullptr, &first_state);
+    HWND second = CreateWindow("SlotKeeper", "", WS_CHILD | WS_VISIBLE, 40, 0, 40, 30, main, 0, nullptr, &second_state);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(SlotKeeper::before_create, 0) << "a new window's slot holds 0";
+    auto address = [](int& state) { return reinterpret_cast<LONG_PTR>(&state); };
+    EXPECT_EQ(SlotKeeper::seen_at_size, (std::vector<LONG_PTR> { address(first_state), address(second_state) }));
+    EXPECT_EQ(GetWindowLongPtr(first, GWLP_USERDATA), address(first_state));
+    EXPECT_EQ(GetWindowLongPtr(second, GWLP_USERDATA), address(second_state));
+
+    EXPECT_EQ(SetWindowLongPtr(first, GWLP_USERDATA, 7), address(first_state));
+    EXPECT_EQ(GetWindowLongPtr(first, GWLP_USERDATA), 7);
+    EXPECT_EQ(GetWindowLongPtr(second, GWLP_USERDATA), address(second_state));
+    EXPECT_EQ(SetWindowLongPtr(first, 0, 9), 0) << "only GWLP_USERDATA is a slot";
+    EXPECT_EQ(GetWindowLongPtr(first, 0), 0);
+    EXPECT_EQ(GetWindowLongPtr(first, GWLP_USERDATA), 7);
+
+    HWND bar = CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE, 0, 30, 80, 17, main, 1, nullptr, nullptr);
+    EXPECT_EQ(SetWindowLongPtr(bar, GWLP_USERDATA, 5), 0);
+    EXPECT_EQ(GetWindowLongPtr(bar, GWLP_USERDATA), 5);
+
+    DestroyWindow(first);
+    EXPECT_EQ(GetWindowLongPtr(first, GWLP_USERDATA), 0);
+    EXPECT_EQ(SetWindowLongPtr(first, GWLP_USERDATA, 8), 0);
+    EXPECT_EQ(GetWindowLongPtr(second, GWLP_USERDATA), address(second_state));
+}
+
 TEST_F(Windows, MoveWindowSendsOneSizeMessagePerChange)
 {
     HWND main = make_main();

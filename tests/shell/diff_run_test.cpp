@@ -41,9 +41,9 @@ HeldEngine held;
 // waiting inside the engine fails the test instead of hanging it.
 constexpr auto HOLD_LIMIT = std::chrono::seconds(20);
 
-int held_engine(int argc, char** argv)
+engine::RunReport held_engine(int argc, char** argv, engine::BetweenRuns& session, const engine::RunHooks& hooks)
 {
-    const std::atomic<bool>* cancel = engine::between_runs().cancel_request;
+    const std::atomic<bool>* cancel = hooks.cancel_request;
     std::unique_lock lock(held.mutex);
     int number = ++held.entered;
     held.threads.push_back(std::this_thread::get_id());
@@ -52,11 +52,11 @@ int held_engine(int argc, char** argv)
     auto limit = std::chrono::steady_clock::now() + HOLD_LIMIT;
     while (number > held.passed && !held.released && std::chrono::steady_clock::now() < limit) {
         if (cancel && cancel->load())
-            return engine::RESULT_CANCELLED;
+            return { engine::RESULT_CANCELLED };
         held.changed.wait_for(lock, std::chrono::milliseconds(1));
     }
     lock.unlock();
-    return engine::engine_main(argc, argv);
+    return engine::run_engine(argc, argv, session, hooks);
 }
 
 class DiffRun : public ShellTest {
@@ -130,7 +130,7 @@ TEST_F(DiffRun, CancelKeepsThePreviousComparisonWhileTheWindowAnswers)
     load_and_diff(numbered_lines(200, ""), numbered_lines(200, "changed "));
     ASSERT_TRUE(comparison().has_difference_tables());
     // Picks File 1's part of the first difference (line 4, row 3).
-    click(shell_state().windows.pane1, { 5, 3 * shell_state().pane1.row_height + 2 });
+    click(shell_state().windows.pane1, { 5, 3 * shell_state().panes.pane1.row_height + 2 });
     ASSERT_EQ((*comparison().file1.own_lines)[0].picked, 1);
     key(VK_NEXT);
     auto tables = tables_of(comparison());
@@ -231,14 +231,14 @@ TEST_F(DiffRun, FinishedRunInstallsWhatARunOnTheWindowThreadWould)
         SCOPED_TRACE(row.id);
         load(1, write_file("left.txt", row.left));
         load(2, write_file("right.txt", row.right));
-        if ((comparison().compress_spaces_on != 0) != row.compress)
+        if ((comparison().compress_spaces_on == view::CompressSpaces::On) != row.compress)
             key_compress_spaces();
         view::Comparison reference;
         ASSERT_EQ(view::install_file(reference, view::Pane::Left, comparison().file1.path), view::LoadResult::Loaded);
         ASSERT_EQ(view::install_file(reference, view::Pane::Right, comparison().file2.path), view::LoadResult::Loaded);
         reference.compress_spaces_on = comparison().compress_spaces_on;
         view::run_comparison(reference, reference.file1.path, reference.file2.path);
-        if (reference.compress_spaces_on)
+        if (reference.compress_spaces_on == view::CompressSpaces::On)
             view::realign_blank_lines(reference);
 
         reset_held(0);
@@ -338,10 +338,10 @@ TEST_F(BaseRun, TheBaseRunsArePartOfTheDiffAndACancelKeepsEverything)
         }
         EXPECT_TRUE(no_run_on_the_window_thread());
 
-        auto paints = shell::pane_paint_counts(view::Pane::Left).paints;
+        auto paints = shell::pane_paint_counts(shell_state(), view::Pane::Left).paints;
         InvalidateRect(shell_state().windows.pane1, nullptr, true);
         pump_once();
-        EXPECT_GT(shell::pane_paint_counts(view::Pane::Left).paints, paints);
+        EXPECT_GT(shell::pane_paint_counts(shell_state(), view::Pane::Left).paints, paints);
         pump_until([&] { return GetWindowText(main()).find("comparing with the base") != std::string::npos; });
         EXPECT_NE(GetWindowText(main()).find("Esc: cancel"), std::string::npos) << GetWindowText(main());
 
@@ -440,6 +440,47 @@ TEST_F(BaseRun, TheBaseIsReadOnceForItsLinesAndBothRuns)
     EXPECT_TRUE(view::base_outcome(comparison()).applied);
     EXPECT_EQ(view::base_outcome(comparison()).resolved, 29);
     EXPECT_EQ(view::base_outcome(comparison()).conflicts, 1);
+    EXPECT_TRUE(temporary_directory_empty());
+}
+
+} // namespace
+
+namespace {
+
+// An engine whose next run writes no output, as when an input became unreadable;
+// the runs after it (the base's) compare as the engine does.
+std::atomic<int> runs_before_output = 0;
+
+engine::RunReport first_run_writes_nothing(int argc, char** argv, engine::BetweenRuns& session,
+    const engine::RunHooks& hooks)
+{
+    if (runs_before_output.fetch_sub(1) > 0)
+        return { engine::RESULT_TROUBLE };
+    return engine::run_engine(argc, argv, session, hooks);
+}
+
+TEST_F(BaseRun, AFailedDiffLeavesThePicksTheUserMade)
+{
+    // Given a merge resolved from its base whose picks the user took back (Unsel
+    // All), a Diff whose own run leaves no output should say so and keep the tables
+    // and the picks as they were: the base decides only the tables a Diff installed.
+    MergeTexts texts = merge_texts();
+    load_merge(texts.local, texts.remote, write_file("base.txt", texts.base));
+    key('D', KEY_CONTROL);
+    ASSERT_EQ(view::base_outcome(comparison()).resolved, 29);
+    PostMessage(main(), WM_COMMAND, shell::CMD_UNSELECT_ALL, 0);
+    pump();
+    ASSERT_EQ(view::base_outcome(comparison()).undone, 29);
+    auto tables = tables_of(comparison());
+
+    platform::testing::ModalRecorder recorder;
+    runs_before_output = 1;
+    comparison().set_engine_entry(first_run_writes_nothing);
+    key('D', KEY_CONTROL);
+    EXPECT_EQ(message_boxes(recorder), std::vector<std::string> { "Error: Could not open temporary file" });
+    EXPECT_EQ(tables_of(comparison()), tables);
+    EXPECT_EQ(view::base_outcome(comparison()).resolved, 0);
+    EXPECT_EQ(view::base_outcome(comparison()).undone, 29);
     EXPECT_TRUE(temporary_directory_empty());
 }
 

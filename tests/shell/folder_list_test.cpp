@@ -21,6 +21,15 @@ namespace {
 using namespace platform;
 using platform::testing::ModalRecorder;
 
+// Held by a test to keep the engine run of every file pair waiting.
+std::mutex engine_gate;
+
+engine::RunReport gated_engine(int argc, char** argv, engine::BetweenRuns& session, const engine::RunHooks& hooks)
+{
+    std::lock_guard wait(engine_gate);
+    return engine::run_engine(argc, argv, session, hooks);
+}
+
 class FolderList : public ShellTest {
 protected:
     /// Writes a file below the test's directory, making its folders.
@@ -30,10 +39,10 @@ protected:
         return write_file(name, content);
     }
 
-    void start(std::vector<int> after_scan = {})
+    void start(std::vector<int> after_scan = {}, view::FolderOptions options = {})
     {
         ASSERT_TRUE(shell::start_folder_comparison(shell_state(), path_in_directory("left"),
-            path_in_directory("right"), {}, std::move(after_scan)));
+            path_in_directory("right"), std::move(options), std::move(after_scan)));
         pump();
     }
 
@@ -70,7 +79,7 @@ protected:
     }
 };
 
-// Given a scan held at its first file pair (the engine's lock taken here), we should
+// Given a scan held at its first file pair (its engine waiting at a gate), we should
 // see the rows found before it listed and painted, the list scrolled by keys, wheel
 // and bar while the scan has not ended, and the rest arrive once it goes on.
 TEST_F(FolderList, AnswersScrollAndPaintWhileItFills)
@@ -80,8 +89,10 @@ TEST_F(FolderList, AnswersScrollAndPaintWhileItFills)
         put("left/a_only/f" + std::to_string(1000 + i), "x\n");
     put("left/z.txt", "one\n");
     put("right/z.txt", "two\n");
-    std::unique_lock hold(view::engine_mutex());
-    start();
+    std::unique_lock hold(engine_gate);
+    view::FolderOptions gated;
+    gated.engine_entry = gated_engine;
+    start({}, gated);
     ASSERT_TRUE(pump_until([&] { return list().rows.size() >= ONE_SIDED + 1; }));
     EXPECT_FALSE(list().progress.finished);
     EXPECT_FALSE(shown(shell_state().windows.pane1));
@@ -143,15 +154,15 @@ TEST_F(FolderList, RowsShowTheirStateInWordsAndColour)
     ASSERT_EQ(list().rows.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(expected[i].text);
-        EXPECT_EQ(shell::folder_row_text(list().rows[i], false, 40), expected[i].text);
+        EXPECT_EQ(shell::folder_row_text(list().rows[i], shell::RowMark::None, 40), expected[i].text);
         EXPECT_EQ(list_fill(static_cast<int>(i) + 1), expected[i].fill);
     }
     view::FolderRow unreadable { "sub/x", 1, view::EntryKind::File, view::EntryKind::File, view::RowState::Unreadable,
         "Permission denied", view::Side::Right, "" };
-    EXPECT_EQ(shell::folder_row_text(unreadable, true, 10), "  x       could not be read (right: Permission denied), written");
+    EXPECT_EQ(shell::folder_row_text(unreadable, shell::RowMark::Written, 10), "  x       could not be read (right: Permission denied), written");
     view::FolderRow again { "a/y", 1, view::EntryKind::Folder, view::EntryKind::Missing, view::RowState::OnlyLeft, "",
         view::Side::None, "a/x" };
-    EXPECT_EQ(shell::folder_row_text(again, false, 10), "  y/      only in the left folder, already listed as a/x");
+    EXPECT_EQ(shell::folder_row_text(again, shell::RowMark::None, 10), "  y/      only in the left folder, already listed as a/x");
     EXPECT_EQ(list_fill(0), RGB(224, 224, 224));
 }
 
@@ -183,13 +194,12 @@ TEST_F(FolderList, OpensPairsAndComesBackToItsPlace)
     EXPECT_FALSE(comparison().file1.lines);
 
     key(VK_RETURN);
-    EXPECT_TRUE(list().pair_shown);
+    EXPECT_EQ(list().shown, shell::FolderView::Pair);
     EXPECT_FALSE(shown(list().window));
     EXPECT_TRUE(shown(shell_state().windows.pane1));
     EXPECT_EQ(comparison().file1.path, path_in_directory("left/a.txt"));
     EXPECT_EQ(comparison().file2.path, path_in_directory("right/a.txt"));
-    EXPECT_FALSE(comparison().has_difference_tables()); // as `duoscan FILE1 FILE2` starts
-    key('D', KEY_CONTROL);
+    // Compared at once, as `duoscan FILE1 FILE2` starts with Compare on open.
     ASSERT_TRUE(comparison().has_difference_tables());
     PostMessage(main(), WM_COMMAND, shell::CMD_PICK_LEFT, 0);
     pump();
@@ -198,7 +208,7 @@ TEST_F(FolderList, OpensPairsAndComesBackToItsPlace)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "x\ny\n");
 
     key('L', KEY_CONTROL);
-    EXPECT_FALSE(list().pair_shown);
+    EXPECT_EQ(list().shown, shell::FolderView::List);
     EXPECT_TRUE(shown(list().window));
     EXPECT_FALSE(shown(shell_state().windows.pane1));
     EXPECT_EQ(list().selected, 0);
@@ -206,8 +216,8 @@ TEST_F(FolderList, OpensPairsAndComesBackToItsPlace)
     // again as identical.
     EXPECT_EQ(GetWindowText(main()), "Duoscan v1.2 - left and right - 3 names, 1 differing");
     EXPECT_EQ(list().rows[0].state, view::RowState::Identical);
-    EXPECT_TRUE(list().written[0]);
-    EXPECT_FALSE(list().written[2]);
+    EXPECT_EQ(list().marks[0], shell::RowMark::Written);
+    EXPECT_EQ(list().marks[2], shell::RowMark::None);
 
     // A double click opens a row; closing the window then returns to the list.
     HWND list_window = list().window;
@@ -215,11 +225,11 @@ TEST_F(FolderList, OpensPairsAndComesBackToItsPlace)
     ptest::mouse_click(list_window, ptest::Button::Left, { 20, y });
     ptest::mouse_click(list_window, ptest::Button::Left, { 20, y });
     pump();
-    EXPECT_TRUE(list().pair_shown);
+    EXPECT_EQ(list().shown, shell::FolderView::Pair);
     EXPECT_EQ(comparison().file1.path, path_in_directory("left/c.txt"));
     EXPECT_EQ(SendMessage(main(), WM_CLOSE, 0, 0), 0);
     EXPECT_TRUE(IsWindow(main()));
-    EXPECT_FALSE(list().pair_shown);
+    EXPECT_EQ(list().shown, shell::FolderView::List);
     EXPECT_EQ(list().selected, 2);
 }
 
@@ -237,15 +247,14 @@ TEST_F(FolderList, OneSidedRowsOpenAgainstAnEmptyFile)
 
     key(VK_HOME);
     key(VK_RETURN);
-    ASSERT_TRUE(list().pair_shown);
+    ASSERT_EQ(list().shown, shell::FolderView::Pair);
     EXPECT_EQ(comparison().file1.path, path_in_directory("left/new.txt"));
     EXPECT_EQ(comparison().file1.line_count, 2);
     EXPECT_EQ(comparison().file2.path, path_in_directory("right/new.txt"));
     EXPECT_EQ(comparison().file2.line_count, 0);
-    EXPECT_EQ(GetWindowText(main()), "Duoscan v1.2 - left/new.txt and right/new.txt");
     EXPECT_FALSE(std::filesystem::exists(path_in_directory("right/new.txt"))) << "opening writes nothing";
     EXPECT_EQ(shell_state().write_target.path, path_in_directory("right/new.txt"));
-    key('D', KEY_CONTROL);
+    // Compared at once (Compare on open).
     ASSERT_TRUE(comparison().has_difference_tables());
     EXPECT_EQ(comparison().file1.own_lines->size(), 1);
     EXPECT_EQ(GetWindowText(main()), "Duoscan v1.2 - left/new.txt and right/new.txt - 1 difference");
@@ -261,11 +270,11 @@ TEST_F(FolderList, OneSidedRowsOpenAgainstAnEmptyFile)
     key('L', KEY_CONTROL);
     EXPECT_EQ(list().rows[0].state, view::RowState::Identical);
     EXPECT_EQ(list().rows[0].right, view::EntryKind::File);
-    EXPECT_TRUE(list().written[0]);
+    EXPECT_EQ(list().marks[0], shell::RowMark::Written);
 
     key(VK_DOWN);
     key(VK_RETURN);
-    ASSERT_TRUE(list().pair_shown);
+    ASSERT_EQ(list().shown, shell::FolderView::Pair);
     EXPECT_EQ(comparison().file1.path, path_in_directory("left/old.txt"));
     EXPECT_EQ(comparison().file1.line_count, 0);
     EXPECT_EQ(comparison().file2.path, path_in_directory("right/old.txt"));
@@ -279,7 +288,7 @@ TEST_F(FolderList, OneSidedRowsOpenAgainstAnEmptyFile)
     EXPECT_FALSE(std::filesystem::exists(path_in_directory("left/old.txt")));
     key('L', KEY_CONTROL);
     EXPECT_EQ(list().rows[1].state, view::RowState::OnlyRight) << "its left file is still missing";
-    EXPECT_TRUE(list().written[1]);
+    EXPECT_EQ(list().marks[1], shell::RowMark::Written);
 }
 
 // Given rows that do not hold two text files, we should see Enter say why in a box
@@ -321,7 +330,7 @@ TEST_F(FolderList, RowsThatCannotOpenSayWhy)
         ModalRecorder recorder;
         key(VK_RETURN);
         EXPECT_EQ(message_boxes(recorder), std::vector<std::string> { "Error: Cannot open the pair\n" + row.box });
-        EXPECT_FALSE(list().pair_shown);
+        EXPECT_EQ(list().shown, shell::FolderView::List);
         EXPECT_FALSE(comparison().file1.lines);
         EXPECT_EQ(GetWindowText(main()), row.caption);
     }
@@ -345,13 +354,13 @@ TEST_F(FolderList, EnterOnAFolderListedBeforeGoesToItsListing)
     start();
     ASSERT_TRUE(pump_until_complete());
     ASSERT_EQ(list().rows.size(), 3u);
-    EXPECT_EQ(shell::folder_row_text(list().rows[2], false, 10), "q/        only in the left folder, already listed as p");
+    EXPECT_EQ(shell::folder_row_text(list().rows[2], shell::RowMark::None, 10), "q/        only in the left folder, already listed as p");
     key(VK_END);
     ModalRecorder recorder;
     key(VK_RETURN);
     EXPECT_TRUE(recorder.calls().empty());
     EXPECT_EQ(list().selected, 0);
-    EXPECT_FALSE(list().pair_shown);
+    EXPECT_EQ(list().shown, shell::FolderView::List);
 }
 
 } // namespace

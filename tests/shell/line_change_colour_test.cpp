@@ -2,7 +2,7 @@
 // The line-change fill against the fills beside it: black text stays readable on
 // it, and red-green colour-blind eyes tell it from the green it lies on, the yellow
 // of filler rows and the cyan of picked parts.
-#include "shell/shell_state.h"
+#include "shell/brushes.h"
 
 #include <gtest/gtest.h>
 

@@ -132,7 +132,7 @@ TEST_F(Loading, ACancelledLoadKeepsThePreviousComparisonWhileTheWindowAnswers)
     // File 1 whose writer has not come yet, the window should answer, say how much
     // has come, refuse what would disturb the load, and on Escape keep it all.
     load_and_diff(numbered_lines(200, ""), numbered_lines(200, "changed "));
-    click(shell_state().windows.pane1, { 5, 3 * shell_state().pane1.row_height + 2 });
+    click(shell_state().windows.pane1, { 5, 3 * shell_state().panes.pane1.row_height + 2 });
     ASSERT_EQ((*comparison().file1.own_lines)[0].picked, 1);
     key(VK_NEXT);
     auto tables = tables_of(comparison());
@@ -206,7 +206,7 @@ TEST_F(Loading, TheCommandLinePairShowsEachFileOnceReadAndACancelKeepsTheOneIn)
     std::string pipe = fifo("fifo");
     OpenWatchdog watchdog(pipe);
     std::string two = write_file("two.txt", "a\nb\n");
-    shell::load_command_line_files({ pipe, two });
+    shell::load_command_line_files(shell_state(), { pipe, two });
     pump_until([&] { return comparison().file2.line_count == 2; });
     EXPECT_TRUE(shell::load_running(shell_state()));
     EXPECT_EQ(comparison().file1.line_count, -1);
@@ -227,7 +227,7 @@ TEST_F(Loading, AFailureOfFile2IsReportedAfterFile1IsIn)
     std::string pipe = fifo("fifo");
     FifoWriter writer(pipe, "a\n", "b\n");
     std::string missing = path_in_directory("missing.txt");
-    shell::load_command_line_files({ pipe, missing });
+    shell::load_command_line_files(shell_state(), { pipe, missing });
     pump_until([&] { return caption().find("reading File 1: 2 bytes") != std::string::npos; });
     EXPECT_TRUE(boxes.calls().empty());
     writer.release();

@@ -34,8 +34,8 @@ TEST_F(MainWindow, FreshStartShowsAnEmptyWindow)
     EXPECT_EQ(comparison().file1.line_count, -1);
     EXPECT_EQ(comparison().file2.line_count, -1);
     EXPECT_TRUE(comparison().file1.path.empty());
-    EXPECT_EQ(shell_state().line_numbers_on, 0);
-    EXPECT_EQ(comparison().compress_spaces_on, 0);
+    EXPECT_EQ(shell_state().options.line_numbers, shell::LineNumbers::Hidden);
+    EXPECT_EQ(comparison().compress_spaces_on, view::CompressSpaces::Off);
     EXPECT_FALSE(is_checked(menu(), shell::CMD_LINE_NUMBERS));
     EXPECT_FALSE(is_checked(menu(), shell::CMD_COMPRESS_SPACES));
 
@@ -126,6 +126,7 @@ TEST_F(MainWindow, MenuBarHasTheExactLabelsAndIds)
                          "[S&elect]", "Pick &Left=8", "Pick &Right=9", "&Unsel All=10", "Pick &Both   Ctrl+B=42",
                          "[&Options]", "&Line numbers=4", "&Compress spaces=11", "Changes &in lines   Ctrl+I=20",
                          "&Keep line ends   Ctrl+K=43",
+                         "Compare on &open   Ctrl+Shift+O=44",
                          "&About=5",
                      }));
 }
@@ -232,8 +233,8 @@ TEST_F(MainWindow, FailedLoadShowsErrorAndChangesNothing)
     GetScrollRange(shell_state().windows.shared_bar, SB_CTL, &minimum, &maximum);
     EXPECT_EQ(maximum, 2);
     // The dialog had already answered: its next use opens where the user looked.
-    EXPECT_EQ(shell_state().file1_dialog.initial_dir, path_in_directory("other"));
-    EXPECT_TRUE(shell_state().file2_dialog.initial_dir.empty());
+    EXPECT_EQ(shell_state().dialogs.file1.initial_dir, path_in_directory("other"));
+    EXPECT_TRUE(shell_state().dialogs.file2.initial_dir.empty());
 }
 
 TEST_F(MainWindow, CommandLineFilesLoadAsIfChosen)
@@ -243,7 +244,7 @@ TEST_F(MainWindow, CommandLineFilesLoadAsIfChosen)
     std::error_code ignored;
     auto previous = std::filesystem::current_path();
     std::filesystem::current_path(m_directory);
-    shell::load_command_line_files({ "a.txt", "no-such-file.txt" });
+    shell::load_command_line_files(shell_state(), { "a.txt", "no-such-file.txt" });
     std::filesystem::current_path(previous, ignored);
     pump();
     EXPECT_EQ(comparison().file1.path, path_in_directory("a.txt"));
@@ -253,7 +254,41 @@ TEST_F(MainWindow, CommandLineFilesLoadAsIfChosen)
         (std::vector<std::string> { "Error: Error opening file\n" + path_in_directory("no-such-file.txt")
             + ": No such file or directory" }));
     EXPECT_TRUE(IsWindow(main()));
-    EXPECT_EQ(shell_state().file1_dialog.initial_dir, m_directory.string());
+    EXPECT_EQ(shell_state().dialogs.file1.initial_dir, m_directory.string());
+}
+
+TEST_F(MainWindow, CompareOnOpenComparesAPairGivenTogether)
+{
+    // Checked at start: a pair given together is compared once both are in; a
+    // single file, or the option unchecked, waits for Diff as the program always did.
+    write_file("a.txt", "x\ny\n");
+    write_file("b.txt", "x\nz\n");
+    EXPECT_EQ(GetMenuState(menu(), shell::CMD_COMPARE_ON_OPEN, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+    struct Row {
+        const char* id;
+        bool checked;
+        std::vector<std::string> paths;
+        bool compared;
+    };
+    const Row rows[] = {
+        { "1.1 a pair", true, { "a.txt", "b.txt" }, true },
+        { "1.2 one file", true, { "a.txt" }, false },
+        { "1.3 a pair, unchecked", false, { "a.txt", "b.txt" }, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        if ((shell_state().options.pair_opened == shell::PairOpened::Compared) != row.checked)
+            SendMessage(main(), WM_COMMAND, shell::CMD_COMPARE_ON_OPEN, 0);
+        EXPECT_EQ(GetMenuState(menu(), shell::CMD_COMPARE_ON_OPEN, MF_BYCOMMAND) & MF_CHECKED,
+            row.checked ? MF_CHECKED : 0u);
+        std::vector<std::string> paths;
+        for (const std::string& name : row.paths)
+            paths.push_back(path_in_directory(name));
+        shell::load_command_line_files(shell_state(), paths);
+        pump();
+        EXPECT_EQ(comparison().has_difference_tables(), row.compared);
+        EXPECT_EQ(GetWindowText(main()).find(" - 1 difference") != std::string::npos, row.compared);
+    }
 }
 
 TEST_F(MainWindow, CommandLineNamesThatLookLikeOptionsAreFiles)
@@ -264,7 +299,7 @@ TEST_F(MainWindow, CommandLineNamesThatLookLikeOptionsAreFiles)
     write_file("-", "a\nc\n");
     auto previous = std::filesystem::current_path();
     std::filesystem::current_path(m_directory);
-    shell::load_command_line_files({ "-w", "-" });
+    shell::load_command_line_files(shell_state(), { "-w", "-" });
     std::filesystem::current_path(previous);
     ModalRecorder recorder;
     key('D', KEY_CONTROL);
@@ -295,7 +330,7 @@ TEST_F(MainWindow, DiffFillsDifferencesAndFillers)
     // The fill spans the whole row width, under the text (the row's last pixel line
     // is below every glyph of "old one").
     auto image = ptest::grab_window(left);
-    int y = 2 * shell_state().pane1.row_height - 1;
+    int y = 2 * shell_state().panes.pane1.row_height - 1;
     EXPECT_EQ(image.colour(0, y), GREEN);
     EXPECT_EQ(image.colour(image.width - 1, y), GREEN);
     EXPECT_TRUE(row_has_text(left, 1, GREEN));
@@ -306,12 +341,12 @@ TEST_F(MainWindow, DiffFillsDifferencesAndFillers)
 
     // Loading File 2 again drops every fill and returns both panes to the top,
     // leaving each pane's horizontal offset where it was.
-    shell_state().pane1.first_column = 3;
-    shell_state().pane2.first_column = 5;
+    shell_state().panes.pane1.first_column = 3;
+    shell_state().panes.pane2.first_column = 5;
     load(2, path_in_directory("right.txt"));
-    EXPECT_EQ(shell_state().pane1.first_column, 3);
-    EXPECT_EQ(shell_state().pane2.first_column, 5);
-    shell_state().pane1.first_column = shell_state().pane2.first_column = 0;
+    EXPECT_EQ(shell_state().panes.pane1.first_column, 3);
+    EXPECT_EQ(shell_state().panes.pane2.first_column, 5);
+    shell_state().panes.pane1.first_column = shell_state().panes.pane2.first_column = 0;
     InvalidateRect(left, nullptr, true);
     InvalidateRect(right, nullptr, true);
     pump();
@@ -331,7 +366,7 @@ TEST_F(MainWindow, PanesShowWhatTheGeneralTextPathDraws)
     std::string long_line(400, 'w');
     load_and_diff("same\tcolumns & && x\ngr\xC3\xBC\xC3\x9F \xE2\x82\xAC caf\xE9\n" + long_line + "\nkeep\n",
         "same\tcolumns & && x\nnew\n" + long_line + "X\nkeep\nadded\n");
-    click(shell_state().windows.pane1, { 10, shell_state().pane1.row_height + 5 }); // picks the first difference
+    click(shell_state().windows.pane1, { 10, shell_state().panes.pane1.row_height + 5 }); // picks the first difference
     ASSERT_EQ(row_fill(shell_state().windows.pane1, 1), CYAN);
     for (int numbers = 0; numbers < 2; ++numbers) {
         if (numbers)
@@ -351,10 +386,10 @@ TEST_F(MainWindow, PanesShowWhatTheGeneralTextPathDraws)
 // The cursor an engine run saw, recorded by the engine entry below.
 HCURSOR cursor_during_run = nullptr;
 
-int engine_watching_the_cursor(int argc, char** argv)
+engine::RunReport engine_watching_the_cursor(int argc, char** argv, engine::BetweenRuns& session, const engine::RunHooks& hooks)
 {
     cursor_during_run = GetCursor();
-    return engine::engine_main(argc, argv);
+    return engine::run_engine(argc, argv, session, hooks);
 }
 
 TEST_F(MainWindow, DiffShowsTheBusyCursorWhileTheEngineRuns)
@@ -390,7 +425,7 @@ TEST_F(MainWindow, TitleStripShowsAnAmpersandInThePath)
     int with_ampersand = text_right_edge(shell_state().windows.title1);
     int without = text_right_edge(shell_state().windows.title2);
     ASSERT_GT(without, 0);
-    EXPECT_EQ(with_ampersand - without, shell_state().pane1.char_width);
+    EXPECT_EQ(with_ampersand - without, shell_state().panes.pane1.char_width);
 }
 
 TEST_F(MainWindow, IdenticalFilesShowNoFill)
@@ -437,7 +472,7 @@ TEST_F(MainWindow, AnEmptyFileAgainstAFullOneIsOneDifference)
     HWND right = shell_state().windows.pane2;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
-        if ((comparison().compress_spaces_on != 0) != row.compress)
+        if ((comparison().compress_spaces_on == view::CompressSpaces::On) != row.compress)
             SendMessage(main(), WM_COMMAND, shell::CMD_COMPRESS_SPACES, 0);
         ModalRecorder recorder;
         load_and_diff(row.left, row.right);
@@ -464,7 +499,7 @@ TEST_F(MainWindow, AnEmptyFileAgainstAFullOneIsOneDifference)
 
         // A click on the full pane's lines picks them, on the filler rows the empty
         // version; Write writes what was picked.
-        int rh = shell_state().pane1.row_height;
+        int rh = shell_state().panes.pane1.row_height;
         for (bool take_full : { true, false }) {
             click(take_full ? full_pane : empty_pane, { 20, rh + rh / 2 });
             EXPECT_EQ(row_fill(full_pane, 1), take_full ? CYAN : GREEN);
@@ -492,13 +527,13 @@ TEST_F(MainWindow, LineNumbersToggleTheMarkAndTheText)
     HMENU bar = menu();
     SendMessage(main(), WM_COMMAND, shell::CMD_LINE_NUMBERS, 0);
     pump();
-    EXPECT_EQ(shell_state().line_numbers_on, 1);
+    EXPECT_EQ(shell_state().options.line_numbers, shell::LineNumbers::Shown);
     EXPECT_TRUE(is_checked(bar, shell::CMD_LINE_NUMBERS));
     auto numbered = ptest::grab_window(shell_state().windows.pane1);
     EXPECT_NE(numbered.pixels, before.pixels);
     SendMessage(main(), WM_COMMAND, shell::CMD_LINE_NUMBERS, 0);
     pump();
-    EXPECT_EQ(shell_state().line_numbers_on, 0);
+    EXPECT_EQ(shell_state().options.line_numbers, shell::LineNumbers::Hidden);
     EXPECT_FALSE(is_checked(bar, shell::CMD_LINE_NUMBERS));
     EXPECT_EQ(ptest::grab_window(shell_state().windows.pane1).pixels, before.pixels);
 }
@@ -509,11 +544,11 @@ TEST_F(MainWindow, CompressSpacesTogglesOnlyTheOption)
     auto before = ptest::grab_window(shell_state().windows.pane1);
     SendMessage(main(), WM_COMMAND, shell::CMD_COMPRESS_SPACES, 0);
     pump();
-    EXPECT_EQ(comparison().compress_spaces_on, 1);
+    EXPECT_EQ(comparison().compress_spaces_on, view::CompressSpaces::On);
     EXPECT_TRUE(is_checked(menu(), shell::CMD_COMPRESS_SPACES));
     EXPECT_EQ(ptest::grab_window(shell_state().windows.pane1).pixels, before.pixels);
     SendMessage(main(), WM_COMMAND, shell::CMD_COMPRESS_SPACES, 0);
-    EXPECT_EQ(comparison().compress_spaces_on, 0);
+    EXPECT_EQ(comparison().compress_spaces_on, view::CompressSpaces::Off);
     EXPECT_FALSE(is_checked(menu(), shell::CMD_COMPRESS_SPACES));
 }
 
@@ -586,10 +621,10 @@ TEST_F(MainWindow, RealAboutBoxStaysOpenOnEscapeAndClosesOnEnter)
 }
 
 // An engine whose run reports a failure and writes nothing.
-int engine_reporting_a_failure(int, char**)
+engine::RunReport engine_reporting_a_failure(int, char**, engine::BetweenRuns&, const engine::RunHooks& hooks)
 {
-    show_alert("memory exhausted", ALERT_ERROR);
-    return engine::RESULT_TROUBLE;
+    hooks.report("memory exhausted", ALERT_ERROR);
+    return { engine::RESULT_TROUBLE };
 }
 
 TEST_F(MainWindow, ErrorBoxDuringDiffShowsTheNormalPointer)
@@ -633,6 +668,48 @@ TEST_F(MainWindow, ClosingTheWindowEndsTheLoop)
     auto quit = pump();
     ASSERT_TRUE(quit.has_value());
     EXPECT_EQ(*quit, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Given two main windows at once, we should see each window's commands, panes and
+// title strips act on that window's own files and options: a file chosen in the
+// first shows in its caption, panes and strip only, and Line numbers toggled there
+// checks only its own menu item.
+TEST_F(MainWindow, TwoWindowsKeepTheirOwnState)
+{
+    shell::StartedProgram second = shell::start_program(test_instance(), nullptr);
+    ASSERT_NE(second.main, nullptr);
+    pump();
+    load(1, write_file("left.txt", "abc\ndef\n"));
+
+    // The left pane and the first title strip of a main window, found by place.
+    auto pane1_of = [](HWND window) { return ChildWindowFromPoint(window, Point { 5, 40 }); };
+    auto title1_of = [](HWND window) { return ChildWindowFromPoint(window, Point { 5, 5 }); };
+    EXPECT_NE(GetWindowText(main()).find("left.txt"), std::string::npos) << GetWindowText(main());
+    EXPECT_EQ(GetWindowText(second.main), "Duoscan v1.2");
+    EXPECT_TRUE(row_has_text(pane1_of(main()), 0, WHITE));
+    EXPECT_FALSE(row_has_text(pane1_of(second.main), 0, WHITE));
+    auto strip_has_text = [](HWND strip) {
+        auto image = ptest::grab_window(strip);
+        for (int x = 0; x < image.width; ++x)
+            for (int y = 0; y < image.height; ++y)
+                if (image.colour(x, y) != LIGHT_GREY)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(strip_has_text(title1_of(main())));
+    EXPECT_FALSE(strip_has_text(title1_of(second.main)));
+
+    SendMessage(main(), WM_COMMAND, shell::CMD_LINE_NUMBERS, 0);
+    pump();
+    EXPECT_TRUE(is_checked(menu(), shell::CMD_LINE_NUMBERS));
+    EXPECT_FALSE(is_checked(GetMenu(second.main), shell::CMD_LINE_NUMBERS));
+
+    DestroyWindow(second.main);
+    ptest::run_pending();
 }
 
 } // namespace

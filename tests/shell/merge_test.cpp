@@ -18,7 +18,7 @@ using platform::testing::ModalRecorder;
 
 class Merge : public ShellTest {
 protected:
-    Point row_point(int r) const { return { 20, r * shell_state().pane1.row_height + shell_state().pane1.row_height / 2 }; }
+    Point row_point(int r) const { return { 20, r * shell_state().panes.pane1.row_height + shell_state().panes.pane1.row_height / 2 }; }
 
     // Ctrl+W into target through the save dialog; the text written, or "<none>".
     std::string write_to(const std::string& name)
@@ -123,13 +123,13 @@ TEST_F(Merge, KeepLineEndsIsOnAtStartAndKeepsEveryLine)
         { "1.3 mixed: each line keeps its own", "a\nb\r\nc\n", "a\nb\r\nC\n", "a\nb\r\nC\n", "a\r\nb\r\nC\r\n" },
         { "1.4 a CR inside a line and an unended last line", "a\rx\nb", "a\rx\nB", "a\rx\nB", "ax\r\nB\r\n" },
     };
-    EXPECT_EQ(shell_state().keep_line_ends_on, 1);
+    EXPECT_EQ(shell_state().options.write_line_ends, view::MergedLineEnds::Kept);
     EXPECT_NE(GetMenuState(menu(), shell::CMD_KEEP_LINE_ENDS, MF_BYCOMMAND) & MF_CHECKED, 0u);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
         load_and_diff(row.left, row.right);
         command(shell::CMD_PICK_RIGHT);
-        ASSERT_EQ(shell_state().keep_line_ends_on, 1);
+        ASSERT_EQ(shell_state().options.write_line_ends, view::MergedLineEnds::Kept);
         EXPECT_EQ(write_to("kept.txt"), row.kept);
         key('K', KEY_CONTROL);
         EXPECT_EQ(GetMenuState(menu(), shell::CMD_KEEP_LINE_ENDS, MF_BYCOMMAND) & MF_CHECKED, 0u);

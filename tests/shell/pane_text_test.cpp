@@ -19,8 +19,8 @@ constexpr COLORREF LINE_CHANGE = shell::LINE_CHANGE_COLOUR;
 
 class PaneText : public ShellTest {
 protected:
-    int cw() const { return shell_state().pane1.char_width; }
-    int rh() const { return shell_state().pane1.row_height; }
+    int cw() const { return shell_state().panes.pane1.char_width; }
+    int rh() const { return shell_state().panes.pane1.row_height; }
 
     /// The colour most pixels of column c of client row r have: the cell's fill,
     /// whatever its glyph covers.
@@ -110,7 +110,7 @@ TEST_F(PaneText, ChangesInLinesOffRestoresTheDescribedRows)
     EXPECT_NE(row_pixels(on, 0), row_pixels(on, 2));
 
     key('I', KEY_CONTROL);
-    EXPECT_EQ(shell_state().line_changes_on, 0);
+    EXPECT_EQ(shell_state().options.line_changes, shell::LineChanges::Hidden);
     EXPECT_FALSE(is_checked(bar, shell::CMD_LINE_CHANGES));
     auto off = ptest::grab_window(left);
     EXPECT_EQ(row_pixels(off, 0), row_pixels(off, 2));
@@ -158,7 +158,7 @@ TEST_F(PaneText, ScrollingColumnByColumnNeverSplitsACharacter)
     auto start = ptest::grab_window(left);
     for (int first = 1; first <= 22; ++first) {
         key(VK_RIGHT);
-        ASSERT_EQ(shell_state().pane1.first_column, first);
+        ASSERT_EQ(shell_state().panes.pane1.first_column, first);
         auto image = ptest::grab_window(left);
         for (std::size_t r = 0; r < lines.size(); ++r) {
             auto cells = view::visible_cells(lines[r], 0, 100);
@@ -194,7 +194,7 @@ TEST_F(PaneText, ChangeAtColumn350IsReachableAndVisible)
     HWND left = shell_state().windows.pane1;
     ptest::mouse_move(left, { 10, 10 });
     key(VK_END);
-    const auto& geometry = shell_state().pane1;
+    const auto& geometry = shell_state().panes.pane1;
     int columns = geometry.client_width / geometry.char_width;
     int first = 370 - columns;
     ASSERT_EQ(geometry.first_column, first);

@@ -18,7 +18,7 @@ using platform::testing::ModalRecorder;
 class Picks : public ShellTest {
 protected:
     // A point in client row r of a pane.
-    Point row_point(int r) const { return { 20, r * shell_state().pane1.row_height + shell_state().pane1.row_height / 2 }; }
+    Point row_point(int r) const { return { 20, r * shell_state().panes.pane1.row_height + shell_state().panes.pane1.row_height / 2 }; }
 
     // Opens the pane's context menu and chooses command there.
     void context_command(HWND pane, int command)
@@ -89,15 +89,15 @@ TEST_F(Picks, NextAndPrevFromKeysMenuBarAndContextMenu)
 TEST_F(Picks, ClickOnACommonLineOrBelowTheContentChangesNothing)
 {
     load_and_diff("a\nb\nc\n", "a\nB\nc\n");
-    auto left = shell::pane_paint_counts(view::Pane::Left).paints;
-    auto right = shell::pane_paint_counts(view::Pane::Right).paints;
+    auto left = shell::pane_paint_counts(shell_state(), view::Pane::Left).paints;
+    auto right = shell::pane_paint_counts(shell_state(), view::Pane::Right).paints;
     click(shell_state().windows.pane1, row_point(0));
     click(shell_state().windows.pane2, row_point(2));
     click(shell_state().windows.pane1, row_point(12));
     EXPECT_EQ(flags(comparison().file1.own_lines), (std::vector<int> { 0 }));
     EXPECT_EQ(flags(comparison().file2.own_lines), (std::vector<int> { 0 }));
-    EXPECT_EQ(shell::pane_paint_counts(view::Pane::Left).paints, left);
-    EXPECT_EQ(shell::pane_paint_counts(view::Pane::Right).paints, right);
+    EXPECT_EQ(shell::pane_paint_counts(shell_state(), view::Pane::Left).paints, left);
+    EXPECT_EQ(shell::pane_paint_counts(shell_state(), view::Pane::Right).paints, right);
 }
 
 TEST_F(Picks, ClicksPickOneSideAndClearTheOther)

@@ -71,6 +71,7 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "&Line numbers=4",
                         "&Compress spaces=11", "Changes &in lines   Ctrl+I=20",
                         "&Keep line ends   Ctrl+K=43",
+                        "Compare on &open   Ctrl+Shift+O=44",
                         "&About=5",
                     }));
 }
@@ -109,7 +110,7 @@ TEST(Resources, AcceleratorTable)
     // The described seven in their order, then the commands beyond them; only the
     // last entry carries the last-entry flag.
     auto table = korva_acc();
-    ASSERT_EQ(table.size(), 15u);
+    ASSERT_EQ(table.size(), 16u);
     struct Expected {
         std::uint8_t flags;
         std::uint16_t key;
@@ -123,6 +124,7 @@ TEST(Resources, AcceleratorTable)
         { 0x0D, 'N', 40 }, { 0x0D, 'P', 41 }, { 0x09, 'B', 42 }, { 0x09, 'K', 43 },
         { 0x09, 'L', 60 }, // Folder List, after the described entries
         { 0x0D, 'D', 51 }, // Faster Diff, after the described entries
+        { 0x0D, 'O', 44 }, // Compare on open, after the described entries
         { 0x81, 0x1B, 50 }, // Cancel, after the described entries
     };
     for (std::size_t i = 0; i < table.size(); ++i) {

@@ -61,8 +61,8 @@ TEST_F(Scrolling, VerticalKeysMoveBothPanes)
 {
     load_lines(100);
     // Rows of a page as a pane of that height would have them.
-    shell_state().shared_visible_rows = 20;
-    shell_state().shared_page_rows = 20;
+    shell_state().panes.shared_visible_rows = 20;
+    shell_state().panes.shared_page_rows = 20;
     struct Case {
         const char* id;
         int start;
@@ -110,8 +110,8 @@ TEST_F(Scrolling, DownFromRowZeroWaitsForTheThumb)
 TEST_F(Scrolling, BarRequestsMoveBothPanes)
 {
     load_lines(100);
-    shell_state().shared_visible_rows = 20;
-    shell_state().shared_page_rows = 20;
+    shell_state().panes.shared_visible_rows = 20;
+    shell_state().panes.shared_page_rows = 20;
     struct Case {
         const char* id;
         int start;
@@ -182,16 +182,16 @@ TEST_F(Scrolling, HorizontalKeysActOnThePaneUnderThePointer)
     };
     for (auto& row : cases) {
         SCOPED_TRACE(row.id);
-        shell_state().pane1.first_column = 5;
-        shell_state().pane2.first_column = 5;
+        shell_state().panes.pane1.first_column = 5;
+        shell_state().panes.pane2.first_column = 5;
         if (row.over)
             ptest::mouse_move(*row.over, { 3, 3 });
         else
             ptest::mouse_move(main(), { -40, -40 });
         pump();
         key(VK_HOME);
-        EXPECT_EQ(shell_state().pane1.first_column, row.left_pane ? 0 : 5);
-        EXPECT_EQ(shell_state().pane2.first_column, row.left_pane ? 5 : 0);
+        EXPECT_EQ(shell_state().panes.pane1.first_column, row.left_pane ? 0 : 5);
+        EXPECT_EQ(shell_state().panes.pane2.first_column, row.left_pane ? 5 : 0);
     }
 }
 
@@ -200,21 +200,21 @@ TEST_F(Scrolling, EndThenRightGoesPastTheThumbsEnd)
     load_wide_line(300);
     ptest::mouse_move(shell_state().windows.pane2, { 10, 10 });
     // End shows the widest line's last column at the pane's right edge.
-    const auto& geometry = shell_state().pane2;
+    const auto& geometry = shell_state().panes.pane2;
     int end = 300 - geometry.client_width / geometry.char_width;
     ASSERT_GT(end, 79);
     key(VK_END);
-    EXPECT_EQ(shell_state().pane2.first_column, end);
+    EXPECT_EQ(shell_state().panes.pane2.first_column, end);
     EXPECT_EQ(GetScrollPos(shell_state().windows.pane2_bar, SB_CTL), end);
     EXPECT_EQ(range_end(shell_state().windows.pane2_bar), end);
     key(VK_RIGHT);
-    EXPECT_EQ(shell_state().pane2.first_column, end + 1);
+    EXPECT_EQ(shell_state().panes.pane2.first_column, end + 1);
     key(VK_RIGHT);
-    EXPECT_EQ(shell_state().pane2.first_column, end + 2);
+    EXPECT_EQ(shell_state().panes.pane2.first_column, end + 2);
     EXPECT_EQ(GetScrollPos(shell_state().windows.pane2_bar, SB_CTL), end);
     key(VK_LEFT);
-    EXPECT_EQ(shell_state().pane2.first_column, end + 1);
-    EXPECT_EQ(shell_state().pane1.first_column, 0);
+    EXPECT_EQ(shell_state().panes.pane2.first_column, end + 1);
+    EXPECT_EQ(shell_state().panes.pane1.first_column, 0);
 
     // The pane's own bar: page right and left, and a released thumb.
     HWND bar = shell_state().windows.pane1_bar;
@@ -223,15 +223,15 @@ TEST_F(Scrolling, EndThenRightGoesPastTheThumbsEnd)
         pump();
     };
     send(SB_PAGERIGHT, 0);
-    EXPECT_EQ(shell_state().pane1.first_column, 16);
+    EXPECT_EQ(shell_state().panes.pane1.first_column, 16);
     send(SB_THUMBTRACK, 40);
-    EXPECT_EQ(shell_state().pane1.first_column, 16);
+    EXPECT_EQ(shell_state().panes.pane1.first_column, 16);
     send(SB_THUMBPOSITION, 40);
-    EXPECT_EQ(shell_state().pane1.first_column, 40);
+    EXPECT_EQ(shell_state().panes.pane1.first_column, 40);
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 40);
     send(SB_PAGELEFT, 0);
-    EXPECT_EQ(shell_state().pane1.first_column, 24);
-    EXPECT_EQ(shell_state().pane2.first_column, end + 1);
+    EXPECT_EQ(shell_state().panes.pane1.first_column, 24);
+    EXPECT_EQ(shell_state().panes.pane2.first_column, end + 1);
 }
 
 TEST_F(Scrolling, EachPanesBarReachesItsOwnWidestLine)
@@ -241,13 +241,13 @@ TEST_F(Scrolling, EachPanesBarReachesItsOwnWidestLine)
     // Line numbers widen the range by their prefix.
     load(1, write_file("left.txt", "short\nlines\n"));
     load(2, write_file("right.txt", std::string(500, 'x') + "\nshort\n"));
-    const auto& geometry = shell_state().pane2;
+    const auto& geometry = shell_state().panes.pane2;
     int columns = geometry.client_width / geometry.char_width;
     EXPECT_EQ(range_end(shell_state().windows.pane1_bar), 0);
     EXPECT_EQ(range_end(shell_state().windows.pane2_bar), 500 - columns);
     ptest::mouse_move(shell_state().windows.pane1, { 10, 10 });
     key(VK_END);
-    EXPECT_EQ(shell_state().pane1.first_column, 0);
+    EXPECT_EQ(shell_state().panes.pane1.first_column, 0);
     SendMessage(main(), WM_COMMAND, shell::CMD_LINE_NUMBERS, 0);
     pump();
     EXPECT_EQ(range_end(shell_state().windows.pane2_bar), 500 + 6 - columns);
@@ -261,15 +261,15 @@ TEST_F(Scrolling, ClicksOnAPanesOwnBarShiftOnlyThatPane)
     GetClientRect(bar, &rect);
     int middle = rect.height() / 2;
     click(bar, { rect.width() - 4, middle }); // right arrow
-    EXPECT_EQ(shell_state().pane1.first_column, 1);
+    EXPECT_EQ(shell_state().panes.pane1.first_column, 1);
     click(bar, { rect.width() - 4, middle });
-    EXPECT_EQ(shell_state().pane1.first_column, 2);
+    EXPECT_EQ(shell_state().panes.pane1.first_column, 2);
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 2);
     click(bar, { rect.width() * 3 / 4, middle }); // the trough right of the thumb
-    EXPECT_EQ(shell_state().pane1.first_column, 18);
+    EXPECT_EQ(shell_state().panes.pane1.first_column, 18);
     click(bar, { 4, middle }); // left arrow
-    EXPECT_EQ(shell_state().pane1.first_column, 17);
-    EXPECT_EQ(shell_state().pane2.first_column, 0);
+    EXPECT_EQ(shell_state().panes.pane1.first_column, 17);
+    EXPECT_EQ(shell_state().panes.pane2.first_column, 0);
     expect_top_row(0);
 }
 
@@ -282,7 +282,7 @@ TEST_F(Scrolling, HorizontalOffsetShiftsTheText)
         key(VK_RIGHT);
     auto shifted = ptest::grab_window(shell_state().windows.pane1);
     // Past the end of the line only the background is left.
-    int rh = shell_state().pane1.row_height;
+    int rh = shell_state().panes.pane1.row_height;
     bool any_text = false;
     for (int y = 0; y < rh; ++y)
         for (int x = 0; x < shifted.width; ++x)
@@ -301,7 +301,7 @@ TEST_F(Scrolling, EveryNewOffsetIsShownAlsoWhereTheThumbStays)
     int end = range_end(shell_state().windows.pane1_bar);
     ASSERT_GT(end, 0);
     auto expect_shown = [&](int column) {
-        EXPECT_EQ(shell_state().pane1.first_column, column);
+        EXPECT_EQ(shell_state().panes.pane1.first_column, column);
         auto shown = ptest::grab_window(shell_state().windows.pane1);
         InvalidateRect(shell_state().windows.pane1, nullptr, true);
         pump();
@@ -319,10 +319,10 @@ TEST_F(Scrolling, EveryNewOffsetIsShownAlsoWhereTheThumbStays)
 
     // A step that moves nothing still repaints nothing.
     key(VK_HOME);
-    auto paints = shell::pane_paint_counts(view::Pane::Left).paints;
+    auto paints = shell::pane_paint_counts(shell_state(), view::Pane::Left).paints;
     key(VK_HOME);
     key(VK_LEFT);
-    EXPECT_EQ(shell::pane_paint_counts(view::Pane::Left).paints, paints);
+    EXPECT_EQ(shell::pane_paint_counts(shell_state(), view::Pane::Left).paints, paints);
     expect_shown(0);
 }
 
@@ -332,13 +332,13 @@ TEST_F(Scrolling, VerticalStepThatMovesNothingRepaintsNothing)
     // of a scroll, leave every row where it is, so neither pane repaints.
     load_lines(100);
     pump();
-    auto left = shell::pane_paint_counts(view::Pane::Left).paints;
-    auto right = shell::pane_paint_counts(view::Pane::Right).paints;
+    auto left = shell::pane_paint_counts(shell_state(), view::Pane::Left).paints;
+    auto right = shell::pane_paint_counts(shell_state(), view::Pane::Right).paints;
     key(VK_UP);
     SendMessage(main(), WM_VSCROLL, make_scroll_wparam(SB_ENDSCROLL, 0), lparam_from_handle(shell_state().windows.shared_bar));
     pump();
-    EXPECT_EQ(shell::pane_paint_counts(view::Pane::Left).paints, left);
-    EXPECT_EQ(shell::pane_paint_counts(view::Pane::Right).paints, right);
+    EXPECT_EQ(shell::pane_paint_counts(shell_state(), view::Pane::Left).paints, left);
+    EXPECT_EQ(shell::pane_paint_counts(shell_state(), view::Pane::Right).paints, right);
     expect_top_row(0);
     EXPECT_EQ(bar_position(), 1);
 }
@@ -348,11 +348,11 @@ TEST_F(Scrolling, OneLineScrollRepaintsOnlyTheUncoveredBand)
     load_lines(300);
     shell::scroll_vertical(shell_state(), SB_THUMBPOSITION, 10);
     pump();
-    auto before = shell::pane_paint_counts(view::Pane::Left);
+    auto before = shell::pane_paint_counts(shell_state(), view::Pane::Left);
     key(VK_DOWN);
-    auto after = shell::pane_paint_counts(view::Pane::Left);
-    int visible = shell_state().pane1.visible_rows;
-    int rh = shell_state().pane1.row_height;
+    auto after = shell::pane_paint_counts(shell_state(), view::Pane::Left);
+    int visible = shell_state().panes.pane1.visible_rows;
+    int rh = shell_state().panes.pane1.row_height;
     ASSERT_GT(visible, 20);
     Rect client;
     GetClientRect(shell_state().windows.pane1, &client);
@@ -388,8 +388,8 @@ TEST_F(Scrolling, NextRepaintsThePanesRowsButNotTheirBars)
     ASSERT_GT(comparison().shared_top_row, 40) << "Next moved to the first difference";
     Rect client;
     GetClientRect(shell_state().windows.pane1, &client);
-    EXPECT_EQ(shell::pane_paint_counts(view::Pane::Left).last_rect.bottom, client.bottom - GetSystemMetrics(SM_CYHSCROLL));
-    EXPECT_EQ(shell::pane_paint_counts(view::Pane::Right).last_rect.bottom, client.bottom - GetSystemMetrics(SM_CYHSCROLL));
+    EXPECT_EQ(shell::pane_paint_counts(shell_state(), view::Pane::Left).last_rect.bottom, client.bottom - GetSystemMetrics(SM_CYHSCROLL));
+    EXPECT_EQ(shell::pane_paint_counts(shell_state(), view::Pane::Right).last_rect.bottom, client.bottom - GetSystemMetrics(SM_CYHSCROLL));
 
     // What the panes show, bars included, equals a full repaint of both.
     auto shown1 = ptest::grab_window(shell_state().windows.pane1);
@@ -465,20 +465,20 @@ TEST_F(Scrolling, StepsPastTheEndShowWhatAFullRepaintShows)
     };
     // The first pane row (of its row height) where a fresh paint differs from a
     // screen, or -1.
-    auto first_wrong_row = [](const Image& fresh, const Image& shown) {
+    auto first_wrong_row = [this](const Image& fresh, const Image& shown) {
         if (fresh.width != shown.width || fresh.height != shown.height)
             return 0;
         for (int y = 0; y < fresh.height; ++y)
             for (int x = 0; x < fresh.width; ++x)
                 if (fresh.argb(x, y) != shown.argb(x, y))
-                    return y / shell_state().pane1.row_height;
+                    return y / shell_state().panes.pane1.row_height;
         return -1;
     };
     ptest::ScopedUnerasedPaintPoison poison(POISON);
     for (auto& row : cases) {
         load_and_diff(row.left, row.right);
         int rows = view::display_row_count(comparison().file1);
-        int visible = shell_state().pane1.visible_rows;
+        int visible = shell_state().panes.pane1.visible_rows;
         ASSERT_GT(rows, visible + 2) << row.id;
         for (auto& method : methods) {
             SCOPED_TRACE(std::string(row.id) + ", by " + method.id);
@@ -537,8 +537,8 @@ TEST_F(Scrolling, VisibleRowsCountAPartlyVisibleRow)
     Rect client;
     GetClientRect(shell_state().windows.pane1, &client);
     int text_height = client.height() - GetSystemMetrics(SM_CYHSCROLL);
-    EXPECT_EQ(shell_state().pane1.visible_rows, text_height / shell_state().pane1.row_height + 1);
-    EXPECT_EQ(shell_state().shared_visible_rows, shell_state().pane2.visible_rows);
+    EXPECT_EQ(shell_state().panes.pane1.visible_rows, text_height / shell_state().panes.pane1.row_height + 1);
+    EXPECT_EQ(shell_state().panes.shared_visible_rows, shell_state().panes.pane2.visible_rows);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "shell/diff_command.h"
 #include "shell/load_command.h"
 #include "shell/pane.h"
+#include "shell/pane_area.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -64,10 +65,6 @@ inline std::vector<std::string> message_boxes(const platform::testing::ModalReco
     return boxes;
 }
 
-/// The state of the main window the fixture started last, and its comparison.
-inline shell::MainWindowState& shell_state() { return shell::main_window_state(); }
-inline view::Comparison& comparison() { return shell_state().comparison; }
-
 /// Fill colours of the panes and what an unfilled pane shows.
 inline constexpr platform::COLORREF GREEN = platform::RGB(0, 255, 0);
 inline constexpr platform::COLORREF YELLOW = platform::RGB(255, 255, 0);
@@ -104,6 +101,10 @@ protected:
         ASSERT_NE(m_program.main, nullptr);
         pump();
     }
+
+    /// The state of the main window the fixture started last, and its comparison.
+    shell::MainWindowState& shell_state() const { return *m_program.state; }
+    view::Comparison& comparison() const { return shell_state().comparison; }
 
     /// A child's rectangle in the main window's client coordinates.
     platform::Rect child_rect(platform::HWND child) const
@@ -154,10 +155,10 @@ protected:
     void expect_window_answers()
     {
         auto top_row = comparison().top_row;
-        auto paints = shell::pane_paint_counts(view::Pane::Left).paints;
+        auto paints = shell::pane_paint_counts(shell_state(), view::Pane::Left).paints;
         platform::InvalidateRect(shell_state().windows.pane1, nullptr, true);
         pump_once();
-        EXPECT_GT(shell::pane_paint_counts(view::Pane::Left).paints, paints) << "no repaint";
+        EXPECT_GT(shell::pane_paint_counts(shell_state(), view::Pane::Left).paints, paints) << "no repaint";
         platform::testing::key_click(m_program.main, platform::VK_NEXT);
         pump_once();
         EXPECT_GT(comparison().top_row, top_row) << "no scrolling";
@@ -210,7 +211,7 @@ protected:
     platform::COLORREF row_fill(platform::HWND pane, int r)
     {
         auto image = platform::testing::grab_window(pane);
-        int rh = shell_state().pane1.row_height;
+        int rh = shell_state().panes.pane1.row_height;
         return image.colour(image.width - 3, r * rh + rh / 2);
     }
 
@@ -218,7 +219,7 @@ protected:
     bool row_is_uniform(platform::HWND pane, int r, platform::COLORREF colour)
     {
         auto image = platform::testing::grab_window(pane);
-        int rh = shell_state().pane1.row_height;
+        int rh = shell_state().panes.pane1.row_height;
         for (int y = r * rh; y < (r + 1) * rh; ++y)
             for (int x = 0; x < image.width; ++x)
                 if (image.colour(x, y) != colour)

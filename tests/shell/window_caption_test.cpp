@@ -150,13 +150,13 @@ TEST_F(WindowCaption, ALineEndOnlyDiffSaysWhichFileUsesCrLf)
     };
     for (auto& row : cases) {
         SCOPED_TRACE(row.id);
-        if (comparison().compress_spaces_on != (row.compress_spaces ? 1 : 0))
+        if ((comparison().compress_spaces_on == view::CompressSpaces::On) != row.compress_spaces)
             command(shell::CMD_COMPRESS_SPACES);
         load_and_diff(row.left, row.right);
         EXPECT_EQ(caption(), row.caption);
     }
     // The finding stays with the Diff's count while Next walks it.
-    if (comparison().compress_spaces_on)
+    if (comparison().compress_spaces_on == view::CompressSpaces::On)
         command(shell::CMD_COMPRESS_SPACES);
     load_and_diff("one\r\nsame\nthree\r\n", "one\nsame\nthree\n");
     key('N', KEY_CONTROL);

@@ -76,7 +76,7 @@ TEST_F(Write, UnresolvedChangeBlocksUntilPicked)
         { -1, 1, " - difference 1 of 3", "2 differences still need a pick" },
         { 0, 4, " - difference 2 of 3", "1 difference still needs a pick" },
     };
-    int rh = shell_state().pane1.row_height;
+    int rh = shell_state().panes.pane1.row_height;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.top_row);
         if (step.clicked_row >= 0)
@@ -142,7 +142,7 @@ TEST_F(Write, FixedTargetIsWrittenWithoutDialogOrBackup)
     load_and_diff("a\nb\n", "a\nB\n");
     auto target = write_file("MERGED", "<<<<<<< conflict\n");
     shell_state().write_target.path = target;
-    shell_state().write_target.keeps_line_ends = true;
+    shell_state().write_target.line_ends = shell::TargetLineEnds::Kept;
     FileDialogAnswers answers;
     {
         ModalRecorder recorder;
@@ -150,7 +150,7 @@ TEST_F(Write, FixedTargetIsWrittenWithoutDialogOrBackup)
         EXPECT_EQ(message_texts(recorder),
             (std::vector<std::string> { "You have unresolved difference(s) !\n1 difference still needs a pick" }));
     }
-    EXPECT_FALSE(shell_state().write_target.written);
+    EXPECT_EQ(shell_state().write_target.last_write, view::WriteResult::NotWritten);
     EXPECT_EQ(read_file(target), "<<<<<<< conflict\n");
 
     SendMessage(main(), WM_COMMAND, shell::CMD_PICK_RIGHT, 0);
@@ -158,7 +158,7 @@ TEST_F(Write, FixedTargetIsWrittenWithoutDialogOrBackup)
     ModalRecorder recorder;
     key('W', KEY_CONTROL);
     EXPECT_TRUE(recorder.calls().empty());
-    EXPECT_TRUE(shell_state().write_target.written);
+    EXPECT_EQ(shell_state().write_target.last_write, view::WriteResult::Written);
     EXPECT_EQ(read_file(target), "a\nB\n");
     EXPECT_FALSE(std::filesystem::exists(path_in_directory("MERGED.bak")));
 
@@ -166,14 +166,17 @@ TEST_F(Write, FixedTargetIsWrittenWithoutDialogOrBackup)
     SendMessage(main(), WM_COMMAND, shell::CMD_UNSELECT_ALL, 0);
     pump();
     key('W', KEY_CONTROL);
-    EXPECT_FALSE(shell_state().write_target.written);
+    EXPECT_EQ(shell_state().write_target.last_write, view::WriteResult::NotWritten);
     EXPECT_EQ(read_file(target), "a\nB\n");
     EXPECT_TRUE(answers.requests().empty());
     EXPECT_EQ(answers.unexpected(), 0u);
 }
 
 // An engine that writes nothing: the Diff fails with "Could not open temporary file".
-int engine_writing_nothing(int, char**) { return 2; }
+engine::RunReport engine_writing_nothing(int, char**, engine::BetweenRuns&, const engine::RunHooks&)
+{
+    return { engine::RESULT_TROUBLE };
+}
 
 TEST_F(Write, AMergeTargetWaitsForAFinishedComparison)
 {
@@ -186,15 +189,15 @@ TEST_F(Write, AMergeTargetWaitsForAFinishedComparison)
     auto target = write_file("MERGED", "<<<<<<< conflict\n");
     shell::WriteTarget fixed;
     fixed.path = target;
-    fixed.keeps_line_ends = true;
-    fixed.needs_comparison = true;
+    fixed.line_ends = shell::TargetLineEnds::Kept;
+    fixed.uncompared = shell::UncomparedWrite::Refused;
     shell_state().write_target = fixed;
     const std::string refusal = "Nothing was written\n" + target + ": File 1 and File 2 have not been compared";
     auto write_refused = [&] {
         ModalRecorder recorder;
         key('W', KEY_CONTROL);
         EXPECT_EQ(message_texts(recorder), (std::vector<std::string> { refusal }));
-        EXPECT_FALSE(shell_state().write_target.written);
+        EXPECT_EQ(shell_state().write_target.last_write, view::WriteResult::NotWritten);
         EXPECT_EQ(read_file(target), "<<<<<<< conflict\n");
     };
     {
@@ -218,7 +221,7 @@ TEST_F(Write, AMergeTargetWaitsForAFinishedComparison)
         ModalRecorder recorder;
         key('W', KEY_CONTROL);
         EXPECT_TRUE(recorder.calls().empty());
-        EXPECT_TRUE(shell_state().write_target.written);
+        EXPECT_EQ(shell_state().write_target.last_write, view::WriteResult::Written);
         EXPECT_EQ(read_file(target), "a\nb\n");
     }
     write_file("MERGED", "<<<<<<< conflict\n");

@@ -65,8 +65,9 @@ struct RunRecord {
     bool output_lost = false;        // the run said its output did not reach its file
 };
 
-/// Fixture: a temporary directory, and a carry-over of its own, so that what one
-/// test's runs carry to each other never reaches another test.
+/// Fixture: a temporary directory, and an engine session of its own, so that what
+/// one test's runs carry to each other never reaches another test, and the hooks
+/// its runs are given.
 class EngineRun : public ::testing::Test {
 public:
     /// Runs the engine entry on elements (element 0 included), with the fixture's
@@ -79,7 +80,7 @@ public:
         engine::RunReport report;
         {
             DescriptorRedirect redirect(2, error_path, O_WRONLY | O_CREAT | O_TRUNC);
-            report = engine::run_engine(args.argc(), args.argv(), m_carried);
+            report = engine::run_engine(args.argc(), args.argv(), m_carried, m_hooks);
         }
         RunRecord record { report.result, recorder.texts(), read_file(error_path).value_or(""),
             args.current(), report.output_lost };
@@ -91,11 +92,14 @@ public:
     void write(const std::string& name, const std::string& content) { m_dir.write(name, content); }
     std::optional<std::string> read(const std::string& name) const { return read_file(at(name)); }
 
-    /// What the fixture's runs carry from one to the next (and the test's hooks).
+    /// What the fixture's runs carry from one to the next.
     engine::BetweenRuns& carried() { return m_carried; }
+    /// The hooks the fixture's runs are given (the test sets them).
+    engine::RunHooks& hooks() { return m_hooks; }
 
     ScopedTempDir m_dir;
     engine::BetweenRuns m_carried;
+    engine::RunHooks m_hooks;
 };
 
 /// Runs the engine in a child process that gave up root (when the tests run as
@@ -108,7 +112,8 @@ inline RunRecord run_without_privileges(const std::vector<std::string>& elements
         [&] {
             AlertRecorder recorder;
             ArgumentVector args(elements);
-            int result = engine::engine_main(args.argc(), args.argv());
+            engine::BetweenRuns session;
+            int result = engine::run_engine(args.argc(), args.argv(), session).result;
             std::string report = std::to_string(result) + "\n";
             for (const std::string& text : recorder.texts())
                 report += std::to_string(text.size()) + ":" + text;

@@ -56,7 +56,7 @@ protected:
     {
         std::string output = dir.at("engine-output");
         ArgumentVector args({ "diff", "-s", "-a", "-o", output, dir.at(name1), dir.at(name2) });
-        engine::engine_main(args.argc(), args.argv());
+        engine::run_engine(args.argc(), args.argv(), m_session);
         std::FILE* stream = std::fopen(output.c_str(), "rb");
         EXPECT_NE(stream, nullptr);
         PairDifferences result;
@@ -109,6 +109,8 @@ protected:
         std::fclose(stream);
         return text;
     }
+
+    engine::BetweenRuns m_session; // the runs of compare, one after the other
 };
 
 } // namespace

@@ -29,11 +29,11 @@ namespace {
 std::vector<std::string> seen_arguments;
 std::optional<std::string> fake_output;
 
-int recording_entry(int argc, char** argv)
+engine::RunReport recording_entry(int argc, char** argv, engine::BetweenRuns&, const engine::RunHooks&)
 {
     seen_arguments.assign(argv, argv + argc);
     if (!fake_output)
-        return 2;
+        return { 2 };
     for (int i = 0; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "-o") {
             std::FILE* file = std::fopen(argv[i + 1], "wb");
@@ -41,7 +41,7 @@ int recording_entry(int argc, char** argv)
             std::fclose(file);
         }
     }
-    return 1;
+    return { 1 };
 }
 
 class ComparisonRun : public ViewTest {
@@ -69,9 +69,10 @@ protected:
 TEST_F(ComparisonRun, PassesExactArgumentsAndRemovesTheTemporaryFile)
 {
     fake_output = "2c2\n< b\n---\n> c\n";
-    for (int compress : { 0, 1 }) {
+    for (CompressSpaces compress_spaces : { CompressSpaces::Off, CompressSpaces::On }) {
+        bool compress = compress_spaces == CompressSpaces::On;
         SCOPED_TRACE(compress);
-        comparison.compress_spaces_on = compress;
+        comparison.compress_spaces_on = compress_spaces;
         run_comparison(comparison, "/x/one", "/y/two");
         ASSERT_EQ(seen_arguments.size(), compress ? 8u : 7u);
         std::vector<std::string> expected { "diff", "-s", "-a" };
@@ -186,6 +187,49 @@ TEST_F(ComparisonRun, SecondDiffDropsPicks)
     EXPECT_EQ(picks(), "0 0 0 0");
 }
 
+TEST_F(ComparisonRun, TheDiffRealignsUnderCompressSpacesAndTheRunAloneNever)
+{
+    // Given File 1 a, blank, b, X and File 2 a, b, Y with the engine's one change
+    // 4c3, the Diff under Compress spaces should make the blank line a difference of
+    // its own before the change, facing a filler row; without the option, and in the
+    // comparison run alone, the tables should stay the engine's.
+    set_lines(file1, { "a", "", "b", "X" });
+    set_lines(file2, { "a", "b", "Y" });
+    fake_output = "4c3\n< X\n---\n> Y\n";
+    struct Row {
+        const char* id;
+        CompressSpaces compress;
+        bool whole_diff; // run_diff, else run_comparison
+        DiffIndex differences;
+    };
+    const Row rows[] = {
+        { "1.1 the Diff under Compress spaces", CompressSpaces::On, true, 2 },
+        { "1.2 the Diff without it", CompressSpaces::Off, true, 1 },
+        { "1.3 the run alone under Compress spaces", CompressSpaces::On, false, 1 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        comparison.compress_spaces_on = row.compress;
+        RunResult result = row.whole_diff ? run_diff(comparison).result : run_comparison(comparison, "a", "b");
+        EXPECT_EQ(result, RunResult::Compared);
+        ASSERT_EQ(comparison.difference_count(), row.differences);
+        EXPECT_EQ((*file1.own_lines)[row.differences - 1], (DiffRecord { 4, 4, 0 }));
+    }
+    comparison.compress_spaces_on = CompressSpaces::On;
+    DiffOutcome outcome = run_diff(comparison);
+    EXPECT_EQ(outcome.result, RunResult::Compared);
+    EXPECT_EQ(outcome.search, Search::Exact);
+    EXPECT_FALSE(outcome.base.applied);
+    EXPECT_EQ((*file1.own_lines)[0], (DiffRecord { 2, 2, 0 }));
+    EXPECT_EQ((*file2.fillers)[0], (DiffRecord { 2, 2, 0 }));
+    EXPECT_EQ(display_row_count(file1), 4);
+    EXPECT_EQ(display_row_count(file2), 4);
+    EXPECT_EQ(run_diff(comparison, Search::CostLimited).search, Search::CostLimited);
+    EXPECT_EQ(seen_arguments, (std::vector<std::string> { "diff", "-s", "-a", "-w", "--fast", "-o", seen_arguments.at(6), "", "" }));
+    EXPECT_TRUE(alerts.alerts().empty());
+    EXPECT_TRUE(tmp_is_empty());
+}
+
 TEST_F(ComparisonRun, RandomScriptsAlignBothPanes)
 {
     // Given scripts that turn File 1 into File 2, every common row should pair equal
@@ -218,11 +262,11 @@ TEST_F(ComparisonRun, RandomScriptsAlignBothPanes)
 namespace {
 
 // An engine that reports twice, then writes its output as the recording entry does.
-int reporting_entry(int argc, char** argv)
+engine::RunReport reporting_entry(int argc, char** argv, engine::BetweenRuns& session, const engine::RunHooks& hooks)
 {
-    show_alert("first report", ALERT_ERROR);
-    show_alert("second report", ALERT_WARNING);
-    return recording_entry(argc, argv);
+    hooks.report("first report", ALERT_ERROR);
+    hooks.report("second report", ALERT_WARNING);
+    return recording_entry(argc, argv, session, hooks);
 }
 
 // Starts a run and waits for its engine without finishing it.
@@ -250,7 +294,7 @@ TEST_F(ComparisonRun, EngineReportsOnTheWorkerReachTheErrorBoxWhenTheRunIsFinish
     auto run = run_to_its_end(comparison);
     ASSERT_TRUE(run && run->finished());
     EXPECT_TRUE(alerts.alerts().empty()) << "the error box belongs to the window's thread";
-    EXPECT_EQ(run->finish(comparison), RunResult::Compared);
+    EXPECT_EQ(run->finish(comparison).result, RunResult::Compared);
     ASSERT_EQ(alerts.alerts().size(), 2u);
     EXPECT_EQ(alerts.alerts()[0].text, "first report");
     EXPECT_EQ(alerts.alerts()[0].kind, ALERT_ERROR);
@@ -278,22 +322,31 @@ TEST_F(ComparisonRun, CancelledRunChangesNothingAndShowsNothing)
     auto early = DiffRun::start(comparison, "a", "b");
     ASSERT_TRUE(early);
     early->cancel();
-    EXPECT_EQ(early->finish(comparison), RunResult::Cancelled);
+    EXPECT_EQ(early->finish(comparison).result, RunResult::Cancelled);
 
     auto late = run_to_its_end(comparison);
     late->cancel();
-    EXPECT_EQ(late->finish(comparison), RunResult::Cancelled);
+    EXPECT_EQ(late->finish(comparison).result, RunResult::Cancelled);
 
     comparison.set_engine_entry(nullptr);
     auto path1 = dir.write("one", "a\nb\nc\n"), path2 = dir.write("two", "a\nB\nc\nd\n");
     auto real = DiffRun::start(comparison, path1, path2);
     real->cancel();
-    EXPECT_EQ(real->finish(comparison), RunResult::Cancelled);
+    EXPECT_EQ(real->finish(comparison).result, RunResult::Cancelled);
 
     EXPECT_EQ(picks(), before);
     EXPECT_EQ(file1.own_lines->size(), 1);
     EXPECT_TRUE(alerts.alerts().empty());
     EXPECT_TRUE(tmp_is_empty());
+}
+
+// Held by a test to keep the engine runs of gated_entry waiting.
+std::mutex engine_gate;
+
+engine::RunReport gated_entry(int argc, char** argv, engine::BetweenRuns& session, const engine::RunHooks& hooks)
+{
+    std::lock_guard wait(engine_gate);
+    return engine::run_engine(argc, argv, session, hooks);
 }
 
 TEST_F(ComparisonRun, LoadedOperandsAreComparedAsLoaded)
@@ -302,7 +355,7 @@ TEST_F(ComparisonRun, LoadedOperandsAreComparedAsLoaded)
     // removed), and File 1's store replaced while the run waits for the engine, a
     // run of the loaded operands should compare the bytes the stores held (the run
     // keeps them alive); a run of the files on disk finds File 2 gone.
-    comparison.set_engine_entry(nullptr);
+    comparison.set_engine_entry(gated_entry);
     auto path1 = dir.write("one", "a\nb\nc\n"), path2 = dir.write("two", "a\nB\nc\n");
     ASSERT_EQ(install_file(comparison, Pane::Left, path1), LoadResult::Loaded);
     ASSERT_EQ(install_file(comparison, Pane::Right, path2), LoadResult::Loaded);
@@ -310,8 +363,8 @@ TEST_F(ComparisonRun, LoadedOperandsAreComparedAsLoaded)
     std::filesystem::remove(path2);
     std::unique_ptr<DiffRun> run;
     {
-        std::lock_guard<std::mutex> engine_waits(engine_mutex());
-        run = DiffRun::start(comparison, path1, path2, {}, false, {}, OperandBytes::Loaded);
+        std::lock_guard<std::mutex> engine_waits(engine_gate);
+        run = DiffRun::start(comparison, path1, path2, {}, { Search::Exact, {}, OperandBytes::Loaded });
         ASSERT_TRUE(run);
         ASSERT_EQ(install_file(comparison, Pane::Left, dir.write("other", "q\n")), LoadResult::Loaded);
     }
@@ -352,8 +405,8 @@ TEST_F(ComparisonRun, LoadedOperandsGiveTheTablesOfTheFilesOnDisk)
         }
         ASSERT_EQ(install_file(comparison, Pane::Left, dir.write("one", texts[0])), LoadResult::Loaded);
         ASSERT_EQ(install_file(comparison, Pane::Right, dir.write("two", texts[1])), LoadResult::Loaded);
-        comparison.compress_spaces_on = round % 5 == 0;
-        auto loaded = DiffRun::start(comparison, file1.path, file2.path, {}, false, {}, OperandBytes::Loaded);
+        comparison.compress_spaces_on = round % 5 == 0 ? CompressSpaces::On : CompressSpaces::Off;
+        auto loaded = DiffRun::start(comparison, file1.path, file2.path, {}, { Search::Exact, {}, OperandBytes::Loaded });
         EngineReading held = loaded->read_output();
         EngineReading read = read_comparison(comparison, file1.path, file2.path);
         ASSERT_TRUE(held.read && read.read);

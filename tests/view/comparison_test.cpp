@@ -52,7 +52,7 @@ TEST(Comparison, FreshObjectIsTheStartState)
     }
     EXPECT_EQ(fresh.top_row, 0);
     EXPECT_EQ(fresh.shared_top_row, 0);
-    EXPECT_EQ(fresh.compress_spaces_on, 0);
+    EXPECT_EQ(fresh.compress_spaces_on, CompressSpaces::Off);
     EXPECT_EQ(fresh.window_hooks(), nullptr);
     EXPECT_FALSE(fresh.has_difference_tables());
     EXPECT_TRUE(fresh.tables_consistent());

@@ -4,6 +4,7 @@
 #include "view/diff_table.h"
 
 #include "view/comparison.h"
+#include "view/diff_run.h"
 #include "view/merged_writer.h"
 #include "view/navigation.h"
 #include "view/realign.h"
@@ -26,9 +27,7 @@ protected:
     {
         ASSERT_EQ(install_file(comparison, Pane::Left, dir.write("one", text1)), LoadResult::Loaded);
         ASSERT_EQ(install_file(comparison, Pane::Right, dir.write("two", text2)), LoadResult::Loaded);
-        run_comparison(comparison, file1.path, file2.path);
-        if (comparison.compress_spaces_on)
-            realign_blank_lines(comparison);
+        EXPECT_EQ(run_diff(comparison).result, RunResult::Compared);
         update_scroll_range(comparison);
     }
     bool tmp_is_empty() const { return std::filesystem::is_empty(tmp_dir.path()); }
@@ -109,11 +108,12 @@ TEST_F(EndToEnd, PicksWriteEveryLineOfFilesWithCtrlZOrAFinalLineOfCarriageReturn
     };
     auto target = dir.at("merged");
     for (auto& row : cases) {
-        for (bool compress : { false, true }) {
+        for (CompressSpaces compress_spaces : { CompressSpaces::Off, CompressSpaces::On }) {
+            bool compress = compress_spaces == CompressSpaces::On;
             SCOPED_TRACE(std::string(row.id) + (compress ? ", Compress spaces" : ""));
             reset_view();
             alerts.clear();
-            comparison.compress_spaces_on = compress;
+            comparison.compress_spaces_on = compress_spaces;
             diff(row.text1, row.text2);
             ASSERT_TRUE(file1.own_lines);
             for (auto pane : { Pane::Left, Pane::Right }) {
@@ -145,10 +145,11 @@ TEST_F(EndToEnd, AnEmptyFileIsOneDifferenceThroughEveryStep)
     };
     auto target = dir.at("merged");
     for (auto& row : cases) {
-        for (bool compress : { false, true }) {
+        for (CompressSpaces compress_spaces : { CompressSpaces::Off, CompressSpaces::On }) {
+            bool compress = compress_spaces == CompressSpaces::On;
             SCOPED_TRACE(std::string(row.id) + (compress ? ", Compress spaces" : ""));
             reset_view();
-            comparison.compress_spaces_on = compress;
+            comparison.compress_spaces_on = compress_spaces;
             diff(row.text1, row.text2);
             ASSERT_EQ(comparison.difference_count(), 1);
             EXPECT_EQ(hooks.calls.back(), "range 1 3");
@@ -207,8 +208,8 @@ TEST_F(EndToEnd, RandomPairsAlignAndMergeBack)
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
         reset_view();
-        bool compress = round % 2 == 1;
-        comparison.compress_spaces_on = compress;
+        comparison.compress_spaces_on = round % 2 == 1 ? CompressSpaces::On : CompressSpaces::Off;
+        bool compress = comparison.compress_spaces_on == CompressSpaces::On;
         auto random_case = random_comparison(random, compress);
         diff(join_lines(random_case.lines1), join_lines(random_case.lines2));
         ASSERT_TRUE(alerts.alerts().empty());

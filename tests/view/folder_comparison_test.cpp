@@ -7,10 +7,12 @@
 #include "view/folder_scan.h"
 
 #include "engine/between_runs.h"
+#include "engine/directory.h"
 #include "engine/engine.h"
 #include "engine/run_state.h"
 
 #include "alert_recorder.h"
+#include "view_fixture.h"
 #include "temp_dir.h"
 #include "unprivileged_child.h"
 
@@ -239,14 +241,12 @@ TEST(FolderComparison, ExclusionFileHoldsOnePatternPerLine)
     // A last line without a newline counts; an empty line matches no name.
     write_file(dir.at("patterns"), "*.o\n\n*.tmp\ncore");
     FolderOptions options;
-    std::string reason;
-    ASSERT_TRUE(read_exclusion_file(dir.at("patterns"), options.exclusions, reason));
+    ASSERT_EQ(engine::read_exclusion_file(dir.at("patterns").c_str(), options.exclusions).error, 0);
     EXPECT_EQ(options.exclusions, (std::vector<std::string> { "*.o", "", "*.tmp", "core" }));
     EXPECT_EQ(describe(scan_folders(dir.at("L"), dir.at("R"), options)), std::vector<std::string> { "0 c identical" });
 
     std::vector<std::string> untouched { "kept" };
-    EXPECT_FALSE(read_exclusion_file(dir.at("missing"), untouched, reason));
-    EXPECT_EQ(reason, "No such file or directory");
+    EXPECT_EQ(engine::read_exclusion_file(dir.at("missing").c_str(), untouched).error, ENOENT);
     EXPECT_EQ(untouched, std::vector<std::string> { "kept" });
 }
 
@@ -423,11 +423,11 @@ struct LongPair {
 };
 LongPair long_pair;
 
-int long_pair_engine(int argc, char** argv)
+engine::RunReport long_pair_engine(int argc, char** argv, engine::BetweenRuns& session, const engine::RunHooks& hooks)
 {
     if (!std::string_view(argv[argc - 1]).ends_with("/long"))
-        return engine::engine_main(argc, argv);
-    const std::atomic<bool>* cancel = engine::between_runs().cancel_request;
+        return engine::run_engine(argc, argv, session, hooks);
+    const std::atomic<bool>* cancel = hooks.cancel_request;
     std::unique_lock lock(long_pair.mutex);
     long_pair.entered = true;
     long_pair.changed.notify_all();
@@ -435,11 +435,11 @@ int long_pair_engine(int argc, char** argv)
     for (int waited = 0; waited < 20000; ++waited) {
         if (cancel && cancel->load()) {
             long_pair.saw_cancel = true;
-            return engine::RESULT_CANCELLED;
+            return { engine::RESULT_CANCELLED };
         }
         long_pair.changed.wait_for(lock, std::chrono::milliseconds(1));
     }
-    return engine::RESULT_DIFFERENT;
+    return { engine::RESULT_DIFFERENT };
 }
 
 } // namespace
@@ -506,13 +506,38 @@ TEST(FolderScan, EngineReportOnTheWorkerBecomesTheRowsReason)
     ScopedTempDir dir;
     build(dir, { { "L/a", "1\n" }, { "R/a", "2\n" }, { "L/b", "1\n" } });
     AlertRecorder alerts;
-    engine::between_runs().allocation_budget = 0;
-    auto rows = scan_folders(dir.at("L"), dir.at("R"), {});
-    engine::between_runs().allocation_budget = -1;
+    FolderOptions options;
+    options.engine_entry = [](int argc, char** argv, engine::BetweenRuns& session, const engine::RunHooks& hooks) {
+        engine::RunHooks starved = hooks;
+        starved.allocation_budget = 0;
+        return engine::run_engine(argc, argv, session, starved);
+    };
+    auto rows = scan_folders(dir.at("L"), dir.at("R"), options);
     EXPECT_EQ(describe(rows), (std::vector<std::string> { "0 a unreadable (none: virtual memory exhausted)", "0 b only-left" }));
     EXPECT_TRUE(alerts.texts().empty());
     show_alert("after", ALERT_ERROR);
     EXPECT_EQ(alerts.texts(), std::vector<std::string> { "after" });
+}
+
+TEST(FolderComparison, ADiffsTextFlagNeverReachesTheScan)
+{
+    // Given a binary pair that differs only in a blank, compared with -w, a scan
+    // should call it binary and differing by the engine's own rule, before and
+    // after a Diff (which passes -a) has run in the process: the Diff's text flag
+    // stays in its comparison's session.
+    ScopedTempDir dir;
+    build(dir, { { "L/bin", std::string("a\0 b\n", 5) }, { "R/bin", std::string("a\0b\n", 4) } });
+    FolderOptions options;
+    options.ignore_all_space = true;
+    const std::vector<std::string> binary { "0 bin binary" };
+    EXPECT_EQ(describe(scan_folders(dir.at("L"), dir.at("R"), options)), binary);
+
+    RunTemporaryDirectory tmp;
+    Comparison comparison;
+    ASSERT_EQ(install_file(comparison, Pane::Left, dir.at("L/bin")), LoadResult::Loaded);
+    ASSERT_EQ(install_file(comparison, Pane::Right, dir.at("R/bin")), LoadResult::Loaded);
+    ASSERT_EQ(run_comparison(comparison, dir.at("L/bin"), dir.at("R/bin")), RunResult::Compared);
+    EXPECT_EQ(describe(scan_folders(dir.at("L"), dir.at("R"), options)), binary);
 }
 
 TEST(FolderComparison, VerdictOfFlatTreesAgreesWithTheEnginesDirectoryComparison)
@@ -554,6 +579,7 @@ TEST(FolderComparison, VerdictOfFlatTreesAgreesWithTheEnginesDirectoryComparison
         for (auto& argument : arguments)
             vector.push_back(argument.data());
         vector.push_back(nullptr);
-        EXPECT_EQ(engine::engine_main(int(arguments.size()), vector.data()), worst);
+        engine::BetweenRuns session;
+        EXPECT_EQ(engine::run_engine(int(arguments.size()), vector.data(), session).result, worst);
     }
 }

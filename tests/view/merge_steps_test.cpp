@@ -13,6 +13,7 @@
 #include "view/merge_steps.h"
 #include "view/merged_writer.h"
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -27,7 +28,7 @@ using view::Pane;
 // Where the base is compared with each file.
 enum class BaseRunsOn {
     CallingThread, // resolve_differences_from_base runs them after the Diff
-    DiffWorker, // the Diff's worker runs them after its own run (DiffRun with a base)
+    DiffWorker, // the Diff's worker runs them after its own run (run_diff, the window's Diff)
 };
 
 class MergeSteps : public ViewTest {
@@ -49,18 +50,13 @@ protected:
         return view::resolve_differences_from_base(comparison);
     }
 
-    // A Diff of the loaded files whose worker compares the comparison's base with
-    // both, then the resolution from what it found, as the window makes them.
+    // The window's Diff of the loaded files, whose worker compares the comparison's
+    // base with both, and the resolution from what it found.
     view::BaseOutcome merge_on_the_worker()
     {
-        auto run = view::DiffRun::start(comparison, file1.path, file2.path, {}, false, comparison.base_path);
-        EXPECT_TRUE(run);
-        if (!run)
-            return {};
-        EXPECT_EQ(run->finish(comparison), view::RunResult::Compared);
-        if (view::BaseComparisons* base = run->base_comparisons())
-            return view::resolve_differences_from_base(comparison, *base);
-        return view::base_outcome(comparison);
+        view::DiffOutcome outcome = view::run_diff(comparison);
+        EXPECT_EQ(outcome.result, view::RunResult::Compared);
+        return outcome.base;
     }
 
     // One letter per difference: L picked for LOCAL only, R for REMOTE only, B both,
@@ -134,33 +130,41 @@ TEST_F(MergeSteps, TheBaseDecidesWhatOnlyOneSideChanged)
     }
 }
 
-// Engine runs that found the process's engine lock free, and all runs.
-int unlocked_runs = 0;
+// The session of every engine run, and runs that began while another was on.
+std::vector<const engine::BetweenRuns*> run_sessions;
+std::atomic<int> runs_on = 0;
+int overlapping_runs = 0;
 int all_runs = 0;
 
-int engine_checking_the_lock(int argc, char** argv)
+engine::RunReport engine_recording_the_session(int argc, char** argv, engine::BetweenRuns& session,
+    const engine::RunHooks& hooks)
 {
     ++all_runs;
-    // Asked from another thread: the running one may hold the lock already.
-    std::thread probe([] {
-        if (view::engine_mutex().try_lock()) {
-            ++unlocked_runs;
-            view::engine_mutex().unlock();
-        }
-    });
-    probe.join();
-    return engine::engine_main(argc, argv);
+    run_sessions.push_back(&session);
+    if (runs_on.fetch_add(1) > 0)
+        ++overlapping_runs;
+    engine::RunReport report = engine::run_engine(argc, argv, session, hooks);
+    runs_on.fetch_sub(1);
+    return report;
 }
 
-TEST_F(MergeSteps, EveryEngineRunHoldsTheEngineLock)
+TEST_F(MergeSteps, EveryEngineRunOfAMergeIsTheComparisonsOwn)
 {
-    for (BaseRunsOn runs_on : { BaseRunsOn::CallingThread, BaseRunsOn::DiffWorker }) {
+    // Given a merge with a base, the Diff's run and the base's two runs should be
+    // made one after the other in the comparison's session, on the calling thread
+    // and on the Diff's worker alike.
+    for (BaseRunsOn where : { BaseRunsOn::CallingThread, BaseRunsOn::DiffWorker }) {
+        SCOPED_TRACE(where == BaseRunsOn::CallingThread ? "calling thread" : "worker");
         reset_view();
-        comparison.set_engine_entry(&engine_checking_the_lock);
-        unlocked_runs = all_runs = 0;
-        merge("A\nb\nc\n", "a\nb\nC\n", "a\nb\nc\n", runs_on);
+        comparison.set_engine_entry(&engine_recording_the_session);
+        run_sessions.clear();
+        all_runs = overlapping_runs = 0;
+        merge("A\nb\nc\n", "a\nb\nC\n", "a\nb\nc\n", where);
         EXPECT_EQ(all_runs, 3) << "the Diff and the base against each side";
-        EXPECT_EQ(unlocked_runs, 0);
+        EXPECT_EQ(overlapping_runs, 0);
+        ASSERT_EQ(run_sessions.size(), 3u);
+        EXPECT_EQ(run_sessions[1], run_sessions[0]);
+        EXPECT_EQ(run_sessions[2], run_sessions[0]);
         EXPECT_EQ(sides(), "LR");
     }
 }
@@ -189,7 +193,7 @@ TEST_F(MergeSteps, OnTheWorkerABaseThatDecidesNothingIsNeverCompared)
         view::install_file(comparison, Pane::Left, dir.write("local.txt", "a\nb\n"));
         view::install_file(comparison, Pane::Right, dir.write("remote.txt", row.remote));
         comparison.base_path = row.base;
-        comparison.set_engine_entry(&engine_checking_the_lock);
+        comparison.set_engine_entry(&engine_recording_the_session);
         all_runs = 0;
         view::BaseOutcome outcome = merge_on_the_worker();
         EXPECT_EQ(all_runs, 1);
@@ -215,13 +219,16 @@ TEST_F(MergeSteps, AnUnreadableBaseShowsTheLoadsBoxOnlyAfterTheWorkersRun)
     std::string report = report_of_unprivileged_child([&] {
         AlertRecorder recorder;
         comparison.base_path = base;
-        auto run = view::DiffRun::start(comparison, file1.path, file2.path, {}, false, base);
+        auto run = view::DiffRun::start(comparison, view::Search::Exact, {});
         if (!run)
             return std::string("no run");
-        if (run->finish(comparison) != view::RunResult::Compared)
-            return std::string("not compared");
+        while (!run->finished())
+            std::this_thread::yield();
         std::string report = recorder.texts().empty() ? "quiet" : "said something";
-        view::BaseOutcome outcome = view::resolve_differences_from_base(comparison, *run->base_comparisons());
+        view::DiffOutcome diff = run->finish(comparison);
+        if (diff.result != view::RunResult::Compared)
+            return std::string("not compared");
+        view::BaseOutcome outcome = diff.base;
         report += outcome.applied ? " applied" : " not applied";
         report += ", " + std::to_string(outcome.resolved) + " resolved";
         for (auto& text : recorder.texts())

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// The shared brushes of the panes and the title strips.
+#include "shell/brushes.h"
+
+#include "platform/gdi.h"
+
+#include <initializer_list>
+
+namespace shell {
+
+using namespace platform;
+
+void make_pane_brushes(ShellBrushes& brushes)
+{
+    if (brushes.picked)
+        return;
+    brushes.picked = CreateSolidBrush(RGB(0, 255, 255));
+    brushes.filler = CreateSolidBrush(RGB(255, 255, 0));
+    brushes.difference = CreateSolidBrush(RGB(0, 255, 0));
+    brushes.background = ColorIndexBrush(COLOR_WINDOW + 1);
+    brushes.line_change = CreateSolidBrush(LINE_CHANGE_COLOUR);
+}
+
+void make_title_brush(ShellBrushes& brushes)
+{
+    if (!brushes.title)
+        brushes.title = CreateSolidBrush(RGB(192, 192, 192));
+}
+
+void delete_brushes(ShellBrushes& brushes)
+{
+    // The background is the system colour's brush, which nobody frees.
+    for (HBRUSH* brush : { &brushes.difference, &brushes.filler, &brushes.picked, &brushes.title, &brushes.line_change }) {
+        DeleteObject(*brush);
+        *brush = nullptr;
+    }
+}
+
+} // namespace shell

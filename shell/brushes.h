@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// The part of the main window's state that paints: the brushes the panes and the
+// title strips share, made by the first pane and strip created and freed with the
+// main window, and the colour of the changed characters of a line.
+#pragma once
+
+#include "platform/types.h"
+
+namespace shell {
+
+/// The fill of the changed characters of a paired line, over the green of its
+/// difference: a blue violet, chosen for three properties (computed with the sRGB
+/// luminance of WCAG and the deuteranopia and protanopia simulations of Machado,
+/// Oliveira and Fernandes, 2009, distances in CIELAB):
+/// - black text on it has a contrast ratio of 5.8:1 (at least 4.5:1 is wanted);
+/// - it is clearly darker than the green it lies on (luminance 0.24 against 0.72);
+/// - to red-green colour-blind eyes it is a medium blue, far from the yellows that
+///   green (0, 255, 0) and yellow (255, 255, 0) become (distance about 150) and
+///   far darker than the pale blue that cyan (0, 255, 255) becomes (distance 61 for
+///   deuteranopia, 72 for protanopia), where a blue green would sit next to cyan.
+inline constexpr platform::COLORREF LINE_CHANGE_COLOUR = platform::RGB(140, 110, 255);
+
+/// The shared brushes; null until made.
+struct ShellBrushes {
+    platform::HBRUSH difference = nullptr; // RGB(0, 255, 0): an unpicked line of a difference
+    platform::HBRUSH filler = nullptr; // RGB(255, 255, 0): an unpicked filler row
+    platform::HBRUSH picked = nullptr; // RGB(0, 255, 255): a picked line or filler row
+    platform::HBRUSH title = nullptr; // RGB(192, 192, 192): a title strip showing a path
+    platform::HBRUSH background = nullptr; // the panes' class background: a common row
+    platform::HBRUSH line_change = nullptr; // LINE_CHANGE_COLOUR: changed characters of a paired line
+};
+
+/// Makes the panes' brushes (all but title), unless a pane made them already.
+void make_pane_brushes(ShellBrushes& brushes);
+
+/// Makes the title strips' brush, unless a strip made it already.
+void make_title_brush(ShellBrushes& brushes);
+
+/// Frees every brush made here and forgets it (a brush freed while a window still
+/// paints with it draws nothing).
+void delete_brushes(ShellBrushes& brushes);
+
+} // namespace shell

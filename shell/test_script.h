@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+// The part of the main window's state that serves DUOSCAN_TEST_SCRIPT (app/duoscan):
+// the script's commands not yet posted, posted one at a time so that each finds the
+// Diff and the loads of the one before it complete, and the captions it noted.
+#pragma once
+
+#include "shell/runs.h"
+
+#include "platform/types.h"
+#include "platform/window.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+/// Posted to take the next command of a test script.
+inline constexpr platform::UINT WM_SCRIPT_NEXT = platform::WM_USER + 51;
+
+/// A test script's commands and notes: a test seam, empty without a script.
+struct TestScript {
+    // Commands not yet posted: each is posted once the one before it has been handled
+    // and no Diff or load is running (so a script's Diff is complete, and its files
+    // are in, before its next command).
+    std::deque<int> commands;
+    // Whether a WM_SCRIPT_NEXT is queued: the script's commands form one chain.
+    bool next_posted = false;
+    // The captions the command CMD_REPORT_CAPTION found, in order.
+    std::vector<std::string> captions;
+};
+
+/// Posts WM_SCRIPT_NEXT to main unless one is queued already, so that the commands
+/// of a script go one at a time, whoever asks for the next one.
+void post_script_next(TestScript& script, platform::HWND main);
+
+/// WM_SCRIPT_NEXT: posts the next command to main, or waits while the Diff or a load
+/// runs (their ends ask for the next command again).
+void on_script_next(TestScript& script, platform::HWND main, const DiffState& diff, const LoadState& load);
+
+} // namespace shell
