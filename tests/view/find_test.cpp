@@ -98,6 +98,7 @@ TEST(FindPattern, MatchesInOneLine)
         { "3.1 zero byte in the line", "b"s, LITERAL, "a\0b"s, "2+1" },
         { "3.2 zero byte in the pattern", "a\0b"s, LITERAL, "xa\0b"s, "1+3" },
         { "3.3 regex over a zero byte", "a[^x]b", REGEX, "a\0b"s, "0+3" },
+        { "3.4 a dot is no zero byte", "a.b", REGEX, "a\0b a-b"s, "4+3" },
         { "4.1 regex", "fo+", REGEX, "f fo fooo", "2+2 5+4" },
         { "4.2 anchors at the line's start", "^a", REGEX, "aaa", "0+1" },
         { "4.3 anchors at the line's end", "a$", REGEX, "aaa", "2+1" },
