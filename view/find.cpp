@@ -22,9 +22,10 @@
 //      or in a line before it.
 //  (4) Lines of a store made from lines (whose text need not be its bytes), and any
 //      line searched alone, are all candidates.
-//  (5) A line without the bytes every match holds (a literal's own; a run of plain
-//      characters an expression needs) holds no match: those bytes are found 16 at
-//      a time, and only the lines holding them are matched. When they stand in more
+//  (5) A line without the bytes one of which every match holds (a literal's own;
+//      a run of plain characters for each alternative of an expression) holds no
+//      match: those bytes are found 16 at a time, and only the lines holding them
+//      are matched. When they stand in more
 //      than one line in DENSE_SHARE of a region, the expression searches the rest of
 //      it: one search of many lines then costs less than matching them one by one.
 #include "view/find.h"
@@ -42,6 +43,8 @@ namespace view {
 namespace {
 
 constexpr ByteCount NO_LIMIT = std::numeric_limits<ByteCount>::max();
+constexpr ByteCount NOT_SEARCHED = -2; // a run's next place is not known yet
+constexpr ByteCount NOT_FOUND = -1; // a run stands nowhere further in the region
 // (5): an expression matched in one line costs about as much as a search of eight
 // lines at once by the library, so a share of candidates above one line in eight
 // is left to the search.
@@ -222,8 +225,9 @@ private:
         ByteCount region_start = start_of(first);
         std::string_view bytes(m_bytes + region_start, static_cast<std::size_t>(start_of(end) - region_start));
         LineNumber apart = m_pane.lines->next_line_held_apart(first);
-        std::optional<FoundBytes> hit;
-        bool searched = false; // hit is the leftmost one from a line at or before line
+        // The next place of each run, kept while it lies ahead, so that a run met
+        // rarely is not searched again from every line another run stands in.
+        m_next_runs.assign(m_compiled.required.size(), NOT_SEARCHED);
         LineNumber visited = 0;
         for (LineNumber line = first; line < end;) {
             // (5): candidates in most lines are matched faster by the expression.
@@ -231,11 +235,17 @@ private:
                 && visited * DENSE_SHARE > line - first)
                 return scan_expression(line, end, visit);
             ByteCount at = start_of(line) - region_start;
-            if (!searched || (hit && hit->first < at)) {
-                hit = m_compiled.leftmost_required(bytes, at);
-                searched = true;
+            ByteCount hit = NO_LIMIT;
+            for (std::size_t run = 0; run < m_next_runs.size(); ++run) {
+                ByteCount& next_run = m_next_runs[run];
+                if (next_run == NOT_SEARCHED || (next_run != NOT_FOUND && next_run < at)) {
+                    auto found = m_compiled.leftmost_required(bytes, at, run);
+                    next_run = found ? found->first : NOT_FOUND;
+                }
+                if (next_run != NOT_FOUND)
+                    hit = std::min(hit, next_run);
             }
-            LineNumber hit_line = hit ? line_at(region_start + hit->first, line, end) : end;
+            LineNumber hit_line = hit != NO_LIMIT ? line_at(region_start + hit, line, end) : end;
             LineNumber next = std::min(hit_line, apart);
             if (next >= end)
                 return false;
@@ -318,6 +328,7 @@ private:
     bool m_cancelled = false;
     std::vector<MatchSpan> m_matches; // one line's, reused
     std::string m_copy; // a region without carriage returns, reused
+    std::vector<ByteCount> m_next_runs; // scan_required's next place of each run, in the region
 };
 
 // Both panes' searches, and the steps in reading order over their rows.

@@ -170,8 +170,8 @@ std::size_t skip_bracket(std::string_view pattern, std::size_t at)
 // any other character it is an operator of the library's (\w, \b, \1, ...).
 bool is_escaped_plain(char c) { return std::string_view(".[]()*+?{}|^$\\").find(c) != std::string_view::npos; }
 
-} // namespace
-
+// The longest run of plain characters every match of pattern (an expression with
+// no alternation at its top) holds; empty when it is not sure of one.
 std::string required_literal(std::string_view pattern)
 {
     std::string best, run;
@@ -262,6 +262,47 @@ std::string required_literal(std::string_view pattern)
     return best;
 }
 
+// The alternatives at the top of pattern; none when a parenthesis is unmatched.
+std::vector<std::string_view> top_alternatives(std::string_view pattern)
+{
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    int depth = 0;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        char c = pattern[i];
+        if (c == '\\') {
+            ++i;
+        } else if (c == '[') {
+            i = skip_bracket(pattern, i);
+            if (i == std::string_view::npos)
+                return {};
+            --i;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth < 0) {
+            return {};
+        } else if (c == '|' && depth == 0) {
+            parts.push_back(pattern.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    parts.push_back(pattern.substr(start));
+    return parts;
+}
+
+} // namespace
+
+std::vector<std::string> required_literals(std::string_view pattern)
+{
+    std::vector<std::string> runs;
+    for (auto part : top_alternatives(pattern)) {
+        runs.push_back(required_literal(part));
+        if (runs.back().empty())
+            return {};
+    }
+    return runs;
+}
+
 bool is_word_edge(std::string_view text, ByteCount offset)
 {
     auto size = static_cast<ByteCount>(text.size());
@@ -283,18 +324,20 @@ FindPattern::Compiled::~Compiled()
         ::freelocale(c_locale);
 }
 
-std::optional<FoundBytes> FindPattern::Compiled::leftmost_required(std::string_view text, ByteCount from) const
+std::optional<FoundBytes> FindPattern::Compiled::leftmost_required(std::string_view text, ByteCount from,
+    std::size_t which) const
 {
-    ByteCount at = find_literal(text, from, required, fold_case);
+    const std::string& run = required[which];
+    ByteCount at = find_literal(text, from, run, fold_case);
     if (at < 0)
         return std::nullopt;
-    return FoundBytes { at, at + static_cast<ByteCount>(required.size()) };
+    return FoundBytes { at, at + static_cast<ByteCount>(run.size()) };
 }
 
 std::optional<FoundBytes> FindPattern::Compiled::leftmost(std::string_view text, ByteCount from) const
 {
     if (!regular_expression)
-        return leftmost_required(text, from);
+        return leftmost_required(text, from, 0);
     // The matcher takes int offsets (2).
     ByteCount size = std::min<ByteCount>(static_cast<ByteCount>(text.size()), INT_MAX);
     if (from > size)
@@ -311,7 +354,7 @@ std::optional<FoundBytes> FindPattern::Compiled::leftmost(std::string_view text,
 
 bool searchable_across_lines(const FindPattern::Compiled& compiled)
 {
-    return compiled.regular_expression || compiled.required.find_first_of("\r\n") == std::string::npos;
+    return compiled.regular_expression || compiled.required[0].find_first_of("\r\n") == std::string::npos;
 }
 
 FindPattern::FindPattern() = default;
@@ -328,10 +371,12 @@ FindPattern::FindPattern(std::string_view text, FindOptions options)
     auto compiled = std::make_unique<Compiled>();
     compiled->regular_expression = options.regular_expression;
     compiled->fold_case = !options.match_case;
-    compiled->required = options.regular_expression ? required_literal(m_text) : m_text;
-    if (compiled->fold_case)
-        std::transform(compiled->required.begin(), compiled->required.end(), compiled->required.begin(),
-            [](char byte) { return static_cast<char>(LOWER[static_cast<unsigned char>(byte)]); });
+    compiled->required = options.regular_expression ? required_literals(m_text) : std::vector<std::string> { m_text };
+    for (auto& run : compiled->required) {
+        if (compiled->fold_case)
+            std::transform(run.begin(), run.end(), run.begin(),
+                [](char byte) { return static_cast<char>(LOWER[static_cast<unsigned char>(byte)]); });
+    }
     if (!options.regular_expression) {
         m_compiled = std::move(compiled);
         return;

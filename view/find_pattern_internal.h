@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace view {
 
@@ -32,17 +33,16 @@ struct FindPattern::Compiled {
     /// or lie inside one. No match of a literal holds a line feed; a match of a
     /// regular expression can (a bracket expression or \s may match one).
     std::optional<FoundBytes> leftmost(std::string_view text, ByteCount from) const;
-    /// The leftmost place at or after from where the bytes every match holds stand
-    /// in text (the literal itself, or `required` of an expression); none when
-    /// there are no such bytes.
-    std::optional<FoundBytes> leftmost_required(std::string_view text, ByteCount from) const;
+    /// The leftmost place at or after from where required[which] stands in text.
+    std::optional<FoundBytes> leftmost_required(std::string_view text, ByteCount from, std::size_t which) const;
 
     bool regular_expression = false;
-    // Bytes every match holds, in lower case when case is folded: a literal's own
-    // bytes; for an expression, the longest run of plain characters it needs
-    // wherever it matches (empty when none is sure), never a line feed or carriage
-    // return. A line without them holds no match.
-    std::string required;
+    // Every match holds one of these runs of bytes (in lower case when case is
+    // folded): a literal its own bytes; an expression, for each of its
+    // alternatives, the longest run of plain characters that one needs (none when
+    // one alternative is not sure of any), never a line feed or carriage return. A
+    // line holding none of them holds no match.
+    std::vector<std::string> required;
     bool fold_case = false;
     // A regular expression: compiled in and run under the C locale, whatever the
     // locale of the process.
@@ -55,9 +55,10 @@ struct FindPattern::Compiled {
 /// and no carriage return, which a line's text never holds. Always for an expression.
 bool searchable_across_lines(const FindPattern::Compiled& compiled);
 
-/// The longest run of plain characters that every match of the extended regular
-/// expression pattern holds, or empty when it is not sure of one (an alternation at
-/// the top, groups, classes and repeats break runs). Exposed for the tests.
-std::string required_literal(std::string_view pattern);
+/// For each alternative at the top of the extended regular expression pattern, the
+/// longest run of plain characters a match of it holds (groups, classes and
+/// repeats break runs); none at all when one alternative is not sure of any.
+/// Exposed for the tests.
+std::vector<std::string> required_literals(std::string_view pattern);
 
 } // namespace view

@@ -133,6 +133,7 @@ void time_steps(const view::Comparison& comparison, const char* title)
     time_find("regex, whole word, in neither pane", text, "needle_[0-9]+_absent",
         { .whole_word = true, .regular_expression = true });
     time_find("regex, a line 95% down the right file", text, far_text(comparison, true), regex);
+    time_find("regex, two alternatives, in neither pane", text, "alpha_absent|omega_[0-9]+", regex);
     time_find("regex needing common bytes, in neither pane", text, "^x.*q$", regex_case);
     time_find("regex needing no bytes, in neither pane", text, "[0-9]{7}", regex_case);
     time_find("the same, case folded", text, "[0-9]{7}", regex);

@@ -128,7 +128,7 @@ TEST(FindPattern, MatchesInOneLine)
 TEST(FindPattern, RequiredBytesOfAnExpression)
 {
     // Only bytes that every match must hold may be searched for first: a line
-    // without them is never matched by the expression itself.
+    // holding none of them is never matched by the expression itself.
     const std::pair<const char*, const char*> rows[] = {
         { "needle_[0-9]+_absent", "needle_" },
         { "ab+c", "ab" },
@@ -138,10 +138,14 @@ TEST(FindPattern, RequiredBytesOfAnExpression)
         { "\\.txt$", ".txt" },
         { "(x|y)name", "name" },
         { "[]a]bcd", "bcd" },
+        { "[|(]pipe", "pipe" },
         { "[[:alpha:]]+_end", "_end" },
         { "\\bword\\b", "word" },
         { "\\w+ing", "ing" },
-        { "cat|dog", "" },
+        { "cat|dog", "cat dog" },
+        { "(a|b)c|de+", "c de" },
+        { "cat|", "" },
+        { "cat|.*", "" },
         { "a)b", "" },
         { "(ab)*", "" },
         { "a+*b", "" },
@@ -149,7 +153,10 @@ TEST(FindPattern, RequiredBytesOfAnExpression)
     };
     for (auto [text, expected] : rows) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(required_literal(text), expected);
+        std::string runs;
+        for (auto& run : required_literals(text))
+            runs += (runs.empty() ? "" : " ") + run;
+        EXPECT_EQ(runs, expected);
     }
 }
 
@@ -380,7 +387,7 @@ TEST_F(ViewTest, FindStepsAgreeWithAPlainSearch)
     // on the match a sort of all matches in reading order gives, with small windows
     // and regions so that a step crosses many of them.
     static const char* const literals[] = { "a", "ab", "b ", "\xC3\xA9", "A_", "\t", "a\xCC\x81", "\xE6\xBC\xA2", "-a" };
-    static const char* const expressions[] = { "a+", "^a", "b$", "a|\xC3\xA9", "^$", "[ab]_", "a.b", "b*", "(^| )a",
+    static const char* const expressions[] = { "a+", "^a", "b$", "a|\xC3\xA9", "ab|B_|\t", "^$", "[ab]_", "a.b", "b*", "(^| )a",
         "[[:space:]]", "\\<b", "ab+", "A_?b", "a\xCC\x81" };
     std::mt19937 random(25);
     const FindLimits small_limits[] = { { 1, 1, 1, 1 }, { 3, 16, 2, 2 }, { 7, 64, 5, 1 }, FIND_LIMITS };
