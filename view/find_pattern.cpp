@@ -170,13 +170,27 @@ std::size_t skip_bracket(std::string_view pattern, std::size_t at)
 // any other character it is an operator of the library's (\w, \b, \1, ...).
 bool is_escaped_plain(char c) { return std::string_view(".[]()*+?{}|^$\\").find(c) != std::string_view::npos; }
 
-// The longest run of plain characters every match of pattern (an expression with
-// no alternation at its top) holds; empty when it is not sure of one.
+// How seldom a run of bytes is likely to stand in a line of text or source: the
+// sum over its bytes, the most frequent ones counting 1 and the rest 3, so that of
+// two runs the one that filters more lines is searched first.
+int rarity(std::string_view run)
+{
+    static constexpr std::string_view frequent = " etaoinsrhldcumfpgwybvETAOINS,.;:()=_-0123456789\t";
+    int score = 0;
+    for (char c : run)
+        score += frequent.find(c) == std::string_view::npos ? 3 : 1;
+    return score;
+}
+
+// The rarest run (rarity, then length) of plain characters every match of pattern
+// (an expression with no alternation at its top) holds; empty when it is not sure
+// of one.
 std::string required_literal(std::string_view pattern)
 {
     std::string best, run;
     auto end_run = [&] {
-        if (run.size() > best.size())
+        int score = rarity(run), best_score = rarity(best);
+        if (score > best_score || (score == best_score && run.size() > best.size()))
             best = run;
         run.clear();
     };

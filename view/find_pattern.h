@@ -41,7 +41,8 @@ struct MatchSpan {
 /// The matches of a line are found from its start, each the leftmost one at or after
 /// the end of the one before (for a regular expression the longest there, and one
 /// character further on after an empty one); a match that whole word refuses is
-/// passed over by one byte. So they never overlap, and a step from match to match
+/// passed over by one byte (of an expression, the longest match at a place is the
+/// one judged: a shorter one there is not tried). So they never overlap, and a step from match to match
 /// meets exactly the matches that are marked. A line of more than INT32_MAX bytes is
 /// matched by a regular expression on its first INT32_MAX bytes.
 class FindPattern {

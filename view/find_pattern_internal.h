@@ -39,7 +39,7 @@ struct FindPattern::Compiled {
     bool regular_expression = false;
     // Every match holds one of these runs of bytes (in lower case when case is
     // folded): a literal its own bytes; an expression, for each of its
-    // alternatives, the longest run of plain characters that one needs (none when
+    // alternatives, the rarest run of plain characters that one needs (none when
     // one alternative is not sure of any), never a line feed or carriage return. A
     // line holding none of them holds no match.
     std::vector<std::string> required;
@@ -56,7 +56,7 @@ struct FindPattern::Compiled {
 bool searchable_across_lines(const FindPattern::Compiled& compiled);
 
 /// For each alternative at the top of the extended regular expression pattern, the
-/// longest run of plain characters a match of it holds (groups, classes and
+/// rarest run of plain characters a match of it holds (groups, classes and
 /// repeats break runs); none at all when one alternative is not sure of any.
 /// Exposed for the tests.
 std::vector<std::string> required_literals(std::string_view pattern);

@@ -133,6 +133,7 @@ TEST(FindPattern, RequiredBytesOfAnExpression)
         { "needle_[0-9]+_absent", "needle_" },
         { "ab+c", "ab" },
         { "xab*cdef", "cdef" },
+        { "seta+zq", "zq" }, // rarer bytes before more of them
         { "ab?cd", "cd" },
         { "a{2}bc", "bc" },
         { "\\.txt$", ".txt" },
