@@ -32,19 +32,21 @@ struct MatchSpan {
 /// A compiled find pattern. Matching is by bytes: a regular expression is compiled
 /// in the C locale, so `.` and a bracket expression match one byte (`.` never a
 /// zero byte, as POSIX has it), and case is folded for ASCII letters only, as the
-/// literal search folds it; a match that begins or ends inside a UTF-8 character is
-/// widened to the whole character. A regular expression may match empty text (`^$` finds
-/// empty lines); a literal always matches its own length. Whole word holds a match
-/// to the word edges of the changes inside lines: it may not begin or end inside a
-/// run of word characters, nor between a character and its zero-width marks.
+/// literal search folds it; a match that begins or ends inside a UTF-8 character
+/// is widened to the whole character. A regular expression may match empty text
+/// (`^$` finds empty lines); a literal always matches its own length. Whole word
+/// holds a match to the word edges of the changes inside lines: it may not begin
+/// or end inside a run of word characters, nor between a character and its
+/// zero-width marks.
 ///
-/// The matches of a line are found from its start, each the leftmost one at or after
-/// the end of the one before (for a regular expression the longest there, and one
-/// character further on after an empty one); a match that whole word refuses is
-/// passed over by one byte (of an expression, the longest match at a place is the
-/// one judged: a shorter one there is not tried). So they never overlap, and a step from match to match
-/// meets exactly the matches that are marked. A line of more than INT32_MAX bytes is
-/// matched by a regular expression on its first INT32_MAX bytes.
+/// The matches of a line are found from its start, each the leftmost one at or
+/// after the end of the one before (for a regular expression the longest there,
+/// and one character further on after an empty one); a match that whole word
+/// refuses is passed over by one byte (of an expression, the longest match at a
+/// place is the one judged: a shorter one there is not tried). So they never
+/// overlap, and a step from match to match meets exactly the matches that are
+/// marked. A line of more than INT32_MAX bytes is matched by a regular expression
+/// on its first INT32_MAX bytes.
 class FindPattern {
 public:
     /// The empty pattern: finds nothing.
