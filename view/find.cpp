@@ -357,8 +357,10 @@ public:
                 LineNumber stop_row = best ? best->row : bottom;
                 LineNumber first = search.line_from_row(top), end = search.line_from_row(stop_row);
                 ByteCount from_byte = 0;
-                if (first < end && search.row_of(first) == from.row)
-                    from_byte = pane < from.pane ? NO_LIMIT : pane == from.pane ? from.byte + 1 : 0;
+                // On from's row: in from's pane only after its byte, in the left pane
+                // nothing when from is in the right one.
+                if (first < end && search.row_of(first) == from.row && pane <= from.pane)
+                    from_byte = pane < from.pane ? NO_LIMIT : std::min(from.byte, NO_LIMIT - 1) + 1;
                 if (auto found = search.first_match(first, from_byte, end))
                     best = FindMatch { pane, found->line, search.row_of(found->line), found->bytes };
             }
@@ -382,8 +384,10 @@ public:
                 LineNumber start_row = best ? best->row + 1 : top;
                 LineNumber first = search.line_from_row(start_row), end = search.line_from_row(bottom);
                 ByteCount before_byte = NO_LIMIT;
-                if (first < end && search.row_of(end - 1) == from.row)
-                    before_byte = pane > from.pane ? 0 : pane == from.pane ? from.byte : NO_LIMIT;
+                // On from's row: in from's pane only before its byte, in the right pane
+                // nothing when from is in the left one.
+                if (first < end && search.row_of(end - 1) == from.row && pane >= from.pane)
+                    before_byte = pane > from.pane ? 0 : from.byte;
                 if (auto found = search.last_match(first, end, before_byte))
                     best = FindMatch { pane, found->line, search.row_of(found->line), found->bytes };
             }

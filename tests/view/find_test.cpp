@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <tuple>
 
 using namespace view;
@@ -233,6 +234,10 @@ TEST_F(ViewTest, FindWithOneOrNoMatch)
     FindPoint at_match { 1, Pane::Right, 1 };
     EXPECT_EQ(describe(step(comparison, "y", LITERAL, at_match)), "R row 1 line 1 at 1+1 wrapped");
     EXPECT_EQ(describe(step(comparison, "y", LITERAL, at_match, Direction::Prev)), "R row 1 line 1 at 1+1 wrapped");
+    // A point after every byte of its line stands before the next pane's line.
+    FindPoint line_end { 0, Pane::Left, std::numeric_limits<ByteCount>::max() };
+    EXPECT_EQ(describe(step(comparison, "b", LITERAL, line_end)), "R row 0 line 0 at 1+1");
+    EXPECT_EQ(describe(step(comparison, "b", LITERAL, line_end, Direction::Prev)), "L row 0 line 0 at 1+1");
     EXPECT_EQ(describe(step(comparison, "q", LITERAL, point_before_row(0))), "none");
     EXPECT_EQ(describe(step(comparison, "", LITERAL, point_before_row(0))), "none");
     EXPECT_EQ(describe(step(comparison, "(", REGEX, point_before_row(0))), "none");
