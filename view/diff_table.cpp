@@ -7,8 +7,9 @@
 //      terminator, and every walk stops there.
 //  (2) The cache (m_rows_before, m_real, the ascending flags) describes m_records
 //      whenever m_cache_valid is set; changing a range clears it, a pick does not.
-//  (3) first_reaching answers exactly what a walk from record 0 answers: a binary
-//      search is used only when the searched key never decreases along the table.
+//  (3) first_reaching and first_starting_after answer exactly what a walk from
+//      record 0 answers: a binary search is used only when the searched key never
+//      decreases along the table.
 #include "view/diff_table.h"
 
 #include "engine/alert.h"
@@ -80,7 +81,9 @@ void DiffTable::rebuild_cache() const
     m_real.clear();
     m_last_ascending = true;
     m_sum_ascending = true;
+    m_first_ascending = true;
     std::int64_t rows = 0;
+    std::int64_t previous_first = LLONG_MIN;
     std::int64_t previous_last = LLONG_MIN;
     std::int64_t previous_sum = LLONG_MIN;
     for (DiffIndex k = 0; k < m_size; ++k) {
@@ -94,6 +97,9 @@ void DiffTable::rebuild_cache() const
             m_last_ascending = false;
         if (rows + last < previous_sum)
             m_sum_ascending = false;
+        if (record.first < previous_first)
+            m_first_ascending = false;
+        previous_first = record.first;
         previous_last = last;
         previous_sum = rows + last;
         rows += last - record.first + 1;
@@ -116,6 +122,21 @@ DiffIndex DiffTable::first_reaching(std::int64_t position, PositionKind kind) co
     }
     for (DiffIndex k : m_real) {
         if (key(k) >= position)
+            return k;
+    }
+    return m_size;
+}
+
+DiffIndex DiffTable::first_starting_after(std::int64_t line) const
+{
+    rebuild_cache();
+    auto first = [&](DiffIndex k) { return std::int64_t { m_records[static_cast<std::size_t>(k)].first }; };
+    if (m_first_ascending) {
+        auto found = std::partition_point(m_real.begin(), m_real.end(), [&](DiffIndex k) { return first(k) <= line; });
+        return found == m_real.end() ? m_size : *found;
+    }
+    for (DiffIndex k : m_real) {
+        if (first(k) > line)
             return k;
     }
     return m_size;

@@ -69,6 +69,10 @@ public:
     /// for a display row, else 0), or size() when none; walking records from 0 gives
     /// the same answer.
     DiffIndex first_reaching(std::int64_t position, PositionKind kind) const;
+    /// The index of the first real record before the terminator whose first is
+    /// above line, or size() when none: of a fillers table, the first block that
+    /// stands after line (1-based). Walking records from 0 gives the same answer.
+    DiffIndex first_starting_after(std::int64_t line) const;
 
 private:
     void rebuild_cache() const;
@@ -82,6 +86,7 @@ private:
     mutable std::vector<DiffIndex> m_real; // indexes of the real records, ascending
     mutable bool m_last_ascending = true; // last of real records never decreases
     mutable bool m_sum_ascending = true; // S + last of real records never decreases
+    mutable bool m_first_ascending = true; // first of real records never decreases
 };
 
 /// The four tables of one comparison; own1/fill1 belong to file1, own2/fill2 to file2.

@@ -33,6 +33,8 @@
 //      nor the splitting ever walks a whole run.
 #include "view/inline_changes.h"
 
+#include "view/char_kinds.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -50,8 +52,6 @@ constexpr int PAIR_THRESHOLD = 256; // lines scoring less than a quarter are not
 constexpr std::size_t SIGNATURE_BYTES = 4096; // bytes of a line that its signature reads
 constexpr std::int64_t PAIRING_CELLS = 1 << 16; // largest left x right lines paired optimally
 constexpr std::int32_t LOOK_AHEAD = 16; // lines the cheaper walk looks ahead on each side
-
-constexpr bool is_blank_byte(unsigned char byte) { return byte == ' ' || byte == '\t' || byte == '\v' || byte == '\f' || byte == '\r'; }
 
 struct Signature {
     std::array<std::uint64_t, 8> bits {}; // the set of hashed byte pairs
@@ -185,40 +185,6 @@ constexpr std::int64_t WORK_LIMIT = 10000; // most steps the search takes (2): a
 constexpr ByteCount MERGE_GAP = 2; // (3)
 constexpr double SIMILAR_ENOUGH = 0.5; // (4)
 constexpr ByteCount LONG_WORD = 64; // (5): a SHA-256 in hex is still one word
-
-enum class CharKind {
-    Word, // letters, digits, underscore, and characters above ASCII other than those below
-    Blank, // one blank: space, tab, vertical tab, form feed, CR, no-break space
-    Wide, // a wide character: one token each, as CJK text has no spaces between words
-    Mark, // a zero-width mark: belongs to the token before it
-    Other, // punctuation, control characters, bytes that start no valid sequence
-};
-
-constexpr CharKind kind_of(const DecodedChar& c)
-{
-    if (c.code_point == INVALID_BYTE)
-        return CharKind::Other;
-    if (c.code_point < 0x80) {
-        auto byte = static_cast<unsigned char>(c.code_point);
-        if (is_blank_byte(byte))
-            return CharKind::Blank;
-        if ((byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte == '_')
-            return CharKind::Word;
-        return CharKind::Other;
-    }
-    if (c.code_point == 0xA0)
-        return CharKind::Blank;
-    switch (code_point_width(c.code_point)) {
-    case 0:
-        return CharKind::Mark;
-    case 2:
-        return CharKind::Wide;
-    default:
-        return c.code_point < 0xA0 ? CharKind::Other : CharKind::Word;
-    }
-}
-
-CharKind kind_at(std::string_view text, ByteCount offset) { return kind_of(decode_char(text, offset)); }
 
 ByteCount size_of(std::string_view text) { return static_cast<ByteCount>(text.size()); }
 

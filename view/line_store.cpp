@@ -492,6 +492,14 @@ LineCarriageReturns LineStore::carriage_returns(LineNumber index) const
     return { !bytes.empty() && bytes.back() == CARRIAGE_RETURN, false };
 }
 
+LineNumber LineStore::next_line_held_apart(LineNumber from) const
+{
+    const LoadedText& text = *m_text;
+    auto found = std::lower_bound(text.stripped.begin(), text.stripped.end(), from,
+        [](const StrippedLine& entry, LineNumber wanted) { return entry.line < wanted; });
+    return found == text.stripped.end() ? line_count() : found->line;
+}
+
 std::optional<LineEnd> LineStore::line_end() const { return m_text->line_end; }
 
 std::int64_t LineStore::widest_line() const { return m_text->widest; }

@@ -85,6 +85,10 @@ public:
     /// Where line index (0-based, below line_count()) held carriage returns in the
     /// file's bytes; none for a store made from_lines.
     LineCarriageReturns carriage_returns(LineNumber index) const;
+    /// The first line at or after from whose text is not a slice of the bytes (a
+    /// line that held a carriage return before its last byte, held without them;
+    /// in a store made from_lines, a line holding one); line_count() when none.
+    LineNumber next_line_held_apart(LineNumber from) const;
     /// The line end of the file's bytes (detect_line_end); nothing for a store made
     /// from_lines, or bytes without a line feed.
     std::optional<LineEnd> line_end() const;

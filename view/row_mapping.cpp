@@ -30,6 +30,29 @@ LineNumber row_to_line(LineNumber row, const std::optional<DiffTable>& fillers)
     return static_cast<LineNumber>(std::clamp<std::int64_t>(row - rows_above, INT32_MIN, INT32_MAX));
 }
 
+LineNumber line_to_row(LineNumber line, const std::optional<DiffTable>& fillers)
+{
+    if (!fillers)
+        return line;
+    // Line n (1-based) stands at position n plus the rows of the blocks whose
+    // first is at most n (1).
+    std::int64_t n = std::int64_t { line } + 1;
+    std::int64_t rows_above = fillers->rows_before(fillers->first_starting_after(n));
+    return static_cast<LineNumber>(std::clamp<std::int64_t>(line + rows_above, INT32_MIN, INT32_MAX));
+}
+
+LineNumber first_line_from_row(LineNumber row, const std::optional<DiffTable>& fillers)
+{
+    if (row < 0)
+        return 0;
+    LineNumber line = row_to_line(row, fillers);
+    if (line != -1)
+        return line;
+    // A filler row: its block stands just before line first (1-based) (1).
+    DiffIndex k = fillers->first_reaching(std::int64_t { row } + 1, PositionKind::DisplayRow);
+    return (*fillers)[k].first - 1;
+}
+
 LocatedDifference locate_difference(LineNumber position, const FileRecord& record, PartKind kind)
 {
     bool fillers = kind == PartKind::Fillers;

@@ -18,6 +18,16 @@ enum class PartKind { OwnLines, Fillers };
 /// filler row; with no table the row itself.
 LineNumber row_to_line(LineNumber row, const std::optional<DiffTable>& fillers);
 
+/// The display row (0-based) that shows line (0-based): the line plus the rows of
+/// the filler blocks that stand before it; with no table the line itself. The
+/// inverse of row_to_line for the rows that show a line.
+LineNumber line_to_row(LineNumber line, const std::optional<DiffTable>& fillers);
+
+/// The first line (0-based) shown at or below display row row: the row's own line,
+/// the line a filler block stands before, or, past the content, a line at or above
+/// the line count. 0 for a row below 0.
+LineNumber first_line_from_row(LineNumber row, const std::optional<DiffTable>& fillers);
+
 struct LocatedDifference {
     bool found; // whether the position lies in a difference part of the kind
     DiffIndex difference; // its index, -1 when not found

@@ -114,7 +114,13 @@ TEST_F(ViewTest, TwoFillerBlocks)
     for (auto [row, line] : expected) {
         SCOPED_TRACE(row);
         EXPECT_EQ(row_to_line(row, file1.fillers), line);
+        if (line >= 0) {
+            EXPECT_EQ(line_to_row(line, file1.fillers), row);
+        }
     }
+    // A filler row is followed by the line its block stands before.
+    EXPECT_EQ(first_line_from_row(2, file1.fillers), 2);
+    EXPECT_EQ(first_line_from_row(11, file1.fillers), 9);
     EXPECT_EQ(describe(classify_row(file1, 11)), "F1");
     EXPECT_EQ(describe(classify_row(file1, 3)), "F0");
 }
@@ -155,6 +161,35 @@ TEST_F(ViewTest, ClassifyRowMatchesNaiveExpansion)
     }
 }
 
+TEST_F(ViewTest, LinesMapToTheirRowsAndRowsToTheNextLine)
+{
+    // Given random comparisons, line_to_row must give the row the naive expansion
+    // shows a line in, and first_line_from_row the first line at or below a row.
+    std::mt19937 random(8);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        reset_view();
+        install_comparison(random_comparison(random));
+        for (auto* record : { &file1, &file2 }) {
+            auto expected = expanded_rows(*record);
+            std::vector<LineNumber> line_in_row(expected.size(), -1);
+            for (std::size_t row = 0; row + 1 < expected.size(); ++row) {
+                auto& text = expected[row];
+                if (text[0] == 'F')
+                    continue;
+                line_in_row[row] = std::stoi(text.substr(text.find_first_of(":C") + 1));
+                EXPECT_EQ(line_to_row(line_in_row[row], record->fillers), static_cast<LineNumber>(row));
+            }
+            LineNumber next_line = record->line_count;
+            for (auto row = static_cast<LineNumber>(expected.size()); row-- > 0;) {
+                if (line_in_row[static_cast<std::size_t>(row)] >= 0)
+                    next_line = line_in_row[static_cast<std::size_t>(row)];
+                EXPECT_EQ(first_line_from_row(row, record->fillers), next_line) << row;
+            }
+        }
+    }
+}
+
 TEST_F(ViewTest, UnorderedFillersStillAnswerLikeTheWalk)
 {
     // Given filler blocks out of line order, the search must still stop where a walk
@@ -165,4 +200,6 @@ TEST_F(ViewTest, UnorderedFillersStillAnswerLikeTheWalk)
     EXPECT_EQ(row_to_line(3, file1.fillers), 3);
     EXPECT_EQ(row_to_line(7, file1.fillers), -1);
     EXPECT_EQ(row_to_line(10, file1.fillers), 7);
+    EXPECT_EQ(line_to_row(3, file1.fillers), 3);
+    EXPECT_EQ(line_to_row(7, file1.fillers), 10);
 }
