@@ -10,7 +10,7 @@ set -euo pipefail
 program=$(realpath "$1")
 out=$2
 examples=$(realpath "$(dirname "$0")/../examples")
-for tool in xvfb-run xdotool import convert; do
+for tool in xvfb-run xdotool import convert md5sum; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "screenshot: $tool is missing (scripts/install-deps installs it)" >&2
     exit 77
@@ -42,7 +42,7 @@ xdotool mousemove --window "$window" 790 590
 for _ in $(seq 20); do
   sleep 0.5
   import -window "$window" "$work/grab.png"
-  if [ -f "$work/screenshot.png" ] && cmp -s "$work/grab.png" "$work/screenshot.png" \
+  if [ -f "$work/screenshot.png" ] && [ "$(md5sum <"$work/grab.png")" = "$(md5sum <"$work/screenshot.png")" ] \
     && [ "$(convert "$work/grab.png" -fill black +opaque '#00FFFF' -fill white -opaque '#00FFFF' \
       -format '%[fx:mean>0]' info:)" = 1 ]; then
     break
