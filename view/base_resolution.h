@@ -8,6 +8,7 @@
 #include "view/diff_table.h"
 #include "view/file_record.h"
 #include "view/row_mapping.h"
+#include "view/types.h"
 #include "view/window_hooks.h"
 
 #include <optional>
@@ -21,13 +22,6 @@ struct PairDifferences {
     std::optional<DiffTableSet> tables; // own1/fill1 the first file, own2/fill2 the second
     LineNumber line_count1 = 0; // lines of the first file
     LineNumber line_count2 = 0; // lines of the second file
-};
-
-/// What the base says about one LOCAL/REMOTE difference.
-enum class BaseVerdict {
-    Conflict, // both sides changed those base lines, or the base cannot tell
-    TakeLocal, // only LOCAL changed them: LOCAL's version is the merge
-    TakeRemote, // only REMOTE changed them: REMOTE's version is the merge
 };
 
 struct BaseResolution {

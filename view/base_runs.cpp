@@ -18,7 +18,7 @@
 #include "view/base_runs.h"
 
 #include "view/comparison.h"
-#include "view/diff_run_internal.h"
+#include "view/engine_output.h"
 
 #include "engine/alert.h"
 

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The comparison object: its records, its tables' consistency and the forwarding of
-// its window requests.
+// The comparison object: its records, its tables' consistency, the forwarding of
+// its window requests, and installing a file into File 1 or File 2.
+//
+// Invariant of installing (beside the comparison's own, view/comparison.h): loading
+// either file leaves both records without tables, the pair not compared and both
+// panes at row 0; a failed load changes nothing.
 #include "view/comparison.h"
 
 #include "engine/engine.h"
 #include "view/window_hooks_internal.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace view {
 
@@ -101,6 +106,31 @@ void request_scroll_position(const Comparison& comparison, int position)
 {
     if (auto* hooks = comparison.window_hooks())
         hooks->set_scroll_position(position);
+}
+
+LoadResult install_file(Comparison& comparison, Pane pane, const std::string& path)
+{
+    return install_file(comparison, pane, path, read_text_file(path));
+}
+
+LoadResult install_file(Comparison& comparison, Pane pane, const std::string& path, FileReading reading)
+{
+    bool cancelled = reading.refusal == ReadRefusal::Cancelled;
+    auto store = report_reading(path, std::move(reading));
+    if (!store)
+        return cancelled ? LoadResult::Cancelled : LoadResult::Failed;
+    FileRecord& record = comparison.record_of(pane);
+    record.path = path;
+    record.line_count = store->line_count();
+    record.lines = std::move(store);
+    comparison.release_difference_tables();
+    comparison.base_path.clear();
+    comparison.base_verdicts = {};
+    comparison.pair_compared = false;
+    comparison.top_row = 0;
+    comparison.shared_top_row = 0;
+    assert(comparison.tables_consistent());
+    return LoadResult::Loaded;
 }
 
 } // namespace view

@@ -5,9 +5,9 @@
 // operations take the comparison they work on.
 #pragma once
 
-#include "view/base_resolution.h"
 #include "view/engine_call.h"
 #include "view/file_record.h"
+#include "view/types.h"
 #include "view/window_hooks.h"
 
 #include <cstdint>
@@ -120,5 +120,14 @@ private:
     EngineEntry m_engine_entry = nullptr; // nullptr: engine::run_engine
     std::shared_ptr<EngineSession> m_engine_session = std::make_shared<EngineSession>(); // never null but moved from
 };
+
+/// Loads path into the record of pane in comparison; once loaded, drops the
+/// difference tables of both records and the base (it belonged to the pair loaded
+/// before), counts the pair as not compared, and puts both panes at row 0.
+LoadResult install_file(Comparison& comparison, Pane pane, const std::string& path);
+
+/// install_file with the file already read (read_text_file): reports a failed
+/// reading as install_file would.
+LoadResult install_file(Comparison& comparison, Pane pane, const std::string& path, FileReading reading);
 
 } // namespace view

@@ -23,7 +23,7 @@
 #include "view/diff_run.h"
 
 #include "view/base_runs.h"
-#include "view/diff_run_internal.h"
+#include "view/engine_output.h"
 #include "view/diff_table.h"
 
 #include "engine/alert.h"
@@ -45,73 +45,6 @@
 #include <vector>
 
 namespace view {
-
-TemporaryOutput::~TemporaryOutput()
-{
-    if (m_directory.empty())
-        return;
-    ::unlink(m_file.c_str());
-    ::rmdir(m_directory.c_str());
-}
-
-bool TemporaryOutput::make()
-{
-    std::string base = "/tmp";
-    for (const char* name : { "TMP", "TMPDIR" }) {
-        const char* value = std::getenv(name);
-        if (value && *value) {
-            base = value;
-            break;
-        }
-    }
-    if (!base.ends_with('/'))
-        base += '/';
-    std::string pattern = base + "diffXXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        return false;
-    m_directory = pattern;
-    // The directory is new and private, so this name cannot exist yet.
-    m_file = m_directory + "/diff.out";
-    return true;
-}
-
-std::vector<std::string> comparison_arguments(CompressSpaces compress_spaces, Search search, const std::string& output,
-    const std::string& path1, const std::string& path2)
-{
-    std::vector<std::string> arguments = { "diff", "-s", "-a" };
-    if (compress_spaces == CompressSpaces::On)
-        arguments.emplace_back("-w");
-    if (search == Search::CostLimited)
-        arguments.emplace_back("--fast");
-    arguments.insert(arguments.end(), { "-o", output, path1, path2 });
-    return arguments;
-}
-
-EngineReading read_reported_output(const std::vector<EngineReport>& reports, const std::string& file)
-{
-    for (const auto& report : reports)
-        show_alert(report.text, report.kind);
-    try {
-        // Owned, so that running out of memory while reading still closes it (2).
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"), &std::fclose);
-        if (!stream) {
-            show_alert("Could not open temporary file", ALERT_ERROR);
-            return {};
-        }
-        auto tables = read_engine_output(stream.get());
-        bool read_failed = std::ferror(stream.get()) != 0;
-        stream.reset();
-        if (read_failed) {
-            // A partly read output would silently drop differences.
-            show_alert("Could not read temporary file", ALERT_ERROR);
-            return {};
-        }
-        return { true, std::move(tables) };
-    } catch (const std::bad_alloc&) {
-        show_alert("virtual memory exhausted", ALERT_ERROR);
-        return {};
-    }
-}
 
 void set_difference_tables(Comparison& comparison, std::optional<DiffTable> own_lines, std::optional<DiffTable> fillers, Pane pane)
 {

@@ -4,6 +4,7 @@
 // and filler rows of each file), and record k of every table describes difference k.
 #pragma once
 
+#include "view/types.h"
 #include "view/window_hooks.h"
 
 #include <cstdint>
@@ -14,9 +15,6 @@
 #include <vector>
 
 namespace view {
-
-/// Index of a difference, 0-based; the same index in all four tables.
-using DiffIndex = std::int32_t;
 
 /// Marker in first and last: the terminator; a table ends at its first such record.
 inline constexpr std::int32_t DIFF_END = -1;

@@ -1,15 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Loaded files: reporting a file that could not be loaded, and installing a file
-// into File 1 or File 2 of a comparison.
-//
-// Invariants (beside the comparison's own, view/comparison.h):
-//  (1) Loading either file leaves both records without tables, the pair not
-//      compared and both panes at row 0; a failed load changes nothing.
+// Loaded files: reading one, and reporting a file that could not be loaded.
 #include "view/file_record.h"
 
 #include "engine/alert.h"
 #include "engine/engine.h"
-#include "view/comparison.h"
 #include "view/memory_budget.h"
 
 #include <cassert>
@@ -55,31 +49,6 @@ std::optional<LineStore> report_reading(const std::string& path, FileReading rea
 }
 
 std::optional<LineStore> load_text_file(const std::string& path) { return report_reading(path, read_text_file(path)); }
-
-LoadResult install_file(Comparison& comparison, Pane pane, const std::string& path)
-{
-    return install_file(comparison, pane, path, read_text_file(path));
-}
-
-LoadResult install_file(Comparison& comparison, Pane pane, const std::string& path, FileReading reading)
-{
-    bool cancelled = reading.refusal == ReadRefusal::Cancelled;
-    auto store = report_reading(path, std::move(reading));
-    if (!store)
-        return cancelled ? LoadResult::Cancelled : LoadResult::Failed;
-    FileRecord& record = comparison.record_of(pane);
-    record.path = path;
-    record.line_count = store->line_count();
-    record.lines = std::move(store);
-    comparison.release_difference_tables();
-    comparison.base_path.clear();
-    comparison.base_verdicts = {};
-    comparison.pair_compared = false;
-    comparison.top_row = 0;
-    comparison.shared_top_row = 0;
-    assert(comparison.tables_consistent());
-    return LoadResult::Loaded;
-}
 
 bool looks_binary(const FileRecord& record)
 {

@@ -22,8 +22,6 @@ struct FileRecord {
     std::optional<DiffTable> fillers; // this pane's filler rows of each difference, or none (Diff, picks)
 };
 
-class Comparison;
-
 /// Whether loading a file put it in place.
 enum class LoadResult {
     Loaded, // the file is in its record; tables dropped, both panes at row 0
@@ -44,18 +42,9 @@ std::optional<LineStore> load_text_file(const std::string& path);
 /// shows when it failed. Call on the thread that owns the error box.
 std::optional<LineStore> report_reading(const std::string& path, FileReading reading);
 
-/// Loads path into the record of pane in comparison; once loaded, drops the
-/// difference tables of both records and the base (it belonged to the pair loaded
-/// before), counts the pair as not compared, and puts both panes at row 0.
-LoadResult install_file(Comparison& comparison, Pane pane, const std::string& path);
-
 /// Whether the record's loaded file looks binary by the engine's rule (a zero byte
 /// in its first block, engine::looks_binary), as a Diff holds its bytes; false
 /// before a load.
 bool looks_binary(const FileRecord& record);
-
-/// install_file with the file already read (read_text_file): reports a failed
-/// reading as install_file would.
-LoadResult install_file(Comparison& comparison, Pane pane, const std::string& path, FileReading reading);
 
 } // namespace view

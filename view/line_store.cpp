@@ -741,4 +741,6 @@ FileReading read_text_file(const std::string& path, ByteCount halves_from, const
     }
 }
 
+Column max_line_width(const LineStore& lines) { return lines.widest_line(); }
+
 } // namespace view

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "view/line_ends.h"
+#include "view/text_columns.h"
+#include "view/types.h"
 
 #include <atomic>
 #include <cstdint>
@@ -16,11 +18,6 @@
 #include <vector>
 
 namespace view {
-
-/// Line and display-row numbers; 0- or 1-based as each use says.
-using LineNumber = std::int32_t;
-/// Byte counts and offsets into texts.
-using ByteCount = std::int64_t;
 
 /// Bytes after a file's bytes in FileBytes: a line feed, then zero bytes. The
 /// engine's held texts need the line feed and 8 zero bytes; the rest lets a
@@ -152,5 +149,10 @@ struct ReadControl {
 /// hold more than the budget or have more lines than the limit, freeing what it
 /// read. Reports nothing, so any thread may call it.
 FileReading read_text_file(const std::string& path, const ReadControl& control = {});
+
+/// The widest line of the store in columns, each line up to its first zero byte as
+/// a pane shows it: the end of a pane's horizontal range. 0 for an empty store.
+/// Found when the store was made, so it costs nothing here.
+Column max_line_width(const LineStore& lines);
 
 } // namespace view

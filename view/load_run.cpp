@@ -10,6 +10,7 @@
 #include "view/load_run.h"
 
 #include "engine/alert.h"
+#include "view/comparison.h"
 #include "view/memory_budget.h"
 
 #include <system_error>

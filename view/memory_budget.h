@@ -5,7 +5,7 @@
 // is refused with a message instead of taking every page the machine has.
 #pragma once
 
-#include "view/line_store.h"
+#include "view/types.h"
 
 #include <atomic>
 #include <string>

@@ -420,6 +420,5 @@ std::vector<ColumnRange> span_columns(std::string_view line, std::span<const Byt
     return ranges;
 }
 
-Column max_line_width(const LineStore& lines) { return lines.widest_line(); }
 
 } // namespace view

@@ -6,7 +6,7 @@
 // scroll stops that split no character, and byte spans turned into column ranges.
 #pragma once
 
-#include "view/file_record.h"
+#include "view/types.h"
 
 #include <cstdint>
 #include <span>
@@ -88,10 +88,5 @@ Column previous_scroll_column(std::string_view line, Column column);
 /// range per span (ranges of neighbouring spans may touch). spans must be ascending
 /// and inside the line; a span holding only a zero-width mark gets its base's cell.
 std::vector<ColumnRange> span_columns(std::string_view line, std::span<const ByteSpan> spans);
-
-/// The widest line of the store in columns, each line up to its first zero byte as
-/// a pane shows it: the end of a pane's horizontal range. 0 for an empty store.
-/// Found when the store was made, so it costs nothing here.
-Column max_line_width(const LineStore& lines);
 
 } // namespace view

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// What a Diff's own engine run shares with the base's runs that follow it on the
-// same worker (base_runs.cpp): the private temporary directory of one engine
-// output, the engine's argument vector for a comparison, and reading an output
-// back on the window's thread together with the reports its run made.
+// One engine run's normal-format output, as a Diff's own run and the base's runs
+// that follow it on the same worker (view/merge/base_runs.cpp) make and read it:
+// the private temporary directory of the output, the engine's argument vector for
+// a comparison, and reading an output back on the window's thread together with
+// the reports its run made.
 #pragma once
 
 #include "view/diff_table.h"
