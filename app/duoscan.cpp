@@ -41,9 +41,9 @@
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "platform/window.h"
-#include "view/folder_comparison.h"
-#include "view/merged_writer.h"
-#include "view/worker.h"
+#include "view/folders/folder_comparison.h"
+#include "view/merge/merged_writer.h"
+#include "view/running/worker.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // The main window's caption and the line-ends finding it reports.
 #include "shell/caption.h"
 
-#include "view/memory_budget.h"
+#include "view/text/memory_budget.h"
 
 #include <algorithm>
 #include <vector>

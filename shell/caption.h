@@ -5,7 +5,7 @@
 // CR LF). Pure functions over the facts the shell hands in.
 #pragma once
 
-#include "view/comparison.h"
+#include "view/comparison/comparison.h"
 
 #include <cstdint>
 #include <string>

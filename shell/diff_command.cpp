@@ -19,8 +19,8 @@
 #include "shell/window_caption.h"
 
 #include "platform/window.h"
-#include "view/diff_run.h"
-#include "view/row_mapping.h"
+#include "view/running/diff_run.h"
+#include "view/comparison/row_mapping.h"
 
 #include <utility>
 

@@ -7,7 +7,7 @@
 
 #include "platform/dialog.h"
 #include "platform/types.h"
-#include "view/window_hooks.h"
+#include "view/comparison/window_hooks.h"
 
 namespace shell {
 

@@ -10,7 +10,7 @@
 
 #include "platform/types.h"
 #include "platform/window.h"
-#include "view/folder_comparison.h"
+#include "view/folders/folder_comparison.h"
 
 #include <string>
 #include <vector>

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "platform/types.h"
-#include "view/folder_comparison.h"
-#include "view/folder_scan.h"
+#include "view/folders/folder_comparison.h"
+#include "view/folders/folder_scan.h"
 
 #include <chrono>
 #include <cstdint>

@@ -23,7 +23,7 @@
 #include "shell/window_caption.h"
 
 #include "platform/window.h"
-#include "view/text_columns.h"
+#include "view/text/text_columns.h"
 
 #include <algorithm>
 #include <cassert>

@@ -29,7 +29,7 @@
 #include "platform/menu.h"
 #include "platform/resource.h"
 #include "platform/window.h"
-#include "view/merged_writer.h"
+#include "view/merge/merged_writer.h"
 
 #include <memory>
 #include <string>

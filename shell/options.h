@@ -5,7 +5,7 @@
 // (view::Comparison::compress_spaces_on).
 #pragma once
 
-#include "view/merged_writer.h"
+#include "view/merge/merged_writer.h"
 
 namespace shell {
 

@@ -13,11 +13,11 @@
 #include "platform/gdi.h"
 #include "platform/menu.h"
 #include "platform/window.h"
-#include "view/comparison.h"
-#include "view/merge_steps.h"
-#include "view/navigation.h"
-#include "view/row_mapping.h"
-#include "view/text_columns.h"
+#include "view/comparison/comparison.h"
+#include "view/merge/merge_steps.h"
+#include "view/comparison/navigation.h"
+#include "view/comparison/row_mapping.h"
+#include "view/text/text_columns.h"
 
 #include <algorithm>
 #include <cassert>

@@ -9,9 +9,9 @@
 #include "shell/shell_state.h"
 
 #include "platform/types.h"
-#include "view/file_record.h"
-#include "view/text_columns.h"
-#include "view/window_hooks.h"
+#include "view/comparison/file_record.h"
+#include "view/text/text_columns.h"
+#include "view/comparison/window_hooks.h"
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "platform/types.h"
-#include "view/text_columns.h"
-#include "view/window_hooks.h"
+#include "view/text/text_columns.h"
+#include "view/comparison/window_hooks.h"
 
 #include <cstdint>
 
@@ -29,7 +29,7 @@ struct PaneState {
     std::int32_t visible_rows = 0; // rows that fit, counting a partly visible last one
     // First character column of every line shown at the pane's left (after the line
     // number), >= 0: tabs to the next multiple of 8, wide characters two columns
-    // (view/text_columns.h). Set by the pane's bar and the horizontal keys.
+    // (view/text/text_columns.h). Set by the pane's bar and the horizontal keys.
     std::int32_t first_column = 0;
     std::int32_t client_width = 0; // pane client width, pixels
     std::int32_t client_height = 0; // pane client height, pixels

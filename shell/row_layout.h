@@ -7,7 +7,7 @@
 
 #include "shell/options.h"
 
-#include "view/text_columns.h"
+#include "view/text/text_columns.h"
 
 #include <cstdint>
 #include <string>

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "platform/types.h"
-#include "view/diff_run.h"
-#include "view/load_run.h"
-#include "view/memory_budget.h"
+#include "view/running/diff_run.h"
+#include "view/running/load_run.h"
+#include "view/text/memory_budget.h"
 
 #include <chrono>
 #include <memory>

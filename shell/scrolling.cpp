@@ -18,7 +18,7 @@
 #include "shell/shell_state.h"
 
 #include "platform/window.h"
-#include "view/comparison.h"
+#include "view/comparison/comparison.h"
 
 #include <algorithm>
 #include <cassert>

@@ -7,7 +7,7 @@
 
 #include "shell/shell_state.h"
 
-#include "view/window_hooks.h"
+#include "view/comparison/window_hooks.h"
 
 #include <cstdint>
 

@@ -19,10 +19,10 @@
 #include "shell/test_script.h"
 
 #include "platform/types.h"
-#include "view/comparison.h"
-#include "view/line_changes_cache.h"
-#include "view/merged_writer.h"
-#include "view/window_hooks.h"
+#include "view/comparison/comparison.h"
+#include "view/comparison/line_changes_cache.h"
+#include "view/merge/merged_writer.h"
+#include "view/comparison/window_hooks.h"
 
 #include <memory>
 #include <string>

@@ -8,7 +8,7 @@
 
 #include "platform/gdi.h"
 #include "platform/window.h"
-#include "view/comparison.h"
+#include "view/comparison/comparison.h"
 
 #include <cassert>
 

@@ -3,9 +3,9 @@
 #include "shell/window_caption.h"
 
 #include "platform/window.h"
-#include "view/file_record.h"
-#include "view/merge_decisions.h"
-#include "view/row_mapping.h"
+#include "view/comparison/file_record.h"
+#include "view/merge/merge_decisions.h"
+#include "view/comparison/row_mapping.h"
 
 #include <iterator>
 

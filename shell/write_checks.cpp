@@ -5,8 +5,8 @@
 #include "shell/window_caption.h"
 
 #include "engine/alert.h"
-#include "view/merge_decisions.h"
-#include "view/navigation.h"
+#include "view/merge/merge_decisions.h"
+#include "view/comparison/navigation.h"
 
 namespace shell {
 

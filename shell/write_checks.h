@@ -8,7 +8,7 @@
 
 namespace shell {
 
-/// When differences are unresolved (view/merge_decisions.h): brings the first to the
+/// When differences are unresolved (view/merge/merge_decisions.h): brings the first to the
 /// top of both panes as Next would, with "difference N of M" in the caption, shows
 /// "You have unresolved difference(s) !" with their count, and returns true; Write
 /// then neither asks for a name nor writes. False, changing nothing, otherwise.

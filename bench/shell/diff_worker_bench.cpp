@@ -14,7 +14,7 @@
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "platform/window.h"
-#include "view/merge_decisions.h"
+#include "view/merge/merge_decisions.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,9 +6,9 @@
 // large-pair benchmarks.
 #include "../view/bench_timer.h"
 #include "shell/caption.h"
-#include "view/comparison.h"
-#include "view/diff_table.h"
-#include "view/file_record.h"
+#include "view/comparison/comparison.h"
+#include "view/comparison/diff_table.h"
+#include "view/comparison/file_record.h"
 
 #include <cstdio>
 #include <filesystem>

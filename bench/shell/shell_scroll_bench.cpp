@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Benchmark: Next, Prev and a one-line scroll on a comparison with 100,000
 // differences, each timed with the repaint it causes, on Qt's offscreen platform,
-// with the changes inside lines drawn (on at start), kept or found afresh.
+// with the changes in lines drawn (on at start), kept or found afresh.
 // 200,000 lines per file, every second line changed: 100,000 one-line changes, the
 // size at which a linear walk per step would show.
 #include "shell/diff_command.h"
@@ -16,8 +16,8 @@
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "platform/window.h"
-#include "view/comparison.h"
-#include "view/file_record.h"
+#include "view/comparison/comparison.h"
+#include "view/comparison/file_record.h"
 
 #include <algorithm>
 #include <chrono>

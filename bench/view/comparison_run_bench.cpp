@@ -3,9 +3,9 @@
 // 200,000 lines with 1% of them changed: the size of a large source file or log that
 // a user would still compare by eye, with the scattered edits of a revision.
 #include "bench_timer.h"
-#include "view/comparison.h"
-#include "view/diff_table.h"
-#include "view/file_record.h"
+#include "view/comparison/comparison.h"
+#include "view/comparison/diff_table.h"
+#include "view/comparison/file_record.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -10,12 +10,12 @@
 //
 //   find_bench [FILE0 FILE1]   (default: generate_pair 4000000 into a temp folder)
 #include "bench_timer.h"
-#include "view/comparison.h"
-#include "view/diff_table.h"
-#include "view/file_record.h"
-#include "view/find.h"
-#include "view/find_run.h"
-#include "view/row_mapping.h"
+#include "view/comparison/comparison.h"
+#include "view/comparison/diff_table.h"
+#include "view/comparison/file_record.h"
+#include "view/find/find.h"
+#include "view/find/find_run.h"
+#include "view/comparison/row_mapping.h"
 
 #include <algorithm>
 #include <chrono>

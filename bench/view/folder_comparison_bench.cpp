@@ -6,7 +6,7 @@
 // in each tree. Times the whole list and the first row through a FolderScan, and
 // prints the process's peak resident size.
 #include "bench_timer.h"
-#include "view/folder_scan.h"
+#include "view/folders/folder_scan.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,8 +3,8 @@
 // (/dev/zero), waiting for a FIFO's writer, and reading a large regular file.
 // Target: under 100 ms from the cancel to the end of the reading.
 //   load_cancel_bench [REPEATS] [FILE]   (FILE: a large file to read, optional)
-#include "view/load_run.h"
-#include "view/memory_budget.h"
+#include "view/running/load_run.h"
+#include "view/text/memory_budget.h"
 
 #include <algorithm>
 #include <chrono>

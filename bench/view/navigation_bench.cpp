@@ -3,9 +3,9 @@
 // worst case); the repaint is the shell's and not timed here.
 #include "bench_timer.h"
 #include "tables.h"
-#include "view/comparison.h"
-#include "view/navigation.h"
-#include "view/row_mapping.h"
+#include "view/comparison/comparison.h"
+#include "view/comparison/navigation.h"
+#include "view/comparison/row_mapping.h"
 
 static void put_top(view::Comparison& comparison, view::LineNumber row)
 {

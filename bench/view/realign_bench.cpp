@@ -2,10 +2,10 @@
 // Realigning a 200,000-line pair with 50,000 blank lines facing text: the worst a
 // user's white-space-only reformatting of a large file would give.
 #include "bench_timer.h"
-#include "view/comparison.h"
-#include "view/diff_table.h"
-#include "view/file_record.h"
-#include "view/realign.h"
+#include "view/comparison/comparison.h"
+#include "view/comparison/diff_table.h"
+#include "view/comparison/file_record.h"
+#include "view/merge/realign.h"
 
 #include <cstdio>
 #include <string>

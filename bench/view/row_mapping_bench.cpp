@@ -3,7 +3,7 @@
 // 100,000 differences: far more than any real pair has, so the page cost stays flat.
 #include "bench_timer.h"
 #include "tables.h"
-#include "view/row_mapping.h"
+#include "view/comparison/row_mapping.h"
 
 int main()
 {

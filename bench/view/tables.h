@@ -3,9 +3,9 @@
 // would read it.
 #pragma once
 
-#include "view/comparison.h"
-#include "view/diff_table.h"
-#include "view/file_record.h"
+#include "view/comparison/comparison.h"
+#include "view/comparison/diff_table.h"
+#include "view/comparison/file_record.h"
 
 #include <cstdio>
 #include <string>

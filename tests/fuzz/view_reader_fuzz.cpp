@@ -19,14 +19,14 @@
 // leaves its target untouched.
 #include "fuzz_support.h"
 
-#include "view/comparison.h"
-#include "view/diff_table.h"
-#include "view/file_record.h"
-#include "view/merge_decisions.h"
-#include "view/merged_writer.h"
-#include "view/navigation.h"
-#include "view/realign.h"
-#include "view/row_mapping.h"
+#include "view/comparison/comparison.h"
+#include "view/comparison/diff_table.h"
+#include "view/comparison/file_record.h"
+#include "view/merge/merge_decisions.h"
+#include "view/merge/merged_writer.h"
+#include "view/comparison/navigation.h"
+#include "view/merge/realign.h"
+#include "view/comparison/row_mapping.h"
 
 #include <algorithm>
 #include <cstdint>

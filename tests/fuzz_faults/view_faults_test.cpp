@@ -7,11 +7,11 @@
 #include "engine_run.h"
 #include "status_hook.h"
 
-#include "view/comparison.h"
-#include "view/diff_table.h"
-#include "view/file_record.h"
-#include "view/merged_writer.h"
-#include "view/navigation.h"
+#include "view/comparison/comparison.h"
+#include "view/comparison/diff_table.h"
+#include "view/comparison/file_record.h"
+#include "view/merge/merged_writer.h"
+#include "view/comparison/navigation.h"
 
 #include <gtest/gtest.h>
 

@@ -10,12 +10,12 @@
 #include "engine_run.h"
 #include "unprivileged_child.h"
 
-#include "view/comparison.h"
-#include "view/diff_table.h"
-#include "view/file_record.h"
-#include "view/file_replace.h"
-#include "view/merged_writer.h"
-#include "view/navigation.h"
+#include "view/comparison/comparison.h"
+#include "view/comparison/diff_table.h"
+#include "view/comparison/file_record.h"
+#include "view/merge/file_replace.h"
+#include "view/merge/merged_writer.h"
+#include "view/comparison/navigation.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "shell/caption.h"
 
 #include "temp_dir.h"
-#include "view/diff_table.h"
-#include "view/file_record.h"
+#include "view/comparison/diff_table.h"
+#include "view/comparison/file_record.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include "engine/between_runs.h"
 #include "engine/engine.h"
 #include "shell/caption.h"
-#include "view/diff_table.h"
-#include "view/merge_steps.h"
-#include "view/realign.h"
+#include "view/comparison/diff_table.h"
+#include "view/merge/merge_steps.h"
+#include "view/merge/realign.h"
 
 #include <algorithm>
 #include <atomic>

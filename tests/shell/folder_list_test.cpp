@@ -6,7 +6,7 @@
 
 #include "shell/folder_list.h"
 
-#include "view/folder_comparison.h"
+#include "view/folders/folder_comparison.h"
 
 #include <sys/stat.h>
 

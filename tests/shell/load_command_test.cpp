@@ -5,7 +5,7 @@
 // also while a FIFO waits for its writer.
 #include "shell_fixture.h"
 
-#include "view/diff_table.h"
+#include "view/comparison/diff_table.h"
 
 #include <atomic>
 #include <chrono>

@@ -5,7 +5,7 @@
 
 #include "engine/alert.h"
 #include "engine/engine.h"
-#include "view/diff_table.h"
+#include "view/comparison/diff_table.h"
 #include "shell/layout.h"
 
 #include <string>

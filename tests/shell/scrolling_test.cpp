@@ -6,7 +6,7 @@
 
 #include "shell/scrolling.h"
 
-#include "view/row_mapping.h"
+#include "view/comparison/row_mapping.h"
 
 #include <algorithm>
 #include <functional>

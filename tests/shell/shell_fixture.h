@@ -18,9 +18,9 @@
 #include "platform/test_input.h"
 #include "platform/testing.h"
 #include "platform/window.h"
-#include "view/comparison.h"
-#include "view/diff_table.h"
-#include "view/file_record.h"
+#include "view/comparison/comparison.h"
+#include "view/comparison/diff_table.h"
+#include "view/comparison/file_record.h"
 
 #include "temp_dir.h"
 #include "test_application.h"

@@ -2,11 +2,11 @@
 // Resolution from the common base, on small files built for each case and compared
 // by our engine: the verdict of every LOCAL/REMOTE difference, and the merged file
 // that the resulting picks write.
-#include "view/base_resolution.h"
+#include "view/merge/base_resolution.h"
 
 #include "engine/engine.h"
-#include "view/merged_writer.h"
-#include "view/navigation.h"
+#include "view/merge/merged_writer.h"
+#include "view/comparison/navigation.h"
 #include "view_fixture.h"
 
 #include "argument_vector.h"

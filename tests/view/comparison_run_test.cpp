@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The comparison run: the engine's argument vector, the temporary output file and its
 // failures, with a recording engine entry in place of the engine.
-#include "view/diff_table.h"
+#include "view/comparison/diff_table.h"
 
-#include "view/comparison.h"
-#include "view/diff_run.h"
-#include "view/navigation.h"
-#include "view/row_mapping.h"
+#include "view/comparison/comparison.h"
+#include "view/running/diff_run.h"
+#include "view/comparison/navigation.h"
+#include "view/comparison/row_mapping.h"
 #include "view_fixture.h"
 
 #include "argument_vector.h"

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The comparison object: a fresh one is the start state, and two of them live side
 // by side in one process without touching each other.
-#include "view/comparison.h"
+#include "view/comparison/comparison.h"
 
-#include "view/diff_table.h"
-#include "view/file_record.h"
-#include "view/navigation.h"
-#include "view/row_mapping.h"
+#include "view/comparison/diff_table.h"
+#include "view/comparison/file_record.h"
+#include "view/comparison/navigation.h"
+#include "view/comparison/row_mapping.h"
 #include "view_fixture.h"
 
 #include "argument_vector.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Reading the engine's output into the four difference tables.
-#include "view/diff_table.h"
+#include "view/comparison/diff_table.h"
 
 #include "view_fixture.h"
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The view on top of the real engine: files on disk, a Diff, the panes' rows, picks
 // and the merged file.
-#include "view/diff_table.h"
+#include "view/comparison/diff_table.h"
 
-#include "view/comparison.h"
-#include "view/diff_run.h"
-#include "view/merged_writer.h"
-#include "view/navigation.h"
-#include "view/realign.h"
-#include "view/row_mapping.h"
+#include "view/comparison/comparison.h"
+#include "view/running/diff_run.h"
+#include "view/merge/merged_writer.h"
+#include "view/comparison/navigation.h"
+#include "view/merge/realign.h"
+#include "view/comparison/row_mapping.h"
 #include "view_fixture.h"
 
 #include "argument_vector.h"

@@ -2,11 +2,11 @@
 // Engine sessions: the callers of the engine (two comparisons, a folder scan) run it
 // at the same time, each in a session of its own, and get what each gets alone. The
 // sanitizer build for threads (scripts/test --thread) runs these tests too.
-#include "view/comparison.h"
-#include "view/diff_run.h"
-#include "view/diff_table.h"
-#include "view/file_record.h"
-#include "view/folder_scan.h"
+#include "view/comparison/comparison.h"
+#include "view/running/diff_run.h"
+#include "view/comparison/diff_table.h"
+#include "view/comparison/file_record.h"
+#include "view/folders/folder_scan.h"
 #include "view_fixture.h"
 
 #include "engine/engine.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Loading files into line stores and installing them into file1 and file2.
-#include "view/file_record.h"
+#include "view/comparison/file_record.h"
 
-#include "view/comparison.h"
-#include "view/memory_budget.h"
+#include "view/comparison/comparison.h"
+#include "view/text/memory_budget.h"
 #include "child_process.h"
 #include "unprivileged_child.h"
 #include "view_fixture.h"

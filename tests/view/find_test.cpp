@@ -2,12 +2,12 @@
 // Find: patterns against single lines (a table of texts and options), the steps in
 // reading order across both panes with their wrap, the marks of painted rows, the
 // worker, and the steps against a plain search on random pairs.
-#include "view/find.h"
+#include "view/find/find.h"
 
-#include "view/find_internal.h"
-#include "view/find_pattern_internal.h"
-#include "view/find_run.h"
-#include "view/row_mapping.h"
+#include "view/find/find_internal.h"
+#include "view/find/find_pattern_internal.h"
+#include "view/find/find_run.h"
+#include "view/comparison/row_mapping.h"
 #include "view_fixture.h"
 
 #include <algorithm>

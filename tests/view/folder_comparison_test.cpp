@@ -3,8 +3,8 @@
 // engine, the exclusions, a folder facing a file, unreadable entries (in a child
 // without privileges when the tests run as root), and the worker thread's
 // incremental delivery, cancel and engine-report routing.
-#include "view/folder_comparison.h"
-#include "view/folder_scan.h"
+#include "view/folders/folder_comparison.h"
+#include "view/folders/folder_scan.h"
 
 #include "engine/between_runs.h"
 #include "engine/directory.h"

@@ -3,11 +3,11 @@
 // reversed ranges): every such table must still be walked, navigated, picked and
 // written without an out-of-range row or an overflow. Each case here was first
 // found by the view_reader_fuzz target.
-#include "view/navigation.h"
+#include "view/comparison/navigation.h"
 
-#include "view/comparison.h"
-#include "view/realign.h"
-#include "view/row_mapping.h"
+#include "view/comparison/comparison.h"
+#include "view/merge/realign.h"
+#include "view/comparison/row_mapping.h"
 #include "view_fixture.h"
 
 #include <climits>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The cache of changes inside lines: what it answers per line, and that it never
+// The cache of changes in lines: what it answers per line, and that it never
 // answers from lines or tables that have been replaced.
-#include "view/line_changes_cache.h"
+#include "view/comparison/line_changes_cache.h"
 
 #include "view_fixture.h"
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Line ends: detection over raw bytes, the rule for a merged file, and the writer
 // with each line end.
-#include "view/line_ends.h"
+#include "view/text/line_ends.h"
 
-#include "view/merged_writer.h"
-#include "view/navigation.h"
+#include "view/merge/merged_writer.h"
+#include "view/comparison/navigation.h"
 #include "view_fixture.h"
 
 #include "argument_vector.h"

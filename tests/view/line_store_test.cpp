@@ -2,12 +2,12 @@
 // The line store over one copy of the file: its lines and carriage-return facts
 // against a plain split of the bytes, its buffer's layout, and reading files that
 // are not plain regular files.
-#include "view/line_store.h"
+#include "view/text/line_store.h"
 
-#include "view/file_record.h"
-#include "view/line_store_internal.h"
-#include "view/memory_budget.h"
-#include "view/text_columns.h"
+#include "view/comparison/file_record.h"
+#include "view/text/line_store_internal.h"
+#include "view/text/memory_budget.h"
+#include "view/text/text_columns.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

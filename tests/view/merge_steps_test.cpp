@@ -7,11 +7,11 @@
 #include "unprivileged_child.h"
 
 #include "engine/engine.h"
-#include "view/base_runs.h"
-#include "view/diff_run.h"
-#include "view/folder_comparison.h"
-#include "view/merge_steps.h"
-#include "view/merged_writer.h"
+#include "view/merge/base_runs.h"
+#include "view/running/diff_run.h"
+#include "view/folders/folder_comparison.h"
+#include "view/merge/merge_steps.h"
+#include "view/merge/merged_writer.h"
 
 #include <atomic>
 #include <filesystem>

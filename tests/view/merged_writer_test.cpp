@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The merged-output writer: picks, backups, kept and CR LF line ends and the faults
 // of the file system.
-#include "view/merged_writer.h"
+#include "view/merge/merged_writer.h"
 
-#include "view/merge_steps.h"
-#include "view/navigation.h"
+#include "view/merge/merge_steps.h"
+#include "view/comparison/navigation.h"
 #include "view_fixture.h"
 
 #include <filesystem>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Next and Prev, and the picks.
-#include "view/navigation.h"
+#include "view/comparison/navigation.h"
 
-#include "view/comparison.h"
+#include "view/comparison/comparison.h"
 #include "view_fixture.h"
 
 using namespace view;

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Blank-line realignment, checked on the documented cases and against the plain
 // record-by-record insertion it must match.
-#include "view/realign.h"
+#include "view/merge/realign.h"
 
-#include "view/merged_writer.h"
-#include "view/navigation.h"
-#include "view/row_mapping.h"
+#include "view/merge/merged_writer.h"
+#include "view/comparison/navigation.h"
+#include "view/comparison/row_mapping.h"
 #include "view_fixture.h"
 
 using namespace view;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Row mapping: display rows against file lines, checked on the documented cases and
 // against a naive expansion of the rows on random comparisons.
-#include "view/row_mapping.h"
+#include "view/comparison/row_mapping.h"
 
 #include "view_fixture.h"
 

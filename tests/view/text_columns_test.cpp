@@ -2,8 +2,8 @@
 // Columns of UTF-8 text: decoding with invalid bytes, widths, the cells a pane
 // draws from a first column, scroll stops and byte spans as columns, checked on
 // tables of cases and as properties over generated lines.
-#include "view/line_store.h"
-#include "view/text_columns.h"
+#include "view/text/line_store.h"
+#include "view/text/text_columns.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include "alert_recorder.h"
 #include "scoped_environment.h"
 #include "temp_dir.h"
-#include "view/comparison.h"
-#include "view/diff_table.h"
-#include "view/file_record.h"
-#include "view/window_hooks.h"
+#include "view/comparison/comparison.h"
+#include "view/comparison/diff_table.h"
+#include "view/comparison/file_record.h"
+#include "view/comparison/window_hooks.h"
 
 #include <gtest/gtest.h>
 

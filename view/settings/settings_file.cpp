@@ -30,8 +30,8 @@
 //      and it counts as a fault. Comments and faulty lines are not written back.
 #include "view/settings/settings_file.h"
 
-#include "view/file_replace.h"
-#include "view/text_columns.h"
+#include "view/merge/file_replace.h"
+#include "view/text/text_columns.h"
 
 #include <algorithm>
 #include <cerrno>
