@@ -40,9 +40,10 @@ MainWindowState& procedure_state(platform::HWND hwnd, platform::UINT message, pl
     return state_of(hwnd);
 }
 
-void ShellWindowHooks::repaint_pane(view::Pane pane, bool erase)
+void ShellWindowHooks::repaint_pane(view::Pane pane, view::Background background)
 {
-    invalidate_rows(pane == view::Pane::Left ? m_windows.pane1 : m_windows.pane2, erase ? Erase::Background : Erase::None);
+    invalidate_rows(pane == view::Pane::Left ? m_windows.pane1 : m_windows.pane2,
+        background == view::Background::Erase ? Erase::Background : Erase::None);
 }
 
 void ShellWindowHooks::set_scroll_range(int minimum, int maximum)

@@ -77,7 +77,7 @@ public:
         : m_windows(windows)
     {
     }
-    void repaint_pane(view::Pane pane, bool erase) override;
+    void repaint_pane(view::Pane pane, view::Background background) override;
     void set_scroll_range(int minimum, int maximum) override;
     void set_scroll_position(int position) override;
 

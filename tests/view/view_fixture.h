@@ -24,9 +24,10 @@
 
 struct RecordingHooks : view::WindowHooks {
     std::vector<std::string> calls;
-    void repaint_pane(view::Pane pane, bool erase) override
+    void repaint_pane(view::Pane pane, view::Background background) override
     {
-        calls.push_back(std::string("repaint ") + (pane == view::Pane::Left ? "left" : "right") + (erase ? " erase" : ""));
+        calls.push_back(std::string("repaint ") + (pane == view::Pane::Left ? "left" : "right")
+            + (background == view::Background::Erase ? " erase" : ""));
     }
     void set_scroll_range(int minimum, int maximum) override
     {

@@ -84,16 +84,16 @@ EngineEntry Comparison::engine_entry() const
     return m_engine_entry ? m_engine_entry : &engine::run_engine;
 }
 
-void request_repaint(const Comparison& comparison, Pane pane, bool erase)
+void request_repaint(const Comparison& comparison, Pane pane, Background background)
 {
     if (auto* hooks = comparison.window_hooks())
-        hooks->repaint_pane(pane, erase);
+        hooks->repaint_pane(pane, background);
 }
 
 void request_repaint_both(const Comparison& comparison)
 {
-    request_repaint(comparison, Pane::Left, true);
-    request_repaint(comparison, Pane::Right, true);
+    request_repaint(comparison, Pane::Left, Background::Erase);
+    request_repaint(comparison, Pane::Right, Background::Erase);
 }
 
 void request_scroll_range(const Comparison& comparison, int minimum, int maximum)

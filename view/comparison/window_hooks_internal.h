@@ -10,7 +10,7 @@ namespace view {
 class Comparison;
 
 /// Marks pane for repainting; nothing when no window is attached.
-void request_repaint(const Comparison& comparison, Pane pane, bool erase);
+void request_repaint(const Comparison& comparison, Pane pane, Background background);
 /// Marks both panes for repainting with their backgrounds erased.
 void request_repaint_both(const Comparison& comparison);
 void request_scroll_range(const Comparison& comparison, int minimum, int maximum);

@@ -52,7 +52,7 @@ void set_difference_tables(Comparison& comparison, std::optional<DiffTable> own_
     record.own_lines = std::move(own_lines);
     record.fillers = std::move(fillers);
     ++comparison.tables_generation;
-    request_repaint(comparison, pane, true);
+    request_repaint(comparison, pane, Background::Erase);
 }
 
 static_assert(FILE_BYTES_PADDING >= engine::HELD_TEXT_PADDING, "a line store's bytes can be held texts");
