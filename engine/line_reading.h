@@ -49,7 +49,7 @@ std::uint16_t line_hash(const RunState& run, std::string_view line);
 bool lines_differ(const RunState& run, const char* a, ByteCount length_a, const char* b,
     ByteCount length_b);
 
-/// How load_pair left a pair; the values are the ones the two-file run is described by.
+/// How load_pair left a pair; the values are the ones the two-file run tells apart.
 enum class PairLoad {
     Text = 0,       // both files read whole and every middle line classified
     Binary = 1,     // to be compared as binary: only the first blocks are read

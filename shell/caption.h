@@ -14,7 +14,7 @@
 
 namespace shell {
 
-/// The described caption; the facts follow it.
+/// The program's caption; the facts follow it.
 inline constexpr std::string_view PROGRAM_CAPTION = "Duoscan v1.2";
 
 /// Joins the parts of a caption.

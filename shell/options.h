@@ -35,7 +35,7 @@ struct ShellOptions {
     LineNumbers line_numbers = LineNumbers::Hidden; // off at start; toggled by command 4
     // Keep line ends (CMD_KEEP_LINE_ENDS): Kept while it is checked, as it is at start,
     // since CR LF after every line rewrites every line of an LF file; CrLf, the
-    // described Write, when unchecked. A fixed Write target may keep line ends
+    // classic Write, when unchecked. A fixed Write target may keep line ends
     // whatever this says (WriteTarget).
     view::MergedLineEnds write_line_ends = view::MergedLineEnds::Kept;
     LineChanges line_changes = LineChanges::Shown; // on at start; toggled by CMD_LINE_CHANGES

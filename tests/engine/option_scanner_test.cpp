@@ -80,11 +80,11 @@ TEST(OptionScanner, LongOptionTableHoldsFortySevenRowsInOrder)
         EXPECT_EQ(LONG_OPTIONS[i].flag, nullptr) << LONG_OPTIONS[i].name;
 }
 
-TEST(OptionScanner, EngineTableKeepsEveryDescribedAbbreviation)
+TEST(OptionScanner, EngineTableKeepsEveryClassicAbbreviation)
 {
-    // Given every prefix of every described name, bare and with "=x", before an
+    // Given every prefix of every classic option name, bare and with "=x", before an
     // element that a required argument would take, the table the entry scans should
-    // resolve it exactly as the described table does: same codes, arguments, order
+    // resolve it exactly as the classic table does: same codes, arguments, order
     // and messages.
     const engine::LongOption* engine_table = engine::engine_long_options();
     int prefixes = 0;
@@ -95,12 +95,12 @@ TEST(OptionScanner, EngineTableKeepsEveryDescribedAbbreviation)
                 std::string element = "--" + name.substr(0, length) + suffix;
                 SCOPED_TRACE(element);
                 std::vector<std::string> elements { "diff", element, "next", "a", "b" };
-                Walk described = walk(elements);
+                Walk classic = walk(elements);
                 Walk scanned = walk(elements, SHORT_OPTIONS, false, engine_table);
-                EXPECT_EQ(scanned.returned, described.returned);
-                EXPECT_EQ(scanned.order, described.order);
-                EXPECT_EQ(scanned.next_index, described.next_index);
-                EXPECT_EQ(scanned.alerts, described.alerts);
+                EXPECT_EQ(scanned.returned, classic.returned);
+                EXPECT_EQ(scanned.order, classic.order);
+                EXPECT_EQ(scanned.next_index, classic.next_index);
+                EXPECT_EQ(scanned.alerts, classic.alerts);
                 ++prefixes;
             }
         }
@@ -123,7 +123,7 @@ TEST(OptionScanner, EngineTableKeepsEveryDescribedAbbreviation)
     }
 }
 
-TEST(OptionScanner, EngineTableAddsFastAfterTheDescribedRows)
+TEST(OptionScanner, EngineTableAddsFastAfterTheClassicRows)
 {
     const engine::LongOption* table = engine::engine_long_options();
     for (int i = 0; i < 47; ++i)

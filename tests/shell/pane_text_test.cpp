@@ -99,8 +99,8 @@ TEST_F(PaneText, ChangedCharactersOfAPairCarryTheLineChangeFill)
 // Given the same text once paired with a changed line and once as a line the other
 // file lacks (no partner, so no changes inside it), we should see the paired row
 // exactly as the unpaired one, pixel for pixel, with Changes in lines off, and
-// different with it on: off is the described row.
-TEST_F(PaneText, ChangesInLinesOffRestoresTheDescribedRows)
+// different with it on: off is the plain row.
+TEST_F(PaneText, ChangesInLinesOffRestoresThePlainRows)
 {
     load_and_diff("static void f(int a)\ncommon\nstatic void f(int a)\nend\n", "void f(int a)\ncommon\nend\n");
     HWND left = shell_state().windows.pane1;

@@ -4,7 +4,7 @@
 // Invariants:
 //  (1) A difference is decided when any of its four parts is picked; the conflict
 //      walk and Pick Both look at nothing else, so base picks, clicks and the
-//      described picks all count alike.
+//      picks of the menus all count alike.
 //  (2) The base is only read: counted in lines and compared by the engine (on the
 //      calling thread, or on a Diff's worker beforehand: BaseComparisons). A base
 //      that is missing or empty decides nothing and says nothing (git hands an empty
