@@ -35,34 +35,35 @@ static_assert(RECENT_PAIR_COMMANDS == static_cast<int>(view::MAX_RECENT_PAIRS), 
 
 namespace {
 
-// One remembered option: its field in the settings and its place in the main
-// window's state. Adding an option to the remembered ones is one line here (after
-// its field in view::RememberedOptions and its key in settings_file.cpp).
+// One remembered option: its key in the settings file and its place in the main
+// window's state. Remembering another option is one line in remembered_options
+// (shell_option for one of ShellOptions): an option the settings record has no
+// field for is kept by its key, and starts as ShellOptions has it when the file
+// does not give it.
 struct RememberedOption {
-    bool view::RememberedOptions::*field;
+    const char* key;
     bool (*is_on)(const MainWindowState& state);
     void (*set)(MainWindowState& state, bool on);
 };
 
-template<typename Value>
-constexpr Value pick(bool on, Value on_value, Value off_value)
+template<auto Member, auto On, auto Off>
+constexpr RememberedOption shell_option(const char* key)
 {
-    return on ? on_value : off_value;
+    return { key, [](const MainWindowState& state) { return state.options.*Member == On; },
+        [](MainWindowState& state, bool on) { state.options.*Member = on ? On : Off; } };
 }
 
-using RO = view::RememberedOptions;
-using S = MainWindowState;
 constexpr RememberedOption remembered_options[] = {
-    { &RO::line_numbers, [](const S& s) { return s.options.line_numbers == LineNumbers::Shown; },
-        [](S& s, bool on) { s.options.line_numbers = pick(on, LineNumbers::Shown, LineNumbers::Hidden); } },
-    { &RO::compress_spaces, [](const S& s) { return s.comparison.compress_spaces_on == view::CompressSpaces::On; },
-        [](S& s, bool on) { s.comparison.compress_spaces_on = pick(on, view::CompressSpaces::On, view::CompressSpaces::Off); } },
-    { &RO::line_changes, [](const S& s) { return s.options.line_changes == LineChanges::Shown; },
-        [](S& s, bool on) { s.options.line_changes = pick(on, LineChanges::Shown, LineChanges::Hidden); } },
-    { &RO::keep_line_ends, [](const S& s) { return s.options.write_line_ends == view::MergedLineEnds::Kept; },
-        [](S& s, bool on) { s.options.write_line_ends = pick(on, view::MergedLineEnds::Kept, view::MergedLineEnds::CrLf); } },
-    { &RO::compare_on_open, [](const S& s) { return s.options.pair_opened == PairOpened::Compared; },
-        [](S& s, bool on) { s.options.pair_opened = pick(on, PairOpened::Compared, PairOpened::WaitsForDiff); } },
+    shell_option<&ShellOptions::line_numbers, LineNumbers::Shown, LineNumbers::Hidden>("options.line_numbers"),
+    { "options.compress_spaces",
+        [](const MainWindowState& state) { return state.comparison.compress_spaces_on == view::CompressSpaces::On; },
+        [](MainWindowState& state, bool on) {
+            state.comparison.compress_spaces_on = on ? view::CompressSpaces::On : view::CompressSpaces::Off;
+        } },
+    shell_option<&ShellOptions::line_changes, LineChanges::Shown, LineChanges::Hidden>("options.line_changes"),
+    shell_option<&ShellOptions::write_line_ends, view::MergedLineEnds::Kept, view::MergedLineEnds::CrLf>(
+        "options.keep_line_ends"),
+    shell_option<&ShellOptions::pair_opened, PairOpened::Compared, PairOpened::WaitsForDiff>("options.compare_on_open"),
 };
 
 Rect rect_of(const view::WindowRect& rect) { return { rect.x, rect.y, rect.x + rect.width, rect.y + rect.height }; }
@@ -157,8 +158,10 @@ OpeningFrame opening_frame(const view::Settings& settings)
 void apply_remembered(MainWindowState& state)
 {
     const view::Settings& settings = state.remembered.settings;
-    for (const RememberedOption& option : remembered_options)
-        option.set(state, settings.options.*option.field);
+    for (const RememberedOption& option : remembered_options) {
+        if (std::optional<bool> on = view::option_value(settings, option.key))
+            option.set(state, *on);
+    }
     state.dialogs.file1.initial_dir = settings.folders.file1;
     state.dialogs.file2.initial_dir = settings.folders.file2;
     state.dialogs.output.initial_dir = settings.folders.write;
@@ -179,7 +182,7 @@ void collect_remembered(MainWindowState& state)
 {
     view::Settings& settings = state.remembered.settings;
     for (const RememberedOption& option : remembered_options)
-        settings.options.*option.field = option.is_on(state);
+        view::set_option_value(settings, option.key, option.is_on(state));
     Rect frame;
     if (IsWindow(state.windows.main) && GetWindowRect(state.windows.main, &frame) && frame.width() > 0
         && frame.height() > 0)

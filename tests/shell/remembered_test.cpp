@@ -74,6 +74,7 @@ TEST_F(Remembered, OptionsAndFoldersStartAsRemembered)
     shell::collect_remembered(state);
     view::Settings back = state.remembered.settings;
     EXPECT_EQ(back.options, (view::RememberedOptions { true, true, true, false, false }));
+    EXPECT_TRUE(back.unknown.empty()) << "every option's key is one the record has a field for";
     EXPECT_EQ(back.folders, (view::DialogFolders { "/srv/one", m_directory.string(), "/srv/out" }));
     ASSERT_TRUE(back.window);
     EXPECT_EQ(back.window->normal.width, 800);
