@@ -316,6 +316,9 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous, RememberedS
     windows.shared_bar = create("scrollbar", "", child | SBS_VERT, layout.shared_bar, nullptr);
     windows.title1 = create("DiffTitle", "Title1", child, layout.title1, &state);
     windows.title2 = create("DiffTitle", "Title2", child, layout.title2, &state);
+    // Once the children stand: the size message it brings lays them out.
+    if (frame.maximized)
+        ShowWindow(main, SW_MAXIMIZE);
     return { main, accelerators, std::move(owned) };
 }
 

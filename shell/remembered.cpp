@@ -145,7 +145,7 @@ OpeningFrame opening_frame(const view::Settings& settings)
     if (settings.window) {
         Rect saved = rect_of(settings.window->normal);
         view::WindowRect at = view::opening_rect(settings.window->normal, available_area(&saved));
-        return { at.x, at.y, at.width, at.height };
+        return { at.x, at.y, at.width, at.height, settings.window->maximized };
     }
     view::WindowRect area = available_area(nullptr);
     bool fits = area.width >= view::FIRST_WINDOW_SIZE.width && area.height >= view::FIRST_WINDOW_SIZE.height;
@@ -183,10 +183,10 @@ void collect_remembered(MainWindowState& state)
     view::Settings& settings = state.remembered.settings;
     for (const RememberedOption& option : remembered_options)
         view::set_option_value(settings, option.key, option.is_on(state));
-    Rect frame;
-    if (IsWindow(state.windows.main) && GetWindowRect(state.windows.main, &frame) && frame.width() > 0
-        && frame.height() > 0)
-        settings.window = view::WindowGeometry { window_rect_of(frame), false };
+    WindowPlacement placement;
+    if (IsWindow(state.windows.main) && GetWindowPlacement(state.windows.main, &placement)
+        && placement.normal.width() > 0 && placement.normal.height() > 0)
+        settings.window = view::WindowGeometry { window_rect_of(placement.normal), placement.maximized };
 }
 
 void save_remembered(MainWindowState& state)

@@ -21,12 +21,13 @@ struct OpeningFrame {
     int y = 0;
     int width = 0;
     int height = 0;
+    bool maximized = false; // shown maximised once made, its frame kept for when it is restored
 };
 
 /// Where the main window opens: the remembered frame brought within the screen it is
 /// mostly on (the nearest where none holds it); without one, the window system's
 /// choice when the first size fits the primary screen's available area, else that
-/// size shrunk to the area and centred in it.
+/// size shrunk to the area and centred in it. A window last maximised is so again.
 OpeningFrame opening_frame(const view::Settings& settings);
 
 /// Gives the main window's options and its file dialogs' folders their remembered

@@ -184,6 +184,23 @@ TEST_F(Remembered, TheWindowOpensWithinItsScreen)
         GetWindowRect(main(), &frame);
         EXPECT_EQ(frame, c.expected);
     }
+
+    // A window last maximised opens so, and keeps its frame for when it is restored.
+    view::Settings settings;
+    settings.window = view::WindowGeometry { { 10, 20, 300, 200 }, true };
+    restart(800, 600, with(settings));
+    pump_until([&] {
+        WindowPlacement placement;
+        return GetWindowPlacement(main(), &placement) && placement.maximized;
+    });
+    Rect frame;
+    GetWindowRect(main(), &frame);
+    EXPECT_GT(frame.width(), 700);
+    Rect pane;
+    GetClientRect(shell_state().windows.pane2, &pane);
+    EXPECT_GT(pane.width(), 300) << "the panes were laid out for the larger window";
+    shell::collect_remembered(shell_state());
+    EXPECT_EQ(shell_state().remembered.settings.window, (view::WindowGeometry { { 10, 20, 300, 200 }, true }));
 }
 
 } // namespace
