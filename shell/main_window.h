@@ -34,7 +34,7 @@ struct StartedProgram {
 /// geometry, each of them pointing to the state. Both files start empty; the options
 /// and the dialogs' folders start as remembered says (the defaults: Line numbers and
 /// Compress spaces off), the main window at its remembered frame within its screen
-/// (opening_frame), and File's Recent Pairs holds the remembered pairs.
+/// (opening_frame), and File's Recent pairs holds the remembered pairs.
 StartedProgram start_program(platform::HINSTANCE instance, platform::HINSTANCE previous,
     RememberedSettings remembered = {});
 

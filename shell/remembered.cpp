@@ -6,7 +6,7 @@
 //      made; they are written only where they are kept (never by a test or a test
 //      script), at the program's end and when a pair is opened, never from a
 //      signal handler.
-//  (3) The Recent Pairs items are commands CMD_RECENT_PAIR + i for the i-th pair
+//  (3) The Recent pairs items are commands CMD_RECENT_PAIR + i for the i-th pair
 //      (0-based, newest first); the popup shows exactly settings.recent_pairs.
 #include "shell/remembered.h"
 
@@ -84,7 +84,7 @@ view::WindowRect available_area(const Rect* rect)
 // list and the pairs opened from it. Such a window neither adds nor opens recent pairs.
 bool fixed_window(const MainWindowState& state) { return state.folders || !state.write_target.path.empty(); }
 
-// File's Recent Pairs popup and its place in File; null when the menu has none.
+// File's Recent pairs popup and its place in File; null when the menu has none.
 struct RecentPopup {
     HMENU file = nullptr;
     int position = -1; // of the popup in file
@@ -226,7 +226,8 @@ bool run_recent_command(MainWindowState& state, int command)
         return false;
     auto index = static_cast<std::size_t>(command - CMD_RECENT_PAIR);
     const std::vector<view::RecentPair>& pairs = state.remembered.settings.recent_pairs;
-    if (index >= pairs.size() || fixed_window(state))
+    // Dropped while a load runs, as File 1 and File 2 are.
+    if (index >= pairs.size() || fixed_window(state) || load_running(state))
         return true;
     view::RecentPair pair = pairs[index];
     for (const std::string& path : { pair.left, pair.right }) {

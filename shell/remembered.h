@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The main window's side of the remembered settings (view/settings/): the options,
 // the file dialogs' folders and the frame it starts with, what it gives back when
-// the program ends, and File's Recent Pairs popup with the commands of its items.
+// the program ends, and File's Recent pairs popup with the commands of its items.
 #pragma once
 
 #include "shell/remembered_settings.h"
@@ -47,16 +47,16 @@ void collect_remembered(MainWindowState& state);
 /// on standard error.
 void save_remembered(MainWindowState& state);
 
-/// Puts the pair first in Recent Pairs, shows the popup again and saves the settings.
+/// Puts the pair first in Recent pairs, shows the popup again and saves the settings.
 /// Nothing happens for a window fixed to a merge target or a folder list's pairs.
 void note_pair_opened(MainWindowState& state, view::RecentPair pair);
 
-/// Shows the recent pairs as the items of File's Recent Pairs popup ("&1 LEFT |
+/// Shows the recent pairs as the items of File's Recent pairs popup ("&1 LEFT |
 /// RIGHT", newest first); the popup is greyed while it has none, or while the window
 /// is fixed to a merge target (--output) or a folder list.
 void show_recent_pairs(const MainWindowState& state);
 
-/// The Recent Pairs items' commands: opens the pair as the command line would (a
+/// The Recent pairs items' commands: opens the pair as the command line would (a
 /// folder pair as the folder list). A pair of which a path is gone says so in the
 /// error box and stays in the list. Returns false for every other command.
 bool run_recent_command(MainWindowState& state, int command);

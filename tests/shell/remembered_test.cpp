@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The remembered settings in the main window: the options, folders and frame it
-// starts with, what it gives back, and File's Recent Pairs.
+// starts with, what it gives back, and File's Recent pairs.
 #include "shell_fixture.h"
 
 #include "shell/remembered.h"
@@ -11,7 +11,7 @@ using namespace platform;
 
 class Remembered : public ShellTest {
 protected:
-    // The items of File's Recent Pairs as "label=id", and whether the popup is greyed.
+    // The items of File's Recent pairs as "label=id", and whether the popup is greyed.
     std::vector<std::string> recent_items(bool* greyed = nullptr) const
     {
         HMENU file = GetSubMenu(menu(), 1);
@@ -81,7 +81,22 @@ TEST_F(Remembered, OptionsAndFoldersStartAsRemembered)
     EXPECT_EQ(back.window->normal.height, 600);
 }
 
-// Given no settings, we should start with the defaults, Recent Pairs greyed and
+// Given the window moved and then closed (not quit), its frame should still be
+// given back at the end.
+TEST_F(Remembered, AClosedWindowGivesBackItsFrame)
+{
+    MoveWindow(main(), 30, 40, 500, 400, true);
+    pump();
+    Rect frame;
+    GetWindowRect(main(), &frame);
+    DestroyWindow(main());
+    ptest::run_pending();
+    shell::collect_remembered(shell_state());
+    ASSERT_TRUE(shell_state().remembered.settings.window);
+    EXPECT_EQ(shell_state().remembered.settings.window->normal, (view::WindowRect { frame.left, frame.top, 500, 400 }));
+}
+
+// Given no settings, we should start with the defaults, Recent pairs greyed and
 // empty, and the window as large as it always was.
 TEST_F(Remembered, WithoutSettingsTheStartIsAsAlways)
 {
