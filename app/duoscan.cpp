@@ -334,6 +334,7 @@ int main(int argc, char** argv)
         status = platform::run_message_loop(program.main, program.accelerators);
         shell::end_diff(state);
         shell::end_loads(state);
+        shell::stop_folder_comparison(state); // a folder pair opened from Recent pairs
     }
     if (program.main)
         shell::save_remembered(state);

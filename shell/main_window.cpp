@@ -333,6 +333,7 @@ int win_main(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     // stop before the window system goes.
     end_diff(*program.state);
     end_loads(*program.state);
+    stop_folder_comparison(*program.state); // a folder pair opened from Recent pairs
     return code;
 }
 

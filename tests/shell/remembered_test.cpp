@@ -3,6 +3,7 @@
 // starts with, what it gives back, and File's Recent pairs.
 #include "shell_fixture.h"
 
+#include "shell/folder_list.h"
 #include "shell/remembered.h"
 
 namespace {
@@ -151,7 +152,9 @@ TEST_F(Remembered, ARecentPairOpensOrSaysWhatIsGone)
     std::string right = write_file("right.txt", "a\nc\n");
     std::string gone = path_in_directory("gone.txt");
     view::Settings settings;
-    settings.recent_pairs = { { left, gone }, { left, right } };
+    std::string folder1 = std::filesystem::path(write_file("one/same.txt", "x\n")).parent_path().string();
+    std::string folder2 = std::filesystem::path(write_file("two/same.txt", "y\n")).parent_path().string();
+    settings.recent_pairs = { { left, gone }, { left, right }, { folder1, folder2, view::PairKind::Folders } };
     restart(800, 600, with(settings));
     ptest::ModalRecorder boxes;
 
@@ -160,7 +163,7 @@ TEST_F(Remembered, ARecentPairOpensOrSaysWhatIsGone)
     EXPECT_EQ(message_boxes(boxes),
         (std::vector<std::string> { "Error: Error opening file\n" + gone + ": No such file or directory" }));
     EXPECT_TRUE(comparison().file1.path.empty());
-    EXPECT_EQ(shell_state().remembered.settings.recent_pairs.size(), 2u);
+    EXPECT_EQ(shell_state().remembered.settings.recent_pairs.size(), 3u) << "the pair stays listed";
 
     PostMessage(main(), WM_COMMAND, shell::CMD_RECENT_PAIR + 1, 0);
     pump();
@@ -169,6 +172,16 @@ TEST_F(Remembered, ARecentPairOpensOrSaysWhatIsGone)
     EXPECT_TRUE(comparison().file1.own_lines) << "compared on open";
     EXPECT_EQ(shell_state().remembered.settings.recent_pairs.front(), (view::RecentPair { left, right }));
     EXPECT_EQ(message_boxes(boxes).size(), 1u);
+
+    // A folder pair opens the folder list, which the window then keeps to.
+    PostMessage(main(), WM_COMMAND, shell::CMD_RECENT_PAIR + 2, 0);
+    pump();
+    EXPECT_TRUE(shell::folder_list_shown(shell_state()));
+    EXPECT_EQ(shell_state().folders->left, folder1);
+    bool greyed = false;
+    EXPECT_EQ(recent_items(&greyed).front(), "&1 " + folder1 + " | " + folder2 + "=150");
+    EXPECT_TRUE(greyed);
+    shell::stop_folder_comparison(shell_state());
 }
 
 // Given remembered frames partly or wholly off the offscreen platform's 800 by 800
