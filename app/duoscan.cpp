@@ -20,7 +20,7 @@
 // Test-only hook: DUOSCAN_TEST_SCRIPT, when set, holds menu command names separated
 // by blanks or commas (diff, write, quit, next, prev, pick-left, pick-right,
 // unsel-all, changes-in-lines, folder-list, open-pair, next-conflict, prev-conflict,
-// pick-both, keep-line-ends, compare-on-open, cancel). They are posted to the main window in order
+// pick-both, keep-line-ends, compare-on-open, cancel, recent-1 ... recent-10). They are posted to the main window in order
 // after start-up (after the Diff of --output; with a folder list, once the list is
 // whole), exactly as the menu posts them, each once the one before has been
 // handled and no Diff or load is running. While a script runs, message
@@ -30,9 +30,19 @@
 // the notes follow the boxes as "duoscan: caption: TEXT", and the rows of a folder
 // list follow them as "duoscan: folder row: PATH: STATE WORDS". Tests use it to
 // drive the program without a person.
+//
+// Settings: the options, the window's frame, the file dialogs' folders and the
+// recent pairs are read at start from view::settings_path() (XDG) and written back
+// when the program ends and when a pair is opened. DUOSCAN_SETTINGS, when set,
+// names the settings file in its place (empty: none is read or written); a run
+// with DUOSCAN_TEST_SCRIPT and without DUOSCAN_SETTINGS keeps none, so that no test
+// reads or writes the user's own. The command line wins over them: --output's pair
+// is always compared and written with its own line ends, whatever Compare on open
+// and Keep line ends say, and is not added to the recent pairs.
 #include "shell/diff_command.h"
 #include "shell/folder_list.h"
 #include "shell/load_command.h"
+#include "shell/remembered.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -44,6 +54,7 @@
 #include "view/folders/folder_comparison.h"
 #include "view/merge/merged_writer.h"
 #include "view/running/worker.h"
+#include "view/settings/settings_file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -182,6 +193,11 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "compare-on-open", shell::CMD_COMPARE_ON_OPEN },
         { "cancel", shell::CMD_CANCEL },
         { "faster-diff", shell::CMD_FASTER_DIFF },
+        { "recent-1", shell::CMD_RECENT_PAIR }, { "recent-2", shell::CMD_RECENT_PAIR + 1 },
+        { "recent-3", shell::CMD_RECENT_PAIR + 2 }, { "recent-4", shell::CMD_RECENT_PAIR + 3 },
+        { "recent-5", shell::CMD_RECENT_PAIR + 4 }, { "recent-6", shell::CMD_RECENT_PAIR + 5 },
+        { "recent-7", shell::CMD_RECENT_PAIR + 6 }, { "recent-8", shell::CMD_RECENT_PAIR + 7 },
+        { "recent-9", shell::CMD_RECENT_PAIR + 8 }, { "recent-10", shell::CMD_RECENT_PAIR + 9 },
     };
     std::vector<int> commands;
     std::size_t at = 0;
@@ -217,6 +233,23 @@ bool is_folder_comparison(const std::vector<std::string>& paths)
     std::error_code error;
     return paths.size() == 2
         && (std::filesystem::is_directory(paths[0], error) || std::filesystem::is_directory(paths[1], error));
+}
+
+/// The settings the window starts from (read here, once, before it is made) and
+/// whether and where they are written back (see the top of this file).
+shell::RememberedSettings read_remembered(bool scripted)
+{
+    shell::RememberedSettings remembered;
+    if (const char* named = std::getenv("DUOSCAN_SETTINGS")) {
+        remembered.kept = *named != '\0';
+        remembered.path = named;
+    } else if (!scripted) {
+        remembered.kept = true;
+        remembered.path = view::settings_path();
+    }
+    if (remembered.kept)
+        remembered.settings = view::load_settings(remembered.path);
+    return remembered;
 }
 
 int wrong_usage(const std::string& problem)
@@ -271,14 +304,16 @@ int main(int argc, char** argv)
         dialogs.emplace();
     }
 
-    shell::StartedProgram program = shell::start_program(application.instance(), nullptr);
+    shell::StartedProgram program = shell::start_program(application.instance(), nullptr, read_remembered(script_text != nullptr));
     shell::MainWindowState& state = *program.state;
     int status = 1;
     if (program.main && !line.output && is_folder_comparison(line.paths)) {
         view::FolderOptions options;
         options.exclusions = line.exclusions;
-        if (shell::start_folder_comparison(state, line.paths[0], line.paths[1], std::move(options), script))
+        if (shell::start_folder_comparison(state, line.paths[0], line.paths[1], std::move(options), script)) {
+            shell::note_pair_opened(state, { state.folders->left, state.folders->right, view::PairKind::Folders });
             status = platform::run_message_loop(program.main, program.accelerators);
+        }
         shell::stop_folder_comparison(state);
     } else if (program.main) {
         if (line.output) {
@@ -288,6 +323,10 @@ int main(int argc, char** argv)
             state.write_target.uncompared = shell::UncomparedWrite::Refused;
         }
         shell::load_command_line_files(state, line.paths, std::nullopt, line.base ? absolute_path(*line.base) : std::string());
+        if (line.output)
+            shell::show_recent_pairs(state); // greyed: this window writes MERGED
+        else if (line.paths.size() == 2)
+            shell::note_pair_opened(state, { absolute_path(line.paths[0]), absolute_path(line.paths[1]) });
         // Posted one at a time: a Diff's engine runs on a thread of its own, and the
         // next command waits until its tables are in.
         state.script.commands.assign(script.begin(), script.end());
@@ -295,7 +334,10 @@ int main(int argc, char** argv)
         status = platform::run_message_loop(program.main, program.accelerators);
         shell::end_diff(state);
         shell::end_loads(state);
+        shell::stop_folder_comparison(state); // a folder pair opened from Recent pairs
     }
+    if (program.main)
+        shell::save_remembered(state);
 
     if (boxes) {
         for (const auto& call : boxes->calls())

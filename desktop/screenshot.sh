@@ -27,6 +27,7 @@ cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
 program=$1; work=$2; left=$3; right=$4
 export QT_QPA_PLATFORM=xcb
+export XDG_CONFIG_HOME="$work/config" # settings of its own, never the user's
 "$program" "$left" "$right" >"$work/program.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT

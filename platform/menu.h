@@ -22,8 +22,8 @@ inline constexpr UINT MF_CHECKED = 0x0008;
 inline constexpr UINT MF_POPUP = 0x0010;
 inline constexpr UINT MF_SEPARATOR = 0x0800;
 
-/// One entry of a menu resource. A popup has children (and MF_POPUP set or not:
-/// children decide); a separator has MF_SEPARATOR and nothing else.
+/// One entry of a menu resource. A popup has children or MF_POPUP set (an empty
+/// popup, for items appended later); a separator has MF_SEPARATOR and nothing else.
 struct MenuItemTemplate {
     std::string label;  // '&' before the mnemonic; key names after spaces show as written
     int command = 0;    // command id of an item; 0 for popups and separators
@@ -54,6 +54,15 @@ UINT CheckMenuItem(HMENU menu, UINT item, UINT flags);
 /// Enables (MF_ENABLED) or greys (MF_GRAYED) an item; returns the previous state
 /// bits or 0xFFFFFFFF.
 UINT EnableMenuItem(HMENU menu, UINT item, UINT flags);
+
+/// Adds a command item with label at the end of the popup menu (not a bar); flags may
+/// hold MF_GRAYED and MF_CHECKED. Returns false for a null menu, a menu bar, or
+/// MF_POPUP or MF_SEPARATOR in flags.
+bool AppendMenu(HMENU menu, UINT flags, int command, const std::string& label);
+/// Removes a command item from the popup menu: the one at position item
+/// (MF_BYPOSITION) or the first of this popup with that command id (MF_BYCOMMAND;
+/// submenus are not searched). Returns false when there is no such command item.
+bool DeleteMenu(HMENU menu, UINT item, UINT flags);
 
 /// TrackPopupMenu flags.
 inline constexpr UINT TPM_LEFTALIGN = 0x0000;

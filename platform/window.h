@@ -228,9 +228,21 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 /// ShowWindow commands.
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_MAXIMIZE = 3;
 inline constexpr int SW_SHOW = 5;
-/// Shows or hides the window; returns whether it was visible before.
+/// Shows or hides the window; SW_MAXIMIZE shows a top-level window filling its
+/// screen's available area (its size message may come later, from the window
+/// system). Returns whether it was visible before.
 bool ShowWindow(HWND hwnd, int command);
+
+/// Where a top-level window is: its frame when neither maximised nor minimised
+/// (GetWindowRect's while it is so), and whether it is maximised.
+struct WindowPlacement {
+    Rect normal;
+    bool maximized = false;
+};
+/// Fills placement for a live top-level window; false otherwise.
+bool GetWindowPlacement(HWND hwnd, WindowPlacement* placement);
 
 /// Moves and resizes; a top-level window's rectangle is its frame (see CreateWindow).
 /// A size change sends WM_SIZE at once (classes with CS_HREDRAW/CS_VREDRAW are then

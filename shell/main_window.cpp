@@ -16,6 +16,7 @@
 #include "shell/load_command.h"
 #include "shell/pane.h"
 #include "shell/pane_area.h"
+#include "shell/remembered.h"
 #include "shell/resource_registration.h"
 #include "shell/resources.h"
 #include "shell/scrolling.h"
@@ -67,6 +68,7 @@ void write_merged(MainWindowState& state)
     if (!GetSaveFileName(&dialog))
         return;
     remember_directory(dialog);
+    note_dialog_folder(state, CMD_WRITE);
     if (view::write_merged_file(comparison, dialog.file, view::Backup::Keep, ends) == view::WriteResult::Written)
         caption_after_write(state, dialog.file);
 }
@@ -106,6 +108,8 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
     if (hold_while_loading(state, LOWORD(wparam)))
         return 0;
     if (run_folder_command(state, LOWORD(wparam)))
+        return 0;
+    if (run_recent_command(state, LOWORD(wparam)))
         return 0;
     switch (LOWORD(wparam)) {
     case CMD_FILE1:
@@ -230,6 +234,8 @@ LRESULT on_mouse_wheel(MainWindowState& state, WPARAM wparam)
 // strips made are freed (a brush freed while a child still paints draws nothing).
 LRESULT on_destroy(MainWindowState& state)
 {
+    // Its frame, while it still has one, for the settings written at the end.
+    collect_remembered(state);
     end_diff(state);
     end_loads(state);
     delete_brushes(state.brushes);
@@ -267,10 +273,11 @@ bool register_classes(HINSTANCE instance)
             nullptr));
 }
 
-StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
+StartedProgram start_program(HINSTANCE instance, HINSTANCE previous, RememberedSettings remembered)
 {
     auto owned = std::make_unique<MainWindowState>();
     MainWindowState& state = *owned;
+    state.remembered = std::move(remembered);
     ShellWindows& windows = state.windows;
     windows.instance = instance;
     register_resources();
@@ -279,13 +286,17 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
     install_alert_box();
     HACCEL accelerators = LoadAccelerators(instance, "KORVA_ACC");
 
-    HWND main = CreateWindow("DUOSCAN", "Duoscan v1.2", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
-        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, 0, instance, &state);
+    OpeningFrame frame = opening_frame(state.remembered.settings);
+    HWND main = CreateWindow("DUOSCAN", "Duoscan v1.2", WS_OVERLAPPEDWINDOW | WS_VISIBLE, frame.x, frame.y,
+        frame.width, frame.height, nullptr, 0, instance, &state);
     if (!main)
         return { nullptr, accelerators, std::move(owned) };
     windows.main = main;
-    // Changes in lines, Keep line ends and Compare on open are on at start.
+    // Without settings, Changes in lines, Keep line ends and Compare on open are on
+    // at start and the dialogs start where they always did.
+    apply_remembered(state);
     show_option_marks(state);
+    show_recent_pairs(state);
 
     Rect client;
     GetClientRect(main, &client);
@@ -305,6 +316,9 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
     windows.shared_bar = create("scrollbar", "", child | SBS_VERT, layout.shared_bar, nullptr);
     windows.title1 = create("DiffTitle", "Title1", child, layout.title1, &state);
     windows.title2 = create("DiffTitle", "Title2", child, layout.title2, &state);
+    // Once the children stand: the size message it brings lays them out.
+    if (frame.maximized)
+        ShowWindow(main, SW_MAXIMIZE);
     return { main, accelerators, std::move(owned) };
 }
 
@@ -319,6 +333,7 @@ int win_main(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     // stop before the window system goes.
     end_diff(*program.state);
     end_loads(*program.state);
+    stop_folder_comparison(*program.state); // a folder pair opened from Recent pairs
     return code;
 }
 
@@ -344,7 +359,13 @@ void choose_and_load_file(MainWindowState& state, OpenFileName& dialog, int comm
         return;
     // The directory, then the load, which shows the file once it has been read.
     remember_directory(dialog);
-    start_load(state, command == CMD_FILE1 ? view::Pane::Left : view::Pane::Right, dialog.file);
+    note_dialog_folder(state, command);
+    view::Pane pane = command == CMD_FILE1 ? view::Pane::Left : view::Pane::Right;
+    start_load(state, pane, dialog.file);
+    // A pair once the other side holds a file too.
+    const std::string& other = state.comparison.record_of(pane == view::Pane::Left ? view::Pane::Right : view::Pane::Left).path;
+    if (!other.empty())
+        note_pair_opened(state, pane == view::Pane::Left ? view::RecentPair { dialog.file, other } : view::RecentPair { other, dialog.file });
 }
 
 LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)

@@ -31,9 +31,12 @@ struct StartedProgram {
 /// Start-up up to the message loop: makes a fresh main-window state, registers the
 /// resources, the classes (unless previous is given) and the error box, loads
 /// KORVA_ACC, creates the main window and its five children with the start-up
-/// geometry, each of them pointing to the state. Both files start empty, Line
-/// numbers and Compress spaces off.
-StartedProgram start_program(platform::HINSTANCE instance, platform::HINSTANCE previous);
+/// geometry, each of them pointing to the state. Both files start empty; the options
+/// and the dialogs' folders start as remembered says (the defaults: Line numbers and
+/// Compress spaces off), the main window at its remembered frame within its screen
+/// (opening_frame), and File's Recent pairs holds the remembered pairs.
+StartedProgram start_program(platform::HINSTANCE instance, platform::HINSTANCE previous,
+    RememberedSettings remembered = {});
 
 /// The whole program: start_program, the command-line files, then the message loop
 /// with the accelerators until the quit message. Returns the quit code (0), or 1

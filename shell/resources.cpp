@@ -41,6 +41,7 @@ constexpr std::array file_popup {
     item("&Open Pair    Enter", CMD_OPEN_PAIR),
     item("&Cancel     Esc", CMD_CANCEL),
     item("&Faster Diff    Ctrl+Shift+D", CMD_FASTER_DIFF),
+    MenuEntry { Kind::Popup, RECENT_PAIRS_LABEL, 0, {} }, // its items come from the settings
 };
 
 constexpr std::array search_popup {

@@ -40,6 +40,11 @@ inline constexpr int CMD_REPORT_CAPTION = 30;
 // Commands beyond the described menu.
 inline constexpr int CMD_CANCEL = 50; // File, "Cancel": stops a running Diff (Escape)
 inline constexpr int CMD_FASTER_DIFF = 51; // File, "Faster Diff": the cost-limited Diff (Ctrl+Shift+D)
+// File, "Recent pairs": the items CMD_RECENT_PAIR + 0 ... + 9, newest first, made
+// while the program runs (remembered.h).
+inline constexpr int CMD_RECENT_PAIR = 150;
+inline constexpr int RECENT_PAIR_COMMANDS = 10; // up to 159
+inline constexpr std::string_view RECENT_PAIRS_LABEL = "Recent &pairs";
 
 /// One entry of a menu resource: a command item, a separator, or a popup whose
 /// entries are its children. Every item starts enabled and without check mark.

@@ -3,7 +3,8 @@
 // handles, the panes' geometry (pane_state.h), the options (options.h), the
 // file-dialog records (file_dialogs.h), the brushes (brushes.h), Write's fixed
 // target, the caption's facts, the Diff and the loads that run (runs.h), a test
-// script (test_script.h) and a folder list (folder_list_state.h). start_program
+// script (test_script.h), a folder list (folder_list_state.h) and the remembered
+// settings (remembered_settings.h). start_program
 // makes a fresh one for every main window it creates and hands it to its caller;
 // every window of the shell keeps a pointer to it in its data slot, where its
 // procedure finds it.
@@ -15,6 +16,7 @@
 #include "shell/folder_list_state.h"
 #include "shell/options.h"
 #include "shell/pane_state.h"
+#include "shell/remembered_settings.h"
 #include "shell/runs.h"
 #include "shell/test_script.h"
 
@@ -115,6 +117,7 @@ struct MainWindowState {
     // The folder comparison the program was started on, or none; its list stays
     // while pairs opened from it are shown.
     std::unique_ptr<FolderListState> folders;
+    RememberedSettings remembered; // given by start_program's caller; kept up to date as the window runs
     ShellWindowHooks hooks { windows }; // attached to comparison
 };
 

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
+
 namespace platform {
 
 static HMENU root_of(HMENU menu)
@@ -18,9 +20,14 @@ static HMENU root_of(HMENU menu)
     return menu;
 }
 
-static void item_chosen(HMENU menu, std::size_t index)
+static void item_chosen(HMENU menu, const QAction* action)
 {
-    auto& item = menu->items[index];
+    // Looked up when chosen: items before it may have been deleted since.
+    auto found = std::find_if(menu->items.begin(), menu->items.end(),
+        [action](const MenuHandle::Item& item) { return item.action == action; });
+    if (found == menu->items.end())
+        return;
+    auto& item = *found;
     if (item.action) {
         // Qt toggled a checkable action itself; only CheckMenuItem decides.
         item.action->setChecked(item.flags & MF_CHECKED);
@@ -60,7 +67,7 @@ static void add_items(HMENU menu, const std::vector<MenuItemTemplate>& entries)
         item.label = entry.label;
         item.command = entry.command;
         item.flags = entry.flags & (MF_CHECKED | MF_GRAYED | MF_DISABLED | MF_SEPARATOR);
-        if (!entry.children.empty()) {
+        if (!entry.children.empty() || (entry.flags & MF_POPUP)) {
             item.submenu = build_popup(entry.children, menu);
             item.submenu->popup->setTitle(label_of(entry.label));
             item.flags |= MF_POPUP;
@@ -75,6 +82,16 @@ static HMENU new_menu()
     auto& g = global();
     g.menus.push_back(std::make_unique<MenuHandle>());
     return g.menus.back().get();
+}
+
+/// Creates the Qt action of a command item at the end of qt_menu.
+template <typename QtMenu>
+static void realise_command(HMENU menu, MenuHandle::Item& item, QtMenu* qt_menu)
+{
+    QAction* action = qt_menu->addAction(label_of(item.label));
+    item.action = action;
+    QObject::connect(action, &QAction::triggered, action, [menu, action] { item_chosen(menu, action); });
+    apply_state(item);
 }
 
 /// Creates the Qt actions of a menu's items in qt_menu, the QMenu of a popup or the
@@ -93,9 +110,7 @@ static void realise_items(HMENU menu, QtMenu* qt_menu)
             apply_state(item);
             continue;
         }
-        item.action = qt_menu->addAction(label_of(item.label));
-        QObject::connect(item.action, &QAction::triggered, item.action, [menu, i] { item_chosen(menu, i); });
-        apply_state(item);
+        realise_command(menu, item, qt_menu);
     }
 }
 
@@ -224,6 +239,44 @@ UINT EnableMenuItem(HMENU menu, UINT item, UINT flags)
     entry->flags = (entry->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
     apply_state(*entry);
     return previous;
+}
+
+bool AppendMenu(HMENU menu, UINT flags, int command, const std::string& label)
+{
+    if (!menu || !menu->popup || (flags & (MF_POPUP | MF_SEPARATOR)))
+        return false;
+    MenuHandle::Item item;
+    item.label = label;
+    item.command = command;
+    item.flags = flags & (MF_CHECKED | MF_GRAYED | MF_DISABLED);
+    menu->items.push_back(std::move(item));
+    realise_command(menu, menu->items.back(), menu->popup);
+    return true;
+}
+
+bool DeleteMenu(HMENU menu, UINT item, UINT flags)
+{
+    if (!menu || !menu->popup)
+        return false;
+    auto& items = menu->items;
+    auto found = items.end();
+    if (flags & MF_BYPOSITION) {
+        if (item < items.size())
+            found = items.begin() + static_cast<std::ptrdiff_t>(item);
+    } else {
+        found = std::find_if(items.begin(), items.end(), [item](const MenuHandle::Item& entry) {
+            return !entry.submenu && !(entry.flags & MF_SEPARATOR) && static_cast<UINT>(entry.command) == item;
+        });
+    }
+    if (found == items.end() || found->submenu || (found->flags & MF_SEPARATOR))
+        return false;
+    // A chosen item's trigger may be the caller: the action goes once it returns.
+    if (found->action) {
+        menu->popup->removeAction(found->action);
+        found->action->deleteLater();
+    }
+    items.erase(found);
+    return true;
 }
 
 bool TrackPopupMenu(HMENU popup, UINT flags, int x, int y, int, HWND owner, const Rect*)

@@ -558,6 +558,9 @@ bool ShowWindow(HWND hwnd, int command)
     bool was_visible = hwnd->frame->isVisible();
     if (command == SW_HIDE) {
         hwnd->frame->hide();
+    } else if (command == SW_MAXIMIZE && !hwnd->parent) {
+        hwnd->frame->showMaximized();
+        notify_size(hwnd);
     } else {
         hwnd->frame->show();
         notify_size(hwnd);
@@ -598,6 +601,23 @@ bool GetWindowRect(HWND hwnd, Rect* rect)
     QPoint origin = f->isWindow() ? f->pos() : f->mapToGlobal(QPoint(0, 0));
     *rect = Rect { origin.x(), origin.y(), origin.x() + f->width(), origin.y() + f->height() };
     return true;
+}
+
+bool GetWindowPlacement(HWND hwnd, WindowPlacement* placement)
+{
+    if (!live(hwnd) || !hwnd->frame || hwnd->parent || !placement)
+        return false;
+    QWidget* frame = hwnd->frame;
+    placement->maximized = frame->isMaximized();
+    QRect normal = frame->normalGeometry();
+    if ((frame->isMaximized() || frame->isMinimized()) && normal.isValid()) {
+        // Qt's normal geometry is the client's; GetWindowRect's origin is the frame's.
+        QPoint margin = frame->pos() - frame->geometry().topLeft();
+        QPoint origin = normal.topLeft() + margin;
+        placement->normal = Rect { origin.x(), origin.y(), origin.x() + normal.width(), origin.y() + normal.height() };
+        return true;
+    }
+    return GetWindowRect(hwnd, &placement->normal);
 }
 
 bool ClientToScreen(HWND hwnd, Point* point)

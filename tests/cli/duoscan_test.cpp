@@ -64,10 +64,11 @@ protected:
         }
         launch.arguments = { DUOSCAN };
         launch.arguments.insert(launch.arguments.end(), arguments.begin(), arguments.end());
-        launch.environment = { "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + at("run") };
+        // The test's own settings first: the first of two with one name is the one read.
+        launch.environment = environment;
+        launch.environment.insert(launch.environment.end(), { "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + at("run") });
         if (script)
             launch.environment.push_back("DUOSCAN_TEST_SCRIPT=" + *script);
-        launch.environment.insert(launch.environment.end(), environment.begin(), environment.end());
         launch.directory = m_dir.path().string();
         launch.address_space_limit = address_space_limit;
         launch.time_limit_seconds = m_time_limit_seconds;
@@ -551,3 +552,139 @@ TEST_F(Duoscan, ExclusionsLeaveNamesOutOfTheFolderList)
         "duoscan: folder row: sub: folder\n"
         "duoscan: folder row: sub/main.c: identical\n");
 }
+
+// The remembered settings, through DUOSCAN_SETTINGS (a test script run without it
+// keeps none).
+class DuoscanSettings : public Duoscan {
+protected:
+    std::string settings_path() const { return at("config/duoscan/settings"); }
+    std::vector<std::string> named_settings(std::vector<std::string> more = {}) const
+    {
+        more.push_back("DUOSCAN_SETTINGS=" + settings_path());
+        return more;
+    }
+    // The value of key in the settings file, or "(none)".
+    std::string setting(const std::string& key) const
+    {
+        std::string text = read_file(settings_path()).value_or("");
+        std::string start = key + " = ";
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t end = text.find('\n', at);
+            std::string line = text.substr(at, end - at);
+            if (line.rfind(start, 0) == 0)
+                return line.substr(start.size());
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+        return "(none)";
+    }
+};
+
+// Given a missing, a damaged and a valid settings file, we should start every time:
+// with the defaults and no word, with the defaults and one line that names the
+// file and its first fault, or with what it says; and leave a whole file behind.
+TEST_F(DuoscanSettings, AMissingDamagedOrValidFileStarts)
+{
+    write("one.txt", "a\n");
+    write("two.txt", "b\n");
+    const std::string named = "duoscan: caption: Duoscan v1.2 - one.txt and two.txt";
+    struct Case {
+        const char* id;
+        std::optional<std::string> file; // none: missing
+        std::string err; // before the caption
+        std::string caption; // after the names
+    };
+    const Case cases[] = {
+        { "1 missing", std::nullopt, "", " - 1 difference" },
+        { "2 damaged", std::string("options.compare_on_open = maybe\nwindow.x = 5\n\x01\n"),
+            "duoscan: settings file " + settings_path() + ": line 1: options.compare_on_open is \"maybe\", not on or "
+                "off (and 2 more faults); the defaults are used for what could not be read\n",
+            " - 1 difference" },
+        { "3 binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10),
+            "duoscan: settings file " + settings_path() + ": line 1: holds a control character; the defaults are "
+                "used for what could not be read\n",
+            " - 1 difference" },
+        { "4 valid", std::string("# mine\noptions.compare_on_open = off\n"), "", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::filesystem::remove_all(at("config"));
+        if (c.file) {
+            std::filesystem::create_directories(at("config/duoscan"));
+            write_file(settings_path(), *c.file);
+        }
+        ProcessResult outcome = run({ "one.txt", "two.txt" }, "caption quit", false, named_settings());
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, c.err + named + c.caption + "\n");
+        EXPECT_EQ(setting("options.compare_on_open"), c.caption.empty() ? "off" : "on");
+        EXPECT_EQ(setting("recent.1.left"), at("one.txt"));
+    }
+    // A folder in the file's place cannot be written: one line, and the same start.
+    std::filesystem::remove_all(at("config"));
+    std::filesystem::create_directories(settings_path());
+    ProcessResult folder = run({}, "quit", false, named_settings());
+    EXPECT_EQ(folder.status, 0);
+    EXPECT_EQ(folder.err.substr(0, 23 + settings_path().size()), "duoscan: settings file " + settings_path());
+    EXPECT_EQ(std::count(folder.err.begin(), folder.err.end(), '\n'), 2) << folder.err << "one when read, one when written";
+}
+
+// Given options toggled and the program ended, the next run should start with them
+// and with the same frame; a recent pair should reopen from its item.
+TEST_F(DuoscanSettings, OptionsFrameAndPairsAreRememberedAcrossRuns)
+{
+    write("one.txt", "a\n");
+    write("two.txt", "b\n");
+    ProcessResult first = run({ "one.txt", "two.txt" }, "compare-on-open keep-line-ends changes-in-lines quit", false,
+        named_settings());
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.err, "");
+    for (const char* key : { "options.compare_on_open", "options.keep_line_ends", "options.line_changes" })
+        EXPECT_EQ(setting(key), "off") << key;
+    std::string width = setting("window.width");
+    std::string x = setting("window.x");
+    EXPECT_NE(width, "(none)");
+
+    // Compare on open is off now: the pair reopened from Recent Pairs waits for Diff.
+    ProcessResult second = run({}, "recent-1 caption diff caption quit", false, named_settings());
+    EXPECT_EQ(second.status, 0);
+    const std::string named = "duoscan: caption: Duoscan v1.2 - one.txt and two.txt";
+    EXPECT_EQ(second.err, named + "\n" + named + " - 1 difference\n");
+    EXPECT_EQ(setting("options.compare_on_open"), "off");
+    EXPECT_EQ(setting("window.width"), width);
+    EXPECT_EQ(setting("window.x"), x);
+
+    // --output's pair is compared whatever Compare on open says, and is not recent.
+    ProcessResult merge = run({ "-o", "MERGED", "two.txt", "one.txt" }, "caption quit", false, named_settings());
+    EXPECT_EQ(merge.err, "duoscan: caption: Duoscan v1.2 - two.txt and one.txt - 1 difference\n");
+    EXPECT_EQ(setting("recent.1.left"), at("one.txt"));
+    EXPECT_EQ(setting("recent.2.left"), "(none)");
+}
+
+// Given no settings and a screen of 1280 by 900 pixels at twice the scale (640 by
+// 450 for windows), the first window should fit it, not take 800 by 600.
+TEST_F(DuoscanSettings, TheFirstWindowFitsASmallScreen)
+{
+    // The offscreen platform's own "dpr" leaves the geometry in device pixels; Qt's
+    // scale factor halves it as a screen at twice the scale does.
+    write("screen.json", R"({ "screens": [ { "name": "small", "x": 0, "y": 0, "width": 1280, "height": 900,
+        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] })");
+    ProcessResult outcome = run({}, "quit", false,
+        named_settings({ "QT_QPA_PLATFORM=offscreen:configfile=" + at("screen.json"), "QT_SCALE_FACTOR=2" }));
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(setting("window.x") + "," + setting("window.y"), "0,0");
+    EXPECT_EQ(setting("window.width") + "x" + setting("window.height"), "640x450");
+}
+
+// Given a test script and no DUOSCAN_SETTINGS, nothing should be read or written in
+// the configuration folder.
+TEST_F(DuoscanSettings, AScriptRunKeepsNoSettings)
+{
+    write("one.txt", "a\n");
+    write("two.txt", "b\n");
+    std::filesystem::create_directories(at("config/duoscan"));
+    write_file(at("config/duoscan/settings"), "options.compare_on_open = off\n");
+    ProcessResult outcome = run({ "one.txt", "two.txt" }, "caption quit");
+    EXPECT_EQ(outcome.err, "duoscan: caption: Duoscan v1.2 - one.txt and two.txt - 1 difference\n");
+    EXPECT_EQ(read_file(at("config/duoscan/settings")), "options.compare_on_open = off\n");
+}
+

@@ -21,17 +21,26 @@
 #include <unistd.h>
 
 /// Whether a variable of the test's own environment is dropped for a child: git's
-/// settings and the program's test script must come only from the test itself.
+/// settings, the program's test script and its settings file must come only from
+/// the test itself.
 inline bool is_dropped_setting(std::string_view setting)
 {
-    return setting.substr(0, 4) == "GIT_" || setting.substr(0, 20) == "DUOSCAN_TEST_SCRIPT=";
+    return setting.substr(0, 4) == "GIT_" || setting.substr(0, 20) == "DUOSCAN_TEST_SCRIPT="
+        || setting.substr(0, 17) == "DUOSCAN_SETTINGS=";
 }
 
 /// Runs the process to its end, without the dropped settings; its standard streams
-/// go through files in scratch.
+/// go through files in scratch. Unless the launch names one, its configuration
+/// folder (XDG_CONFIG_HOME) is scratch's "config", so that no test reads or writes
+/// the user's own settings.
 inline ProcessResult run_cli_process(ProcessLaunch launch, const std::string& scratch)
 {
     launch.drop_setting = is_dropped_setting;
+    bool named = false;
+    for (const std::string& setting : launch.environment)
+        named = named || setting.substr(0, 16) == "XDG_CONFIG_HOME=";
+    if (!named)
+        launch.environment.push_back("XDG_CONFIG_HOME=" + scratch + "/config");
     return run_process(launch, scratch);
 }
 

@@ -167,5 +167,60 @@ TEST_F(Menus, TrackedSubmenuOfTheBarPostsOnceToItsOwner)
     EXPECT_TRUE(qt::widget_of(main)->hasFocus() || qt::frame_of(main)->focusWidget() == qt::widget_of(main));
 }
 
+// Given items appended to a popup and the first of them deleted again, we should
+// see the rest in order, and choosing one should post its own command (not the
+// command of the item that stood at its place before the deletion).
+TEST_F(Menus, AppendedItemsPostTheirOwnCommandsAfterADeletion)
+{
+    HWND main = make_main();
+    pump(main);
+    HMENU menu = GetMenu(main);
+    HMENU file = GetSubMenu(menu, 1);
+    QMenu* qfile = qt::popup_of(file);
+    int before = GetMenuItemCount(file);
+    ASSERT_TRUE(AppendMenu(file, 0, 150, "&1 one"));
+    ASSERT_TRUE(AppendMenu(file, MF_GRAYED, 151, "&2 two"));
+    ASSERT_TRUE(AppendMenu(file, 0, 152, "&3 three"));
+    EXPECT_EQ(GetMenuState(menu, 151, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+    EXPECT_FALSE(AppendMenu(menu, 0, 153, "bar item")) << "not on a bar";
+    EXPECT_FALSE(AppendMenu(file, MF_SEPARATOR, 0, ""));
+
+    EXPECT_TRUE(DeleteMenu(file, 150, MF_BYCOMMAND));
+    EXPECT_FALSE(DeleteMenu(file, 150, MF_BYCOMMAND)) << "gone";
+    EXPECT_FALSE(DeleteMenu(file, 1, MF_BYPOSITION)) << "a separator is no command item";
+    ASSERT_EQ(GetMenuItemCount(file), before + 2);
+    EXPECT_EQ(GetMenuItemID(file, before), 151);
+    EXPECT_EQ(GetMenuString(file, static_cast<UINT>(before + 1), MF_BYPOSITION), "&3 three");
+    EnableMenuItem(menu, 151, MF_BYCOMMAND | MF_ENABLED);
+
+    for (auto [label, command] : { std::pair { "&3 three", 152 }, std::pair { "&2 two", 151 } }) {
+        SCOPED_TRACE(label);
+        QAction* action = action_of(qfile, QString::fromUtf8(label));
+        ASSERT_NE(action, nullptr);
+        log().seen.clear();
+        action->trigger();
+        pump(main);
+        auto commands = log().of(WM_COMMAND, main);
+        ASSERT_EQ(commands.size(), 1u);
+        EXPECT_EQ(commands[0].wparam, MAKEWPARAM(command, 0));
+    }
+    EXPECT_TRUE(DeleteMenu(file, static_cast<UINT>(before), MF_BYPOSITION));
+    EXPECT_EQ(action_of(qfile, QStringLiteral("&2 two")), nullptr) << "its action left the Qt menu";
+}
+
+// Given a popup of the resource with no entries, we should get a popup all the same.
+TEST_F(Menus, AnEmptyPopupOfTheResourceIsAPopup)
+{
+    MenuTemplate resource { { "&Recent", 0, MF_POPUP, {} }, { "&About", 5, 0, {} } };
+    RegisterMenuResource("EMPTY_POPUP_MENU", resource);
+    HMENU menu = LoadMenu(nullptr, "EMPTY_POPUP_MENU");
+    ASSERT_NE(menu, nullptr);
+    HMENU recent = GetSubMenu(menu, 0);
+    ASSERT_NE(recent, nullptr);
+    EXPECT_EQ(GetMenuItemCount(recent), 0);
+    EXPECT_TRUE(AppendMenu(recent, 0, 150, "&1 a | b"));
+    EXPECT_EQ(GetMenuItemID(recent, 0), 150);
+}
+
 } // namespace
 } // namespace platform_test

@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -177,6 +178,38 @@ TEST_F(Windows, MoveWindowSendsOneSizeMessagePerChange)
     ASSERT_EQ(sizes.size(), 1u);
     EXPECT_EQ(sizes[0].lparam, MAKELPARAM(42, 60));
     EXPECT_EQ(qt::widget_of(child)->geometry(), QRect(20, 10, 42, 60));
+}
+
+// Given a window maximised, we should see it fill the screen's available area and
+// still know the frame it had before, for the next start.
+TEST_F(Windows, AMaximisedWindowKeepsItsNormalFrame)
+{
+    HWND main = make_main(300, 200);
+    HWND child = make_child(main, 0, 0, 50, 50);
+    MoveWindow(main, 40, 30, 300, 200, false);
+    pump();
+    Rect before;
+    GetWindowRect(main, &before);
+    EXPECT_EQ(before.width(), 300);
+    WindowPlacement placement;
+    ASSERT_TRUE(GetWindowPlacement(main, &placement));
+    EXPECT_FALSE(placement.maximized);
+    EXPECT_EQ(placement.normal, before);
+    EXPECT_FALSE(GetWindowPlacement(child, &placement)) << "a child has no placement of its own";
+
+    ShowWindow(main, SW_MAXIMIZE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qt::frame_of(main)->isMaximized(); }));
+    pump();
+    ASSERT_TRUE(GetWindowPlacement(main, &placement));
+    EXPECT_TRUE(placement.maximized);
+    EXPECT_EQ(placement.normal, before);
+    MonitorInfo screen;
+    ASSERT_TRUE(GetMonitorInfo(MonitorFromRect(&placement.normal, MONITOR_DEFAULTTOPRIMARY), &screen));
+    Rect frame;
+    GetWindowRect(main, &frame);
+    // The offscreen platform's frame has margins of a few pixels.
+    EXPECT_GT(frame.width(), screen.work.width() - 10);
+    EXPECT_GT(frame.height(), screen.work.height() - 10);
 }
 
 // Given a painted window scrolled up by one 17-pixel row, we should get exactly the

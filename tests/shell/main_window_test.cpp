@@ -120,7 +120,7 @@ TEST_F(MainWindow, MenuBarHasTheExactLabelsAndIds)
                          "[&File]", "File &1    Ctrl+F1=101", "File &2    Ctrl+F2=102", "-",
                          "&Diff        Ctrl+D=1", "-", "&Write     Ctrl+W=2", "-", "&Quit       Alt+X=3",
                          "-", "Folder &List    Ctrl+L=60", "&Open Pair    Enter=61", "&Cancel     Esc=50",
-                         "&Faster Diff    Ctrl+Shift+D=51",
+                         "&Faster Diff    Ctrl+Shift+D=51", "[Recent &pairs]",
                          "[&Search]", "&Next    Ctrl+N=6", "&Prev    Ctrl+P=7",
                          "Next &Conflict    Ctrl+Shift+N=40", "Prev C&onflict    Ctrl+Shift+P=41",
                          "[S&elect]", "Pick &Left=8", "Pick &Right=9", "&Unsel All=10", "Pick &Both   Ctrl+B=42",

@@ -57,6 +57,7 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "&Open Pair    Enter=61",
                         "&Cancel     Esc=50",
                         "&Faster Diff    Ctrl+Shift+D=51",
+                        "[Recent &pairs]", // its items come from the settings
                         "[&Search]",
                         "&Next    Ctrl+N=6",
                         "&Prev    Ctrl+P=7",

@@ -90,14 +90,15 @@ protected:
         m_window_size.reset();
     }
 
-    /// Ends the fixture's program and starts a new one with this default size.
-    void restart(int width, int height)
+    /// Ends the fixture's program and starts a new one with this default size, from
+    /// these settings.
+    void restart(int width, int height, shell::RememberedSettings remembered = {})
     {
         platform::DestroyWindow(m_program.main);
         platform::testing::run_pending();
         m_window_size.reset();
         m_window_size.emplace(width, height);
-        m_program = shell::start_program(test_instance(), nullptr);
+        m_program = shell::start_program(test_instance(), nullptr, std::move(remembered));
         ASSERT_NE(m_program.main, nullptr);
         pump();
     }

@@ -151,7 +151,7 @@ session() {
   trap 'kill $pid $server 2>/dev/null || true' EXIT
   trap 'exit 1' INT TERM
   start_x_server "$dir"
-  QT_QPA_PLATFORM=xcb "$program" "$work/$pair-left.txt" "$work/$pair-right.txt" >"$dir/program.log" 2>&1 &
+  QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$dir/config" "$program" "$work/$pair-left.txt" "$work/$pair-right.txt" >"$dir/program.log" 2>&1 &
   pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name 'Duoscan v1.2' | head -n1)
   xdotool windowfocus --sync "$window" 2>/dev/null || true

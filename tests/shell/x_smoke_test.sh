@@ -29,6 +29,7 @@ set -euo pipefail
 program=$1
 work=$2
 export QT_QPA_PLATFORM=xcb
+export XDG_CONFIG_HOME="$work/config" # settings of its own, never the user's
 "$program" "$work/left.txt" "$work/right.txt" >"$work/program.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT

@@ -255,6 +255,38 @@ TEST(SettingsFile, UnknownKeysAreWrittenBack)
     EXPECT_EQ(report.text(), "");
 }
 
+TEST(SettingsFile, OptionsByTheirKeys)
+{
+    // Given an option this record has a field for and others it has none for, we
+    // should read and set each by its key, the others kept in their place in the
+    // file, once, and round trip.
+    Settings settings = parse_settings("options.ignore_case = on\n"
+                                       "theme.name = dark\n"
+                                       "options.scroll_together = perhaps\n"
+                                       "options.ignore_case = off\n")
+                            .settings;
+    struct Case {
+        const char* key;
+        std::optional<bool> value;
+    };
+    for (const Case& c : { Case { "options.line_numbers", false }, Case { "options.keep_line_ends", true },
+             Case { "options.ignore_case", false }, Case { "options.scroll_together", std::nullopt },
+             Case { "options.never_given", std::nullopt }, Case { "theme.name", std::nullopt } }) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(option_value(settings, c.key), c.value);
+    }
+    set_option_value(settings, "options.line_numbers", true);
+    set_option_value(settings, "options.ignore_case", true);
+    set_option_value(settings, "options.new_one", false);
+    EXPECT_TRUE(settings.options.line_numbers);
+    EXPECT_EQ(settings.unknown, (std::vector<UnknownSetting> { { "options.ignore_case", "on" }, { "theme.name", "dark" },
+                                    { "options.scroll_together", "perhaps" }, { "options.new_one", "off" } }));
+    Settings back = parse_settings(format_settings(settings)).settings;
+    EXPECT_EQ(back, settings);
+    EXPECT_EQ(option_value(back, "options.ignore_case"), true);
+    EXPECT_EQ(option_value(back, "options.new_one"), false);
+}
+
 TEST(SettingsFile, DamagedFileGivesDefaultsAndOneLine)
 {
     // Given a damaged file or something else in its place, we should start with what

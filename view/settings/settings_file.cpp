@@ -539,6 +539,40 @@ std::string format_settings(const Settings& settings)
     return text;
 }
 
+std::optional<bool> option_value(const Settings& settings, std::string_view key)
+{
+    for (const OptionKey& option : option_keys) {
+        if (key == option.key)
+            return settings.options.*option.field;
+    }
+    // The last of a key given twice, as (5) says.
+    for (auto it = settings.unknown.rbegin(); it != settings.unknown.rend(); ++it) {
+        if (it->key == key)
+            return switch_value(it->value);
+    }
+    return std::nullopt;
+}
+
+void set_option_value(Settings& settings, std::string_view key, bool on)
+{
+    for (const OptionKey& option : option_keys) {
+        if (key == option.key) {
+            settings.options.*option.field = on;
+            return;
+        }
+    }
+    // In its place, once: the file keeps its order.
+    std::vector<UnknownSetting>& unknown = settings.unknown;
+    auto is_it = [key](const UnknownSetting& setting) { return setting.key == key; };
+    auto first = std::find_if(unknown.begin(), unknown.end(), is_it);
+    if (first == unknown.end()) {
+        unknown.push_back({ std::string(key), on_off(on) });
+        return;
+    }
+    first->value = on_off(on);
+    unknown.erase(std::remove_if(first + 1, unknown.end(), is_it), unknown.end());
+}
+
 Settings load_settings(const std::string& path, std::FILE* report)
 {
     if (path.empty())

@@ -9,6 +9,7 @@
 #include "view/settings/settings.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,16 @@ SettingsParse parse_settings(std::string_view text);
 /// The text of a settings file that holds settings: the known keys, then the
 /// unknown ones as they were read. parse_settings of it gives settings back.
 std::string format_settings(const Settings& settings);
+
+/// The option whose key is key ("options.NAME"): a field of RememberedOptions, or an
+/// option this record does not know, kept among the unknown settings (a newer
+/// program's, or one the shell remembers by its key alone). None when the unknown
+/// one is not given or its value is not on or off.
+std::optional<bool> option_value(const Settings& settings, std::string_view key);
+
+/// Sets the option whose key is key: RememberedOptions' field, else the unknown
+/// setting of that key, added after the others when there is none yet.
+void set_option_value(Settings& settings, std::string_view key, bool on);
 
 /// Reads the settings file at path. A missing file (or an empty path) gives the
 /// defaults without a word; a damaged one (lines or values that cannot be read,
