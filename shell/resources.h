@@ -40,6 +40,10 @@ inline constexpr int CMD_REPORT_CAPTION = 30;
 // Commands beyond the described menu.
 inline constexpr int CMD_CANCEL = 50; // File, "Cancel": stops a running Diff (Escape)
 inline constexpr int CMD_FASTER_DIFF = 51; // File, "Faster Diff": the cost-limited Diff (Ctrl+Shift+D)
+// Copying text (ids 120-129).
+inline constexpr int CMD_COPY = 120; // Edit, "Copy": the selection on the clipboard (Ctrl+C)
+inline constexpr int CMD_COPY_DIFFERENCE = 121; // Edit, "Copy Difference": one side of the current difference (Ctrl+Shift+C)
+inline constexpr int CMD_SELECT_ALL = 122; // Edit, "Select All": the whole file of the pane clicked last (Ctrl+A)
 
 /// One entry of a menu resource: a command item, a separator, or a popup whose
 /// entries are its children. Every item starts enabled and without check mark.
