@@ -29,7 +29,10 @@
 // each box's text is printed to standard error as "duoscan: message box: TEXT" when
 // the program ends. The word "caption" notes the window's caption at that point;
 // the notes follow the boxes as "duoscan: caption: TEXT", and the rows of a folder
-// list follow them as "duoscan: folder row: PATH: STATE WORDS". Tests use it to
+// list follow them as "duoscan: folder row: PATH: STATE WORDS". The word
+// "clipboard" notes what the clipboard holds, printed after the captions as
+// "duoscan: clipboard: BYTES" (a backslash, a byte below 32 and every byte from
+// 127 up as \\, \r, \n, \t or \xHH) or "duoscan: clipboard holds no text". Tests use it to
 // drive the program without a person.
 #include "shell/diff_command.h"
 #include "shell/folder_list.h"
@@ -186,6 +189,7 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "copy", shell::CMD_COPY },
         { "copy-difference", shell::CMD_COPY_DIFFERENCE },
         { "select-all", shell::CMD_SELECT_ALL },
+        { "clipboard", shell::CMD_REPORT_CLIPBOARD },
     };
     std::vector<int> commands;
     std::size_t at = 0;
@@ -221,6 +225,31 @@ bool is_folder_comparison(const std::vector<std::string>& paths)
     std::error_code error;
     return paths.size() == 2
         && (std::filesystem::is_directory(paths[0], error) || std::filesystem::is_directory(paths[1], error));
+}
+
+// A test script's note of bytes on one line: readable text as it is, every other
+// byte escaped, so that line ends and bytes that are not UTF-8 show as they stand.
+std::string escaped_bytes(std::string_view bytes)
+{
+    std::string text;
+    for (char c : bytes) {
+        auto byte = static_cast<unsigned char>(c);
+        if (c == '\\')
+            text += "\\\\";
+        else if (c == '\r')
+            text += "\\r";
+        else if (c == '\n')
+            text += "\\n";
+        else if (c == '\t')
+            text += "\\t";
+        else if (byte < 32 || byte >= 127) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            text += hex;
+        } else
+            text += c;
+    }
+    return text;
 }
 
 int wrong_usage(const std::string& problem)
@@ -309,6 +338,14 @@ int main(int argc, char** argv)
     if (program.main) {
         for (const std::string& caption : state.script.captions)
             std::fprintf(stderr, "duoscan: caption: %s\n", caption.c_str());
+    }
+    if (program.main) {
+        for (const std::optional<std::string>& clipboard : state.script.clipboards) {
+            if (clipboard)
+                std::fprintf(stderr, "duoscan: clipboard: %s\n", escaped_bytes(*clipboard).c_str());
+            else
+                std::fputs("duoscan: clipboard holds no text\n", stderr);
+        }
     }
     if (script_text && program.main && state.folders) {
         const shell::FolderListState& list = *state.folders;

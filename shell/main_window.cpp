@@ -26,6 +26,7 @@
 #include "shell/write_checks.h"
 
 #include "platform/application.h"
+#include "platform/clipboard.h"
 #include "platform/gdi.h"
 #include "platform/menu.h"
 #include "platform/resource.h"
@@ -170,6 +171,9 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
         break;
     case CMD_SELECT_ALL:
         select_all(state);
+        break;
+    case CMD_REPORT_CLIPBOARD:
+        state.script.clipboards.push_back(GetClipboardData(CF_TEXT));
         break;
     default:
         // Next, Prev and the picks act from the menu bar as from the context menu.
