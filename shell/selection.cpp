@@ -21,6 +21,7 @@
 #include "view/row_mapping.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace shell {
@@ -131,15 +132,31 @@ view::TextPoint moved_caret(const view::FileRecord& record, view::LineNumber row
     }
 }
 
-// Scrolls both panes so that the caret's row is in view.
-void keep_in_view(MainWindowState& state, view::LineNumber row)
+// Scrolls both panes so that the caret's row is in view, and the caret's pane so
+// that its column is.
+void keep_in_view(MainWindowState& state, view::Pane pane, view::TextPoint caret)
 {
     std::int32_t top = state.comparison.top_row;
     std::int32_t page = std::max(state.panes.shared_page_rows, 1);
-    if (row < top)
-        scroll_vertical(state, SB_THUMBPOSITION, row);
-    else if (row >= top + page)
-        scroll_vertical(state, SB_THUMBPOSITION, row - page + 1);
+    if (caret.row < top)
+        scroll_vertical(state, SB_THUMBPOSITION, caret.row);
+    else if (caret.row >= top + page)
+        scroll_vertical(state, SB_THUMBPOSITION, caret.row - page + 1);
+
+    const view::FileRecord& record = state.comparison.record_of(pane);
+    view::LineNumber line = line_of_row(record, caret.row);
+    if (line < 0)
+        return;
+    const PaneState& geometry = state.panes.of(pane);
+    view::Column prefix = state.options.line_numbers == LineNumbers::Shown ? line_number_columns(line) : 0;
+    // Whole columns only: the last, partly visible one does not count as in view.
+    view::Column shown = std::max<view::Column>(geometry.client_width / std::max(geometry.char_width, 1) - prefix, 1);
+    view::Column column = view::column_of_offset(shown_of(record, line), caret.offset);
+    auto clamped = [](view::Column c) { return static_cast<std::int32_t>(std::clamp<view::Column>(c, 0, INT32_MAX)); };
+    if (column < geometry.first_column)
+        scroll_horizontal(state, pane, SB_THUMBPOSITION, clamped(column));
+    else if (column >= geometry.first_column + shown)
+        scroll_horizontal(state, pane, SB_THUMBPOSITION, clamped(column - shown + 1));
 }
 
 } // namespace
@@ -233,7 +250,7 @@ bool extend_selection(MainWindowState& state, int virtual_key)
         selection.shown = true;
     }
     selection.caret = moved_caret(record, rows, selection.caret, virtual_key);
-    keep_in_view(state, selection.caret.row);
+    keep_in_view(state, selection.pane, selection.caret);
     repaint(state, selection.pane);
     if (selection.anchor != selection.caret)
         set_primary(state);

@@ -168,6 +168,33 @@ TEST_F(Copy, ShiftWithTheCaretKeysSelectsInThePaneClickedLast)
     EXPECT_EQ(clipboard(), "abc\ndef\n");
 }
 
+// The panes follow the caret: down past the page, and across to a long line's end.
+TEST_F(Copy, ThePanesFollowTheCaret)
+{
+    std::string text = std::string(300, 'x') + "\n";
+    for (int i = 0; i < 100; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    load(1, write_file("left.txt", text));
+    load(2, write_file("right.txt", text));
+    click(pane1(), cell(0, 0));
+    key(VK_END, KEY_SHIFT);
+    const shell::PaneState& geometry = shell_state().panes.pane1;
+    EXPECT_GT(geometry.first_column, 0);
+    EXPECT_LE(geometry.first_column, 300);
+    EXPECT_LT(300, geometry.first_column + geometry.client_width / geometry.char_width);
+    EXPECT_EQ(shell_state().panes.pane2.first_column, 0) << "only the caret's pane";
+    key(VK_HOME, KEY_SHIFT);
+    EXPECT_EQ(geometry.first_column, 0);
+    int page = shell_state().panes.shared_page_rows;
+    for (int i = 0; i < page + 2; ++i)
+        key(VK_DOWN, KEY_SHIFT);
+    EXPECT_EQ(comparison().top_row, 3);
+    std::size_t end = 0;
+    for (int i = 0; i < page + 2; ++i)
+        end = text.find('\n', end) + 1;
+    EXPECT_EQ(primary(), text.substr(0, end)) << "the first page + 2 lines, whole";
+}
+
 // Copy Difference takes the difference at the panes' top row, on the side of the
 // pane clicked last, with the file's line ends; nothing when there is none there or
 // that side has only filler rows in it.
