@@ -390,6 +390,10 @@ LRESULT EDITWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_LBUTTONDOWN: return on_left_button(state, hwnd, wparam, lparam);
     case WM_MOUSEMOVE: return on_mouse_move(state, hwnd, wparam, lparam);
     case WM_LBUTTONUP: return on_left_button_up(state, hwnd);
+    case WM_TIMER:
+        if (wparam == DRAG_SCROLL_TIMER)
+            selection_drag_tick(state, pane_of(state, hwnd));
+        return 0;
     case WM_RBUTTONDOWN: return show_context_menu(state, hwnd, lparam);
     default: return DefWindowProc(hwnd, message, wparam, lparam);
     }

@@ -159,6 +159,34 @@ void keep_in_view(MainWindowState& state, view::Pane pane, view::TextPoint caret
         scroll_horizontal(state, pane, SB_THUMBPOSITION, clamped(column - shown + 1));
 }
 
+void stop_drag_scrolling(MainWindowState& state, view::Pane pane)
+{
+    if (!state.selection.drag_scrolling)
+        return;
+    state.selection.drag_scrolling = false;
+    KillTimer(pane_window(state, pane), DRAG_SCROLL_TIMER);
+}
+
+// The caret at the drag's pointer; above or below the rows the panes scroll
+// towards it a row each tick of DRAG_SCROLL_TIMER.
+void follow_drag(MainWindowState& state, view::Pane pane, bool repaint_always)
+{
+    PaneSelection& selection = state.selection;
+    Rect rows = text_area(pane_window(state, pane));
+    bool outside = selection.drag_point.y < rows.top || selection.drag_point.y >= rows.bottom;
+    if (outside && !selection.drag_scrolling) {
+        selection.drag_scrolling = true;
+        SetTimer(pane_window(state, pane), DRAG_SCROLL_TIMER, DRAG_SCROLL_MS);
+    } else if (!outside) {
+        stop_drag_scrolling(state, pane);
+    }
+    view::TextPoint caret = point_at(state, pane, selection.drag_point);
+    if (!repaint_always && caret == selection.caret)
+        return;
+    selection.caret = caret;
+    repaint(state, pane);
+}
+
 } // namespace
 
 std::optional<SelectedSpan> selected_span(const MainWindowState& state, view::Pane pane, view::LineNumber row)
@@ -185,8 +213,7 @@ std::optional<SelectedSpan> selected_span(const MainWindowState& state, view::Pa
 void selection_press(MainWindowState& state, view::Pane pane, WPARAM keys, LPARAM lparam)
 {
     PaneSelection& selection = state.selection;
-    if (selection.shown)
-        forget_selection(state);
+    forget_selection(state);
     selection.pane = pane;
     selection.pressed = true;
     selection.dragging = false;
@@ -209,11 +236,20 @@ void selection_move(MainWindowState& state, view::Pane pane, LPARAM lparam)
         selection.shown = true;
         selection.anchor = point_at(state, pane, selection.press_point);
     }
-    view::TextPoint caret = point_at(state, pane, at);
-    if (!starts && caret == selection.caret)
+    selection.drag_point = at;
+    follow_drag(state, pane, starts);
+}
+
+void selection_drag_tick(MainWindowState& state, view::Pane pane)
+{
+    PaneSelection& selection = state.selection;
+    if (!selection.dragging || selection.pane != pane) {
+        stop_drag_scrolling(state, pane);
         return;
-    selection.caret = caret;
-    repaint(state, pane);
+    }
+    int request = selection.drag_point.y < 0 ? SB_LINEUP : SB_LINEDOWN;
+    scroll_vertical(state, request, 0);
+    follow_drag(state, pane, false);
 }
 
 std::optional<PaneSelection> selection_release(MainWindowState& state, view::Pane pane)
@@ -225,6 +261,7 @@ std::optional<PaneSelection> selection_release(MainWindowState& state, view::Pan
     if (!selection.dragging)
         return selection;
     selection.dragging = false;
+    stop_drag_scrolling(state, pane);
     if (selection.anchor != selection.caret)
         set_primary(state);
     return std::nullopt;
@@ -262,6 +299,9 @@ void forget_selection(MainWindowState& state)
     PaneSelection& selection = state.selection;
     if (selection.shown)
         repaint(state, selection.pane);
+    stop_drag_scrolling(state, selection.pane);
+    // A press under way is neither a click nor a drag any more: its release does nothing.
+    selection.pressed = false;
     selection.shown = false;
     selection.dragging = false;
     selection.anchor = selection.caret = {};

@@ -20,6 +20,10 @@ struct MainWindowState;
 
 /// Pixels a press must move, across or down, before it selects rather than picks.
 inline constexpr int DRAG_DISTANCE = 4;
+/// The pane's timer that scrolls both panes a row at a time while a drag stands
+/// above or below the rows, and how often it does.
+inline constexpr platform::UINT DRAG_SCROLL_TIMER = 1;
+inline constexpr platform::UINT DRAG_SCROLL_MS = 50;
 
 /// The part of display row row's line (a line of pane's file) that the selection
 /// covers: bytes from up to to of its shown text, and whether its line end is
@@ -37,6 +41,9 @@ void selection_press(MainWindowState& state, view::Pane pane, platform::WPARAM k
 /// The pointer moved with the left button held: past DRAG_DISTANCE the press
 /// selects from where it was pressed to where the pointer is.
 void selection_move(MainWindowState& state, view::Pane pane, platform::LPARAM lparam);
+/// DRAG_SCROLL_TIMER of pane: one row up or down towards the drag's pointer, the
+/// caret following it; the timer stops once the drag ends or comes back.
+void selection_drag_tick(MainWindowState& state, view::Pane pane);
 /// The left button came up: a drag sets the primary selection; returns the press
 /// when it was a click, which the pane then picks at; nothing after a drag.
 std::optional<PaneSelection> selection_release(MainWindowState& state, view::Pane pane);

@@ -21,6 +21,8 @@ struct PaneSelection {
     bool dragging = false; // the press has moved past DRAG_DISTANCE: it selects, and picks nothing
     platform::Point press_point; // client coordinates of the press
     platform::WPARAM press_keys = 0; // MK_* of the press (Shift picks both sides)
+    platform::Point drag_point; // client coordinates of the drag's last move
+    bool drag_scrolling = false; // the drag is above or below the rows: DRAG_SCROLL_TIMER runs
 };
 
 } // namespace shell

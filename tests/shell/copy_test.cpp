@@ -10,6 +10,7 @@
 
 #include "platform/clipboard.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,30 @@ TEST_F(Copy, ThePanesFollowTheCaret)
     for (int i = 0; i < page + 2; ++i)
         end = text.find('\n', end) + 1;
     EXPECT_EQ(primary(), text.substr(0, end)) << "the first page + 2 lines, whole";
+}
+
+// A drag below the rows scrolls both panes down until it ends, the selection
+// growing with them.
+TEST_F(Copy, ADragBelowTheRowsScrollsThePanes)
+{
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    load(1, write_file("left.txt", text));
+    load(2, write_file("right.txt", text));
+    Rect rows = shell::text_area(pane1());
+    ptest::mouse_press(pane1(), Button::Left, cell(0, 0));
+    ptest::mouse_move(pane1(), { 5, rows.bottom + 10 });
+    pump_until([&] { return comparison().top_row >= 5; });
+    ptest::mouse_release(pane1(), Button::Left, { 5, rows.bottom + 10 });
+    pump();
+    std::int32_t top = comparison().top_row;
+    ptest::wait_events(3 * static_cast<int>(shell::DRAG_SCROLL_MS));
+    pump();
+    EXPECT_EQ(comparison().top_row, top) << "the scrolling ends with the drag";
+    std::string selected = primary();
+    EXPECT_EQ(text.substr(0, selected.size()), selected);
+    EXPECT_GT(std::count(selected.begin(), selected.end(), '\n'), shell_state().panes.shared_page_rows);
 }
 
 // Copy Difference takes the difference at the panes' top row, on the side of the
