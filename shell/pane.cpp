@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// EDITWNDPROC: pane creation and resize, painting the rows, the left-click pick, the
-// context menu and its commands, and the pane's own horizontal bar.
+// EDITWNDPROC: pane creation and resize, painting the rows and the selection, the
+// left-click pick and the drag that selects instead, the context menu and its
+// commands, and the pane's own horizontal bar.
 #include "shell/pane.h"
 
 #include "shell/brushes.h"
