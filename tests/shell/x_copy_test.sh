@@ -61,18 +61,26 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 row() { echo $((Y + 37 + $1 * 17 + 8)); }
 xdotool mousemove $((X + 5 * 7)) "$(row 0)" mousedown 1 sleep 0.1 \
   mousemove $((X + 60)) "$(row 1)" sleep 0.1 mousemove $((X + 4 * 7)) "$(row 3)" sleep 0.1 mouseup 1
-sleep 0.5
+# Reads SELECTION into FILE once it holds something other than what the file
+# AFTER holds (the program may take a moment after the key): five seconds at most.
+read_new() {
+  local selection=$1 file=$2 after=${3:-/dev/null}
+  for _ in $(seq 50); do
+    if "$python" "$work/read.py" "$selection" >"$work/$file" 2>/dev/null \
+      && [ "$(od -An -c "$work/$file")" != "$(od -An -c "$after")" ]; then
+      return 0
+    fi
+    sleep 0.1
+  done
+}
+read_new PRIMARY primary.txt
 import -window root "$work/screen.png"
-"$python" "$work/read.py" PRIMARY >"$work/primary.txt"
 xdotool key ctrl+c
-sleep 0.3
-"$python" "$work/read.py" CLIPBOARD >"$work/clipboard.txt"
+read_new CLIPBOARD clipboard.txt
 xdotool key ctrl+a
-sleep 0.3
-"$python" "$work/read.py" PRIMARY >"$work/all-primary.txt"
+read_new PRIMARY all-primary.txt "$work/primary.txt"
 xdotool key ctrl+c
-sleep 0.3
-"$python" "$work/read.py" CLIPBOARD >"$work/all.txt"
+read_new CLIPBOARD all.txt "$work/clipboard.txt"
 kill -0 $pid # the program is still running
 SESSION
 chmod +x "$work/session.sh"
