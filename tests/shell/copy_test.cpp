@@ -70,6 +70,7 @@ TEST_F(Copy, DragCopiesTheFilesOwnBytes)
         std::string left, right;
         int from_column, from_row, to_column, to_row;
         std::string bytes;
+        bool line_numbers = false; // the columns then count from the number's six
     };
     const Case cases[] = {
         // Rows of the left pane: a1, b2, two filler rows, c3, d4.
@@ -81,12 +82,18 @@ TEST_F(Copy, DragCopiesTheFilesOwnBytes)
         { "a partial UTF-8 line", "\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4\n", "x\n", 1, 0, 3, 0, "\xCE\xB2\xCE\xB3" },
         { "wide characters from their middle", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n", "x\n", 3, 0, 6, 0,
             "\xE6\x9C\xAC\xE8\xAA\x9E" },
+        { "after line numbers", "abc\ndef\n", "abc\ndef\n", 7, 0, 8, 1, "bc\nde", true },
+        { "from inside a line number", "abc\ndef\n", "abc\ndef\n", 2, 0, 7, 0, "a", true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetClipboardData(CF_TEXT, "before");
         load_and_diff(c.left, c.right);
+        if (c.line_numbers)
+            SendMessage(main(), WM_COMMAND, shell::CMD_LINE_NUMBERS, 0);
         drag(pane1(), cell(c.from_column, c.from_row), cell(c.to_column, c.to_row));
+        if (c.line_numbers)
+            SendMessage(main(), WM_COMMAND, shell::CMD_LINE_NUMBERS, 0);
         EXPECT_EQ(primary(), c.bytes) << "a new selection is the primary selection";
         EXPECT_EQ(clipboard(), "before") << "only Ctrl+C fills the clipboard";
         key('C', KEY_CONTROL);
