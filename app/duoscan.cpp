@@ -20,7 +20,8 @@
 // Test-only hook: DUOSCAN_TEST_SCRIPT, when set, holds menu command names separated
 // by blanks or commas (diff, write, quit, next, prev, pick-left, pick-right,
 // unsel-all, changes-in-lines, folder-list, open-pair, next-conflict, prev-conflict,
-// pick-both, keep-line-ends, compare-on-open, cancel, recent-1 ... recent-10). They are posted to the main window in order
+// pick-both, keep-line-ends, compare-on-open, cancel, faster-diff, recent-1 ...
+// recent-10, copy, copy-difference, select-all). They are posted to the main window in order
 // after start-up (after the Diff of --output; with a folder list, once the list is
 // whole), exactly as the menu posts them, each once the one before has been
 // handled and no Diff or load is running. While a script runs, message
@@ -28,7 +29,10 @@
 // each box's text is printed to standard error as "duoscan: message box: TEXT" when
 // the program ends. The word "caption" notes the window's caption at that point;
 // the notes follow the boxes as "duoscan: caption: TEXT", and the rows of a folder
-// list follow them as "duoscan: folder row: PATH: STATE WORDS". Tests use it to
+// list follow them as "duoscan: folder row: PATH: STATE WORDS". The word
+// "clipboard" notes what the clipboard holds, printed after the captions as
+// "duoscan: clipboard: BYTES" (a backslash, a byte below 32 and every byte from
+// 127 up as \\, \r, \n, \t or \xHH) or "duoscan: clipboard holds no text". Tests use it to
 // drive the program without a person.
 //
 // Settings: the options, the window's frame, the file dialogs' folders and the
@@ -198,6 +202,10 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "recent-5", shell::CMD_RECENT_PAIR + 4 }, { "recent-6", shell::CMD_RECENT_PAIR + 5 },
         { "recent-7", shell::CMD_RECENT_PAIR + 6 }, { "recent-8", shell::CMD_RECENT_PAIR + 7 },
         { "recent-9", shell::CMD_RECENT_PAIR + 8 }, { "recent-10", shell::CMD_RECENT_PAIR + 9 },
+        { "copy", shell::CMD_COPY },
+        { "copy-difference", shell::CMD_COPY_DIFFERENCE },
+        { "select-all", shell::CMD_SELECT_ALL },
+        { "clipboard", shell::CMD_REPORT_CLIPBOARD },
     };
     std::vector<int> commands;
     std::size_t at = 0;
@@ -250,6 +258,31 @@ shell::RememberedSettings read_remembered(bool scripted)
     if (remembered.kept)
         remembered.settings = view::load_settings(remembered.path);
     return remembered;
+}
+
+// A test script's note of bytes on one line: readable text as it is, every other
+// byte escaped, so that line ends and bytes that are not UTF-8 show as they stand.
+std::string escaped_bytes(std::string_view bytes)
+{
+    std::string text;
+    for (char c : bytes) {
+        auto byte = static_cast<unsigned char>(c);
+        if (c == '\\')
+            text += "\\\\";
+        else if (c == '\r')
+            text += "\\r";
+        else if (c == '\n')
+            text += "\\n";
+        else if (c == '\t')
+            text += "\\t";
+        else if (byte < 32 || byte >= 127) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            text += hex;
+        } else
+            text += c;
+    }
+    return text;
 }
 
 int wrong_usage(const std::string& problem)
@@ -347,6 +380,14 @@ int main(int argc, char** argv)
     if (program.main) {
         for (const std::string& caption : state.script.captions)
             std::fprintf(stderr, "duoscan: caption: %s\n", caption.c_str());
+    }
+    if (program.main) {
+        for (const std::optional<std::string>& clipboard : state.script.clipboards) {
+            if (clipboard)
+                std::fprintf(stderr, "duoscan: clipboard: %s\n", escaped_bytes(*clipboard).c_str());
+            else
+                std::fputs("duoscan: clipboard holds no text\n", stderr);
+        }
     }
     if (script_text && program.main && state.folders) {
         const shell::FolderListState& list = *state.folders;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/application.h"
+#include "platform/clipboard.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
 #include "platform/menu.h"

@@ -59,6 +59,10 @@ inline constexpr UINT WM_VSCROLL = 0x0115;
 /// coordinates, signed 16-bit each (GET_X_LPARAM, GET_Y_LPARAM). A double click
 /// arrives as a second button-down message.
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
+/// Queued while a button is held after a press in the window: the window keeps the
+/// pointer until the release, outside it too. wparam and lparam as for a button
+/// message (the coordinates may then be negative or past the client area).
+inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
 inline constexpr UINT WM_RBUTTONUP = 0x0205;
@@ -334,6 +338,11 @@ bool PeekMessage(Message* msg, HWND filter, UINT first, UINT last, UINT remove);
 bool TranslateMessage(const Message* msg);
 /// Calls the target's procedure with the message; its result, 0 for a dead target.
 LRESULT DispatchMessage(const Message* msg);
+/// The state of VK_SHIFT, VK_CONTROL or VK_MENU as the input message being handled
+/// found it when it was queued (a key or button message, or the command an
+/// accelerator sent for a key): negative when the key was held, 0 otherwise, and 0
+/// outside such a message or for another key.
+short GetKeyState(int virtual_key);
 
 // ---------------------------------------------------------------------------
 // Accelerator tables.

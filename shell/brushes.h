@@ -20,6 +20,13 @@ namespace shell {
 ///   deuteranopia, 72 for protanopia), where a blue green would sit next to cyan.
 inline constexpr platform::COLORREF LINE_CHANGE_COLOUR = platform::RGB(140, 110, 255);
 
+/// The fill of selected text, drawn in SELECTED_TEXT_COLOUR: a navy far darker than
+/// every fill it can lie on (white, green, yellow, cyan and the line-change violet,
+/// luminance 0.24 and up against 0.01), so a selection reads on each of them, and
+/// white text on it has a contrast ratio of 16:1.
+inline constexpr platform::COLORREF SELECTION_COLOUR = platform::RGB(0, 0, 128);
+inline constexpr platform::COLORREF SELECTED_TEXT_COLOUR = platform::RGB(255, 255, 255);
+
 /// The shared brushes; null until made.
 struct ShellBrushes {
     platform::HBRUSH difference = nullptr; // RGB(0, 255, 0): an unpicked line of a difference
@@ -28,6 +35,7 @@ struct ShellBrushes {
     platform::HBRUSH title = nullptr; // RGB(192, 192, 192): a title strip showing a path
     platform::HBRUSH background = nullptr; // the panes' class background: a common row
     platform::HBRUSH line_change = nullptr; // LINE_CHANGE_COLOUR: changed characters of a paired line
+    platform::HBRUSH selection = nullptr; // SELECTION_COLOUR: selected text
 };
 
 /// Makes the panes' brushes (all but title), unless a pane made them already.

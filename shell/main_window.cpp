@@ -20,12 +20,14 @@
 #include "shell/resource_registration.h"
 #include "shell/resources.h"
 #include "shell/scrolling.h"
+#include "shell/selection.h"
 #include "shell/test_script.h"
 #include "shell/title_strip.h"
 #include "shell/window_caption.h"
 #include "shell/write_checks.h"
 
 #include "platform/application.h"
+#include "platform/clipboard.h"
 #include "platform/gdi.h"
 #include "platform/menu.h"
 #include "platform/resource.h"
@@ -165,6 +167,18 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
     case CMD_REPORT_CAPTION:
         state.script.captions.push_back(GetWindowText(windows.main));
         break;
+    case CMD_COPY:
+        copy_selection(state);
+        break;
+    case CMD_COPY_DIFFERENCE:
+        copy_difference(state);
+        break;
+    case CMD_SELECT_ALL:
+        select_all(state);
+        break;
+    case CMD_REPORT_CLIPBOARD:
+        state.script.clipboards.push_back(GetClipboardData(CF_TEXT));
+        break;
     default:
         // Next, Prev and the picks act from the menu bar as from the context menu.
         run_difference_command(state, LOWORD(wparam));
@@ -181,6 +195,9 @@ LRESULT on_key_down(MainWindowState& state, WPARAM wparam, LPARAM lparam)
         folder_list_key(state, key);
         return 0;
     }
+    // Shift with the caret keys selects; the panes stay where the caret is.
+    if (GetKeyState(VK_SHIFT) < 0 && extend_selection(state, key))
+        return 0;
     switch (key) {
     case VK_PRIOR:
     case VK_NEXT:
@@ -386,8 +403,8 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         if (wparam == LOAD_TIMER)
             on_load_timer(state);
         return 0;
-    case WM_DIFF_ENDED: on_diff_ended(state); return 0;
-    case WM_LOAD_ENDED: on_load_ended(state); return 0;
+    case WM_DIFF_ENDED: forget_selection(state); on_diff_ended(state); return 0;
+    case WM_LOAD_ENDED: forget_selection(state); on_load_ended(state); return 0;
     case WM_SCRIPT_NEXT: on_script_next(state.script, hwnd, state.diff, state.load); return 0;
     default: return DefWindowProc(hwnd, message, wparam, lparam);
     }

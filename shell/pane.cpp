@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// EDITWNDPROC: pane creation and resize, painting the rows, the left-click pick, the
-// context menu and its commands, and the pane's own horizontal bar.
+// EDITWNDPROC: pane creation and resize, painting the rows and the selection, the
+// left-click pick and the drag that selects instead, the context menu and its
+// commands, and the pane's own horizontal bar.
 #include "shell/pane.h"
 
 #include "shell/brushes.h"
@@ -8,6 +9,7 @@
 #include "shell/resources.h"
 #include "shell/row_layout.h"
 #include "shell/scrolling.h"
+#include "shell/selection.h"
 #include "shell/window_caption.h"
 
 #include "platform/gdi.h"
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <cassert>
 #include <climits>
+#include <optional>
 
 namespace shell {
 
@@ -196,19 +199,65 @@ LRESULT on_horizontal_scroll(MainWindowState& state, HWND hwnd, WPARAM wparam)
 // into a row of its own, which the view counts from the top row. A pane without a
 // row height has no rows to click.
 // With Shift held, the click picks both files' lines of that difference.
-LRESULT on_left_button(MainWindowState& state, HWND hwnd, WPARAM wparam, LPARAM lparam)
+void pick_at_click(MainWindowState& state, view::Pane pane, WPARAM keys, Point at)
 {
-    view::Pane pane = pane_of(state, hwnd);
     int row_height = state.panes.of(pane).row_height;
     if (row_height <= 0)
-        return 0;
-    int row = GET_Y_LPARAM(lparam) / row_height;
-    if (wparam & MK_SHIFT)
+        return;
+    int row = at.y / row_height;
+    if (keys & MK_SHIFT)
         view::pick_both_at_row(state.comparison, pane, row);
     else
         view::pick_at_row(state.comparison, pane, row);
     caption_after_picks(state);
+}
+
+// A press is a click or the start of a drag: which one, its release tells.
+LRESULT on_left_button(MainWindowState& state, HWND hwnd, WPARAM wparam, LPARAM lparam)
+{
+    selection_press(state, pane_of(state, hwnd), wparam, lparam);
     return 0;
+}
+
+LRESULT on_mouse_move(MainWindowState& state, HWND hwnd, WPARAM wparam, LPARAM lparam)
+{
+    if (wparam & MK_LBUTTON)
+        selection_move(state, pane_of(state, hwnd), lparam);
+    return 0;
+}
+
+// A press released where it was (within DRAG_DISTANCE) picks at the press.
+LRESULT on_left_button_up(MainWindowState& state, HWND hwnd)
+{
+    view::Pane pane = pane_of(state, hwnd);
+    if (std::optional<PaneSelection> click = selection_release(state, pane))
+        pick_at_click(state, pane, click->press_keys, click->press_point);
+    return 0;
+}
+
+// The selected part of a drawn line: the selection's fill over the columns it
+// covers (one more for a covered line end, so that a selected empty line shows), and
+// those characters again in the selected text's colour.
+void draw_selected_text(HDC hdc, MainWindowState& state, view::Pane pane, const Rect& row, view::LineNumber line,
+    view::Column prefix, view::Column count, const SelectedSpan& span)
+{
+    const PaneState& geometry = state.panes.of(pane);
+    std::string_view shown = state.comparison.record_of(pane).lines->shown_text(line);
+    view::Column first = geometry.first_column;
+    view::Column from = std::max(view::column_of_offset(shown, span.from), first);
+    view::Column to = std::min(view::column_of_offset(shown, span.to) + (span.line_end ? 1 : 0), first + count);
+    if (from >= to)
+        return;
+    Rect cells { static_cast<int>((prefix + from - first) * geometry.char_width), row.top,
+        static_cast<int>((prefix + to - first) * geometry.char_width), row.bottom };
+    FillRect(hdc, &cells, state.brushes.selection);
+    RowLayout layout = layout_row(shown, from, to - from, LineNumbers::Hidden, line);
+    if (layout.text.empty())
+        return;
+    COLORREF previous = SetTextColor(hdc, SELECTED_TEXT_COLOUR);
+    DrawTextColumns(hdc, layout.text.data(), static_cast<int>(layout.text.size()), layout.columns.data(),
+        static_cast<int>(layout.columns.size()), cells.left, row.top);
+    SetTextColor(hdc, previous);
 }
 
 // The context menu is the menu bar's untitled first popup, tracked at the pointer
@@ -259,6 +308,8 @@ void draw_row(HDC hdc, MainWindowState& state, view::Pane pane, int r, view::Lin
     if (!layout.text.empty())
         DrawTextColumns(hdc, layout.text.data(), static_cast<int>(layout.text.size()), layout.columns.data(),
             static_cast<int>(layout.columns.size()), 0, row.top);
+    if (auto span = selected_span(state, pane, static_cast<view::LineNumber>(state.comparison.top_row + r)))
+        draw_selected_text(hdc, state, pane, row, line, prefix, count, *span);
 }
 
 view::Column pane_text_columns(const PaneState& geometry)
@@ -338,6 +389,12 @@ LRESULT EDITWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_COMMAND: run_difference_command(state, LOWORD(wparam)); return 0;
     case WM_HSCROLL: return on_horizontal_scroll(state, hwnd, wparam);
     case WM_LBUTTONDOWN: return on_left_button(state, hwnd, wparam, lparam);
+    case WM_MOUSEMOVE: return on_mouse_move(state, hwnd, wparam, lparam);
+    case WM_LBUTTONUP: return on_left_button_up(state, hwnd);
+    case WM_TIMER:
+        if (wparam == DRAG_SCROLL_TIMER)
+            selection_drag_tick(state, pane_of(state, hwnd));
+        return 0;
     case WM_RBUTTONDOWN: return show_context_menu(state, hwnd, lparam);
     default: return DefWindowProc(hwnd, message, wparam, lparam);
     }

@@ -32,7 +32,8 @@ struct PaneCreation {
 /// the pane's background when k is -1, on the grid of character columns from the
 /// pane's first column. With Changes in lines on, the changed characters of an
 /// unpicked line paired with a line of the other side get the line-change fill over
-/// the green. Every row is drawn opaque, so drawing it again over itself changes
+/// the green. The selected part of the line is drawn last, light on the selection's
+/// fill. Every row is drawn opaque, so drawing it again over itself changes
 /// nothing.
 void draw_row(platform::HDC hdc, MainWindowState& state, view::Pane pane, int r, view::LineNumber line, view::DiffIndex k);
 
@@ -49,7 +50,8 @@ const PanePaintCounts& pane_paint_counts(const MainWindowState& state, view::Pan
 /// false, doing nothing, for any other command.
 bool run_difference_command(MainWindowState& state, int command);
 
-/// The panes' procedure: draws the aligned rows, picks, context menu, own bar. A
+/// The panes' procedure: draws the aligned rows, picks, selects by dragging,
+/// context menu, own bar. A
 /// pane is created with a PaneCreation as its creation data.
 platform::LRESULT EDITWNDPROC(platform::HWND hwnd, platform::UINT message, platform::WPARAM wparam, platform::LPARAM lparam);
 

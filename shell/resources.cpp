@@ -66,12 +66,19 @@ constexpr std::array options_popup {
     item("Compare on &open   Ctrl+Shift+O", CMD_COMPARE_ON_OPEN),
 };
 
+constexpr std::array edit_popup {
+    item("&Copy    Ctrl+C", CMD_COPY),
+    item("Copy &Difference    Ctrl+Shift+C", CMD_COPY_DIFFERENCE),
+    item("Select &All    Ctrl+A", CMD_SELECT_ALL),
+};
+
 constexpr std::array menu_bar {
     MenuEntry { Kind::Popup, "", 0, navigation_popup },
     MenuEntry { Kind::Popup, "&File", 0, file_popup },
     MenuEntry { Kind::Popup, "&Search", 0, search_popup },
     MenuEntry { Kind::Popup, "S&elect", 0, select_popup },
     MenuEntry { Kind::Popup, "&Options", 0, options_popup },
+    MenuEntry { Kind::Popup, "E&dit", 0, edit_popup },
     item("&About", CMD_ABOUT),
 };
 
@@ -97,6 +104,9 @@ constexpr std::array accelerators {
     AcceleratorEntry { CTRL_KEY, 'L', CMD_FOLDER_LIST },
     AcceleratorEntry { CTRL_SHIFT_KEY, 'D', CMD_FASTER_DIFF },
     AcceleratorEntry { CTRL_SHIFT_KEY, 'O', CMD_COMPARE_ON_OPEN },
+    AcceleratorEntry { CTRL_KEY, 'C', CMD_COPY },
+    AcceleratorEntry { CTRL_SHIFT_KEY, 'C', CMD_COPY_DIFFERENCE },
+    AcceleratorEntry { CTRL_KEY, 'A', CMD_SELECT_ALL },
     // The last-entry flag stays on the last entry.
     AcceleratorEntry { PLAIN_KEY_LAST, 0x1B, CMD_CANCEL }, // Escape
 };

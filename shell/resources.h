@@ -45,6 +45,13 @@ inline constexpr int CMD_FASTER_DIFF = 51; // File, "Faster Diff": the cost-limi
 inline constexpr int CMD_RECENT_PAIR = 150;
 inline constexpr int RECENT_PAIR_COMMANDS = 10; // up to 159
 inline constexpr std::string_view RECENT_PAIRS_LABEL = "Recent &pairs";
+// Copying text (ids 120-129).
+inline constexpr int CMD_COPY = 120; // Edit, "Copy": the selection on the clipboard (Ctrl+C)
+inline constexpr int CMD_COPY_DIFFERENCE = 121; // Edit, "Copy Difference": one side of the current difference (Ctrl+Shift+C)
+inline constexpr int CMD_SELECT_ALL = 122; // Edit, "Select All": the whole file of the pane clicked last (Ctrl+A)
+/// A test seam with no menu item or shortcut: the main window records what the
+/// clipboard holds in TestScript::clipboards (DUOSCAN_TEST_SCRIPT's "clipboard").
+inline constexpr int CMD_REPORT_CLIPBOARD = 123;
 
 /// One entry of a menu resource: a command item, a separator, or a popup whose
 /// entries are its children. Every item starts enabled and without check mark.

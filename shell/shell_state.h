@@ -18,6 +18,7 @@
 #include "shell/pane_state.h"
 #include "shell/remembered_settings.h"
 #include "shell/runs.h"
+#include "shell/selection_state.h"
 #include "shell/test_script.h"
 
 #include "platform/types.h"
@@ -109,6 +110,7 @@ struct MainWindowState {
     // What the caption tells beyond the files' names, which it takes from the
     // comparison (path1 and path2 stay empty here); set by window_caption.h's steps.
     CaptionFacts caption;
+    PaneSelection selection; // the text selected in a pane, and the press that may start one
     // Mouse-wheel delta not yet turned into rows, in 1/120 notches.
     int pending_wheel_delta = 0;
     DiffState diff; // the running Diff

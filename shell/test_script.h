@@ -10,6 +10,7 @@
 #include "platform/window.h"
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct TestScript {
     bool next_posted = false;
     // The captions the command CMD_REPORT_CAPTION found, in order.
     std::vector<std::string> captions;
+    // What the clipboard held each time the command CMD_REPORT_CLIPBOARD ran, in
+    // order; none where it held no text.
+    std::vector<std::optional<std::string>> clipboards;
 };
 
 /// Posts WM_SCRIPT_NEXT to main unless one is queued already, so that the commands

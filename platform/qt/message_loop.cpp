@@ -234,11 +234,44 @@ bool TranslateMessage(const Message* msg)
     return PostMessage(msg->hwnd, WM_CHAR, static_cast<WPARAM>(msg->key_text), msg->lparam);
 }
 
+namespace {
+
+// The modifier state of the message being handled, for GetKeyState; put back after
+// it, since a procedure may handle another message inside (a modal loop).
+class HandledKeyState {
+public:
+    explicit HandledKeyState(unsigned key_state)
+        : m_saved(global().handled_key_state)
+    {
+        global().handled_key_state = key_state;
+    }
+    ~HandledKeyState() { global().handled_key_state = m_saved; }
+    HandledKeyState(const HandledKeyState&) = delete;
+    HandledKeyState& operator=(const HandledKeyState&) = delete;
+
+private:
+    unsigned m_saved;
+};
+
+} // namespace
+
 LRESULT DispatchMessage(const Message* msg)
 {
     if (!msg || !live(msg->hwnd) || msg->message == WM_QUIT)
         return 0;
+    HandledKeyState keys(msg->key_state);
     return send_message(msg->hwnd, msg->message, msg->wparam, msg->lparam);
+}
+
+short GetKeyState(int virtual_key)
+{
+    unsigned bit = virtual_key == VK_SHIFT ? KEY_SHIFT
+        : virtual_key == VK_CONTROL        ? KEY_CONTROL
+        : virtual_key == VK_MENU           ? KEY_ALT
+                                           : 0u;
+    if (!have_global() || !(global().handled_key_state & bit))
+        return 0;
+    return static_cast<short>(0x8000);
 }
 
 // ---------------------------------------------------------------------------
@@ -285,6 +318,7 @@ bool TranslateAccelerator(HWND hwnd, HACCEL table, const Message* msg)
     for (auto& entry : table->entries) {
         if (!matches(entry, static_cast<int>(msg->wparam), msg->key_state))
             continue;
+        HandledKeyState keys(msg->key_state);
         send_message(hwnd, WM_COMMAND, MAKEWPARAM(entry.command, 1), 0);
         return true;
     }

@@ -198,6 +198,7 @@ struct Global {
     std::vector<QPointer<QWidget>> pending_deletes;         // (2)
     std::deque<ClassRecord> classes;
     std::deque<Message> queue;
+    unsigned handled_key_state = 0;     // KEY_* of the input message the one loop is handling (GetKeyState)
     bool quit_posted = false;
     int quit_code = 0;
     int procedure_depth = 0;
@@ -210,6 +211,9 @@ struct Global {
     Point cursor_pos;
     HCURSOR cursor = nullptr;
     bool wait_cursor_shown = false;
+    // The primary selection where the window system has none (clipboard.cpp): one
+    // per process, as the window system's own selection is one per display.
+    std::optional<std::string> primary_selection;
     std::unique_ptr<TextFont> text_font; // the fixed-pitch font of every device context, measured
     QString text_buffer;                 // DrawText's fast path decodes its lines here
     std::vector<std::uint32_t> glyph_buffer; // and a line of single-width characters here

@@ -314,6 +314,19 @@ void ClientWidget::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+void ClientWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    // Without mouse tracking Qt sends moves only while a button is held, to the
+    // widget that took the press: what WM_MOUSEMOVE promises.
+    if (!(event->buttons() & (Qt::LeftButton | Qt::RightButton))) {
+        event->ignore();
+        return;
+    }
+    QPoint p = event->position().toPoint();
+    post_input(m_handle, WM_MOUSEMOVE, mouse_wparam(event), MAKELPARAM(p.x(), p.y()), key_state_of(event->modifiers()), 0);
+    event->accept();
+}
+
 void ClientWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     post_mouse(m_handle, event, false);

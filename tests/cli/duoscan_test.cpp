@@ -396,6 +396,23 @@ TEST_F(Duoscan, CaptionTellsWhatTheCommandsDid)
         "CR LF\n");
 }
 
+TEST_F(Duoscan, ScriptCopiesTheCurrentDifferenceAndTheWholeFile)
+{
+    // Difference 0 is 2,3c2. Copy Difference takes the left side before any click;
+    // Select All the whole left file; Copy without a selection changes nothing.
+    write("left.txt", "a\nb\r\n\xff\\c\r\nd\n");
+    write("right.txt", "a\nB\nd\n");
+    ProcessResult outcome = run({ "left.txt", "right.txt" },
+        "clipboard copy clipboard copy-difference clipboard next copy-difference clipboard select-all copy clipboard quit");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err,
+        "duoscan: clipboard holds no text\n"
+        "duoscan: clipboard holds no text\n"
+        "duoscan: clipboard holds no text\n"
+        "duoscan: clipboard: b\\r\\n\\xFF\\\\c\\r\\n\n"
+        "duoscan: clipboard: a\\nb\\r\\n\\xFF\\\\c\\r\\nd\\n\n");
+}
+
 TEST_F(Duoscan, TheCaptionSaysWhichFileLooksBinary)
 {
     // A zero byte in the first 8192 bytes is the engine's sign of a binary file.

@@ -146,6 +146,51 @@ TEST_F(Input, ClicksAreQueuedWithClientCoordinatesAndMoveThePointer)
         << "clicking a child leaves the keyboard with the main window";
 }
 
+// A drag: moves reach the pressed window with the button held, also outside it
+// (negative coordinates), and none once it is released.
+TEST_F(Input, MovesWithAButtonHeldGoToThePressedWindow)
+{
+    HWND main = make_main();
+    HWND pane = make_child(main, 30, 40, 200, 100);
+    pump(main);
+    log().seen.clear();
+    pt::mouse_move(pane, Point { 4, 4 });
+    pt::mouse_press(pane, pt::Button::Left, Point { 10, 20 });
+    pt::mouse_move(pane, Point { 50, 60 });
+    pt::mouse_move(pane, Point { -5, 70 });
+    pt::mouse_release(pane, pt::Button::Left, Point { -5, 70 });
+    pt::mouse_move(pane, Point { 8, 8 });
+    pump(main);
+    auto moves = log().of(WM_MOUSEMOVE);
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[0].hwnd, pane);
+    EXPECT_EQ(GET_X_LPARAM(moves[0].lparam), 50);
+    EXPECT_EQ(GET_Y_LPARAM(moves[0].lparam), 60);
+    EXPECT_TRUE(moves[0].wparam & MK_LBUTTON);
+    EXPECT_EQ(GET_X_LPARAM(moves[1].lparam), -5);
+}
+
+// GetKeyState answers for the message being handled, as it was queued: Shift held
+// for one key and not for the next, though both are handled after the keys are up.
+TEST_F(Input, KeyStateIsThatOfTheMessageBeingHandled)
+{
+    HWND main = make_main();
+    pump(main);
+    std::vector<short> shift_states;
+    log().on_default = [&](const Seen& seen) {
+        if (seen.message == WM_KEYDOWN && seen.wparam == WPARAM(VK_LEFT))
+            shift_states.push_back(GetKeyState(VK_SHIFT));
+    };
+    pt::key_click(main, VK_LEFT, KEY_SHIFT);
+    pt::key_click(main, VK_LEFT);
+    pump(main);
+    log().on_default = nullptr;
+    ASSERT_EQ(shift_states.size(), 2u);
+    EXPECT_LT(shift_states[0], 0);
+    EXPECT_EQ(shift_states[1], 0);
+    EXPECT_EQ(GetKeyState(VK_SHIFT), 0) << "outside any message";
+}
+
 TEST_F(Input, WheelGoesToTheParentUnlessHandled)
 {
     HWND main = make_main();

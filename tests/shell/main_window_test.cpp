@@ -127,6 +127,8 @@ TEST_F(MainWindow, MenuBarHasTheExactLabelsAndIds)
                          "[&Options]", "&Line numbers=4", "&Compress spaces=11", "Changes &in lines   Ctrl+I=20",
                          "&Keep line ends   Ctrl+K=43",
                          "Compare on &open   Ctrl+Shift+O=44",
+                         "[E&dit]", "&Copy    Ctrl+C=120", "Copy &Difference    Ctrl+Shift+C=121",
+                         "Select &All    Ctrl+A=122",
                          "&About=5",
                      }));
 }

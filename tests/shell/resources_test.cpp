@@ -73,6 +73,10 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "&Compress spaces=11", "Changes &in lines   Ctrl+I=20",
                         "&Keep line ends   Ctrl+K=43",
                         "Compare on &open   Ctrl+Shift+O=44",
+                        "[E&dit]",
+                        "&Copy    Ctrl+C=120",
+                        "Copy &Difference    Ctrl+Shift+C=121",
+                        "Select &All    Ctrl+A=122",
                         "&About=5",
                     }));
 }
@@ -111,7 +115,7 @@ TEST(Resources, AcceleratorTable)
     // The described seven in their order, then the commands beyond them; only the
     // last entry carries the last-entry flag.
     auto table = korva_acc();
-    ASSERT_EQ(table.size(), 16u);
+    ASSERT_EQ(table.size(), 19u);
     struct Expected {
         std::uint8_t flags;
         std::uint16_t key;
@@ -126,6 +130,9 @@ TEST(Resources, AcceleratorTable)
         { 0x09, 'L', 60 }, // Folder List, after the described entries
         { 0x0D, 'D', 51 }, // Faster Diff, after the described entries
         { 0x0D, 'O', 44 }, // Compare on open, after the described entries
+        { 0x09, 'C', 120 }, // Copy
+        { 0x0D, 'C', 121 }, // Copy Difference
+        { 0x09, 'A', 122 }, // Select All
         { 0x81, 0x1B, 50 }, // Cancel, after the described entries
     };
     for (std::size_t i = 0; i < table.size(); ++i) {
