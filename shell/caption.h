@@ -34,6 +34,7 @@ enum class CaptionEvent {
     Compared, // a Diff: difference_count differences (0: identical)
     WentTo, // Next or Prev went to difference of difference_count
     Written, // a Write to written_path
+    Found, // a find step: find_note says what it found
 };
 
 /// Where a Diff that is still running stands.
@@ -54,6 +55,9 @@ struct CaptionFacts {
     std::int32_t difference_count = 0; // differences of the last Diff (Compared, WentTo)
     std::int32_t difference = 0; // 0-based index Next or Prev went to (WentTo)
     std::string written_path = {}; // the target of the Write (Written)
+    // What a find step found (Found): "found in File 2, line 12", with " - search
+    // wrapped" when it went on from the other end, or "not found: TEXT".
+    std::string find_note = {};
     LineEnds line_ends = LineEnds::Other; // what the last Diff found; shown unless Other
     RunStage run_stage = RunStage::None; // a Diff running now
     std::int32_t run_percent = -1; // of run_stage when it has a measure, else -1

@@ -40,6 +40,13 @@ inline constexpr int CMD_REPORT_CAPTION = 30;
 // Commands beyond the described menu.
 inline constexpr int CMD_CANCEL = 50; // File, "Cancel": stops a running Diff (Escape)
 inline constexpr int CMD_FASTER_DIFF = 51; // File, "Faster Diff": the cost-limited Diff (Ctrl+Shift+D)
+// The find commands (ids 110-119).
+inline constexpr int CMD_FIND = 110; // Search, "Find...": opens the find box (Ctrl+F)
+inline constexpr int CMD_FIND_NEXT = 111; // Search, "Find Next": the next match (F3)
+inline constexpr int CMD_FIND_PREV = 112; // Search, "Find Previous": the previous match (Shift+F3)
+/// A test seam with no menu item or shortcut: the next find of the test script
+/// (DUOSCAN_TEST_SCRIPT's "find TEXT"), then Find Next.
+inline constexpr int CMD_SCRIPT_FIND = 113;
 
 /// One entry of a menu resource: a command item, a separator, or a popup whose
 /// entries are its children. Every item starts enabled and without check mark.

@@ -62,6 +62,9 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "&Prev    Ctrl+P=7",
                         "Next &Conflict    Ctrl+Shift+N=40",
                         "Prev C&onflict    Ctrl+Shift+P=41",
+                        "&Find...    Ctrl+F=110",
+                        "Find Ne&xt    F3=111",
+                        "Find Pre&vious    Shift+F3=112",
                         "[S&elect]",
                         "Pick &Left=8",
                         "Pick &Right=9",
@@ -110,7 +113,7 @@ TEST(Resources, AcceleratorTable)
     // The described seven in their order, then the commands beyond them; only the
     // last entry carries the last-entry flag.
     auto table = korva_acc();
-    ASSERT_EQ(table.size(), 16u);
+    ASSERT_EQ(table.size(), 19u);
     struct Expected {
         std::uint8_t flags;
         std::uint16_t key;
@@ -125,6 +128,7 @@ TEST(Resources, AcceleratorTable)
         { 0x09, 'L', 60 }, // Folder List, after the described entries
         { 0x0D, 'D', 51 }, // Faster Diff, after the described entries
         { 0x0D, 'O', 44 }, // Compare on open, after the described entries
+        { 0x09, 'F', 110 }, { 0x01, 0x72, 111 }, { 0x05, 0x72, 112 }, // Find, F3, Shift+F3
         { 0x81, 0x1B, 50 }, // Cancel, after the described entries
     };
     for (std::size_t i = 0; i < table.size(); ++i) {
