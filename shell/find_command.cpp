@@ -32,6 +32,8 @@ using namespace platform;
 
 namespace {
 
+constexpr UINT TICK_MS = 100; // how often the caption looks at a running step
+
 void repaint_panes(const MainWindowState& state)
 {
     invalidate_rows(state.windows.pane1, Erase::None);
@@ -41,6 +43,7 @@ void repaint_panes(const MainWindowState& state)
 // Cancels the running step and keeps it until its worker has returned (1).
 void retire_run(FindState& find)
 {
+    find.busy_shown = false;
     if (!find.run)
         return;
     find.run->cancel();
@@ -171,8 +174,12 @@ void start_find_step(MainWindowState& state, view::Direction direction)
     HWND main = state.windows.main;
     find.run = view::FindRun::start(std::move(panes), find.pattern, from, direction,
         [main] { PostMessageFromAnyThread(main, WM_FIND_ENDED, 0, 0); });
-    if (!find.run) // no thread to be had: the step runs here
+    if (!find.run) { // no thread to be had: the step runs here
         take_result(state, view::find_step(view::FindText::of(state.comparison), find.pattern, from, direction));
+        return;
+    }
+    find.started = std::chrono::steady_clock::now();
+    SetTimer(main, FIND_TIMER, TICK_MS);
 }
 
 void run_script_find(MainWindowState& state)
@@ -191,7 +198,7 @@ void on_find_message(MainWindowState& state, WPARAM request)
 {
     if (request & FR_DIALOGTERM) {
         // The box is done with: so are its marks and the step it asked for.
-        retire_run(state.find);
+        cancel_find(state);
         state.find.marks_shown = false;
         state.find.current.reset();
         repaint_panes(state);
@@ -207,6 +214,8 @@ void on_find_ended(MainWindowState& state)
     drop_returned(find);
     if (find.run && find.run->finished()) {
         auto run = std::move(find.run);
+        find.busy_shown = false;
+        KillTimer(state.windows.main, FIND_TIMER);
         take_result(state, run->result());
     }
     post_script_next(state.script, state.windows.main);
@@ -217,9 +226,26 @@ bool find_running(const MainWindowState& state)
     return state.find.run != nullptr;
 }
 
+void on_find_timer(MainWindowState& state)
+{
+    FindState& find = state.find;
+    if (!find.run) {
+        KillTimer(state.windows.main, FIND_TIMER);
+        return;
+    }
+    if (find.busy_shown || std::chrono::steady_clock::now() - find.started < find.busy_delay)
+        return;
+    find.busy_shown = true;
+    caption_after_find(state, "finding: " + find.pattern.text() + std::string(CAPTION_SEPARATOR) + "Esc: cancel");
+}
+
 void cancel_find(MainWindowState& state)
 {
+    bool told = state.find.busy_shown;
     retire_run(state.find);
+    KillTimer(state.windows.main, FIND_TIMER);
+    if (told)
+        caption_after_find(state, "find cancelled");
 }
 
 void forget_find_position(MainWindowState& state)

@@ -37,7 +37,11 @@ void on_find_message(MainWindowState& state, platform::WPARAM request);
 void on_find_ended(MainWindowState& state);
 /// Whether a step runs (a cancelled one is not counted).
 bool find_running(const MainWindowState& state);
-/// Escape: cancels the running step.
+/// FIND_TIMER: once a step has run for busy_delay, the caption says "finding: TEXT -
+/// Esc: cancel".
+void on_find_timer(MainWindowState& state);
+/// Escape: cancels the running step; when the caption said it was finding, it says
+/// "find cancelled".
 void cancel_find(MainWindowState& state);
 /// A file was loaded: the lines the current match stood in are gone; the next step
 /// starts from the top row again.

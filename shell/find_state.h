@@ -11,6 +11,7 @@
 #include "view/find_pattern.h"
 #include "view/find_run.h"
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -21,6 +22,8 @@ namespace shell {
 
 /// Posted by a find step's worker when the step has ended.
 inline constexpr platform::UINT WM_FIND_ENDED = platform::WM_USER + 110;
+/// Ticks while a step runs, so that the caption says so once it takes long.
+inline constexpr platform::UINT FIND_TIMER = 110;
 
 /// The colour of the marks of matches: a frame around every match in sight, and a
 /// fill under the match gone to last. A crimson: black text on it keeps a contrast
@@ -52,6 +55,11 @@ struct FindState {
     bool error_told = false;
     // The step that runs, if any, from its start until its end has been handled.
     std::unique_ptr<view::FindRun> run;
+    std::chrono::steady_clock::time_point started; // when run was started
+    // How long a step runs before the caption says it is finding (a test seam).
+    std::chrono::milliseconds busy_delay { 300 };
+    // Whether the caption says that run is finding.
+    bool busy_shown = false;
     // Cancelled steps whose workers have not returned yet (a matcher is not stopped
     // inside one search); dropped once they have.
     std::vector<std::unique_ptr<view::FindRun>> cancelled;

@@ -379,6 +379,8 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
             on_diff_timer(state);
         if (wparam == LOAD_TIMER)
             on_load_timer(state);
+        if (wparam == FIND_TIMER)
+            on_find_timer(state);
         return 0;
     case WM_DIFF_ENDED: on_diff_ended(state); return 0;
     case WM_LOAD_ENDED: on_load_ended(state); return 0;

@@ -235,6 +235,20 @@ TEST_F(Find, EscapeOrANewStepCancelsTheRunningStep)
     platform::testing::key_click(main(), VK_F3, KEY_SHIFT);
     pump();
     EXPECT_EQ(note(), "found in File 2, line 2 - search wrapped");
+
+    // A step that runs long says so in the caption, and Escape says it stopped. The
+    // step's end is not taken before the loop runs, so the tick sees it running.
+    shell_state().find.busy_delay = std::chrono::milliseconds(0);
+    shell::start_find_step(shell_state(), view::Direction::Next);
+    shell::on_find_timer(shell_state());
+    EXPECT_EQ(note(), "finding: match - Esc: cancel");
+    pump();
+    EXPECT_EQ(note(), "found in File 1, line 1 - search wrapped");
+    shell::start_find_step(shell_state(), view::Direction::Next);
+    shell::on_find_timer(shell_state());
+    key(platform::VK_ESCAPE);
+    EXPECT_EQ(note(), "find cancelled");
+    EXPECT_EQ(shell_state().find.current->line, 0) << "a cancelled step goes nowhere";
 }
 
 TEST_F(Find, ADiffKeepsThePositionAndALoadDropsIt)
