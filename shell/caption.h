@@ -84,8 +84,8 @@ struct CaptionFacts {
 /// The caption: PROGRAM_CAPTION, then the files' names ("a.c and b.c"; a missing
 /// file reads "(no File 1)" or "(no File 2)"; nothing when neither is loaded), which
 /// of them looks binary ("File 1 looks binary", "File 1 and File 2 look binary"), the
-/// event's text, the base's text, the line-ends text, "faster comparison" when the
-/// tables come from it, the folder count, while a file loads how much of it has
+/// event's text (a find step's note among them), the base's text, the line-ends
+/// text, "faster comparison" when the tables come from it, the folder count, while a file loads how much of it has
 /// come ("reading File 1: 1.2 GB - Esc: cancel"), and while a Diff runs what it is doing
 /// ("comparing: reading 40%", "comparing: searching, 12 s"; once it compares the
 /// base with a file, "comparing with the base: searching") with the keys that stop

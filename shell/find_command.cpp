@@ -90,7 +90,9 @@ void bring_into_sight(MainWindowState& state, const view::FindMatch& match)
     const view::ColumnRange& range = columns.front();
     if (range.first >= first && range.end <= first + shown)
         return;
-    view::Column target = range.end - range.first >= shown ? range.first : std::max<view::Column>(0, range.first - shown / 4);
+    // A match wider than the pane starts at its left edge; else a quarter in.
+    view::Column target = range.end - range.first >= shown ? range.first
+                                                           : std::max<view::Column>(0, range.first - shown / 4);
     scroll_horizontal(state, match.pane, SB_THUMBPOSITION, static_cast<std::int32_t>(target));
 }
 
@@ -167,6 +169,7 @@ void start_find_step(MainWindowState& state, view::Direction direction)
         caption_after_find(state, "not a valid regular expression: " + text);
         return;
     }
+    SetFindNote(find.record.box, {}); // what it said of an earlier pattern
     view::FindText panes = view::FindText::of(state.comparison);
     view::FindPoint from = find.current
         ? view::point_at(panes, find.current->pane, find.current->line, find.current->bytes.offset)

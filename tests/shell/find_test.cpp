@@ -140,6 +140,11 @@ TEST_F(Find, NothingFoundOrAnInvalidExpressionSaysSoOnce)
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text().toStdString(), "Not a valid regular expression: Unmatched [, [^, [:, [., or [=");
     EXPECT_EQ(message_boxes(recorder).size(), 1u);
+    // The box's note goes with the pattern it was said of, the text unchanged.
+    set_text("[a");
+    key(VK_F3);
+    EXPECT_EQ(note(), "not found: [a");
+    EXPECT_EQ(label->text().toStdString(), "");
 }
 
 TEST_F(Find, MarksReadOnEveryFillAndTheCurrentMatchIsFilled)
