@@ -115,7 +115,11 @@ protected:
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (plain && !shift) {
-                request(FR_FINDNEXT | FR_DOWN);
+                // Enter presses the focused button, else Find Next.
+                if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+                    button->click();
+                else
+                    request(FR_FINDNEXT | FR_DOWN);
                 event->accept();
                 return;
             }

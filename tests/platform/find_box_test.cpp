@@ -72,6 +72,13 @@ TEST_F(FindBox, EveryRequestIsOnePostedMessageWithTheRecordFilledIn)
         { "Enter", [&] { pt::key_click(box, VK_RETURN); }, FR_FINDNEXT | FR_DOWN },
         { "F3", [&] { pt::key_click(box, 0x72); }, FR_FINDNEXT | FR_DOWN },
         { "Shift+F3", [&] { pt::key_click(box, 0x72, KEY_SHIFT); }, FR_FINDNEXT },
+        { "Enter on Find Previous",
+            [&] {
+                child<QPushButton>("findPrevious")->setFocus();
+                pt::key_click(box, VK_RETURN);
+                text->setFocus();
+            },
+            FR_FINDNEXT },
     };
     for (const Request& row : table) {
         log().seen.clear();
