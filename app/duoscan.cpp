@@ -20,7 +20,7 @@
 // Test-only hook: DUOSCAN_TEST_SCRIPT, when set, holds menu command names separated
 // by blanks or commas (diff, write, quit, next, prev, pick-left, pick-right,
 // unsel-all, changes-in-lines, folder-list, open-pair, next-conflict, prev-conflict,
-// pick-both, keep-line-ends, compare-on-open, cancel, find-next, find-prev, and
+// pick-both, keep-line-ends, compare-on-open, cancel, find-box, find-next, find-prev, and
 // "find [-c] [-w] [-r] TEXT": a step to the next match of the one word TEXT, with
 // match case, whole word and a regular expression for the flags given). They are
 // posted to the main window in order
@@ -186,6 +186,7 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "compare-on-open", shell::CMD_COMPARE_ON_OPEN },
         { "cancel", shell::CMD_CANCEL },
         { "faster-diff", shell::CMD_FASTER_DIFF },
+        { "find-box", shell::CMD_FIND },
         { "find-next", shell::CMD_FIND_NEXT },
         { "find-prev", shell::CMD_FIND_PREV },
     };

@@ -417,6 +417,8 @@ TEST_F(Duoscan, ScriptWordsFindAndStepThroughTheMatches)
         { "find -r ^n.*s$ caption find-prev caption",
             { "found in File 1, line 2", "found in File 1, line 2 - search wrapped" } },
         { "find zzz caption", { "not found: zzz" } },
+        // The box opens with the text of the last find; its Find Next is F3's.
+        { "find -c nodes find-box find-next caption", { "found in File 1, line 2 - search wrapped" } },
     };
     for (const Row& row : rows) {
         ProcessResult outcome = run({ "old.txt", "new.txt" }, std::string(row.script) + " quit");
@@ -424,6 +426,10 @@ TEST_F(Duoscan, ScriptWordsFindAndStepThroughTheMatches)
         std::string expected;
         for (const std::string& note : row.notes)
             expected += names + note + "\n";
+        // Qt's offscreen platform says so when a box shows; it is not the program's.
+        const std::string offscreen_note = "This plugin does not support propagateSizeHints()\n";
+        if (auto at = outcome.err.find(offscreen_note); at != std::string::npos)
+            outcome.err.erase(at, offscreen_note.size());
         EXPECT_EQ(outcome.err, expected) << row.script;
     }
     // An expression that does not compile is told once, with the library's reason.
