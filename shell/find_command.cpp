@@ -117,8 +117,10 @@ void take_result(MainWindowState& state, view::FindResult result)
     }
     view::FindMatch match = result.match;
     // A Diff that ended meanwhile moved the rows; the line and the bytes still hold.
-    if (result.tables_generation != state.comparison.tables_generation)
-        match.row = view::point_at(view::FindText::of(state.comparison), match.pane, match.line, match.bytes.offset).row;
+    if (result.tables_generation != state.comparison.tables_generation) {
+        view::FindText now = view::FindText::of(state.comparison);
+        match.row = view::point_at(now, match.pane, match.line, match.bytes.offset).row;
+    }
     find.current = match;
     bring_into_sight(state, match);
     std::string where = "found in " + pane_name(match.pane) + ", line " + std::to_string(match.line + 1);

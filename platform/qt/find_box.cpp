@@ -39,7 +39,8 @@ public:
         setWindowTitle(QStringLiteral("Find"));
         setModal(false);
         auto* text_label = new QLabel(QStringLiteral("Fi&nd what:"), this);
-        m_text = new QLineEdit(text_from_bytes(record->find_what.c_str(), static_cast<int>(record->find_what.size())), this);
+        const std::string& text = record->find_what;
+        m_text = new QLineEdit(text_from_bytes(text.c_str(), static_cast<int>(text.size())), this);
         m_text->setObjectName(QStringLiteral("findText"));
         m_text->setMinimumWidth(240);
         text_label->setBuddy(m_text);
