@@ -275,6 +275,31 @@ TEST_F(Find, ADiffKeepsThePositionAndALoadDropsIt)
     EXPECT_EQ(note(), "found in File 1, line 1");
 }
 
+TEST_F(Find, AMatchFoundOverTablesReplacedMeanwhileTakesItsRowFromTheNewOnes)
+{
+    // With the tables, File 2's three lines at the top stand over filler rows in the
+    // left pane: File 1's "target" (line 5) is row 7; without them, row 4.
+    load_and_diff("a\nb\nc\nd\ntarget\n", "x1\nx2\nx3\na\nb\nc\nd\ntarget\n");
+    view::Comparison& c = comparison();
+    auto own1 = c.file1.own_lines, fill1 = c.file1.fillers, own2 = c.file2.own_lines, fill2 = c.file2.fillers;
+    c.release_difference_tables();
+    ++c.tables_generation;
+    set_text("target");
+    shell::start_find_step(shell_state(), view::Direction::Next);
+    ASSERT_TRUE(shell_state().find.run);
+    shell_state().find.run->result(); // the step has ended over the text without tables
+    // A Diff installs its tables before the step's end is taken.
+    c.file1.own_lines = own1;
+    c.file1.fillers = fill1;
+    c.file2.own_lines = own2;
+    c.file2.fillers = fill2;
+    ++c.tables_generation;
+    pump();
+    EXPECT_EQ(note(), "found in File 1, line 5");
+    ASSERT_TRUE(shell_state().find.current);
+    EXPECT_EQ(shell_state().find.current->row, 7);
+}
+
 TEST_F(Find, TheBoxAsksKeepsItsTextAndClosesOnEscape)
 {
     load_and_diff("alpha\nBeta\n", "beta\n");
