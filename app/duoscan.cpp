@@ -21,7 +21,10 @@
 // by blanks or commas (diff, write, quit, next, prev, pick-left, pick-right,
 // unsel-all, changes-in-lines, folder-list, open-pair, next-conflict, prev-conflict,
 // pick-both, keep-line-ends, compare-on-open, cancel, faster-diff, recent-1 ...
-// recent-10, copy, copy-difference, select-all). They are posted to the main window in order
+// recent-10, copy, copy-difference, select-all, find-box, find-next, find-prev, and
+// "find [-c] [-w] [-r] TEXT": a step to the next match of the one word TEXT, with
+// match case, whole word and a regular expression for the flags given). They are
+// posted to the main window in order
 // after start-up (after the Diff of --output; with a folder list, once the list is
 // whole), exactly as the menu posts them, each once the one before has been
 // handled and no Diff or load is running. While a script runs, message
@@ -170,8 +173,9 @@ CommandLine parse_command_line(int argc, char** argv)
     return line;
 }
 
-/// The commands of DUOSCAN_TEST_SCRIPT; empty when a name is unknown (named in problem).
-std::vector<int> parse_test_script(std::string_view script, std::string& problem)
+/// The commands of DUOSCAN_TEST_SCRIPT, with the texts of its find words in finds;
+/// empty when a name is unknown or a find has no text (named in problem).
+std::vector<int> parse_test_script(std::string_view script, std::string& problem, std::vector<shell::ScriptFind>& finds)
 {
     struct Name {
         std::string_view name;
@@ -206,15 +210,46 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "copy-difference", shell::CMD_COPY_DIFFERENCE },
         { "select-all", shell::CMD_SELECT_ALL },
         { "clipboard", shell::CMD_REPORT_CLIPBOARD },
+        { "find-box", shell::CMD_FIND },
+        { "find-next", shell::CMD_FIND_NEXT },
+        { "find-prev", shell::CMD_FIND_PREV },
     };
     std::vector<int> commands;
     std::size_t at = 0;
+    auto next_word = [&] {
+        std::string_view word;
+        while (word.empty() && at < script.size()) {
+            std::size_t end = script.find_first_of(" \t\n,", at);
+            word = script.substr(at, end == std::string_view::npos ? end : end - at);
+            at = end == std::string_view::npos ? script.size() : end + 1;
+        }
+        return word;
+    };
     while (at < script.size()) {
-        std::size_t end = script.find_first_of(" \t\n,", at);
-        std::string_view word = script.substr(at, end == std::string_view::npos ? end : end - at);
-        at = end == std::string_view::npos ? script.size() : end + 1;
+        std::string_view word = next_word();
         if (word.empty())
             continue;
+        if (word == "find") {
+            shell::ScriptFind find;
+            for (word = next_word();; word = next_word()) {
+                if (word == "-c")
+                    find.options.match_case = true;
+                else if (word == "-w")
+                    find.options.whole_word = true;
+                else if (word == "-r")
+                    find.options.regular_expression = true;
+                else
+                    break;
+            }
+            if (word.empty()) {
+                problem = "find without a text in DUOSCAN_TEST_SCRIPT";
+                return {};
+            }
+            find.text = word;
+            finds.push_back(std::move(find));
+            commands.push_back(shell::CMD_SCRIPT_FIND);
+            continue;
+        }
         int command = 0;
         for (const Name& entry : names)
             if (entry.name == word)
@@ -311,9 +346,10 @@ int main(int argc, char** argv)
 
     const char* script_text = std::getenv("DUOSCAN_TEST_SCRIPT");
     std::vector<int> script;
+    std::vector<shell::ScriptFind> script_finds;
     if (script_text) {
         std::string problem;
-        script = parse_test_script(script_text, problem);
+        script = parse_test_script(script_text, problem, script_finds);
         if (!problem.empty()) {
             std::fprintf(stderr, "duoscan: %s\n", problem.c_str());
             return 2;
@@ -343,6 +379,7 @@ int main(int argc, char** argv)
     if (program.main && !line.output && is_folder_comparison(line.paths)) {
         view::FolderOptions options;
         options.exclusions = line.exclusions;
+        state.find.script.assign(script_finds.begin(), script_finds.end());
         if (shell::start_folder_comparison(state, line.paths[0], line.paths[1], std::move(options), script)) {
             shell::note_pair_opened(state, { state.folders->left, state.folders->right, view::PairKind::Folders });
             status = platform::run_message_loop(program.main, program.accelerators);
@@ -363,6 +400,7 @@ int main(int argc, char** argv)
         // Posted one at a time: a Diff's engine runs on a thread of its own, and the
         // next command waits until its tables are in.
         state.script.commands.assign(script.begin(), script.end());
+        state.find.script.assign(script_finds.begin(), script_finds.end());
         shell::post_script_next(state.script, program.main);
         status = platform::run_message_loop(program.main, program.accelerators);
         shell::end_diff(state);

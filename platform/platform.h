@@ -6,6 +6,7 @@
 #include "platform/application.h"
 #include "platform/clipboard.h"
 #include "platform/dialog.h"
+#include "platform/find_box.h"
 #include "platform/gdi.h"
 #include "platform/menu.h"
 #include "platform/resource.h"

@@ -71,6 +71,8 @@ std::string event_text(const CaptionFacts& facts)
         return "difference " + std::to_string(facts.difference + 1) + " of " + std::to_string(facts.difference_count);
     case CaptionEvent::Written:
         return "written to " + written_name(facts);
+    case CaptionEvent::Found:
+        return facts.find_note;
     }
     return {};
 }

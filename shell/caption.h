@@ -34,6 +34,7 @@ enum class CaptionEvent {
     Compared, // a Diff: difference_count differences (0: identical)
     WentTo, // Next or Prev went to difference of difference_count
     Written, // a Write to written_path
+    Found, // a find step: find_note says what it found
 };
 
 /// Where a Diff that is still running stands.
@@ -54,6 +55,9 @@ struct CaptionFacts {
     std::int32_t difference_count = 0; // differences of the last Diff (Compared, WentTo)
     std::int32_t difference = 0; // 0-based index Next or Prev went to (WentTo)
     std::string written_path = {}; // the target of the Write (Written)
+    // What a find step found (Found): "found in File 2, line 12", with " - search
+    // wrapped" when it went on from the other end, or "not found: TEXT".
+    std::string find_note = {};
     LineEnds line_ends = LineEnds::Other; // what the last Diff found; shown unless Other
     RunStage run_stage = RunStage::None; // a Diff running now
     std::int32_t run_percent = -1; // of run_stage when it has a measure, else -1
@@ -80,8 +84,8 @@ struct CaptionFacts {
 /// The caption: PROGRAM_CAPTION, then the files' names ("a.c and b.c"; a missing
 /// file reads "(no File 1)" or "(no File 2)"; nothing when neither is loaded), which
 /// of them looks binary ("File 1 looks binary", "File 1 and File 2 look binary"), the
-/// event's text, the base's text, the line-ends text, "faster comparison" when the
-/// tables come from it, the folder count, while a file loads how much of it has
+/// event's text (a find step's note among them), the base's text, the line-ends
+/// text, "faster comparison" when the tables come from it, the folder count, while a file loads how much of it has
 /// come ("reading File 1: 1.2 GB - Esc: cancel"), and while a Diff runs what it is doing
 /// ("comparing: reading 40%", "comparing: searching, 12 s"; once it compares the
 /// base with a file, "comparing with the base: searching") with the keys that stop

@@ -580,6 +580,10 @@ bool run_folder_command(MainWindowState& state, int command)
     case CMD_PICK_LEFT:
     case CMD_PICK_RIGHT:
     case CMD_UNSELECT_ALL:
+    case CMD_FIND:
+    case CMD_FIND_NEXT:
+    case CMD_FIND_PREV:
+    case CMD_SCRIPT_FIND:
         return shown; // nothing to act on while the list is shown
     default:
         return false;

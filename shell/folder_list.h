@@ -56,7 +56,7 @@ bool folder_list_shown(const MainWindowState& state);
 
 /// The folder list's part of the main window's commands: Folder List and Open Pair,
 /// Next and Prev while the list is shown, and the pair commands (files, Diff, Write,
-/// picks), which do nothing while it is. Returns false for every command it leaves
+/// picks, find), which do nothing while it is. Returns false for every command it leaves
 /// to the main window.
 bool run_folder_command(MainWindowState& state, int command);
 

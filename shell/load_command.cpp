@@ -16,6 +16,7 @@
 
 #include "shell/diff_command.h"
 #include "shell/file_dialogs.h"
+#include "shell/find_command.h"
 #include "shell/pane_area.h"
 #include "shell/resources.h"
 #include "shell/scrolling.h"
@@ -56,6 +57,7 @@ void show_loaded_file(MainWindowState& state, view::Pane pane)
     InvalidateRect(pane == view::Pane::Left ? windows.title1 : windows.title2, nullptr, false);
     invalidate_rows(windows.pane1, Erase::Background);
     invalidate_rows(windows.pane2, Erase::Background);
+    forget_find_position(state);
     caption_after_load(state);
 }
 

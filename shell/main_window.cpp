@@ -11,6 +11,7 @@
 #include "shell/brushes.h"
 #include "shell/diff_command.h"
 #include "shell/file_dialogs.h"
+#include "shell/find_command.h"
 #include "shell/folder_list.h"
 #include "shell/layout.h"
 #include "shell/load_command.h"
@@ -126,6 +127,19 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
     case CMD_CANCEL:
         cancel_loads(state);
         cancel_diff(state);
+        cancel_find(state);
+        break;
+    case CMD_FIND:
+        open_find_box(state);
+        break;
+    case CMD_FIND_NEXT:
+        start_find_step(state, view::Direction::Next);
+        break;
+    case CMD_FIND_PREV:
+        start_find_step(state, view::Direction::Prev);
+        break;
+    case CMD_SCRIPT_FIND:
+        run_script_find(state);
         break;
     case CMD_FASTER_DIFF:
         start_faster_diff(state);
@@ -255,6 +269,7 @@ LRESULT on_destroy(MainWindowState& state)
     collect_remembered(state);
     end_diff(state);
     end_loads(state);
+    end_find(state);
     delete_brushes(state.brushes);
     PostQuitMessage(0);
     return 0;
@@ -402,10 +417,14 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
             on_diff_timer(state);
         if (wparam == LOAD_TIMER)
             on_load_timer(state);
+        if (wparam == FIND_TIMER)
+            on_find_timer(state);
         return 0;
     case WM_DIFF_ENDED: forget_selection(state); on_diff_ended(state); return 0;
     case WM_LOAD_ENDED: forget_selection(state); on_load_ended(state); return 0;
-    case WM_SCRIPT_NEXT: on_script_next(state.script, hwnd, state.diff, state.load); return 0;
+    case WM_SCRIPT_NEXT: on_script_next(state.script, hwnd, state.diff, state.load, find_running(state)); return 0;
+    case WM_FINDMSG: on_find_message(state, wparam); return 0;
+    case WM_FIND_ENDED: on_find_ended(state); return 0;
     default: return DefWindowProc(hwnd, message, wparam, lparam);
     }
 }

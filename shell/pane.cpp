@@ -20,6 +20,7 @@
 #include "view/comparison/navigation.h"
 #include "view/comparison/row_mapping.h"
 #include "view/text/text_columns.h"
+#include "view/find/find.h"
 
 #include <algorithm>
 #include <cassert>
@@ -144,6 +145,53 @@ void fill_line_changes(HDC hdc, MainWindowState& state, view::Pane pane, const R
         Rect cells { static_cast<int>((prefix + from - first) * geometry.char_width), row.top,
             static_cast<int>((prefix + to - first) * geometry.char_width), row.bottom };
         FillRect(hdc, &cells, state.brushes.line_change);
+    }
+}
+
+// The marks of line's matches on row (a pane row whose text starts after prefix
+// columns and shows count columns from the pane's first column), over its fills and
+// under its text: a frame around each match, the match gone to last filled.
+void paint_find_marks(HDC hdc, MainWindowState& state, view::Pane pane, const Rect& row, view::LineNumber line,
+    view::Column prefix, view::Column count)
+{
+    FindState& find = state.find;
+    if (!find.marks_shown || !find.pattern.can_match())
+        return;
+    const view::LineStore& lines = *state.comparison.record_of(pane).lines;
+    auto matches = find.pattern.matches_in_line(lines.line(line));
+    if (matches.empty())
+        return;
+    if (!find.mark_brush)
+        find.mark_brush = CreateSolidBrush(FIND_MARK_COLOUR);
+    const PaneState& geometry = state.panes.of(pane);
+    view::Column first = geometry.first_column;
+    auto columns = view::match_columns(lines.shown_text(line), matches);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const view::ColumnRange& range = columns[i];
+        bool empty = range.end == range.first;
+        bool before = empty ? range.first < first : range.end <= first;
+        if (before || range.first > first + count || (!empty && range.first == first + count))
+            continue;
+        int x0 = static_cast<int>((prefix + std::max(range.first, first) - first) * geometry.char_width);
+        int x1 = static_cast<int>((prefix + std::min(range.end, first + count) - first) * geometry.char_width);
+        bool current = find.current && find.current->pane == pane && find.current->line == line
+            && find.current->bytes.offset == matches[i].offset;
+        if (empty) {
+            // An empty match: a bar two pixels wide where it stands.
+            Rect bar { x0 - 1, row.top, x0 + 1, row.bottom };
+            FillRect(hdc, &bar, find.mark_brush);
+            continue;
+        }
+        Rect cells { x0, row.top, x1, row.bottom };
+        if (current) {
+            FillRect(hdc, &cells, find.mark_brush);
+            continue;
+        }
+        constexpr int EDGE = 2; // pixels
+        Rect edges[] = { { x0, row.top, x1, row.top + EDGE }, { x0, row.bottom - EDGE, x1, row.bottom },
+            { x0, row.top, x0 + EDGE, row.bottom }, { x1 - EDGE, row.top, x1, row.bottom } };
+        for (const Rect& edge : edges)
+            FillRect(hdc, &edge, find.mark_brush);
     }
 }
 
@@ -304,6 +352,7 @@ void draw_row(HDC hdc, MainWindowState& state, view::Pane pane, int r, view::Lin
     // A picked part shows cyan alone: what is chosen, not what differs.
     if (k != -1 && !picked && state.options.line_changes == LineChanges::Shown)
         fill_line_changes(hdc, state, pane, row, line, k, prefix, count);
+    paint_find_marks(hdc, state, pane, row, line, prefix, count);
     RowLayout layout = layout_row(record.lines->shown_text(line), geometry.first_column, count, numbers, line);
     if (!layout.text.empty())
         DrawTextColumns(hdc, layout.text.data(), static_cast<int>(layout.text.size()), layout.columns.data(),

@@ -49,6 +49,9 @@ constexpr std::array search_popup {
     item("&Prev    Ctrl+P", CMD_PREV),
     item("Next &Conflict    Ctrl+Shift+N", CMD_NEXT_CONFLICT),
     item("Prev C&onflict    Ctrl+Shift+P", CMD_PREV_CONFLICT),
+    item("&Find...    Ctrl+F", CMD_FIND),
+    item("Find Ne&xt    F3", CMD_FIND_NEXT),
+    item("Find Pre&vious    Shift+F3", CMD_FIND_PREV),
 };
 
 constexpr std::array select_popup {
@@ -86,6 +89,8 @@ constexpr std::uint8_t CTRL_KEY = ACCEL_VIRTKEY | ACCEL_CONTROL; // 0x09
 constexpr std::uint8_t CTRL_SHIFT_KEY = ACCEL_VIRTKEY | ACCEL_SHIFT | ACCEL_CONTROL; // 0x0D
 constexpr std::uint8_t ALT_KEY = ACCEL_VIRTKEY | ACCEL_ALT; // 0x11
 constexpr std::uint8_t PLAIN_KEY_LAST = ACCEL_VIRTKEY | ACCEL_LAST; // 0x81
+constexpr std::uint8_t PLAIN_KEY = ACCEL_VIRTKEY; // 0x01
+constexpr std::uint8_t SHIFT_KEY = ACCEL_VIRTKEY | ACCEL_SHIFT; // 0x05
 
 constexpr std::array accelerators {
     AcceleratorEntry { CTRL_KEY, 0x70, CMD_FILE1 }, // F1
@@ -107,6 +112,10 @@ constexpr std::array accelerators {
     AcceleratorEntry { CTRL_KEY, 'C', CMD_COPY },
     AcceleratorEntry { CTRL_SHIFT_KEY, 'C', CMD_COPY_DIFFERENCE },
     AcceleratorEntry { CTRL_KEY, 'A', CMD_SELECT_ALL },
+    // Find.
+    AcceleratorEntry { CTRL_KEY, 'F', CMD_FIND },
+    AcceleratorEntry { PLAIN_KEY, 0x72, CMD_FIND_NEXT }, // F3
+    AcceleratorEntry { SHIFT_KEY, 0x72, CMD_FIND_PREV }, // Shift+F3
     // The last-entry flag stays on the last entry.
     AcceleratorEntry { PLAIN_KEY_LAST, 0x1B, CMD_CANCEL }, // Escape
 };

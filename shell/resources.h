@@ -52,6 +52,13 @@ inline constexpr int CMD_SELECT_ALL = 122; // Edit, "Select All": the whole file
 /// A test seam with no menu item or shortcut: the main window records what the
 /// clipboard holds in TestScript::clipboards (DUOSCAN_TEST_SCRIPT's "clipboard").
 inline constexpr int CMD_REPORT_CLIPBOARD = 123;
+// The find commands (ids 110-119).
+inline constexpr int CMD_FIND = 110; // Search, "Find...": opens the find box (Ctrl+F)
+inline constexpr int CMD_FIND_NEXT = 111; // Search, "Find Next": the next match (F3)
+inline constexpr int CMD_FIND_PREV = 112; // Search, "Find Previous": the previous match (Shift+F3)
+/// A test seam with no menu item or shortcut: the next find of the test script
+/// (DUOSCAN_TEST_SCRIPT's "find TEXT"), then Find Next.
+inline constexpr int CMD_SCRIPT_FIND = 113;
 
 /// One entry of a menu resource: a command item, a separator, or a popup whose
 /// entries are its children. Every item starts enabled and without check mark.

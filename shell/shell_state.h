@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The state of the main window, in its parts: the comparison it shows, the window
 // handles, the panes' geometry (pane_state.h), the options (options.h), the
-// file-dialog records (file_dialogs.h), the brushes (brushes.h), Write's fixed
+// file-dialog records (file_dialogs.h), the brushes (brushes.h), the find (find_state.h), Write's fixed
 // target, the caption's facts, the Diff and the loads that run (runs.h), a test
 // script (test_script.h), a folder list (folder_list_state.h) and the remembered
 // settings (remembered_settings.h). start_program
@@ -13,6 +13,7 @@
 #include "shell/brushes.h"
 #include "shell/caption.h"
 #include "shell/file_dialogs.h"
+#include "shell/find_state.h"
 #include "shell/folder_list_state.h"
 #include "shell/options.h"
 #include "shell/pane_state.h"
@@ -116,6 +117,7 @@ struct MainWindowState {
     DiffState diff; // the running Diff
     LoadState load; // the running loads
     TestScript script; // DUOSCAN_TEST_SCRIPT's commands and notes
+    FindState find; // the find box, the step that runs and the marks
     // The folder comparison the program was started on, or none; its list stays
     // while pairs opened from it are shown.
     std::unique_ptr<FolderListState> folders;

@@ -14,11 +14,11 @@ void post_script_next(TestScript& script, HWND main)
     PostMessage(main, WM_SCRIPT_NEXT, 0, 0);
 }
 
-void on_script_next(TestScript& script, HWND main, const DiffState& diff, const LoadState& load)
+void on_script_next(TestScript& script, HWND main, const DiffState& diff, const LoadState& load, bool other_running)
 {
     script.next_posted = false;
-    // A running Diff or the last running load posts this again when it ends.
-    if (diff.running() || load.running() || script.commands.empty())
+    // A running Diff, the last running load or the other step posts this again when it ends.
+    if (diff.running() || load.running() || other_running || script.commands.empty())
         return;
     int command = script.commands.front();
     script.commands.pop_front();

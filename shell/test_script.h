@@ -38,8 +38,9 @@ struct TestScript {
 /// of a script go one at a time, whoever asks for the next one.
 void post_script_next(TestScript& script, platform::HWND main);
 
-/// WM_SCRIPT_NEXT: posts the next command to main, or waits while the Diff or a load
-/// runs (their ends ask for the next command again).
-void on_script_next(TestScript& script, platform::HWND main, const DiffState& diff, const LoadState& load);
+/// WM_SCRIPT_NEXT: posts the next command to main, or waits while the Diff, a load
+/// or another step (finding) runs (their ends ask for the next command again).
+void on_script_next(TestScript& script, platform::HWND main, const DiffState& diff, const LoadState& load,
+    bool other_running = false);
 
 } // namespace shell

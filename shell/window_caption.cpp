@@ -8,6 +8,7 @@
 #include "view/comparison/row_mapping.h"
 
 #include <iterator>
+#include <utility>
 
 namespace shell {
 
@@ -117,6 +118,13 @@ void caption_after_write(MainWindowState& state, const std::string& target)
 {
     state.caption.event = CaptionEvent::Written;
     state.caption.written_path = target;
+    show_caption(state);
+}
+
+void caption_after_find(MainWindowState& state, std::string note)
+{
+    state.caption.event = CaptionEvent::Found;
+    state.caption.find_note = std::move(note);
     show_caption(state);
 }
 

@@ -38,4 +38,7 @@ void caption_after_go_to(MainWindowState& state);
 /// After a Write that wrote target: "written to NAME".
 void caption_after_write(MainWindowState& state, const std::string& target);
 
+/// After a find step: note, what it found (CaptionFacts::find_note).
+void caption_after_find(MainWindowState& state, std::string note);
+
 } // namespace shell

@@ -4,9 +4,10 @@
 // neither pane (both files read once through, the wrap included) and a match
 // near the end of the right file found from the top, as literals and as regular
 // expressions, with the options; the same pair with CR LF line ends; how soon a
-// cancelled step on a worker ends; what taking the panes' text for a step costs on
-// the window's thread; and the marks of one painted page of 60 rows,
-// on the pair and on a page whose first row is a 1 MB line.
+// cancelled step on a worker ends; what taking the panes' text for a step and
+// finding the row of the match gone to cost on the window's thread; and the marks
+// of one painted page of 60 rows, on the pair and on a page whose first row is a
+// 1 MB line.
 //
 //   find_bench [FILE0 FILE1]   (default: generate_pair 4000000 into a temp folder)
 #include "bench_timer.h"
@@ -233,6 +234,13 @@ int main(int argc, char** argv)
     std::size_t held = 0;
     time_step("take both panes' text (FindText::of)", 50, 1,
         [&] { held += view::FindText::of(comparison).left.fillers->size(); });
+    // The window's other cost before a step: the row the match gone to stands in now.
+    {
+        auto text = view::FindText::of(comparison);
+        view::LineNumber far_line = comparison.file2.line_count / 100 * 95;
+        time_step("the row of the match gone to (point_at)", 50, 1,
+            [&] { held += static_cast<std::size_t>(view::point_at(text, view::Pane::Right, far_line, 0).row); });
+    }
     time_steps(comparison, "LF line ends:");
     auto middle = view::display_row_count(comparison.file1) / 2;
     time_page("marks of a page of 60 rows, literal", comparison, middle, "value", {});

@@ -413,6 +413,52 @@ TEST_F(Duoscan, ScriptCopiesTheCurrentDifferenceAndTheWholeFile)
         "duoscan: clipboard: a\\nb\\r\\n\\xFF\\\\c\\r\\nd\\n\n");
 }
 
+TEST_F(Duoscan, ScriptWordsFindAndStepThroughTheMatches)
+{
+    // "find [-c] [-w] [-r] TEXT" steps to the next match of TEXT; find-next and
+    // find-prev step on; each waits for the step before it.
+    write("old.txt", "Node\nnodes\nx\n");
+    write("new.txt", "node\nx\n");
+    const std::string names = "duoscan: caption: Duoscan v1.2 - old.txt and new.txt - ";
+    struct Row {
+        const char* script;
+        std::vector<std::string> notes;
+    };
+    const Row rows[] = {
+        // Rows: "Node" | filler, "nodes" | "node", "x" | "x".
+        { "find node caption find-next caption find-prev caption",
+            { "found in File 1, line 1", "found in File 1, line 2", "found in File 1, line 1" } },
+        { "find -c node caption find-next caption",
+            { "found in File 1, line 2", "found in File 2, line 1" } },
+        { "find -w -c node caption find-next caption",
+            { "found in File 2, line 1", "found in File 2, line 1 - search wrapped" } },
+        { "find -r ^n.*s$ caption find-prev caption",
+            { "found in File 1, line 2", "found in File 1, line 2 - search wrapped" } },
+        { "find zzz caption", { "not found: zzz" } },
+        // The box opens with the text of the last find; its Find Next is F3's.
+        { "find -c nodes find-box find-next caption", { "found in File 1, line 2 - search wrapped" } },
+    };
+    for (const Row& row : rows) {
+        ProcessResult outcome = run({ "old.txt", "new.txt" }, std::string(row.script) + " quit");
+        EXPECT_EQ(outcome.status, 0) << row.script;
+        std::string expected;
+        for (const std::string& note : row.notes)
+            expected += names + note + "\n";
+        // Qt's offscreen platform says so when a box shows; it is not the program's.
+        const std::string offscreen_note = "This plugin does not support propagateSizeHints()\n";
+        if (auto at = outcome.err.find(offscreen_note); at != std::string::npos)
+            outcome.err.erase(at, offscreen_note.size());
+        EXPECT_EQ(outcome.err, expected) << row.script;
+    }
+    // An expression that does not compile is told once, with the library's reason.
+    ProcessResult invalid = run({ "old.txt", "new.txt" }, "find -r no(de caption find-next quit");
+    EXPECT_EQ(invalid.err, "duoscan: message box: Not a valid regular expression: Unmatched ( or \\(\n" + names
+            + "not a valid regular expression: no(de\n");
+    ProcessResult textless = run({ "old.txt", "new.txt" }, "diff find -c");
+    EXPECT_EQ(textless.status, 2);
+    EXPECT_EQ(textless.err, "duoscan: find without a text in DUOSCAN_TEST_SCRIPT\n");
+}
+
 TEST_F(Duoscan, TheCaptionSaysWhichFileLooksBinary)
 {
     // A zero byte in the first 8192 bytes is the engine's sign of a binary file.

@@ -192,6 +192,11 @@ TEST_F(FolderList, OpensPairsAndComesBackToItsPlace)
     EXPECT_EQ(list().selected, 0);
     key('D', KEY_CONTROL); // no pair to compare while the list shows
     EXPECT_FALSE(comparison().file1.lines);
+    shell_state().find.record.find_what = "x"; // nor to find in: no box, no step
+    key('F', KEY_CONTROL);
+    key(0x72);
+    EXPECT_EQ(shell_state().find.record.box, nullptr);
+    EXPECT_EQ(GetWindowText(main()), list_caption);
 
     key(VK_RETURN);
     EXPECT_EQ(list().shown, shell::FolderView::Pair);

@@ -123,6 +123,7 @@ TEST_F(MainWindow, MenuBarHasTheExactLabelsAndIds)
                          "&Faster Diff    Ctrl+Shift+D=51", "[Recent &pairs]",
                          "[&Search]", "&Next    Ctrl+N=6", "&Prev    Ctrl+P=7",
                          "Next &Conflict    Ctrl+Shift+N=40", "Prev C&onflict    Ctrl+Shift+P=41",
+                         "&Find...    Ctrl+F=110", "Find Ne&xt    F3=111", "Find Pre&vious    Shift+F3=112",
                          "[S&elect]", "Pick &Left=8", "Pick &Right=9", "&Unsel All=10", "Pick &Both   Ctrl+B=42",
                          "[&Options]", "&Line numbers=4", "&Compress spaces=11", "Changes &in lines   Ctrl+I=20",
                          "&Keep line ends   Ctrl+K=43",

@@ -63,6 +63,9 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "&Prev    Ctrl+P=7",
                         "Next &Conflict    Ctrl+Shift+N=40",
                         "Prev C&onflict    Ctrl+Shift+P=41",
+                        "&Find...    Ctrl+F=110",
+                        "Find Ne&xt    F3=111",
+                        "Find Pre&vious    Shift+F3=112",
                         "[S&elect]",
                         "Pick &Left=8",
                         "Pick &Right=9",
@@ -115,7 +118,6 @@ TEST(Resources, AcceleratorTable)
     // The described seven in their order, then the commands beyond them; only the
     // last entry carries the last-entry flag.
     auto table = korva_acc();
-    ASSERT_EQ(table.size(), 19u);
     struct Expected {
         std::uint8_t flags;
         std::uint16_t key;
@@ -133,8 +135,10 @@ TEST(Resources, AcceleratorTable)
         { 0x09, 'C', 120 }, // Copy
         { 0x0D, 'C', 121 }, // Copy Difference
         { 0x09, 'A', 122 }, // Select All
+        { 0x09, 'F', 110 }, { 0x01, 0x72, 111 }, { 0x05, 0x72, 112 }, // Find, F3, Shift+F3
         { 0x81, 0x1B, 50 }, // Cancel, after the described entries
     };
+    ASSERT_EQ(table.size(), std::size(expected));
     for (std::size_t i = 0; i < table.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(table[i].flags, expected[i].flags);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "shell/diff_command.h"
+#include "shell/find_command.h"
 #include "shell/load_command.h"
 #include "shell/pane.h"
 #include "shell/pane_area.h"
@@ -125,7 +126,8 @@ protected:
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         for (;;) {
             auto code = pump_once();
-            bool busy = shell::diff_running(shell_state()) || shell::load_running(shell_state());
+            bool busy = shell::diff_running(shell_state()) || shell::load_running(shell_state())
+                || shell::find_running(shell_state());
             if (code || !platform::IsWindow(m_program.main) || !busy)
                 return code;
             if (std::chrono::steady_clock::now() > deadline) {
