@@ -62,6 +62,10 @@ inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
 inline constexpr UINT WM_RBUTTONUP = 0x0205;
+/// Queued, while a mouse button is held over the window it was pressed in (a drag):
+/// parameters as WM_LBUTTONDOWN, wparam with the buttons still held. No message
+/// comes for a pointer that moves with no button held.
+inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 /// Queued, to the window under the pointer. wparam: MK_* keys in the low word, the
 /// signed wheel delta in the high word (120 per notch, positive away from the user);
 /// lparam: MAKELPARAM(x, y) in screen coordinates. DefWindowProc hands it to the parent.

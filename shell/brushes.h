@@ -20,6 +20,11 @@ namespace shell {
 ///   deuteranopia, 72 for protanopia), where a blue green would sit next to cyan.
 inline constexpr platform::COLORREF LINE_CHANGE_COLOUR = platform::RGB(140, 110, 255);
 
+/// The fill of an open conflict's mark in the strip: a dark red, the darkest of the
+/// strip's colours, so that red-green colour-blind eyes still tell it from the
+/// green and the yellow (both light) by its lightness.
+inline constexpr platform::COLORREF CONFLICT_COLOUR = platform::RGB(200, 0, 0);
+
 /// The shared brushes; null until made.
 struct ShellBrushes {
     platform::HBRUSH difference = nullptr; // RGB(0, 255, 0): an unpicked line of a difference
@@ -28,6 +33,7 @@ struct ShellBrushes {
     platform::HBRUSH title = nullptr; // RGB(192, 192, 192): a title strip showing a path
     platform::HBRUSH background = nullptr; // the panes' class background: a common row
     platform::HBRUSH line_change = nullptr; // LINE_CHANGE_COLOUR: changed characters of a paired line
+    platform::HBRUSH conflict = nullptr; // CONFLICT_COLOUR: an open conflict's mark in the overview strip
 };
 
 /// Makes the panes' brushes (all but title), unless a pane made them already.

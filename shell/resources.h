@@ -40,6 +40,9 @@ inline constexpr int CMD_REPORT_CAPTION = 30;
 // Commands beyond the described menu.
 inline constexpr int CMD_CANCEL = 50; // File, "Cancel": stops a running Diff (Escape)
 inline constexpr int CMD_FASTER_DIFF = 51; // File, "Faster Diff": the cost-limited Diff (Ctrl+Shift+D)
+// Files and folders from the desktop, and the overview strip.
+inline constexpr int CMD_COMPARE_FOLDERS = 140; // File, "Compare Folders" (Ctrl+Shift+F)
+inline constexpr int CMD_OVERVIEW_STRIP = 141; // Options, "Overview strip" (Ctrl+Shift+V)
 
 /// One entry of a menu resource: a command item, a separator, or a popup whose
 /// entries are its children. Every item starts enabled and without check mark.

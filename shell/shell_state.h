@@ -20,6 +20,7 @@
 
 #include "platform/types.h"
 #include "view/comparison.h"
+#include "view/comparison/overview.h"
 #include "view/line_changes_cache.h"
 #include "view/merged_writer.h"
 #include "view/window_hooks.h"
@@ -41,6 +42,7 @@ struct ShellWindows {
     platform::HWND title2 = nullptr; // above pane 2, shows File 2's path
     platform::HWND pane1_bar = nullptr; // pane 1's own horizontal bar
     platform::HWND pane2_bar = nullptr; // pane 2's own horizontal bar
+    platform::HWND overview = nullptr; // class DiffOverview, right of the shared bar; 0 wide when hidden
 };
 
 /// The line ends a Write to the fixed target gives the merged file.
@@ -98,6 +100,9 @@ struct MainWindowState {
     view::Comparison comparison; // File 1 and File 2, shown in pane 1 and pane 2
     // The changes inside the lines the panes have drawn, per difference of comparison.
     view::LineChangesCache line_changes;
+    // The overview strip's marks, made again once the tables, the picks or the
+    // strip's height moved.
+    view::OverviewCache overview;
     ShellWindows windows; // set by start_program and the panes' create messages
     PaneStates panes; // the panes' geometry and the rows of a page
     ShellOptions options; // as the Options menu's check marks show them

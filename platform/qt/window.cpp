@@ -320,6 +320,18 @@ void ClientWidget::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
 }
 
+// Without mouse tracking Qt reports moves only while a button is held: a drag.
+void ClientWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & (Qt::LeftButton | Qt::RightButton))) {
+        event->ignore();
+        return;
+    }
+    QPoint p = event->position().toPoint();
+    post_input(m_handle, WM_MOUSEMOVE, mouse_wparam(event), MAKELPARAM(p.x(), p.y()), key_state_of(event->modifiers()), 0);
+    event->accept();
+}
+
 FrameWidget::FrameWidget(HWND handle)
     : m_handle(handle)
 {

@@ -57,6 +57,7 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "&Open Pair    Enter=61",
                         "&Cancel     Esc=50",
                         "&Faster Diff    Ctrl+Shift+D=51",
+                        "Co&mpare Folders    Ctrl+Shift+F=140",
                         "[&Search]",
                         "&Next    Ctrl+N=6",
                         "&Prev    Ctrl+P=7",
@@ -72,6 +73,7 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "&Compress spaces=11", "Changes &in lines   Ctrl+I=20",
                         "&Keep line ends   Ctrl+K=43",
                         "Compare on &open   Ctrl+Shift+O=44",
+                        "O&verview strip   Ctrl+Shift+V=141",
                         "&About=5",
                     }));
 }
@@ -110,7 +112,7 @@ TEST(Resources, AcceleratorTable)
     // The described seven in their order, then the commands beyond them; only the
     // last entry carries the last-entry flag.
     auto table = korva_acc();
-    ASSERT_EQ(table.size(), 16u);
+    ASSERT_EQ(table.size(), 18u);
     struct Expected {
         std::uint8_t flags;
         std::uint16_t key;
@@ -125,6 +127,7 @@ TEST(Resources, AcceleratorTable)
         { 0x09, 'L', 60 }, // Folder List, after the described entries
         { 0x0D, 'D', 51 }, // Faster Diff, after the described entries
         { 0x0D, 'O', 44 }, // Compare on open, after the described entries
+        { 0x0D, 'F', 140 }, { 0x0D, 'V', 141 }, // Compare Folders and Overview strip, after them
         { 0x81, 0x1B, 50 }, // Cancel, after the described entries
     };
     for (std::size_t i = 0; i < table.size(); ++i) {

@@ -12,7 +12,8 @@ namespace {
 
 // The slow model: each display row classified on its own, its mark raised over the
 // pixels of that one row.
-std::vector<OverviewMark> walked_marks(const Comparison& comparison, const FileRecord& record, std::int32_t height)
+std::vector<OverviewMark> walked_marks(const Comparison& comparison, const FileRecord& record, std::int32_t height,
+    LineNumber scale)
 {
     std::vector<OverviewMark> marks(static_cast<std::size_t>(height), OverviewMark::None);
     LineNumber rows = display_row_count(record);
@@ -33,7 +34,7 @@ std::vector<OverviewMark> walked_marks(const Comparison& comparison, const FileR
             if (!picked)
                 mark = OverviewMark::Conflict;
         }
-        PixelSpan span = overview_span(row, row + 1, rows, height);
+        PixelSpan span = overview_span(row, row + 1, std::max(rows, scale), height);
         for (std::int32_t y = span.top; y < span.bottom; ++y)
             marks[static_cast<std::size_t>(y)] = std::max(marks[static_cast<std::size_t>(y)], mark);
     }
@@ -63,12 +64,17 @@ TEST_F(ViewTest, OverviewMarksMatchEveryRowWalkedOnRandomPairs)
                 comparison.base_verdicts.verdicts.push_back(random() % 2 ? BaseVerdict::Conflict : BaseVerdict::TakeLocal);
         }
         LineNumber rows = display_row_count(file1);
+        // A scale below the display rows counts as the display rows; one above
+        // them draws the pair at the panes' scale.
         for (std::int32_t height : { 1, 7, 64, rows, 3 * rows + 1 }) {
-            SCOPED_TRACE(height);
-            OverviewMarks marks = overview_marks(comparison, height);
-            EXPECT_EQ(marks.display_rows, rows);
-            EXPECT_EQ(marks.left, walked_marks(comparison, file1, height));
-            EXPECT_EQ(marks.right, walked_marks(comparison, file2, height));
+            for (LineNumber scale : { 0, rows / 2, 2 * rows + 3 }) {
+                SCOPED_TRACE(std::to_string(height) + " " + std::to_string(scale));
+                OverviewMarks marks = overview_marks(comparison, height, scale);
+                EXPECT_EQ(marks.display_rows, rows);
+                EXPECT_EQ(marks.scale_rows, std::max(rows, scale));
+                EXPECT_EQ(marks.left, walked_marks(comparison, file1, height, scale));
+                EXPECT_EQ(marks.right, walked_marks(comparison, file2, height, scale));
+            }
         }
     }
 }
@@ -119,9 +125,10 @@ TEST_F(ViewTest, OverviewCacheHoldsUntilPicksTablesOrHeightMove)
     file1.own_lines->set_picked(0, false);
     EXPECT_EQ(cache.marks(comparison, 3).left[1], OverviewMark::Difference);
     EXPECT_EQ(cache.marks(comparison, 6).left.size(), 6u);
+    EXPECT_EQ(cache.marks(comparison, 6, 30).scale_rows, 30);
     // New tables of the same shape (a Diff again) are new marks.
     set_tables_from_output("1c1\n< a\n---\n> y\n");
     EXPECT_EQ(cache.marks(comparison, 6).left[0], OverviewMark::Difference);
     EXPECT_EQ(cache.marks(comparison, 6).left[2], OverviewMark::None);
-    EXPECT_EQ(cache.made(), 5u);
+    EXPECT_EQ(cache.made(), 6u);
 }

@@ -80,7 +80,7 @@ LineNumber overview_row_at(std::int32_t y, LineNumber rows, std::int32_t height)
     return static_cast<LineNumber>(std::clamp<std::int64_t>(row, 0, rows - 1));
 }
 
-OverviewMarks overview_marks(const Comparison& comparison, std::int32_t height)
+OverviewMarks overview_marks(const Comparison& comparison, std::int32_t height, LineNumber scale_rows)
 {
     OverviewMarks marks;
     marks.height = std::max(height, 0);
@@ -89,6 +89,7 @@ OverviewMarks overview_marks(const Comparison& comparison, std::int32_t height)
     if (!comparison.has_difference_tables() || comparison.file1.line_count < 0)
         return marks;
     marks.display_rows = display_row_count(comparison.file1);
+    marks.scale_rows = std::max(marks.display_rows, scale_rows);
     const FileRecord& file1 = comparison.file1;
     const FileRecord& file2 = comparison.file2;
     std::int64_t before1 = 0, before2 = 0;
@@ -100,15 +101,15 @@ OverviewMarks overview_marks(const Comparison& comparison, std::int32_t height)
         const DiffRecord& own2 = (*file2.own_lines)[k];
         const DiffRecord& fill2 = (*file2.fillers)[k];
         bool conflict = with_base && base_verdict(comparison, k) == BaseVerdict::Conflict && !difference_decided(comparison, k);
-        place_side(marks.left, own1, fill1, before1, conflict, marks.display_rows, marks.height);
-        place_side(marks.right, own2, fill2, before2, conflict, marks.display_rows, marks.height);
+        place_side(marks.left, own1, fill1, before1, conflict, marks.scale_rows, marks.height);
+        place_side(marks.right, own2, fill2, before2, conflict, marks.scale_rows, marks.height);
         before1 += rows_of(fill1);
         before2 += rows_of(fill2);
     }
     return marks;
 }
 
-OverviewCache::Key OverviewCache::key_of(const Comparison& comparison, std::int32_t height)
+OverviewCache::Key OverviewCache::key_of(const Comparison& comparison, std::int32_t height, LineNumber scale_rows)
 {
     Key key;
     key.tables_generation = comparison.tables_generation;
@@ -120,16 +121,17 @@ OverviewCache::Key OverviewCache::key_of(const Comparison& comparison, std::int3
     key.base_applied = comparison.base_verdicts.applied;
     key.verdicts_generation = comparison.base_verdicts.tables_generation;
     key.height = height;
+    key.scale_rows = scale_rows;
     key.display_rows = comparison.file1.line_count < 0 ? -1 : display_row_count(comparison.file1);
     return key;
 }
 
-const OverviewMarks& OverviewCache::marks(const Comparison& comparison, std::int32_t height)
+const OverviewMarks& OverviewCache::marks(const Comparison& comparison, std::int32_t height, LineNumber scale_rows)
 {
-    Key key = key_of(comparison, height);
+    Key key = key_of(comparison, height, scale_rows);
     if (key == m_key)
         return m_marks;
-    m_marks = overview_marks(comparison, height);
+    m_marks = overview_marks(comparison, height, scale_rows);
     m_key = key;
     ++m_made;
     return m_marks;

@@ -28,7 +28,8 @@ enum class OverviewMark : std::uint8_t {
 /// pixel row (0 at the top) for File 1's and File 2's side.
 struct OverviewMarks {
     std::int32_t height = 0; // pixel rows
-    LineNumber display_rows = 0; // the display row count the marks were placed for
+    LineNumber display_rows = 0; // the display row count of the comparison's panes
+    LineNumber scale_rows = 0; // the rows the height stands for: at least display_rows
     std::vector<OverviewMark> left; // height marks
     std::vector<OverviewMark> right; // height marks
 };
@@ -48,19 +49,21 @@ PixelSpan overview_span(std::int64_t first, std::int64_t end, LineNumber rows, s
 /// so a pixel's row lies inside or just above the rows it shows.
 LineNumber overview_row_at(std::int32_t y, LineNumber rows, std::int32_t height);
 
-/// The marks of comparison in a strip of height pixels (0 or less: none), made in
-/// one pass over the differences: O(differences + height), whatever the line count.
-/// Without tables every mark is None.
-OverviewMarks overview_marks(const Comparison& comparison, std::int32_t height);
+/// The marks of comparison in a strip of height pixels (0 or less: none) that
+/// stands for scale_rows rows, or for the display rows when they are more (a pair
+/// shorter than the panes is drawn at the panes' scale), made in one pass over the
+/// differences: O(differences + height), whatever the line count. Without tables
+/// every mark is None.
+OverviewMarks overview_marks(const Comparison& comparison, std::int32_t height, LineNumber scale_rows = 0);
 
 /// The marks of the last strip asked for, kept while nothing they show changed.
 /// They hold for one tables_generation (a Diff, a realignment, a load), one count
 /// of pick changes of the four tables (every pick, Unsel All and a base's picks go
 /// through DiffTable::set_picked, which counts), one state of the base verdicts, and
-/// one height: a lookup after any of them moved makes them afresh.
+/// one height and scale: a lookup after any of them moved makes them afresh.
 class OverviewCache {
 public:
-    const OverviewMarks& marks(const Comparison& comparison, std::int32_t height);
+    const OverviewMarks& marks(const Comparison& comparison, std::int32_t height, LineNumber scale_rows = 0);
     /// How many times marks were made (a test seam).
     std::uint64_t made() const { return m_made; }
 
@@ -72,10 +75,11 @@ private:
         std::uint64_t verdicts_generation = 0;
         std::int32_t height = -1;
         LineNumber display_rows = -1;
+        LineNumber scale_rows = -1;
         bool has_tables = false;
         bool operator==(const Key&) const = default;
     };
-    static Key key_of(const Comparison& comparison, std::int32_t height);
+    static Key key_of(const Comparison& comparison, std::int32_t height, LineNumber scale_rows);
 
     Key m_key; // what m_marks were made for; height -1: nothing yet
     OverviewMarks m_marks;
