@@ -20,7 +20,11 @@
 // Test-only hook: DUOSCAN_TEST_SCRIPT, when set, holds menu command names separated
 // by blanks or commas (diff, write, quit, next, prev, pick-left, pick-right,
 // unsel-all, changes-in-lines, folder-list, open-pair, next-conflict, prev-conflict,
-// pick-both, keep-line-ends, compare-on-open, cancel). They are posted to the main window in order
+// pick-both, keep-line-ends, compare-on-open, cancel, overview-strip; compare-folders
+// DIR1 DIR2, which opens the folder list of the two as Compare Folders does after
+// its dialogs; drop left PATH, drop right PATH and drop both PATH1 PATH2, a drop on
+// pane 1, on pane 2, or of two entries at once, as from a file manager: a PATH with
+// "://" is a URL). They are posted to the main window in order
 // after start-up (after the Diff of --output; with a folder list, once the list is
 // whole), exactly as the menu posts them, each once the one before has been
 // handled and no Diff or load is running. While a script runs, message
@@ -155,8 +159,12 @@ CommandLine parse_command_line(int argc, char** argv)
     return line;
 }
 
-/// The commands of DUOSCAN_TEST_SCRIPT; empty when a name is unknown (named in problem).
-std::vector<int> parse_test_script(std::string_view script, std::string& problem)
+std::string absolute_path(const std::string& path);
+
+/// The commands of DUOSCAN_TEST_SCRIPT; empty when a name is unknown or a word lacks
+/// its operands (named in problem). The operands of "drop" and "compare-folders" go
+/// into inputs, in order.
+std::vector<int> parse_test_script(std::string_view script, std::string& problem, shell::TestScript& inputs)
 {
     struct Name {
         std::string_view name;
@@ -182,15 +190,55 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "compare-on-open", shell::CMD_COMPARE_ON_OPEN },
         { "cancel", shell::CMD_CANCEL },
         { "faster-diff", shell::CMD_FASTER_DIFF },
+        { "overview-strip", shell::CMD_OVERVIEW_STRIP },
     };
     std::vector<int> commands;
     std::size_t at = 0;
+    auto next_word = [&]() -> std::string_view {
+        while (at < script.size()) {
+            std::size_t end = script.find_first_of(" \t\n,", at);
+            std::string_view word = script.substr(at, end == std::string_view::npos ? end : end - at);
+            at = end == std::string_view::npos ? script.size() : end + 1;
+            if (!word.empty())
+                return word;
+        }
+        return {};
+    };
+    // A path operand: made absolute as the command line's are; a URL stays as written.
+    auto operand = [&](std::string_view word) {
+        std::string text(word);
+        return text.find("://") == std::string::npos ? absolute_path(text) : text;
+    };
     while (at < script.size()) {
-        std::size_t end = script.find_first_of(" \t\n,", at);
-        std::string_view word = script.substr(at, end == std::string_view::npos ? end : end - at);
-        at = end == std::string_view::npos ? script.size() : end + 1;
+        std::string_view word = next_word();
         if (word.empty())
             continue;
+        if (word == "drop") {
+            std::string_view side = next_word();
+            std::size_t count = side == "both" ? 2 : 1;
+            shell::ScriptDrop drop;
+            drop.right_pane = side == "right";
+            for (std::size_t i = 0; i < count; ++i)
+                if (std::string_view path = next_word(); !path.empty())
+                    drop.entries.push_back(operand(path));
+            if ((side != "left" && side != "right" && side != "both") || drop.entries.size() != count) {
+                problem = "'drop' in DUOSCAN_TEST_SCRIPT needs left PATH, right PATH or both PATH1 PATH2";
+                return {};
+            }
+            inputs.drops.push_back(std::move(drop));
+            commands.push_back(shell::CMD_SCRIPT_DROP);
+            continue;
+        }
+        if (word == "compare-folders") {
+            std::string_view left = next_word(), right = next_word();
+            if (right.empty()) {
+                problem = "'compare-folders' in DUOSCAN_TEST_SCRIPT needs two folders";
+                return {};
+            }
+            inputs.folder_pairs.emplace_back(operand(left), operand(right));
+            commands.push_back(shell::CMD_SCRIPT_COMPARE_FOLDERS);
+            continue;
+        }
         int command = 0;
         for (const Name& entry : names)
             if (entry.name == word)
@@ -245,9 +293,10 @@ int main(int argc, char** argv)
 
     const char* script_text = std::getenv("DUOSCAN_TEST_SCRIPT");
     std::vector<int> script;
+    shell::TestScript script_inputs; // the operands of "drop" and "compare-folders"
     if (script_text) {
         std::string problem;
-        script = parse_test_script(script_text, problem);
+        script = parse_test_script(script_text, problem, script_inputs);
         if (!problem.empty()) {
             std::fprintf(stderr, "duoscan: %s\n", problem.c_str());
             return 2;
@@ -273,6 +322,8 @@ int main(int argc, char** argv)
 
     shell::StartedProgram program = shell::start_program(application.instance(), nullptr);
     shell::MainWindowState& state = *program.state;
+    state.script.drops = std::move(script_inputs.drops);
+    state.script.folder_pairs = std::move(script_inputs.folder_pairs);
     int status = 1;
     if (program.main && !line.output && is_folder_comparison(line.paths)) {
         view::FolderOptions options;

@@ -10,6 +10,7 @@
 #include "shell/alert_box.h"
 #include "shell/brushes.h"
 #include "shell/diff_command.h"
+#include "shell/drop_command.h"
 #include "shell/file_dialogs.h"
 #include "shell/folder_list.h"
 #include "shell/layout.h"
@@ -162,6 +163,15 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
     case CMD_COMPARE_ON_OPEN:
         toggle_option(windows.main, CMD_COMPARE_ON_OPEN, options.pair_opened, PairOpened::Compared,
             PairOpened::WaitsForDiff);
+        break;
+    case CMD_COMPARE_FOLDERS:
+        compare_folders(state);
+        break;
+    case CMD_SCRIPT_DROP:
+        run_script_drop(state);
+        break;
+    case CMD_SCRIPT_COMPARE_FOLDERS:
+        run_script_compare_folders(state);
         break;
     case CMD_OVERVIEW_STRIP: {
         toggle_option(windows.main, CMD_OVERVIEW_STRIP, options.overview, OverviewStrip::Shown, OverviewStrip::Hidden);

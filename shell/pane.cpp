@@ -4,12 +4,14 @@
 #include "shell/pane.h"
 
 #include "shell/brushes.h"
+#include "shell/drop_command.h"
 #include "shell/pane_area.h"
 #include "shell/resources.h"
 #include "shell/row_layout.h"
 #include "shell/scrolling.h"
 #include "shell/window_caption.h"
 
+#include "platform/drop_files.h"
 #include "platform/gdi.h"
 #include "platform/menu.h"
 #include "platform/window.h"
@@ -87,6 +89,7 @@ LRESULT on_create(MainWindowState& state, HWND hwnd, const PaneCreation& creatio
     else
         state.windows.pane2_bar = bar;
     update_horizontal_range(state, pane_of(state, hwnd));
+    DragAcceptFiles(hwnd, true);
     return 0;
 }
 
@@ -339,6 +342,7 @@ LRESULT EDITWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_HSCROLL: return on_horizontal_scroll(state, hwnd, wparam);
     case WM_LBUTTONDOWN: return on_left_button(state, hwnd, wparam, lparam);
     case WM_RBUTTONDOWN: return show_context_menu(state, hwnd, lparam);
+    case WM_DROPFILES: on_drop_files(state, pane_of(state, hwnd), drop_of(wparam)); return 0;
     default: return DefWindowProc(hwnd, message, wparam, lparam);
     }
 }

@@ -72,6 +72,14 @@ struct WriteTarget {
     view::WriteResult last_write = view::WriteResult::NotWritten;
 };
 
+/// Folders dropped one at a time on the panes: a folder waits here until a folder
+/// is dropped on the other pane, which opens the folder list; a file dropped, or a
+/// folder list opened, clears both.
+struct DroppedFolders {
+    std::string left; // full path of the folder dropped on pane 1, or empty
+    std::string right; // full path of the folder dropped on pane 2, or empty
+};
+
 /// The view asks the main window for repaints and for the shared bar through these.
 class ShellWindowHooks final : public view::WindowHooks {
 public:
@@ -120,6 +128,7 @@ struct MainWindowState {
     // The folder comparison the program was started on, or none; its list stays
     // while pairs opened from it are shown.
     std::unique_ptr<FolderListState> folders;
+    DroppedFolders dropped_folders; // a folder dropped on one pane, waiting for the other
     ShellWindowHooks hooks { windows }; // attached to comparison
 };
 
