@@ -25,6 +25,12 @@ inline constexpr platform::COLORREF LINE_CHANGE_COLOUR = platform::RGB(140, 110,
 /// green and the yellow (both light) by its lightness.
 inline constexpr platform::COLORREF CONFLICT_COLOUR = platform::RGB(200, 0, 0);
 
+/// The boxed names a pane draws for bytes that would show nothing (a zero byte, a
+/// carriage return inside a line) and for a line end that alone changed: a dark
+/// blue, apart from the black of the text and readable on every fill (contrast
+/// above 7:1 on green, yellow, cyan and white).
+inline constexpr platform::COLORREF HIDDEN_BYTE_COLOUR = platform::RGB(0, 0, 170);
+
 /// The shared brushes; null until made.
 struct ShellBrushes {
     platform::HBRUSH difference = nullptr; // RGB(0, 255, 0): an unpicked line of a difference
@@ -34,6 +40,7 @@ struct ShellBrushes {
     platform::HBRUSH background = nullptr; // the panes' class background: a common row
     platform::HBRUSH line_change = nullptr; // LINE_CHANGE_COLOUR: changed characters of a paired line
     platform::HBRUSH conflict = nullptr; // CONFLICT_COLOUR: an open conflict's mark in the overview strip
+    platform::HBRUSH hidden_byte = nullptr; // HIDDEN_BYTE_COLOUR: the box of a NUL, CR or line-end name
 };
 
 /// Makes the panes' brushes (all but title), unless a pane made them already.

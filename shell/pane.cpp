@@ -19,11 +19,14 @@
 #include "view/merge_steps.h"
 #include "view/navigation.h"
 #include "view/row_mapping.h"
+#include "view/text/line_end_marks.h"
 #include "view/text_columns.h"
 
 #include <algorithm>
 #include <cassert>
 #include <climits>
+#include <string_view>
+#include <vector>
 
 namespace shell {
 
@@ -134,7 +137,7 @@ void fill_line_changes(HDC hdc, MainWindowState& state, view::Pane pane, const R
     if (spans.empty())
         return;
     const PaneState& geometry = state.panes.of(pane);
-    std::string_view shown = state.comparison.record_of(pane).lines->shown_text(line);
+    std::string_view shown = state.comparison.record_of(pane).lines->drawn_text(line);
     view::Column first = geometry.first_column;
     for (const view::ColumnRange& range : view::span_columns(shown, spans)) {
         view::Column from = std::max(range.first, first);
@@ -145,6 +148,28 @@ void fill_line_changes(HDC hdc, MainWindowState& state, view::Pane pane, const R
             static_cast<int>((prefix + to - first) * geometry.char_width), row.bottom };
         FillRect(hdc, &cells, state.brushes.line_change);
     }
+}
+
+// Draws name in a one-pixel box over columns column .. column + width - 1 of row
+// (columns counted from the pane's left edge), in the hidden bytes' colour.
+void draw_boxed_name(HDC hdc, const MainWindowState& state, int char_width, const Rect& row, view::Column column,
+    view::Column width, std::string_view name)
+{
+    int left = static_cast<int>(column * char_width);
+    int right = static_cast<int>((column + width) * char_width) - 1;
+    Rect edges[] = {
+        { left, row.top + 1, right, row.top + 2 },
+        { left, row.bottom - 2, right, row.bottom - 1 },
+        { left, row.top + 1, left + 1, row.bottom - 1 },
+        { right - 1, row.top + 1, right, row.bottom - 1 },
+    };
+    for (const Rect& edge : edges)
+        FillRect(hdc, &edge, state.brushes.hidden_byte);
+    std::vector<std::uint8_t> columns(name.size(), 1);
+    COLORREF before = SetTextColor(hdc, HIDDEN_BYTE_COLOUR);
+    DrawTextColumns(hdc, name.data(), static_cast<int>(name.size()), columns.data(), static_cast<int>(columns.size()), left,
+        row.top);
+    SetTextColor(hdc, before);
 }
 
 LRESULT paint_rows(MainWindowState& state, HWND hwnd, view::Pane pane)
@@ -258,10 +283,22 @@ void draw_row(HDC hdc, MainWindowState& state, view::Pane pane, int r, view::Lin
     // A picked part shows cyan alone: what is chosen, not what differs.
     if (k != -1 && !picked && state.options.line_changes == LineChanges::Shown)
         fill_line_changes(hdc, state, pane, row, line, k, prefix, count);
-    RowLayout layout = layout_row(record.lines->shown_text(line), geometry.first_column, count, numbers, line);
+    std::string_view drawn = record.lines->drawn_text(line);
+    RowLayout layout = layout_row(drawn, geometry.first_column, count, numbers, line);
     if (!layout.text.empty())
         DrawTextColumns(hdc, layout.text.data(), static_cast<int>(layout.text.size()), layout.columns.data(),
             static_cast<int>(layout.columns.size()), 0, row.top);
+    // Zero bytes and carriage returns show by name, so that two lines that differ
+    // in them never look the same; so does a line end that alone changed.
+    for (const HiddenByteMark& hidden : layout.hidden)
+        draw_boxed_name(hdc, state, geometry.char_width, row, hidden.column, hidden.width, hidden.name);
+    if (k == -1)
+        return;
+    if (auto end = view::line_end_only_change(state.comparison, pane, k, line)) {
+        view::Column at = prefix + view::line_width(drawn) - geometry.first_column;
+        if (at >= prefix)
+            draw_boxed_name(hdc, state, geometry.char_width, row, at, static_cast<view::Column>(end->size()), *end);
+    }
 }
 
 view::Column pane_text_columns(const PaneState& geometry)
