@@ -90,8 +90,9 @@ TEST_F(ViewTest, OverviewPixelsAndRowsMapBothWays)
     };
     const Case cases[] = {
         { "1.1 more pixels than rows: a row takes its share", 2, 3, 10, 100, { 20, 30 } },
-        { "1.2 more rows than pixels: a row takes one pixel", 999, 1000, 1000, 10, { 9, 10 } },
-        { "1.3 a run of rows", 0, 500, 1000, 10, { 0, 5 } },
+        { "1.2 more rows than pixels: a row takes two pixels, clamped at the foot", 999, 1000, 1000, 10, { 9, 10 } },
+        { "1.3 a run of rows: its last row takes two pixels", 0, 500, 1000, 10, { 0, 6 } },
+        { "1.7 a row of many in a tall strip", 5000, 5001, 10000000, 900, { 0, 2 } },
         { "1.4 the last row of 10,000,000 in 900 pixels", 9999999, 10000000, 10000000, 900, { 899, 900 } },
         { "1.5 no rows", 0, 1, 0, 900, { 0, 0 } },
         { "1.6 no strip", 0, 1, 10, 0, { 0, 0 } },

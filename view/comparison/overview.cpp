@@ -67,7 +67,7 @@ PixelSpan overview_span(std::int64_t first, std::int64_t end, LineNumber rows, s
         return { 0, 0 };
     auto pixel = [&](std::int64_t row) { return row * height / rows; };
     std::int64_t top = pixel(first);
-    std::int64_t bottom = std::max(pixel(end - 1) + 1, pixel(end));
+    std::int64_t bottom = std::max(pixel(end - 1) + MIN_MARK_PIXELS, pixel(end));
     return { static_cast<std::int32_t>(std::clamp<std::int64_t>(top, 0, height)),
         static_cast<std::int32_t>(std::clamp<std::int64_t>(bottom, 0, height)) };
 }

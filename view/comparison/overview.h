@@ -34,9 +34,13 @@ struct OverviewMarks {
     std::vector<OverviewMark> right; // height marks
 };
 
+/// The fewest pixel rows a display row's mark covers: a one-line difference in a
+/// long file stays in sight.
+inline constexpr std::int32_t MIN_MARK_PIXELS = 2;
+
 /// The pixel rows [top, bottom) that display rows [first, end) (first < end) cover
 /// in a strip of height pixels for rows display rows: row r begins at r * height /
-/// rows and covers at least one pixel; clamped into the strip.
+/// rows and covers at least MIN_MARK_PIXELS pixels; clamped into the strip.
 struct PixelSpan {
     std::int32_t top;
     std::int32_t bottom;
