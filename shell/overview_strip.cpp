@@ -49,19 +49,6 @@ void paint_column(HDC hdc, const ShellBrushes& brushes, const std::vector<view::
     }
 }
 
-// A one-pixel frame just inside rect.
-void frame(HDC hdc, const Rect& rect, HBRUSH brush)
-{
-    Rect edges[] = {
-        { rect.left, rect.top, rect.right, rect.top + 1 },
-        { rect.left, rect.bottom - 1, rect.right, rect.bottom },
-        { rect.left, rect.top, rect.left + 1, rect.bottom },
-        { rect.right - 1, rect.top, rect.right, rect.bottom },
-    };
-    for (const Rect& edge : edges)
-        FillRect(hdc, &edge, brush);
-}
-
 LRESULT on_paint(MainWindowState& state, HWND hwnd)
 {
     PaintStruct paint;
@@ -83,7 +70,8 @@ LRESULT on_paint(MainWindowState& state, HWND hwnd)
         // The view past the last row still shows where it is: at the strip's foot.
         if (shown.bottom <= shown.top)
             shown = { std::max(client.height() - 2, 0), client.height() };
-        frame(hdc, Rect { 0, shown.top, client.width(), std::max(shown.bottom, shown.top + 2) }, GetStockObject(BLACK_BRUSH));
+        Rect frame { 0, shown.top, client.width(), std::max(shown.bottom, shown.top + 2) };
+        FrameRect(hdc, &frame, GetStockObject(BLACK_BRUSH));
     }
     EndPaint(hwnd, &paint);
     return 0;

@@ -157,14 +157,8 @@ void draw_boxed_name(HDC hdc, const MainWindowState& state, int char_width, cons
 {
     int left = static_cast<int>(column * char_width);
     int right = static_cast<int>((column + width) * char_width) - 1;
-    Rect edges[] = {
-        { left, row.top + 1, right, row.top + 2 },
-        { left, row.bottom - 2, right, row.bottom - 1 },
-        { left, row.top + 1, left + 1, row.bottom - 1 },
-        { right - 1, row.top + 1, right, row.bottom - 1 },
-    };
-    for (const Rect& edge : edges)
-        FillRect(hdc, &edge, state.brushes.hidden_byte);
+    Rect box { left, row.top + 1, right, row.bottom - 1 };
+    FrameRect(hdc, &box, state.brushes.hidden_byte);
     std::vector<std::uint8_t> columns(name.size(), 1);
     COLORREF before = SetTextColor(hdc, HIDDEN_BYTE_COLOUR);
     DrawTextColumns(hdc, name.data(), static_cast<int>(name.size()), columns.data(), static_cast<int>(columns.size()), left,
