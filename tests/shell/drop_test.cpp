@@ -133,21 +133,23 @@ TEST_F(Drops, CompareFoldersAsksForTwoFoldersAndOpensTheList)
         EXPECT_EQ(answers.pending(), 0u);
         EXPECT_FALSE(list_shown());
     }
-    ptest::FileDialogAnswers answers;
-    answers.choose(left);
-    answers.choose(right);
-    key('F', KEY_CONTROL | KEY_SHIFT);
-    ASSERT_EQ(answers.requests().size(), 2u);
-    for (const auto& request : answers.requests())
-        EXPECT_TRUE(request.flags & OFN_PICKFOLDERS);
-    EXPECT_EQ(answers.requests()[0].title, "Compare Folders: left folder");
-    EXPECT_EQ(answers.requests()[1].title, "Compare Folders: right folder");
-    // The right folder is looked for beside the left one first.
-    EXPECT_EQ(answers.requests()[1].initial_dir, std::filesystem::path(left).parent_path().string());
-    ASSERT_TRUE(list_shown());
-    wait_for_list();
-    EXPECT_EQ(shell_state().folders->left, left);
-    EXPECT_EQ(shell_state().folders->rows.size(), 2u);
+    {
+        ptest::FileDialogAnswers answers;
+        answers.choose(left);
+        answers.choose(right);
+        key('F', KEY_CONTROL | KEY_SHIFT);
+        ASSERT_EQ(answers.requests().size(), 2u);
+        for (const auto& request : answers.requests())
+            EXPECT_TRUE(request.flags & OFN_PICKFOLDERS);
+        EXPECT_EQ(answers.requests()[0].title, "Compare Folders: left folder");
+        EXPECT_EQ(answers.requests()[1].title, "Compare Folders: right folder");
+        // The right folder is looked for beside the left one first.
+        EXPECT_EQ(answers.requests()[1].initial_dir, std::filesystem::path(left).parent_path().string());
+        ASSERT_TRUE(list_shown());
+        wait_for_list();
+        EXPECT_EQ(shell_state().folders->left, left);
+        EXPECT_EQ(shell_state().folders->rows.size(), 2u);
+    }
 
     // Again from the list: the new list replaces it.
     std::string other = folder("other");
