@@ -7,6 +7,7 @@
 #include "shell/folder_list.h"
 #include "shell/load_command.h"
 #include "shell/resources.h"
+#include "shell/window_caption.h"
 
 #include "engine/alert.h"
 #include "platform/dialog.h"
@@ -87,11 +88,16 @@ void drop_on_pane(MainWindowState& state, view::Pane pane, const std::vector<Dro
         DroppedFolders folders = state.dropped_folders; // a copy: the opening clears them
         if (!folders.left.empty() && !folders.right.empty())
             open_folder_list(state, folders.left, folders.right);
+        else
+            show_caption(state);
         return;
     }
     if (!files_may_load(state, pane))
         return;
+    bool folder_waited = !state.dropped_folders.left.empty() || !state.dropped_folders.right.empty();
     state.dropped_folders = {};
+    if (folder_waited)
+        show_caption(state);
     if (entries.size() == 1) {
         start_load(state, pane, entries[0].path);
         return;

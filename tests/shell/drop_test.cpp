@@ -72,6 +72,7 @@ TEST_F(Drops, AFolderOnEachPaneOpensTheFolderList)
     drop(pane1(), { left });
     EXPECT_FALSE(list_shown()) << "one folder waits for the other";
     EXPECT_EQ(shell_state().dropped_folders.left, left);
+    EXPECT_EQ(GetWindowText(main()), "Duoscan v1.2 - left folder " + left + ": drop a folder on the right pane");
     drop(pane2(), { right });
     ASSERT_TRUE(list_shown());
     wait_for_list();
@@ -79,6 +80,18 @@ TEST_F(Drops, AFolderOnEachPaneOpensTheFolderList)
     EXPECT_EQ(shell_state().folders->right, right);
     EXPECT_EQ(shell_state().folders->rows.size(), 2u);
     EXPECT_TRUE(shell_state().dropped_folders.left.empty());
+}
+
+TEST_F(Drops, AFileDroppedAfterAFolderLoadsAndTheFolderWaitsNoMore)
+{
+    std::string right = folder("right");
+    std::string a = write_file("a.txt", "a\n");
+    drop(pane2(), { right });
+    EXPECT_EQ(GetWindowText(main()), "Duoscan v1.2 - right folder " + right + ": drop a folder on the left pane");
+    drop(pane1(), { a });
+    EXPECT_EQ(comparison().file1.path, a);
+    EXPECT_TRUE(shell_state().dropped_folders.right.empty());
+    EXPECT_EQ(GetWindowText(main()).find("folder"), std::string::npos);
 }
 
 TEST_F(Drops, TwoFoldersAtOnceOpenTheFolderList)
