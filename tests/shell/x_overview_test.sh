@@ -34,25 +34,22 @@ trap 'kill $pid 2>/dev/null || true' EXIT
 window=$(timeout 20 xdotool search --sync --onlyvisible --name 'Duoscan v1.2' | head -n1)
 xdotool windowmove "$window" 0 0
 xdotool windowsize --sync "$window" 800 600
+# Screenshots into $1 until its part $2 holds colour $3 (ten seconds at most).
+shot_until() {
+  local histogram
+  for _ in $(seq 100); do
+    sleep 0.1
+    import -window root "$1"
+    histogram=$(convert "$1" -crop "$2" -format %c histogram:info:-)
+    if grep -qi "$3" <<<"$histogram"; then
+      return 0
+    fi
+  done
+}
 # The strip of an 800-pixel window: the panes 391 - 5 wide, the bar 17, the strip 10.
-band="8x600+404+0"
-for _ in $(seq 100); do
-  sleep 0.1
-  import -window root "$work/start.png"
-  histogram=$(convert "$work/start.png" -crop "$band" -format %c histogram:info:-)
-  if grep -qi '#00FF00' <<<"$histogram"; then
-    break
-  fi
-done
+shot_until "$work/start.png" "8x600+404+0" '#00FF00'
 xdotool mousemove --window "$window" 407 590 click 1
-for _ in $(seq 100); do
-  sleep 0.1
-  import -window root "$work/moved.png"
-  histogram=$(convert "$work/moved.png" -crop "8x200+404+400" -format %c histogram:info:-)
-  if grep -qi '#000000' <<<"$histogram"; then
-    break
-  fi
-done
+shot_until "$work/moved.png" "8x200+404+400" '#000000'
 kill -0 $pid # the program is still running
 SESSION
 chmod +x "$work/session.sh"
