@@ -15,7 +15,7 @@ namespace platform {
 inline constexpr UINT WM_DROPFILES = 0x0233;
 
 struct DropRecord;
-/// What one drop brought: its entries in the order they were dropped, and the point.
+/// What one drop brought: its entries in the order they were dropped.
 using HDROP = DropRecord*;
 
 /// Whether hwnd takes drops of files: once it does, a drop of files, folders or
@@ -32,8 +32,6 @@ UINT DragQueryFileCount(HDROP drop);
 std::string DragQueryFile(HDROP drop, UINT index);
 /// Whether entry index names a local file or folder (a file: URL).
 bool DragQueryFileIsLocal(HDROP drop, UINT index);
-/// Where the drop fell, in the client coordinates of the window that got it.
-bool DragQueryPoint(HDROP drop, Point* point);
 /// Frees the drop; the handle is invalid afterwards.
 void DragFinish(HDROP drop);
 

@@ -22,7 +22,6 @@ struct DropRecord {
         bool local = false;
     };
     std::vector<Entry> entries; // in the order they were dropped
-    Point point; // client coordinates of the receiving window
 };
 
 void DragAcceptFiles(HWND hwnd, bool accept)
@@ -46,14 +45,6 @@ std::string DragQueryFile(HDROP drop, UINT index)
 bool DragQueryFileIsLocal(HDROP drop, UINT index)
 {
     return drop && index < drop->entries.size() && drop->entries[index].local;
-}
-
-bool DragQueryPoint(HDROP drop, Point* point)
-{
-    if (!drop || !point)
-        return false;
-    *point = drop->point;
-    return true;
 }
 
 void DragFinish(HDROP drop)
@@ -90,8 +81,6 @@ void ClientWidget::dropEvent(QDropEvent* event)
         else
             drop->entries.push_back({ url.toString().toStdString(), false });
     }
-    QPoint p = event->position().toPoint();
-    drop->point = { p.x(), p.y() };
     event->acceptProposedAction();
     // Queued as the mouse messages are; the receiver's DragFinish frees the record.
     post_input(m_handle, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0, 0, 0);
