@@ -21,10 +21,13 @@
 // by blanks or commas (diff, write, quit, next, prev, pick-left, pick-right,
 // unsel-all, changes-in-lines, folder-list, open-pair, next-conflict, prev-conflict,
 // pick-both, keep-line-ends, compare-on-open, cancel, faster-diff, recent-1 ...
-// recent-10, copy, copy-difference, select-all, find-box, find-next, find-prev, and
-// "find [-c] [-w] [-r] TEXT": a step to the next match of the one word TEXT, with
-// match case, whole word and a regular expression for the flags given). They are
-// posted to the main window in order
+// recent-10, copy, copy-difference, select-all, find-box, find-next, find-prev,
+// overview-strip; "find [-c] [-w] [-r] TEXT": a step to the next match of the one
+// word TEXT, with match case, whole word and a regular expression for the flags
+// given; compare-folders DIR1 DIR2, which opens the folder list of the two as
+// Compare Folders does after its dialogs; drop left PATH, drop right PATH and drop
+// both PATH1 PATH2, a drop on pane 1, on pane 2, or of two entries at once, as from
+// a file manager: a PATH with "://" is a URL). They are posted to the main window in order
 // after start-up (after the Diff of --output; with a folder list, once the list is
 // whole), exactly as the menu posts them, each once the one before has been
 // handled and no Diff or load is running. While a script runs, message
@@ -173,9 +176,13 @@ CommandLine parse_command_line(int argc, char** argv)
     return line;
 }
 
+std::string absolute_path(const std::string& path);
+
 /// The commands of DUOSCAN_TEST_SCRIPT, with the texts of its find words in finds;
-/// empty when a name is unknown or a find has no text (named in problem).
-std::vector<int> parse_test_script(std::string_view script, std::string& problem, std::vector<shell::ScriptFind>& finds)
+/// empty when a name is unknown or a word lacks its operands (named in problem).
+/// The operands of "drop" and "compare-folders" go into inputs, in order.
+std::vector<int> parse_test_script(
+    std::string_view script, std::string& problem, std::vector<shell::ScriptFind>& finds, shell::TestScript& inputs)
 {
     struct Name {
         std::string_view name;
@@ -213,17 +220,24 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "find-box", shell::CMD_FIND },
         { "find-next", shell::CMD_FIND_NEXT },
         { "find-prev", shell::CMD_FIND_PREV },
+        { "overview-strip", shell::CMD_OVERVIEW_STRIP },
     };
     std::vector<int> commands;
     std::size_t at = 0;
-    auto next_word = [&] {
-        std::string_view word;
-        while (word.empty() && at < script.size()) {
+    auto next_word = [&]() -> std::string_view {
+        while (at < script.size()) {
             std::size_t end = script.find_first_of(" \t\n,", at);
-            word = script.substr(at, end == std::string_view::npos ? end : end - at);
+            std::string_view word = script.substr(at, end == std::string_view::npos ? end : end - at);
             at = end == std::string_view::npos ? script.size() : end + 1;
+            if (!word.empty())
+                return word;
         }
-        return word;
+        return {};
+    };
+    // A path operand: made absolute as the command line's are; a URL stays as written.
+    auto operand = [&](std::string_view word) {
+        std::string text(word);
+        return text.find("://") == std::string::npos ? absolute_path(text) : text;
     };
     while (at < script.size()) {
         std::string_view word = next_word();
@@ -248,6 +262,32 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
             find.text = word;
             finds.push_back(std::move(find));
             commands.push_back(shell::CMD_SCRIPT_FIND);
+            continue;
+        }
+        if (word == "drop") {
+            std::string_view side = next_word();
+            std::size_t count = side == "both" ? 2 : 1;
+            shell::ScriptDrop drop;
+            drop.right_pane = side == "right";
+            for (std::size_t i = 0; i < count; ++i)
+                if (std::string_view path = next_word(); !path.empty())
+                    drop.entries.push_back(operand(path));
+            if ((side != "left" && side != "right" && side != "both") || drop.entries.size() != count) {
+                problem = "'drop' in DUOSCAN_TEST_SCRIPT needs left PATH, right PATH or both PATH1 PATH2";
+                return {};
+            }
+            inputs.drops.push_back(std::move(drop));
+            commands.push_back(shell::CMD_SCRIPT_DROP);
+            continue;
+        }
+        if (word == "compare-folders") {
+            std::string_view left = next_word(), right = next_word();
+            if (right.empty()) {
+                problem = "'compare-folders' in DUOSCAN_TEST_SCRIPT needs two folders";
+                return {};
+            }
+            inputs.folder_pairs.emplace_back(operand(left), operand(right));
+            commands.push_back(shell::CMD_SCRIPT_COMPARE_FOLDERS);
             continue;
         }
         int command = 0;
@@ -347,9 +387,10 @@ int main(int argc, char** argv)
     const char* script_text = std::getenv("DUOSCAN_TEST_SCRIPT");
     std::vector<int> script;
     std::vector<shell::ScriptFind> script_finds;
+    shell::TestScript script_inputs; // the operands of "drop" and "compare-folders"
     if (script_text) {
         std::string problem;
-        script = parse_test_script(script_text, problem, script_finds);
+        script = parse_test_script(script_text, problem, script_finds, script_inputs);
         if (!problem.empty()) {
             std::fprintf(stderr, "duoscan: %s\n", problem.c_str());
             return 2;
@@ -375,6 +416,8 @@ int main(int argc, char** argv)
 
     shell::StartedProgram program = shell::start_program(application.instance(), nullptr, read_remembered(script_text != nullptr));
     shell::MainWindowState& state = *program.state;
+    state.script.drops = std::move(script_inputs.drops);
+    state.script.folder_pairs = std::move(script_inputs.folder_pairs);
     int status = 1;
     if (program.main && !line.output && is_folder_comparison(line.paths)) {
         view::FolderOptions options;

@@ -102,6 +102,9 @@ inline constexpr std::uint32_t OFN_HIDEREADONLY = 0x00000004;
 inline constexpr std::uint32_t OFN_NOCHANGEDIR = 0x00000008;     // the current directory never changes here
 inline constexpr std::uint32_t OFN_PATHMUSTEXIST = 0x00000800;
 inline constexpr std::uint32_t OFN_FILEMUSTEXIST = 0x00001000;
+/// Open: the dialog chooses an existing folder, not a file (it lists folders only);
+/// file is then the folder's full path.
+inline constexpr std::uint32_t OFN_PICKFOLDERS = 0x01000000;
 
 /// The record a file dialog reads and fills. Paths have no length limit.
 struct OpenFileName {

@@ -60,6 +60,9 @@ bool DeleteObject(HBRUSH brush);
 
 /// Fills rect (client coordinates) with brush; nothing on a metrics-only context.
 int FillRect(HDC hdc, const Rect* rect, HBRUSH brush);
+/// Draws a border one pixel wide with brush just inside rect, leaving its inside
+/// as it is; nothing on a metrics-only context.
+int FrameRect(HDC hdc, const Rect* rect, HBRUSH brush);
 
 /// Background modes for text.
 inline constexpr int TRANSPARENT = 1;

@@ -6,6 +6,9 @@
 
 #include "platform/types.h"
 
+#include <string>
+#include <vector>
+
 namespace platform::testing {
 
 /// Mouse buttons for the calls below.
@@ -24,6 +27,12 @@ void mouse_press(HWND hwnd, Button button, Point client);
 void mouse_release(HWND hwnd, Button button, Point client);
 /// Moves the pointer over hwnd (buttons held as the last press left them).
 void mouse_move(HWND hwnd, Point client);
+
+/// Drags entries over hwnd's client area and drops them at client: an entry
+/// starting with "/" is a local file or folder, any other is taken as a URL
+/// ("https://host/a.txt"). Goes through the window's drag-and-drop events as a
+/// drop from a file manager would.
+void drop_files(HWND hwnd, Point client, const std::vector<std::string>& entries);
 
 /// Lets the window system run for ms milliseconds (timers, auto-repeat), without
 /// dispatching queued messages.

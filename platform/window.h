@@ -61,7 +61,9 @@ inline constexpr UINT WM_VSCROLL = 0x0115;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 /// Queued while a button is held after a press in the window: the window keeps the
 /// pointer until the release, outside it too. wparam and lparam as for a button
-/// message (the coordinates may then be negative or past the client area).
+/// message, wparam with the buttons still held (the coordinates may then be
+/// negative or past the client area). No message comes for a pointer that moves
+/// with no button held.
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT WM_RBUTTONDOWN = 0x0204;

@@ -20,6 +20,8 @@ void make_pane_brushes(ShellBrushes& brushes)
     brushes.background = ColorIndexBrush(COLOR_WINDOW + 1);
     brushes.line_change = CreateSolidBrush(LINE_CHANGE_COLOUR);
     brushes.selection = CreateSolidBrush(SELECTION_COLOUR);
+    brushes.conflict = CreateSolidBrush(CONFLICT_COLOUR);
+    brushes.hidden_byte = CreateSolidBrush(HIDDEN_BYTE_COLOUR);
 }
 
 void make_title_brush(ShellBrushes& brushes)
@@ -32,7 +34,7 @@ void delete_brushes(ShellBrushes& brushes)
 {
     // The background is the system colour's brush, which nobody frees.
     for (HBRUSH* brush : { &brushes.difference, &brushes.filler, &brushes.picked, &brushes.title, &brushes.line_change,
-             &brushes.selection }) {
+             &brushes.selection, &brushes.conflict, &brushes.hidden_byte }) {
         DeleteObject(*brush);
         *brush = nullptr;
     }

@@ -26,6 +26,16 @@ inline constexpr platform::COLORREF LINE_CHANGE_COLOUR = platform::RGB(140, 110,
 /// white text on it has a contrast ratio of 16:1.
 inline constexpr platform::COLORREF SELECTION_COLOUR = platform::RGB(0, 0, 128);
 inline constexpr platform::COLORREF SELECTED_TEXT_COLOUR = platform::RGB(255, 255, 255);
+/// The fill of an open conflict's mark in the strip: a dark red, the darkest of the
+/// strip's colours, so that red-green colour-blind eyes still tell it from the
+/// green and the yellow (both light) by its lightness.
+inline constexpr platform::COLORREF CONFLICT_COLOUR = platform::RGB(200, 0, 0);
+
+/// The boxed names a pane draws for bytes that would show nothing (a zero byte, a
+/// carriage return inside a line) and for a line end that alone changed: a dark
+/// blue, apart from the black of the text and readable on every fill (contrast
+/// above 7:1 on green, yellow, cyan and white).
+inline constexpr platform::COLORREF HIDDEN_BYTE_COLOUR = platform::RGB(0, 0, 170);
 
 /// The shared brushes; null until made.
 struct ShellBrushes {
@@ -36,6 +46,8 @@ struct ShellBrushes {
     platform::HBRUSH background = nullptr; // the panes' class background: a common row
     platform::HBRUSH line_change = nullptr; // LINE_CHANGE_COLOUR: changed characters of a paired line
     platform::HBRUSH selection = nullptr; // SELECTION_COLOUR: selected text
+    platform::HBRUSH conflict = nullptr; // CONFLICT_COLOUR: an open conflict's mark in the overview strip
+    platform::HBRUSH hidden_byte = nullptr; // HIDDEN_BYTE_COLOUR: the box of a NUL, CR or line-end name
 };
 
 /// Makes the panes' brushes (all but title), unless a pane made them already.

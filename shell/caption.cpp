@@ -212,6 +212,7 @@ std::string compose_caption(const CaptionFacts& facts)
     if (facts.faster_comparison)
         append("faster comparison");
     append(facts.folder_count);
+    append(facts.dropped_folder);
     append(load_text(facts));
     append(run_text(facts));
     return caption;

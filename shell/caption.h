@@ -79,6 +79,9 @@ struct CaptionFacts {
     // While File 1 or File 2 loads: the bytes read of it so far, else -1.
     std::int64_t loading1 = -1;
     std::int64_t loading2 = -1;
+    // A folder dropped on one pane that waits for one on the other:
+    // "left folder PATH: drop a folder on the right pane"; empty otherwise.
+    std::string dropped_folder = {};
 };
 
 /// The caption: PROGRAM_CAPTION, then the files' names ("a.c and b.c"; a missing

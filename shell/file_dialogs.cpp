@@ -33,6 +33,12 @@ void prepare_file_dialogs(FileDialogs& dialogs, HINSTANCE instance)
     prepare_dialog(dialogs.file1, instance, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR); // 0x1808
     prepare_dialog(dialogs.file2, instance, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR);
     prepare_dialog(dialogs.output, instance, OFN_OVERWRITEPROMPT); // 2
+    for (OpenFileName* folder : { &dialogs.folder1, &dialogs.folder2 }) {
+        prepare_dialog(*folder, instance, OFN_PICKFOLDERS | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR);
+        folder->filter.clear();
+    }
+    dialogs.folder1.title = "Compare Folders: left folder";
+    dialogs.folder2.title = "Compare Folders: right folder";
 }
 
 void remember_directory(OpenFileName& dialog)

@@ -19,11 +19,14 @@ struct FileDialogs {
     platform::OpenFileName file1; // File 1 (command 101): file and path must exist, the current directory never changes
     platform::OpenFileName file2; // File 2 (command 102): as file1
     platform::OpenFileName output; // the Write target: asks before overwriting
+    platform::OpenFileName folder1; // Compare Folders' left folder: an existing folder
+    platform::OpenFileName folder2; // Compare Folders' right folder: an existing folder
 };
 
-/// Empties and prepares the three records for the module instance: no owner, the
+/// Empties and prepares the records for the module instance: no owner, the
 /// filter list of all files, C programs and headers, filter 1, flags 0x1808 for
-/// File 1 and File 2 and 2 for the Write target.
+/// File 1 and File 2 and 2 for the Write target; the two folder records choose
+/// existing folders, titled "Compare Folders: left folder" and "... right folder".
 void prepare_file_dialogs(FileDialogs& dialogs, platform::HINSTANCE instance);
 
 /// The next dialog of the record opens in the folder of the file just chosen: the

@@ -11,7 +11,7 @@
 //      (shell/pane.cpp), and a repaint follows every change of either.
 #include "shell/find_command.h"
 
-#include "shell/pane.h"
+#include "shell/pane_state.h"
 #include "shell/pane_area.h"
 #include "shell/row_layout.h"
 #include "shell/scrolling.h"

@@ -165,7 +165,7 @@ void show_view(MainWindowState& state, FolderView view)
     bool pair = view == FolderView::Pair;
     const ShellWindows& windows = state.windows;
     int pair_command = pair ? SW_SHOW : SW_HIDE;
-    for (HWND child : { windows.pane1, windows.pane2, windows.shared_bar, windows.title1, windows.title2 })
+    for (HWND child : { windows.pane1, windows.pane2, windows.shared_bar, windows.title1, windows.title2, windows.overview })
         ShowWindow(child, pair_command);
     ShowWindow(list.window, pair ? SW_HIDE : SW_SHOW);
     if (pair)

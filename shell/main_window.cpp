@@ -10,11 +10,13 @@
 #include "shell/alert_box.h"
 #include "shell/brushes.h"
 #include "shell/diff_command.h"
+#include "shell/drop_command.h"
 #include "shell/file_dialogs.h"
 #include "shell/find_command.h"
 #include "shell/folder_list.h"
 #include "shell/layout.h"
 #include "shell/load_command.h"
+#include "shell/overview_strip.h"
 #include "shell/pane.h"
 #include "shell/pane_area.h"
 #include "shell/remembered.h"
@@ -100,6 +102,13 @@ void show_option_marks(const MainWindowState& state)
     show_check_mark(main, CMD_LINE_CHANGES, options.line_changes, LineChanges::Shown);
     show_check_mark(main, CMD_KEEP_LINE_ENDS, options.write_line_ends, view::MergedLineEnds::Kept);
     show_check_mark(main, CMD_COMPARE_ON_OPEN, options.pair_opened, PairOpened::Compared);
+    show_check_mark(main, CMD_OVERVIEW_STRIP, options.overview, OverviewStrip::Shown);
+}
+
+// The pixels the overview strip takes beside the shared bar: none while it is hidden.
+int overview_width(const ShellOptions& options)
+{
+    return options.overview == OverviewStrip::Shown ? OVERVIEW_WIDTH : 0;
 }
 
 LRESULT on_command(MainWindowState& state, WPARAM wparam)
@@ -175,6 +184,22 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
         toggle_option(windows.main, CMD_COMPARE_ON_OPEN, options.pair_opened, PairOpened::Compared,
             PairOpened::WaitsForDiff);
         break;
+    case CMD_COMPARE_FOLDERS:
+        compare_folders(state);
+        break;
+    case CMD_SCRIPT_DROP:
+        run_script_drop(state);
+        break;
+    case CMD_SCRIPT_COMPARE_FOLDERS:
+        run_script_compare_folders(state);
+        break;
+    case CMD_OVERVIEW_STRIP: {
+        toggle_option(windows.main, CMD_OVERVIEW_STRIP, options.overview, OverviewStrip::Shown, OverviewStrip::Hidden);
+        Rect client;
+        GetClientRect(windows.main, &client);
+        layout_children(state, static_cast<std::uint16_t>(client.width()), static_cast<std::uint16_t>(client.height()));
+        break;
+    }
     case CMD_ABOUT:
         DialogBox(windows.instance, "ABOUT_DIALOG", windows.main, about_dialog_proc);
         break;
@@ -302,7 +327,9 @@ bool register_classes(HINSTANCE instance)
         && RegisterClass(shell_class(instance, "DiffEdit", EDITWNDPROC, LoadIcon(nullptr, IDI_APPLICATION),
             ColorIndexBrush(COLOR_WINDOW + 1)))
         && RegisterClass(shell_class(instance, "FolderList", FOLDERLISTPROC, LoadIcon(nullptr, IDI_APPLICATION),
-            nullptr));
+            nullptr))
+        && RegisterClass(shell_class(instance, "DiffOverview", OVERVIEWPROC, LoadIcon(nullptr, IDI_APPLICATION),
+            ColorIndexBrush(COLOR_WINDOW + 1)));
 }
 
 StartedProgram start_program(HINSTANCE instance, HINSTANCE previous, RememberedSettings remembered)
@@ -333,7 +360,7 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous, RememberedS
     Rect client;
     GetClientRect(main, &client);
     int bar = GetSystemMetrics(SM_CXVSCROLL);
-    ChildLayout layout = startup_layout(client.width(), client.height(), bar);
+    ChildLayout layout = startup_layout(client.width(), client.height(), bar, overview_width(state.options));
     constexpr std::uint32_t child = WS_CHILD | WS_VISIBLE;
     auto create = [&](const char* class_name, const char* name, std::uint32_t style, const ChildGeometry& at,
                       void* params) {
@@ -348,6 +375,7 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous, RememberedS
     windows.shared_bar = create("scrollbar", "", child | SBS_VERT, layout.shared_bar, nullptr);
     windows.title1 = create("DiffTitle", "Title1", child, layout.title1, &state);
     windows.title2 = create("DiffTitle", "Title2", child, layout.title2, &state);
+    windows.overview = create("DiffOverview", "Overview", child, layout.overview, &state);
     // Once the children stand: the size message it brings lays them out.
     if (frame.maximized)
         ShowWindow(main, SW_MAXIMIZE);
@@ -374,7 +402,7 @@ void layout_children(const MainWindowState& state, std::uint16_t cx, std::uint16
     const ShellWindows& windows = state.windows;
     if (!windows.shared_bar || !windows.pane1 || !windows.pane2 || !windows.title1 || !windows.title2)
         return;
-    ChildLayout layout = resize_layout(cx, cy, GetSystemMetrics(SM_CXVSCROLL));
+    ChildLayout layout = resize_layout(cx, cy, GetSystemMetrics(SM_CXVSCROLL), overview_width(state.options));
     auto move = [](HWND hwnd, const ChildGeometry& at, bool repaint) {
         MoveWindow(hwnd, at.x, at.y, at.width, at.height, repaint);
     };
@@ -383,6 +411,8 @@ void layout_children(const MainWindowState& state, std::uint16_t cx, std::uint16
     move(windows.pane2, layout.pane2, false);
     move(windows.title1, layout.title1, false);
     move(windows.title2, layout.title2, false);
+    if (windows.overview)
+        move(windows.overview, layout.overview, true);
 }
 
 void choose_and_load_file(MainWindowState& state, OpenFileName& dialog, int command)

@@ -30,6 +30,13 @@ enum class PairOpened {
     Compared, // a Diff at once, as a merge handed to us (--output) always gets
 };
 
+/// Overview strip (CMD_OVERVIEW_STRIP): whether the strip of every difference's
+/// mark stands beside the shared bar.
+enum class OverviewStrip {
+    Hidden, // the panes and the bar stand exactly as the layout formulas give them
+    Shown,
+};
+
 /// The options, as their menu items' check marks show them.
 struct ShellOptions {
     LineNumbers line_numbers = LineNumbers::Hidden; // off at start; toggled by command 4
@@ -40,6 +47,7 @@ struct ShellOptions {
     view::MergedLineEnds write_line_ends = view::MergedLineEnds::Kept;
     LineChanges line_changes = LineChanges::Shown; // on at start; toggled by CMD_LINE_CHANGES
     PairOpened pair_opened = PairOpened::Compared; // Compare on open checked at start
+    OverviewStrip overview = OverviewStrip::Shown; // shown at start; toggled by CMD_OVERVIEW_STRIP
 };
 
 } // namespace shell

@@ -5,6 +5,7 @@
 #include "shell/pane.h"
 
 #include "shell/brushes.h"
+#include "shell/drop_command.h"
 #include "shell/pane_area.h"
 #include "shell/resources.h"
 #include "shell/row_layout.h"
@@ -12,6 +13,7 @@
 #include "shell/selection.h"
 #include "shell/window_caption.h"
 
+#include "platform/drop_files.h"
 #include "platform/gdi.h"
 #include "platform/menu.h"
 #include "platform/window.h"
@@ -21,11 +23,14 @@
 #include "view/comparison/row_mapping.h"
 #include "view/text/text_columns.h"
 #include "view/find/find.h"
+#include "view/comparison/line_end_marks.h"
 
 #include <algorithm>
 #include <cassert>
 #include <climits>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace shell {
 
@@ -91,6 +96,7 @@ LRESULT on_create(MainWindowState& state, HWND hwnd, const PaneCreation& creatio
     else
         state.windows.pane2_bar = bar;
     update_horizontal_range(state, pane_of(state, hwnd));
+    DragAcceptFiles(hwnd, true);
     return 0;
 }
 
@@ -135,7 +141,7 @@ void fill_line_changes(HDC hdc, MainWindowState& state, view::Pane pane, const R
     if (spans.empty())
         return;
     const PaneState& geometry = state.panes.of(pane);
-    std::string_view shown = state.comparison.record_of(pane).lines->shown_text(line);
+    std::string_view shown = state.comparison.record_of(pane).lines->drawn_text(line);
     view::Column first = geometry.first_column;
     for (const view::ColumnRange& range : view::span_columns(shown, spans)) {
         view::Column from = std::max(range.first, first);
@@ -193,6 +199,22 @@ void paint_find_marks(HDC hdc, MainWindowState& state, view::Pane pane, const Re
         for (const Rect& edge : edges)
             FillRect(hdc, &edge, find.mark_brush);
     }
+}
+
+// Draws name in a one-pixel box over columns column .. column + width - 1 of row
+// (columns counted from the pane's left edge), in the hidden bytes' colour.
+void draw_boxed_name(HDC hdc, const MainWindowState& state, int char_width, const Rect& row, view::Column column,
+    view::Column width, std::string_view name)
+{
+    int left = static_cast<int>(column * char_width);
+    int right = static_cast<int>((column + width) * char_width) - 1;
+    Rect box { left, row.top + 1, right, row.bottom - 1 };
+    FrameRect(hdc, &box, state.brushes.hidden_byte);
+    std::vector<std::uint8_t> columns(name.size(), 1);
+    COLORREF before = SetTextColor(hdc, HIDDEN_BYTE_COLOUR);
+    DrawTextColumns(hdc, name.data(), static_cast<int>(name.size()), columns.data(), static_cast<int>(columns.size()), left,
+        row.top);
+    SetTextColor(hdc, before);
 }
 
 LRESULT paint_rows(MainWindowState& state, HWND hwnd, view::Pane pane)
@@ -353,20 +375,24 @@ void draw_row(HDC hdc, MainWindowState& state, view::Pane pane, int r, view::Lin
     if (k != -1 && !picked && state.options.line_changes == LineChanges::Shown)
         fill_line_changes(hdc, state, pane, row, line, k, prefix, count);
     paint_find_marks(hdc, state, pane, row, line, prefix, count);
-    RowLayout layout = layout_row(record.lines->shown_text(line), geometry.first_column, count, numbers, line);
+    std::string_view drawn = record.lines->drawn_text(line);
+    RowLayout layout = layout_row(drawn, geometry.first_column, count, numbers, line);
     if (!layout.text.empty())
         DrawTextColumns(hdc, layout.text.data(), static_cast<int>(layout.text.size()), layout.columns.data(),
             static_cast<int>(layout.columns.size()), 0, row.top);
+    // Zero bytes and carriage returns show by name, so that two lines that differ
+    // in them never look the same; so does a line end that alone changed.
+    for (const HiddenByteMark& hidden : layout.hidden)
+        draw_boxed_name(hdc, state, geometry.char_width, row, hidden.column, hidden.width, hidden.name);
     if (auto span = selected_span(state, pane, static_cast<view::LineNumber>(state.comparison.top_row + r)))
         draw_selected_text(hdc, state, pane, row, line, prefix, count, *span);
-}
-
-view::Column pane_text_columns(const PaneState& geometry)
-{
-    if (geometry.char_width <= 0)
-        return 0;
-    // The last column may be partly visible: it is drawn, and clipped by the pane.
-    return (geometry.client_width + geometry.char_width - 1) / geometry.char_width;
+    if (k == -1)
+        return;
+    if (auto end = view::line_end_only_change(state.comparison, pane, k, line)) {
+        view::Column at = prefix + view::line_width(drawn) - geometry.first_column;
+        if (at >= prefix)
+            draw_boxed_name(hdc, state, geometry.char_width, row, at, static_cast<view::Column>(end->size()), *end);
+    }
 }
 
 const PanePaintCounts& pane_paint_counts(const MainWindowState& state, view::Pane pane)
@@ -445,6 +471,7 @@ LRESULT EDITWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
             selection_drag_tick(state, pane_of(state, hwnd));
         return 0;
     case WM_RBUTTONDOWN: return show_context_menu(state, hwnd, lparam);
+    case WM_DROPFILES: on_drop_files(state, pane_of(state, hwnd), drop_of(wparam)); return 0;
     default: return DefWindowProc(hwnd, message, wparam, lparam);
     }
 }

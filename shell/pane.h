@@ -37,10 +37,6 @@ struct PaneCreation {
 /// nothing.
 void draw_row(platform::HDC hdc, MainWindowState& state, view::Pane pane, int r, view::LineNumber line, view::DiffIndex k);
 
-/// Columns of text that meet a pane's client width, a partly visible last one
-/// included; 0 before the pane knows its font.
-view::Column pane_text_columns(const PaneState& geometry);
-
 /// What pane of state's main window has painted since it was made.
 const PanePaintCounts& pane_paint_counts(const MainWindowState& state, view::Pane pane);
 

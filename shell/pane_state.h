@@ -41,6 +41,16 @@ struct PaneState {
 
 /// Both panes, and what the vertical steps take from the pane resized last (both
 /// panes always have the same size).
+/// Columns of text that meet a pane's client width, a partly visible last one
+/// included; 0 before the pane knows its font.
+inline view::Column pane_text_columns(const PaneState& geometry)
+{
+    if (geometry.char_width <= 0)
+        return 0;
+    // The last column may be partly visible: it is drawn, and clipped by the pane.
+    return (geometry.client_width + geometry.char_width - 1) / geometry.char_width;
+}
+
 struct PaneStates {
     /// The state of pane: pane1 for Left, pane2 for Right.
     PaneState& of(view::Pane pane) { return pane == view::Pane::Left ? pane1 : pane2; }

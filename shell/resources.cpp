@@ -41,6 +41,7 @@ constexpr std::array file_popup {
     item("&Open Pair    Enter", CMD_OPEN_PAIR),
     item("&Cancel     Esc", CMD_CANCEL),
     item("&Faster Diff    Ctrl+Shift+D", CMD_FASTER_DIFF),
+    item("Co&mpare Folders    Ctrl+Shift+F", CMD_COMPARE_FOLDERS),
     MenuEntry { Kind::Popup, RECENT_PAIRS_LABEL, 0, {} }, // its items come from the settings
 };
 
@@ -67,6 +68,7 @@ constexpr std::array options_popup {
     item("Changes &in lines   Ctrl+I", CMD_LINE_CHANGES),
     item("&Keep line ends   Ctrl+K", CMD_KEEP_LINE_ENDS),
     item("Compare on &open   Ctrl+Shift+O", CMD_COMPARE_ON_OPEN),
+    item("O&verview strip   Ctrl+Shift+V", CMD_OVERVIEW_STRIP),
 };
 
 constexpr std::array edit_popup {
@@ -116,6 +118,8 @@ constexpr std::array accelerators {
     AcceleratorEntry { CTRL_KEY, 'F', CMD_FIND },
     AcceleratorEntry { PLAIN_KEY, 0x72, CMD_FIND_NEXT }, // F3
     AcceleratorEntry { SHIFT_KEY, 0x72, CMD_FIND_PREV }, // Shift+F3
+    AcceleratorEntry { CTRL_SHIFT_KEY, 'F', CMD_COMPARE_FOLDERS },
+    AcceleratorEntry { CTRL_SHIFT_KEY, 'V', CMD_OVERVIEW_STRIP },
     // The last-entry flag stays on the last entry.
     AcceleratorEntry { PLAIN_KEY_LAST, 0x1B, CMD_CANCEL }, // Escape
 };

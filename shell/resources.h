@@ -59,6 +59,14 @@ inline constexpr int CMD_FIND_PREV = 112; // Search, "Find Previous": the previo
 /// A test seam with no menu item or shortcut: the next find of the test script
 /// (DUOSCAN_TEST_SCRIPT's "find TEXT"), then Find Next.
 inline constexpr int CMD_SCRIPT_FIND = 113;
+// Files and folders from the desktop, and the overview strip.
+inline constexpr int CMD_COMPARE_FOLDERS = 140; // File, "Compare Folders" (Ctrl+Shift+F)
+inline constexpr int CMD_OVERVIEW_STRIP = 141; // Options, "Overview strip" (Ctrl+Shift+V)
+/// Test seams with no menu item or shortcut (DUOSCAN_TEST_SCRIPT's "drop" and
+/// "compare-folders"): the next drop or folder pair of TestScript, as a drop on a
+/// pane and as Compare Folders after its two dialogs would.
+inline constexpr int CMD_SCRIPT_DROP = 142;
+inline constexpr int CMD_SCRIPT_COMPARE_FOLDERS = 143;
 
 /// One entry of a menu resource: a command item, a separator, or a popup whose
 /// entries are its children. Every item starts enabled and without check mark.

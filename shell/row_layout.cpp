@@ -51,11 +51,20 @@ RowLayout layout_row(std::string_view shown, view::Column first_column, view::Co
         layout.columns.assign(layout.text.size(), 1);
     }
     first_column = std::max<view::Column>(first_column, 0);
+    auto prefix = static_cast<view::Column>(layout.columns.size()); // the number's columns, one byte each
     view::Column next = first_column; // the column the next character starts in
     for (const view::TextCell& cell : view::visible_cells(shown, first_column, column_count)) {
         append_blanks(layout, cell.column - next);
         next = cell.column + cell.width;
-        if (shown[static_cast<std::size_t>(cell.offset)] == '\t') {
+        char byte = shown[static_cast<std::size_t>(cell.offset)];
+        if (byte == '\t') {
+            append_blanks(layout, cell.width);
+            continue;
+        }
+        if (byte == '\0' || byte == '\r') {
+            // Its name is drawn in a box over the blanks; a box cut by the left edge
+            // is left out with the character, as a wide one is.
+            layout.hidden.push_back({ prefix + cell.column - first_column, cell.width, byte == '\0' ? "NUL" : "CR" });
             append_blanks(layout, cell.width);
             continue;
         }

@@ -57,6 +57,9 @@ void scroll_vertical(MainWindowState& state, int request, std::int32_t thumb)
     std::int64_t delta = static_cast<std::int64_t>(comparison.top_row) - comparison.shared_top_row;
     comparison.top_row = comparison.shared_top_row;
     SetScrollPos(windows.shared_bar, SB_CTL, comparison.shared_top_row, true);
+    // The overview strip frames the rows the panes show.
+    if (windows.overview)
+        InvalidateRect(windows.overview, nullptr, false);
     // The bar stood apart from a top row the panes already show (row 0 against a
     // range from 1, or a row past the range's end): no row moves, none repaints.
     if (delta == 0)

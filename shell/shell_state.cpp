@@ -40,20 +40,31 @@ MainWindowState& procedure_state(platform::HWND hwnd, platform::UINT message, pl
     return state_of(hwnd);
 }
 
+// The overview strip shows what the panes and the shared bar show (the marks of
+// the tables and picks, the visible rows), so it repaints with either of them.
+static void repaint_overview(platform::HWND overview)
+{
+    if (overview)
+        platform::InvalidateRect(overview, nullptr, false);
+}
+
 void ShellWindowHooks::repaint_pane(view::Pane pane, view::Background background)
 {
     invalidate_rows(pane == view::Pane::Left ? m_windows.pane1 : m_windows.pane2,
         background == view::Background::Erase ? Erase::Background : Erase::None);
+    repaint_overview(m_windows.overview);
 }
 
 void ShellWindowHooks::set_scroll_range(int minimum, int maximum)
 {
     platform::SetScrollRange(m_windows.shared_bar, platform::SB_CTL, minimum, maximum, true);
+    repaint_overview(m_windows.overview);
 }
 
 void ShellWindowHooks::set_scroll_position(int position)
 {
     platform::SetScrollPos(m_windows.shared_bar, platform::SB_CTL, position, true);
+    repaint_overview(m_windows.overview);
 }
 
 } // namespace shell

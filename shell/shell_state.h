@@ -27,6 +27,7 @@
 #include "view/comparison/line_changes_cache.h"
 #include "view/merge/merged_writer.h"
 #include "view/comparison/window_hooks.h"
+#include "view/overview/overview.h"
 
 #include <memory>
 #include <string>
@@ -45,6 +46,7 @@ struct ShellWindows {
     platform::HWND title2 = nullptr; // above pane 2, shows File 2's path
     platform::HWND pane1_bar = nullptr; // pane 1's own horizontal bar
     platform::HWND pane2_bar = nullptr; // pane 2's own horizontal bar
+    platform::HWND overview = nullptr; // class DiffOverview, right of the shared bar; 0 wide when hidden
 };
 
 /// The line ends a Write to the fixed target gives the merged file.
@@ -72,6 +74,14 @@ struct WriteTarget {
     UncomparedWrite uncompared = UncomparedWrite::Copies;
     // Whether the last Write wrote path whole; NotWritten before any Write.
     view::WriteResult last_write = view::WriteResult::NotWritten;
+};
+
+/// Folders dropped one at a time on the panes: a folder waits here until a folder
+/// is dropped on the other pane, which opens the folder list; a file dropped, or a
+/// folder list opened, clears both.
+struct DroppedFolders {
+    std::string left; // full path of the folder dropped on pane 1, or empty
+    std::string right; // full path of the folder dropped on pane 2, or empty
 };
 
 /// The view asks the main window for repaints and for the shared bar through these.
@@ -102,6 +112,9 @@ struct MainWindowState {
     view::Comparison comparison; // File 1 and File 2, shown in pane 1 and pane 2
     // The changes inside the lines the panes have drawn, per difference of comparison.
     view::LineChangesCache line_changes;
+    // The overview strip's marks, made again once the tables, the picks or the
+    // strip's height moved.
+    view::OverviewCache overview;
     ShellWindows windows; // set by start_program and the panes' create messages
     PaneStates panes; // the panes' geometry and the rows of a page
     ShellOptions options; // as the Options menu's check marks show them
@@ -122,6 +135,7 @@ struct MainWindowState {
     // while pairs opened from it are shown.
     std::unique_ptr<FolderListState> folders;
     RememberedSettings remembered; // given by start_program's caller; kept up to date as the window runs
+    DroppedFolders dropped_folders; // a folder dropped on one pane, waiting for the other
     ShellWindowHooks hooks { windows }; // attached to comparison
 };
 

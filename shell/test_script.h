@@ -12,12 +12,20 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace shell {
 
 /// Posted to take the next command of a test script.
 inline constexpr platform::UINT WM_SCRIPT_NEXT = platform::WM_USER + 51;
+
+/// A drop a test script makes ("drop left PATH", "drop right PATH", "drop both
+/// PATH1 PATH2"): entries starting with "/" are local, the others URLs.
+struct ScriptDrop {
+    bool right_pane = false; // dropped on pane 2, else on pane 1
+    std::vector<std::string> entries; // in the order dropped
+};
 
 /// A test script's commands and notes: a test seam, empty without a script.
 struct TestScript {
@@ -32,6 +40,11 @@ struct TestScript {
     // What the clipboard held each time the command CMD_REPORT_CLIPBOARD ran, in
     // order; none where it held no text.
     std::vector<std::optional<std::string>> clipboards;
+    // The drops of the words "drop", taken in order by CMD_SCRIPT_DROP.
+    std::deque<ScriptDrop> drops;
+    // The folders of the words "compare-folders DIR1 DIR2", taken in order by
+    // CMD_SCRIPT_COMPARE_FOLDERS.
+    std::deque<std::pair<std::string, std::string>> folder_pairs;
 };
 
 /// Posts WM_SCRIPT_NEXT to main unless one is queued already, so that the commands

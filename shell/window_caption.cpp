@@ -71,6 +71,11 @@ void show_caption(MainWindowState& state)
     facts.binary2 = view::looks_binary(state.comparison.file2);
     add_run_facts(state.diff, facts);
     add_load_facts(state.load, facts);
+    const DroppedFolders& dropped = state.dropped_folders;
+    if (!dropped.left.empty() && dropped.right.empty())
+        facts.dropped_folder = "left folder " + dropped.left + ": drop a folder on the right pane";
+    if (dropped.left.empty() && !dropped.right.empty())
+        facts.dropped_folder = "right folder " + dropped.right + ": drop a folder on the left pane";
     platform::SetWindowText(state.windows.main, compose_caption(facts).c_str());
 }
 

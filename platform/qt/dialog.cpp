@@ -504,12 +504,18 @@ static bool file_dialog(OpenFileName* ofn, bool save)
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode((ofn->flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
+    bool folders = !save && (ofn->flags & OFN_PICKFOLDERS);
+    if (folders) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    }
     QString directory = ofn->initial_dir.empty() ? QDir::currentPath() : QFile::decodeName(ofn->initial_dir.c_str());
     dialog.setDirectory(directory);
     auto filters = parse_filter(ofn->filter);
     QStringList names;
     for (auto& f : filters)
-        names << qt_filter(f);
+        if (!folders) // a folder has no name filter
+            names << qt_filter(f);
     if (!names.isEmpty()) {
         dialog.setNameFilters(names);
         int index = std::clamp(ofn->filter_index, 1, static_cast<int>(names.size()));

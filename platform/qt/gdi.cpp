@@ -253,6 +253,22 @@ int FillRect(HDC hdc, const Rect* rect, HBRUSH brush)
     return 1;
 }
 
+int FrameRect(HDC hdc, const Rect* rect, HBRUSH brush)
+{
+    if (!hdc || !hdc->painter || !rect || rect->width() <= 0 || rect->height() <= 0)
+        return 0;
+    const Rect& r = *rect;
+    Rect edges[] = {
+        { r.left, r.top, r.right, r.top + 1 },
+        { r.left, r.bottom - 1, r.right, r.bottom },
+        { r.left, r.top, r.left + 1, r.bottom },
+        { r.right - 1, r.top, r.right, r.bottom },
+    };
+    for (const Rect& edge : edges)
+        FillRect(hdc, &edge, brush);
+    return 1;
+}
+
 int SetBkMode(HDC hdc, int mode)
 {
     if (!hdc || (mode != TRANSPARENT && mode != OPAQUE))

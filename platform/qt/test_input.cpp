@@ -6,7 +6,12 @@
 
 #include "platform/qt/platform_internal.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QTest>
 #include <QWidget>
@@ -98,6 +103,27 @@ void mouse_move(HWND hwnd, Point client)
     if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
         QCursor::setPos(widget_of(hwnd)->mapToGlobal(QPoint(client.x, client.y)));
     QTest::mouseMove(window, window_point(hwnd, client));
+}
+
+void drop_files(HWND hwnd, Point client, const std::vector<std::string>& entries)
+{
+    // The window system offers a drop only to a window that takes drops.
+    QWidget* widget = widget_of(hwnd);
+    if (!widget || !widget->acceptDrops())
+        return;
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& entry : entries)
+        urls << (entry.starts_with('/') ? QUrl::fromLocalFile(QFile::decodeName(entry.c_str()))
+                                       : QUrl(QString::fromStdString(entry)));
+    data.setUrls(urls);
+    QPoint at(client.x, client.y);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &enter);
+    if (!enter.isAccepted())
+        return;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &drop);
 }
 
 void wait_events(int ms)

@@ -751,3 +751,39 @@ TEST_F(DuoscanSettings, AScriptRunKeepsNoSettings)
     EXPECT_EQ(read_file(at("config/duoscan/settings")), "options.compare_on_open = off\n");
 }
 
+// Given the script words of the desktop's drops and of Compare Folders, we should see
+// a script drop files and folders as a file manager would, say that a URL cannot be
+// opened, open the folder list of two folders, and name a word that lacks operands.
+TEST_F(Duoscan, ScriptsDropFilesAndCompareFolders)
+{
+    for (const char* side : { "left", "right" }) {
+        std::filesystem::create_directories(at(side));
+        write(std::string(side) + "/same.txt", "same\n");
+        write(std::string(side) + "/own.txt", side + std::string("\n"));
+    }
+    struct Case {
+        const char* id;
+        const char* script;
+        std::string err;
+    };
+    const Case cases[] = {
+        { "1 two files dropped at once", "drop both left/own.txt right/own.txt caption quit",
+            "duoscan: caption: Duoscan v1.2 - left/own.txt and right/own.txt - 1 difference\n" },
+        { "2 a URL", "drop right https://example.com/a.txt quit",
+            "duoscan: message box: Error opening file\nhttps://example.com/a.txt: cannot be opened, it is not a "
+            "local file\n" },
+        { "3 a folder on each pane", "drop left left drop right right quit",
+            "duoscan: folder row: own.txt: differing\nduoscan: folder row: same.txt: identical\n" },
+        { "4 Compare Folders", "compare-folders left right quit",
+            "duoscan: folder row: own.txt: differing\nduoscan: folder row: same.txt: identical\n" },
+        { "5 a drop without its side", "drop left",
+            "duoscan: 'drop' in DUOSCAN_TEST_SCRIPT needs left PATH, right PATH or both PATH1 PATH2\n" },
+        { "6 Compare Folders with one folder", "compare-folders left",
+            "duoscan: 'compare-folders' in DUOSCAN_TEST_SCRIPT needs two folders\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ProcessResult outcome = run({}, c.script);
+        EXPECT_EQ(outcome.err, c.err);
+    }
+}

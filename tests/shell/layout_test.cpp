@@ -59,6 +59,34 @@ TEST(Layout, TableOfWidths)
     }
 }
 
+TEST(Layout, TheOverviewStripTakesHalfFromEachPane)
+{
+    // Given the widths of the table above, the strip must stand right of the bar and
+    // left of pane 2, each pane 5 pixels narrower, pane 2's right edge unmoved.
+    const int widths[] = { 100, 101, 801, 1920 };
+    for (int width : widths) {
+        for (bool resize : { false, true }) {
+            SCOPED_TRACE(std::to_string(width) + (resize ? " resize" : " start"));
+            auto layout_of = [&](int overview) {
+                return resize ? shell::resize_layout(static_cast<std::uint16_t>(width), 200, 17, overview)
+                              : shell::startup_layout(width, 200, 17, overview);
+            };
+            auto plain = layout_of(0);
+            auto with = layout_of(shell::OVERVIEW_WIDTH);
+            EXPECT_EQ(with.pane1.width, plain.pane1.width - 5);
+            EXPECT_EQ(with.pane2.width, plain.pane2.width - 5);
+            EXPECT_EQ(with.shared_bar.x, with.pane1.width);
+            EXPECT_EQ(with.overview, (ChildGeometry { with.shared_bar.x + 17, 17, shell::OVERVIEW_WIDTH, 183 }));
+            EXPECT_EQ(with.pane2.x, with.overview.x + shell::OVERVIEW_WIDTH);
+            EXPECT_EQ(with.pane2.x + with.pane2.width, plain.pane2.x + plain.pane2.width);
+            EXPECT_EQ(with.title1, plain.title1);
+            EXPECT_EQ(with.title2, plain.title2);
+        }
+    }
+    // Too narrow a window leaves the panes no width.
+    EXPECT_EQ(shell::startup_layout(17, 200, 17, shell::OVERVIEW_WIDTH).pane1.width, 0);
+}
+
 TEST(Layout, ResizeNarrowerThanTheBarWrapsAsUnsigned16Bit)
 {
     // cx - b is an unsigned 16-bit difference: 10 - 17 wraps to 65529, halved 32764.

@@ -56,13 +56,26 @@ TEST_F(MainWindow, FreshStartShowsAnEmptyWindow)
                 ASSERT_EQ(image.colour(x, y), LIGHT_GREY) << x << "," << y;
     }
 
-    // The bar stands between the panes, below the strips.
+    // The bar stands between the panes, below the strips, with the overview strip
+    // (shown and checked at start, empty in the window colour) right of it.
     Rect left = child_rect(shell_state().windows.pane1);
     Rect bar = child_rect(shell_state().windows.shared_bar);
+    Rect overview = child_rect(shell_state().windows.overview);
     Rect right = child_rect(shell_state().windows.pane2);
     EXPECT_EQ(bar.left, left.right);
-    EXPECT_EQ(right.left, bar.right);
+    EXPECT_EQ(overview.left, bar.right);
+    EXPECT_EQ(overview.width(), shell::OVERVIEW_WIDTH);
+    EXPECT_EQ(right.left, overview.right);
     EXPECT_EQ(bar.top, child_rect(shell_state().windows.title1).bottom);
+    EXPECT_EQ(overview.top, bar.top);
+    EXPECT_EQ(overview.bottom, bar.bottom);
+    EXPECT_EQ(left.width(), right.width());
+    EXPECT_TRUE(is_checked(menu(), shell::CMD_OVERVIEW_STRIP));
+    auto image = ptest::grab_window(shell_state().windows.overview);
+    ASSERT_GT(image.width, 0);
+    for (int y = 0; y < image.height; y += 3)
+        for (int x = 0; x < image.width; ++x)
+            ASSERT_EQ(image.colour(x, y), GetSysColor(COLOR_WINDOW)) << x << "," << y;
 }
 
 TEST_F(MainWindow, LayoutAt101WithA17PixelBar)
@@ -74,11 +87,14 @@ TEST_F(MainWindow, LayoutAt101WithA17PixelBar)
     ASSERT_EQ(client.width(), 101);
     int below = client.height() - 17;
 
+    // The start-up formulas give the panes 41 pixels and pane 2 the left edge 58;
+    // each pane gives 5 of them to the overview strip right of the bar.
     EXPECT_EQ(child_rect(shell_state().windows.title1), (Rect { 0, 0, 50, 17 }));
     EXPECT_EQ(child_rect(shell_state().windows.title2), (Rect { 50, 0, 100, 17 }));
-    EXPECT_EQ(child_rect(shell_state().windows.pane1), (Rect { 0, 17, 41, 17 + below }));
-    EXPECT_EQ(child_rect(shell_state().windows.shared_bar), (Rect { 41, 17, 58, 17 + below }));
-    EXPECT_EQ(child_rect(shell_state().windows.pane2), (Rect { 58, 17, 99, 17 + below }));
+    EXPECT_EQ(child_rect(shell_state().windows.pane1), (Rect { 0, 17, 36, 17 + below }));
+    EXPECT_EQ(child_rect(shell_state().windows.shared_bar), (Rect { 36, 17, 53, 17 + below }));
+    EXPECT_EQ(child_rect(shell_state().windows.overview), (Rect { 53, 17, 63, 17 + below }));
+    EXPECT_EQ(child_rect(shell_state().windows.pane2), (Rect { 63, 17, 99, 17 + below }));
 
     // A resize to the same width (taller) lays the children out with the resize formulas.
     Rect frame;
@@ -88,11 +104,21 @@ TEST_F(MainWindow, LayoutAt101WithA17PixelBar)
     GetClientRect(main(), &client);
     ASSERT_EQ(client.width(), 101);
     below = client.height() - 17;
+    EXPECT_EQ(child_rect(shell_state().windows.shared_bar), (Rect { 37, 17, 54, 17 + below }));
+    EXPECT_EQ(child_rect(shell_state().windows.overview), (Rect { 54, 17, 64, 17 + below }));
+    EXPECT_EQ(child_rect(shell_state().windows.pane1), (Rect { 0, 17, 37, 17 + below }));
+    EXPECT_EQ(child_rect(shell_state().windows.pane2), (Rect { 64, 17, 101, 17 + below }));
+    EXPECT_EQ(child_rect(shell_state().windows.title1), (Rect { 0, 0, 50, 17 }));
+    EXPECT_EQ(child_rect(shell_state().windows.title2), (Rect { 50, 0, 100, 17 }));
+
+    // With the strip hidden the resize formulas stand as they are.
+    SendMessage(main(), WM_COMMAND, shell::CMD_OVERVIEW_STRIP, 0);
+    pump();
+    EXPECT_FALSE(is_checked(menu(), shell::CMD_OVERVIEW_STRIP));
     EXPECT_EQ(child_rect(shell_state().windows.shared_bar), (Rect { 42, 17, 59, 17 + below }));
     EXPECT_EQ(child_rect(shell_state().windows.pane1), (Rect { 0, 17, 42, 17 + below }));
     EXPECT_EQ(child_rect(shell_state().windows.pane2), (Rect { 59, 17, 101, 17 + below }));
-    EXPECT_EQ(child_rect(shell_state().windows.title1), (Rect { 0, 0, 50, 17 }));
-    EXPECT_EQ(child_rect(shell_state().windows.title2), (Rect { 50, 0, 100, 17 }));
+    EXPECT_EQ(child_rect(shell_state().windows.overview).width(), 0);
 }
 
 // Reads a loaded menu back as "label=id" lines, popups as "[title]", separators "-".
@@ -120,14 +146,15 @@ TEST_F(MainWindow, MenuBarHasTheExactLabelsAndIds)
                          "[&File]", "File &1    Ctrl+F1=101", "File &2    Ctrl+F2=102", "-",
                          "&Diff        Ctrl+D=1", "-", "&Write     Ctrl+W=2", "-", "&Quit       Alt+X=3",
                          "-", "Folder &List    Ctrl+L=60", "&Open Pair    Enter=61", "&Cancel     Esc=50",
-                         "&Faster Diff    Ctrl+Shift+D=51", "[Recent &pairs]",
+                         "&Faster Diff    Ctrl+Shift+D=51", "Co&mpare Folders    Ctrl+Shift+F=140",
+                         "[Recent &pairs]",
                          "[&Search]", "&Next    Ctrl+N=6", "&Prev    Ctrl+P=7",
                          "Next &Conflict    Ctrl+Shift+N=40", "Prev C&onflict    Ctrl+Shift+P=41",
                          "&Find...    Ctrl+F=110", "Find Ne&xt    F3=111", "Find Pre&vious    Shift+F3=112",
                          "[S&elect]", "Pick &Left=8", "Pick &Right=9", "&Unsel All=10", "Pick &Both   Ctrl+B=42",
                          "[&Options]", "&Line numbers=4", "&Compress spaces=11", "Changes &in lines   Ctrl+I=20",
                          "&Keep line ends   Ctrl+K=43",
-                         "Compare on &open   Ctrl+Shift+O=44",
+                         "Compare on &open   Ctrl+Shift+O=44", "O&verview strip   Ctrl+Shift+V=141",
                          "[E&dit]", "&Copy    Ctrl+C=120", "Copy &Difference    Ctrl+Shift+C=121",
                          "Select &All    Ctrl+A=122",
                          "&About=5",

@@ -50,6 +50,29 @@ protected:
         return letters;
     }
 
+    /// Per column 0 .. count - 1 of client row r: 'b' where a pixel has the colour
+    /// of a hidden byte's box, 't' where text is drawn, '.' where only the fill is.
+    std::string boxed_columns(const Image& image, int r, int count) const
+    {
+        std::string letters;
+        for (int c = 0; c < count; ++c) {
+            COLORREF fill = cell_fill(image, r, c);
+            char letter = '.';
+            for (int y = r * rh(); y < (r + 1) * rh() && letter != 'b'; ++y)
+                for (int x = c * cw(); x < (c + 1) * cw(); ++x) {
+                    COLORREF colour = image.colour(x, y);
+                    if (colour == shell::HIDDEN_BYTE_COLOUR) {
+                        letter = 'b';
+                        break;
+                    }
+                    if (colour != fill)
+                        letter = 't';
+                }
+            letters += letter;
+        }
+        return letters;
+    }
+
     /// The pixels of client row r of an image.
     std::vector<std::uint32_t> row_pixels(const Image& image, int r) const
     {
@@ -234,15 +257,54 @@ TEST_F(PaneText, TabsAndWideCharactersKeepTheColumnsAligned)
 }
 
 // A zero byte ends what a pane shows of its line, and the bar's range with it.
-TEST_F(PaneText, ZeroByteEndsWhatThePaneShows)
+// Given lines with zero bytes and carriage returns inside them, we should see each
+// such byte as its boxed name in columns of its own and the text after it drawn,
+// so that no two different lines look alike.
+TEST_F(PaneText, ZeroBytesAndCarriageReturnsShowByName)
 {
+    struct Case {
+        const char* id;
+        std::string line; // the file's bytes of one line, its line feed included
+        std::string columns; // b: the box's colour, t: text, .: nothing but the fill
+    };
+    const Case cases[] = {
+        { "1 a zero byte, the text after it", std::string("ab\0cd\n", 6), "ttbbbtt..." },
+        { "2 a line of one zero byte", std::string("\0\n", 2), "bbb......." },
+        { "3 a carriage return inside a line", "a\rb\n", "tbbt......" },
+        { "4 two of them", std::string("\r\0x\n", 4), "bbbbbt...." },
+        { "5 a carriage return before the line feed is the line end", "ab\r\n", "tt........" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        load(1, write_file("left.txt", c.line + "ab\n"));
+        auto image = ptest::grab_window(shell_state().windows.pane1);
+        EXPECT_EQ(boxed_columns(image, 0, 10), c.columns);
+        EXPECT_EQ(boxed_columns(image, 1, 10), "tt........");
+    }
+    // The text after a zero byte counts for the horizontal range.
     load(1, write_file("left.txt", std::string("ab\0", 3) + std::string(500, 'x') + "\nab\n"));
-    auto image = ptest::grab_window(shell_state().windows.pane1);
-    EXPECT_EQ(row_pixels(image, 0), row_pixels(image, 1));
     int minimum = 0;
     int maximum = -1;
     GetScrollRange(shell_state().windows.pane1_bar, SB_CTL, &minimum, &maximum);
-    EXPECT_EQ(maximum, 0);
+    EXPECT_GT(maximum, 400);
+}
+
+// Given lines whose only change is their line end, we should see both differ by a
+// boxed name of their line end after their text; lines that differ otherwise get none.
+TEST_F(PaneText, ALineEndThatAloneChangedShowsByName)
+{
+    load_and_diff("same\r\nother\r\nkept\n", "same\nchanged\nkept\n");
+    HWND pane1 = shell_state().windows.pane1, pane2 = shell_state().windows.pane2;
+    auto left = ptest::grab_window(pane1), right = ptest::grab_window(pane2);
+    EXPECT_EQ(boxed_columns(left, 0, 10), "ttttbbbb..");
+    EXPECT_EQ(boxed_columns(right, 0, 10), "ttttbb....");
+    EXPECT_EQ(boxed_columns(left, 1, 10).substr(5), ".....");
+    EXPECT_EQ(boxed_columns(right, 1, 10).substr(7), "...");
+
+    // A last line without a line end against one with it.
+    load_and_diff("a\nend", "a\nend\n");
+    EXPECT_EQ(boxed_columns(ptest::grab_window(pane1), 1, 8), "tttbbb..");
+    EXPECT_EQ(boxed_columns(ptest::grab_window(pane2), 1, 8), "tttbb...");
 }
 
 // Given pane heights that hold a whole number of rows and heights that do not, we

@@ -57,6 +57,7 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "&Open Pair    Enter=61",
                         "&Cancel     Esc=50",
                         "&Faster Diff    Ctrl+Shift+D=51",
+                        "Co&mpare Folders    Ctrl+Shift+F=140",
                         "[Recent &pairs]", // its items come from the settings
                         "[&Search]",
                         "&Next    Ctrl+N=6",
@@ -76,6 +77,7 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "&Compress spaces=11", "Changes &in lines   Ctrl+I=20",
                         "&Keep line ends   Ctrl+K=43",
                         "Compare on &open   Ctrl+Shift+O=44",
+                        "O&verview strip   Ctrl+Shift+V=141",
                         "[E&dit]",
                         "&Copy    Ctrl+C=120",
                         "Copy &Difference    Ctrl+Shift+C=121",
@@ -136,6 +138,7 @@ TEST(Resources, AcceleratorTable)
         { 0x0D, 'C', 121 }, // Copy Difference
         { 0x09, 'A', 122 }, // Select All
         { 0x09, 'F', 110 }, { 0x01, 0x72, 111 }, { 0x05, 0x72, 112 }, // Find, F3, Shift+F3
+        { 0x0D, 'F', 140 }, { 0x0D, 'V', 141 }, // Compare Folders and Overview strip, after them
         { 0x81, 0x1B, 50 }, // Cancel, after the described entries
     };
     ASSERT_EQ(table.size(), std::size(expected));

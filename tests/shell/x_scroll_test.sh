@@ -137,7 +137,14 @@ fresh_shot() {
   shot "$1"
 }
 
-greens() { convert "xwd:$1" -format %c histogram:info:- | grep -ci '#00FF00' || true; }
+# Green pixels in the panes: the overview strip beside the 17-pixel shared bar
+# (10 pixels, each pane giving 5 of them) marks every difference wherever the
+# panes stand, so its columns are left out.
+strip_left=$(( (width - 17) / 2 - 5 + 17 ))
+greens() {
+  convert "xwd:$1" -fill black -draw "rectangle $strip_left,0 $((strip_left + 9)),$height" -format %c histogram:info:- \
+    | grep -ci '#00FF00' || true
+}
 
 # One method on one pair, from the program's start, in a subshell of its own:
 # prints one line per wrong screen and "checked N" at the end.

@@ -42,8 +42,9 @@ struct ExpectedLine {
 struct ExpectedStore {
     std::vector<ExpectedLine> lines;
     std::vector<std::string> raw_lines; // each piece as it stands, its line feed included
+    std::vector<std::string> drawn; // each piece without the carriage return that ends it
     std::optional<LineEnd> line_end;
-    std::int64_t widest = 0;
+    std::int64_t widest = 0; // columns of the widest drawn piece
 };
 
 // The store of bytes by the rules: the bytes are cut at every line feed, and what
@@ -75,7 +76,8 @@ ExpectedStore split_by_the_rules(const std::string& bytes)
             else
                 line.cr_inside = true;
         }
-        store.widest = std::max(store.widest, line_width(line.text.substr(0, line.text.find('\0'))));
+        store.drawn.push_back(piece.substr(0, piece.size() - (line.cr_at_end ? 1 : 0)));
+        store.widest = std::max(store.widest, line_width(store.drawn.back()));
         store.lines.push_back(line);
     }
     int after_cr = 0, alone = 0;
@@ -137,6 +139,7 @@ void expect_store(const LineStore& store, const std::string& bytes)
     for (LineNumber i = 0; i < store.line_count(); ++i) {
         auto text = expected.lines[static_cast<std::size_t>(i)].text;
         ASSERT_EQ(store.shown_text(i), text.substr(0, text.find('\0')));
+        ASSERT_EQ(store.drawn_text(i), expected.drawn[static_cast<std::size_t>(i)]);
     }
     expect_file_bytes(store, bytes);
 }

@@ -39,9 +39,9 @@ std::string drawn(std::string_view line, Column first_column, Column column_coun
 // emoji with a skin tone, and bytes that start no valid sequence.
 std::string generated_line(std::mt19937& random)
 {
-    static const char* const pieces[] = { "a", "abcdefghij", "0123456789abcdefgh", "\t", "\xc3\xa9", "e\xcc\x81",
+    static const std::string pieces[] = { "a", "abcdefghij", "0123456789abcdefgh", "\t", "\xc3\xa9", "e\xcc\x81",
         "\xe6\x97\xa5", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd", "\xcc\x81", "\xff",
-        "\x80", "\xe2\x82", "\xed\xa0\x80", " " };
+        "\x80", "\xe2\x82", "\xed\xa0\x80", " ", std::string(1, '\0'), "\r", "abcdefg\rhij" };
     std::string line;
     auto count = random() % 12;
     for (unsigned i = 0; i < count; ++i)
@@ -129,6 +129,10 @@ TEST(TextColumns, LineWidthCountsCharactersTabsAndWideCharacters)
         { "2.18 long ASCII then a mark", std::string(16, 'x') + "\xcc\x81", 16 },
         { "2.19 fullwidth form", "\xef\xbc\xa1", 2 },
         { "2.20 Hangul syllable", "\xea\xb0\x80", 2 },
+        { "2.21 a zero byte is its boxed name's three", std::string("a\0b", 3), 5 },
+        { "2.22 a carriage return is its boxed name's two", "a\rb", 4 },
+        { "2.23 a zero byte inside a block of plain ASCII", std::string("abcdefg\0hijklmnop", 17), 19 },
+        { "2.24 a carriage return inside a long ASCII run", std::string(10, 'x') + "\r" + std::string(10, 'y'), 22 },
     };
     for (auto& row : cases) {
         SCOPED_TRACE(row.id);
@@ -207,8 +211,11 @@ TEST(TextColumns, ScrollingOneColumnAtATimeNeverSplitsACharacter)
                 // A drawn character is exactly one of the line's cells.
                 ASSERT_NE(std::find(cells.begin(), cells.end(), cell), cells.end()) << "round " << round;
             }
+            // A cut character leaves its visible columns blank: one of a wide one,
+            // up to two of a zero byte's box.
+            Column blanks = generated.find('\0') == std::string::npos ? 1 : NUL_WIDTH - 1;
             if (!shown.empty() && first < line_width(generated)) {
-                ASSERT_LE(shown.front().column, first + 1) << "more than one blank column at the left edge";
+                ASSERT_LE(shown.front().column, first + blanks) << "more blank columns at the left edge than a cut character leaves";
             }
         }
     }
@@ -228,6 +235,8 @@ TEST(TextColumns, ScrollStopsSkipTheInsideOfWideCharacters)
         { "4.4 tab columns are stops", "\tx", { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } },
         { "4.5 combining mark takes no stop", "e\xcc\x81x", { 0, 1, 2, 3, 4 } },
         { "4.6 emoji", "\xf0\x9f\x98\x80", { 0, 2, 3, 4 } },
+        { "4.7 a zero byte's box is one stop", std::string("a\0b", 3), { 0, 1, 4, 5, 6, 7 } },
+        { "4.8 a carriage return's box is one stop", "\rb", { 0, 2, 3, 4, 5 } },
     };
     for (auto& row : cases) {
         SCOPED_TRACE(row.id);
@@ -276,7 +285,7 @@ TEST(TextColumns, MaxLineWidthReachesTheEndOfTheWidestShownLine)
 {
     auto store = LineStore::from_lines({ "short", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe6\x97\xa5", "a\tb",
         std::string("x\0yyyyyyyyyyyyyyyyyyyyyyyy", 26), "" });
-    EXPECT_EQ(max_line_width(store), 9); // "a\tb"; the zero byte ends the fourth line's shown text
+    EXPECT_EQ(max_line_width(store), 28); // the text after the zero byte is drawn, the byte in 3 columns
     EXPECT_EQ(max_line_width(LineStore::from_lines({})), 0);
 
     // A change at column 350 of a long line lies inside the range.

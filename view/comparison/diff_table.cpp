@@ -59,7 +59,11 @@ void DiffTable::set(DiffIndex k, std::int32_t first, std::int32_t last)
 void DiffTable::set_picked(DiffIndex k, bool picked)
 {
     assert(k >= 0 && static_cast<std::size_t>(k) < m_records.size() && "pick outside the table");
-    m_records[static_cast<std::size_t>(k)].picked = picked ? 1 : 0;
+    std::uint16_t& flag = m_records[static_cast<std::size_t>(k)].picked;
+    std::uint16_t value = picked ? 1 : 0;
+    if (flag != value)
+        ++m_pick_changes;
+    flag = value;
 }
 
 std::int64_t DiffTable::rows_before(DiffIndex k) const

@@ -55,6 +55,9 @@ public:
     void set(DiffIndex k, std::int32_t first, std::int32_t last);
     /// Sets or clears the picked flag of record k; k must be a stored record.
     void set_picked(DiffIndex k, bool picked);
+    /// How many times set_picked changed a flag of this table: what is derived from
+    /// the picks holds while it stays (a copy starts from the original's count).
+    std::uint64_t pick_changes() const { return m_pick_changes; }
     /// All stored records, terminator included.
     const std::vector<DiffRecord>& records() const { return m_records; }
 
@@ -76,6 +79,7 @@ private:
     void rebuild_cache() const;
 
     std::vector<DiffRecord> m_records = std::vector<DiffRecord>(1); // always ends with a terminator
+    std::uint64_t m_pick_changes = 0; // flags set_picked changed; only grows
 
     // Lazily rebuilt view of the records before the terminator.
     mutable bool m_cache_valid = false;

@@ -19,7 +19,7 @@ constexpr std::size_t MAX_DIFFERENCES = 4096; // (2)
 
 DiffRecord range_of(const DiffRecord& record) { return { record.first, record.last, 0 }; }
 
-// The shown text of the lines first .. last (1-based) of record's store; none for a
+// The drawn text of the lines first .. last (1-based) of record's store; none for a
 // DIFF_NONE range.
 std::vector<std::string_view> lines_of(const FileRecord& record, const DiffRecord& range)
 {
@@ -28,7 +28,7 @@ std::vector<std::string_view> lines_of(const FileRecord& record, const DiffRecor
         return lines;
     LineNumber end = std::min<LineNumber>(range.last, record.lines->line_count());
     for (LineNumber line = range.first - 1; line < end; ++line)
-        lines.push_back(record.lines->shown_text(line));
+        lines.push_back(record.lines->drawn_text(line));
     return lines;
 }
 
@@ -77,8 +77,8 @@ std::span<const ByteSpan> LineChangesCache::changes_of_line(const Comparison& co
     if (!changes) {
         const LineStore& left_store = *comparison.file1.lines;
         const LineStore& right_store = *comparison.file2.lines;
-        changes = changes_in_pair(left_store.shown_text(entry.left.first - 1 + at->left),
-            right_store.shown_text(entry.right.first - 1 + at->right));
+        changes = changes_in_pair(left_store.drawn_text(entry.left.first - 1 + at->left),
+            right_store.drawn_text(entry.right.first - 1 + at->right));
     }
     return left ? changes->left : changes->right;
 }

@@ -24,7 +24,7 @@ namespace view {
 class LineChangesCache {
 public:
     /// The changed bytes of line (0-based in the file of pane), a line of difference
-    /// k, in its shown text (up to its first zero byte): empty when the line has no
+    /// k, in its drawn text (LineStore::drawn_text): empty when the line has no
     /// partner in its difference (the difference has no lines on the other side, or
     /// none similar enough). The span list stays valid until the next call.
     std::span<const ByteSpan> changes_of_line(const Comparison& comparison, Pane pane, DiffIndex k, LineNumber line);

@@ -326,7 +326,7 @@ public:
         m_text->starts.push_back(start);
         if (line.find(CARRIAGE_RETURN) != std::string_view::npos)
             keep_stripped(line, 0);
-        m_text->widest = std::max(m_text->widest, line_width(up_to_zero_byte(line)));
+        m_text->widest = std::max(m_text->widest, line_width(line));
         m_at = m_text->bytes.m_size;
     }
 
@@ -384,13 +384,13 @@ private:
             bool cr_last = length > 0 && line.back() == CARRIAGE_RETURN;
             if (own_feed)
                 m_line_ends.add(cr_last);
+            // The width of the line as drawn: its bytes without its line end.
             std::int64_t width = length - cr_last;
-            if (scan.carriage_returns > (cr_last ? 1 : 0)) {
-                std::string_view stripped = keep_stripped(line, CR_INSIDE | (cr_last ? CR_AT_END : 0));
-                width = line_width(up_to_zero_byte(stripped));
-            } else if (scan.special) {
-                width = line_width(up_to_zero_byte(line.substr(0, line.size() - cr_last)));
-            }
+            bool inner_returns = scan.carriage_returns > (cr_last ? 1 : 0);
+            if (inner_returns)
+                keep_stripped(line, CR_INSIDE | (cr_last ? CR_AT_END : 0));
+            if (inner_returns || scan.special)
+                width = line_width(line.substr(0, line.size() - cr_last));
             text.widest = std::max(text.widest, width);
             m_at = scan.feed + 1;
         }
@@ -481,6 +481,16 @@ std::string_view LineStore::raw_line(LineNumber index) const
 }
 
 std::string_view LineStore::shown_text(LineNumber index) const { return up_to_zero_byte(line(index)); }
+
+std::string_view LineStore::drawn_text(LineNumber index) const
+{
+    std::string_view raw = raw_line(index);
+    if (!raw.empty() && raw.back() == '\n')
+        raw.remove_suffix(1);
+    if (!raw.empty() && raw.back() == CARRIAGE_RETURN && carriage_returns(index).at_end)
+        raw.remove_suffix(1);
+    return raw;
+}
 
 LineCarriageReturns LineStore::carriage_returns(LineNumber index) const
 {

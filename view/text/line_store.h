@@ -77,8 +77,13 @@ public:
     /// feed ends without one. A view of the store's bytes, not a copy; for a store
     /// made from_lines, the line as given and its line feed.
     std::string_view raw_line(LineNumber index) const;
-    /// Line index up to its first zero byte: what a pane shows.
+    /// Line index up to its first zero byte.
     std::string_view shown_text(LineNumber index) const;
+    /// Line index as a pane draws it: its bytes with its zero bytes and the carriage
+    /// returns inside it, without its line end (the line feed, and a carriage return
+    /// just before it or at the file's end). A view of the store's bytes; for a
+    /// store made from_lines, the line as given.
+    std::string_view drawn_text(LineNumber index) const;
     /// Where line index (0-based, below line_count()) held carriage returns in the
     /// file's bytes; none for a store made from_lines.
     LineCarriageReturns carriage_returns(LineNumber index) const;
@@ -89,8 +94,8 @@ public:
     /// The line end of the file's bytes (detect_line_end); nothing for a store made
     /// from_lines, or bytes without a line feed.
     std::optional<LineEnd> line_end() const;
-    /// The widest line in character columns, each up to its first zero byte
-    /// (line_width of shown_text), found once when the store was made; 0 when empty.
+    /// The widest line in character columns (line_width of drawn_text), found once
+    /// when the store was made; 0 when empty.
     std::int64_t widest_line() const;
     /// The bytes the lines were split from, kept alive for as long as the holder
     /// wants them, whatever becomes of this store.
@@ -150,8 +155,9 @@ struct ReadControl {
 /// read. Reports nothing, so any thread may call it.
 FileReading read_text_file(const std::string& path, const ReadControl& control = {});
 
-/// The widest line of the store in columns, each line up to its first zero byte as
-/// a pane shows it: the end of a pane's horizontal range. 0 for an empty store.
+/// The widest line of the store in columns, each line as a pane draws it (its
+/// drawn_text: zero bytes and inner carriage returns included): the end of a pane's
+/// horizontal range. 0 for an empty store.
 /// Found when the store was made, so it costs nothing here.
 Column max_line_width(const LineStore& lines);
 

@@ -9,9 +9,10 @@
 //      own, one column wide, so that every cell covers at least one column.
 //  (3) Cells cover the columns 0 .. line_width() - 1 without gaps or overlap; a tab
 //      ends at the next multiple of TAB_STOP.
-//  (4) The fast skip passes only blocks of 8 plain ASCII bytes (no tab, nothing
-//      above 0x7F) followed by an ASCII byte or the line's end, so it never leaves a
-//      mark behind without its base: each byte skipped is one cell of one column.
+//  (4) The fast skip passes only blocks of 8 plain ASCII bytes (no tab, no zero
+//      byte, no carriage return, nothing above 0x7F) followed by an ASCII byte or
+//      the line's end, so it never leaves a mark behind without its base: each byte
+//      skipped is one cell of one column.
 #include "view/text/text_columns.h"
 
 #include <algorithm>
@@ -148,8 +149,18 @@ bool in_table(std::span<const CodePointRange> table, char32_t code_point)
     return after != table.begin() && code_point <= std::prev(after)->last;
 }
 
+// The columns of an ASCII byte other than a tab.
+inline Column ascii_width(unsigned char byte)
+{
+    if (byte == 0)
+        return NUL_WIDTH;
+    return byte == '\r' ? CR_WIDTH : 1;
+}
+
 inline Column width_of(char32_t code_point)
 {
+    if (code_point < 0x80)
+        return ascii_width(static_cast<unsigned char>(code_point));
     if (code_point < 0x300)
         return 1;
     if (code_point <= 0xFFFF)
@@ -200,8 +211,9 @@ bool is_plain_ascii_block(const unsigned char* bytes)
     std::memcpy(&word, bytes, sizeof word);
     if (word & high_bits)
         return false;
-    std::uint64_t tabs = word ^ (ones * '\t'); // a zero byte where the block has a tab
-    return ((tabs - ones) & ~tabs & high_bits) == 0;
+    auto has_zero_byte = [&](std::uint64_t bytes) { return ((bytes - ones) & ~bytes & high_bits) != 0; };
+    // XOR leaves a zero byte where the block holds the byte looked for.
+    return !has_zero_byte(word ^ (ones * '\t')) && !has_zero_byte(word) && !has_zero_byte(word ^ (ones * '\r'));
 }
 
 // Walks a line cell by cell from its start (2), (3). Each character is decoded
@@ -229,6 +241,8 @@ public:
             auto decoded = take_decoded();
             cell.length = decoded.length;
             cell.width = std::max<Column>(1, width_of(decoded.code_point));
+        } else {
+            cell.width = ascii_width(byte);
         }
         while (cell.offset + cell.length < m_size && m_data[cell.offset + cell.length] >= 0x80) {
             ByteCount at = cell.offset + cell.length;
@@ -339,7 +353,7 @@ Column line_width(std::string_view line)
                 column += TAB_STOP - column % TAB_STOP;
                 after_base = false;
             } else {
-                column += 1;
+                column += ascii_width(data[at]);
                 after_base = true;
             }
             ++at;
@@ -384,8 +398,11 @@ std::vector<TextCell> visible_cells(std::string_view line, Column first_column, 
 
 Column next_scroll_column(std::string_view line, Column column)
 {
+    // A zero byte's box is three columns wide: up to two columns may split it.
     Column next = std::max<Column>(0, column + 1);
-    return splits_character(line, next) ? next + 1 : next;
+    while (splits_character(line, next))
+        ++next;
+    return next;
 }
 
 Column previous_scroll_column(std::string_view line, Column column)
@@ -393,7 +410,9 @@ Column previous_scroll_column(std::string_view line, Column column)
     if (column <= 0)
         return 0;
     Column previous = column - 1;
-    return splits_character(line, previous) ? previous - 1 : previous;
+    while (previous > 0 && splits_character(line, previous))
+        --previous;
+    return previous;
 }
 
 std::vector<ColumnRange> span_columns(std::string_view line, std::span<const ByteSpan> spans)

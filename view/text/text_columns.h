@@ -21,6 +21,11 @@ using Column = std::int64_t;
 /// Tabs expand to the next multiple of this many columns.
 inline constexpr Column TAB_STOP = 8;
 
+/// Columns of the bytes a pane draws as a boxed name, so that they are never
+/// invisible: a zero byte ("NUL") and a carriage return inside a line ("CR").
+inline constexpr Column NUL_WIDTH = 3;
+inline constexpr Column CR_WIDTH = 2;
+
 /// Marks a DecodedChar that is a lone byte starting no valid UTF-8 sequence.
 inline constexpr char32_t INVALID_BYTE = 0xFFFFFFFF;
 
@@ -63,7 +68,8 @@ ByteCount previous_char_start(std::string_view text, ByteCount offset);
 
 /// Columns a character takes outside a tab: 0 for combining marks and other
 /// zero-width characters, 2 for East Asian Wide and Fullwidth characters and most
-/// emoji, 1 for everything else (control characters and INVALID_BYTE included).
+/// emoji, NUL_WIDTH for U+0000 and CR_WIDTH for a carriage return, 1 for everything
+/// else (the other control characters and INVALID_BYTE included).
 Column code_point_width(char32_t code_point);
 
 /// The columns the whole line takes.
