@@ -20,7 +20,9 @@
 // Test-only hook: DUOSCAN_TEST_SCRIPT, when set, holds menu command names separated
 // by blanks or commas (diff, write, quit, next, prev, pick-left, pick-right,
 // unsel-all, changes-in-lines, folder-list, open-pair, next-conflict, prev-conflict,
-// pick-both, keep-line-ends, compare-on-open, cancel). They are posted to the main window in order
+// pick-both, keep-line-ends, compare-on-open, cancel, faster-diff, reload, first-line,
+// last-line, scroll-together, ignore-case, ignore-space-amount, ignore-blank-lines).
+// They are posted to the main window in order
 // after start-up (after the Diff of --output; with a folder list, once the list is
 // whole), exactly as the menu posts them, each once the one before has been
 // handled and no Diff or load is running. While a script runs, message
@@ -182,6 +184,13 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "compare-on-open", shell::CMD_COMPARE_ON_OPEN },
         { "cancel", shell::CMD_CANCEL },
         { "faster-diff", shell::CMD_FASTER_DIFF },
+        { "reload", shell::CMD_RELOAD },
+        { "first-line", shell::CMD_FIRST_LINE },
+        { "last-line", shell::CMD_LAST_LINE },
+        { "scroll-together", shell::CMD_SCROLL_TOGETHER },
+        { "ignore-case", shell::CMD_IGNORE_CASE },
+        { "ignore-space-amount", shell::CMD_IGNORE_SPACE_AMOUNT },
+        { "ignore-blank-lines", shell::CMD_IGNORE_BLANK_LINES },
     };
     std::vector<int> commands;
     std::size_t at = 0;

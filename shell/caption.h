@@ -75,6 +75,13 @@ struct CaptionFacts {
     // While File 1 or File 2 loads: the bytes read of it so far, else -1.
     std::int64_t loading1 = -1;
     std::int64_t loading2 = -1;
+    // The engine's ignore options that are on, for the next Diff: "ignoring case,
+    // white space amount, blank lines".
+    view::IgnoreOptions ignore = {};
+    // Which files changed on disk since they were read: "File 2 changed on disk -
+    // Ctrl+R: reload".
+    bool changed1 = false;
+    bool changed2 = false;
 };
 
 /// The caption: PROGRAM_CAPTION, then the files' names ("a.c and b.c"; a missing

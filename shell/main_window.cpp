@@ -16,6 +16,8 @@
 #include "shell/load_command.h"
 #include "shell/pane.h"
 #include "shell/pane_area.h"
+#include "shell/file_watches.h"
+#include "shell/reload_command.h"
 #include "shell/resource_registration.h"
 #include "shell/resources.h"
 #include "shell/scrolling.h"
@@ -59,6 +61,7 @@ void write_merged(MainWindowState& state)
     view::MergedLineEnds ends = kept ? view::MergedLineEnds::Kept : state.options.write_line_ends;
     if (!target.path.empty()) {
         target.last_write = view::write_merged_file(comparison, target.path, view::Backup::None, ends);
+        note_own_write(state, target.path);
         if (target.last_write == view::WriteResult::Written)
             caption_after_write(state, target.path);
         return;
@@ -67,7 +70,9 @@ void write_merged(MainWindowState& state)
     if (!GetSaveFileName(&dialog))
         return;
     remember_directory(dialog);
-    if (view::write_merged_file(comparison, dialog.file, view::Backup::Keep, ends) == view::WriteResult::Written)
+    view::WriteResult written = view::write_merged_file(comparison, dialog.file, view::Backup::Keep, ends);
+    note_own_write(state, dialog.file);
+    if (written == view::WriteResult::Written)
         caption_after_write(state, dialog.file);
 }
 
@@ -95,6 +100,15 @@ void show_option_marks(const MainWindowState& state)
     show_check_mark(main, CMD_LINE_CHANGES, options.line_changes, LineChanges::Shown);
     show_check_mark(main, CMD_KEEP_LINE_ENDS, options.write_line_ends, view::MergedLineEnds::Kept);
     show_check_mark(main, CMD_COMPARE_ON_OPEN, options.pair_opened, PairOpened::Compared);
+    show_check_mark(main, CMD_SCROLL_TOGETHER, options.sideways, SidewaysScroll::Together);
+}
+
+// An ignore option of the engine: applies to the next Diff, as Compress spaces does;
+// the caption says at once which are on.
+void toggle_ignore(MainWindowState& state, int command, bool& ignored)
+{
+    toggle_option(state.windows.main, command, ignored, true, false);
+    show_caption(state);
 }
 
 LRESULT on_command(MainWindowState& state, WPARAM wparam)
@@ -154,6 +168,28 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
     case CMD_COMPARE_ON_OPEN:
         toggle_option(windows.main, CMD_COMPARE_ON_OPEN, options.pair_opened, PairOpened::Compared,
             PairOpened::WaitsForDiff);
+        break;
+    case CMD_RELOAD:
+        reload_files(state);
+        break;
+    case CMD_FIRST_LINE:
+        scroll_vertical(state, SB_TOP, 0);
+        break;
+    case CMD_LAST_LINE:
+        scroll_vertical(state, SB_BOTTOM, 0);
+        break;
+    case CMD_SCROLL_TOGETHER:
+        toggle_option(windows.main, CMD_SCROLL_TOGETHER, options.sideways, SidewaysScroll::Together,
+            SidewaysScroll::OnePane);
+        break;
+    case CMD_IGNORE_CASE:
+        toggle_ignore(state, CMD_IGNORE_CASE, state.comparison.ignore.letter_case);
+        break;
+    case CMD_IGNORE_SPACE_AMOUNT:
+        toggle_ignore(state, CMD_IGNORE_SPACE_AMOUNT, state.comparison.ignore.space_amount);
+        break;
+    case CMD_IGNORE_BLANK_LINES:
+        toggle_ignore(state, CMD_IGNORE_BLANK_LINES, state.comparison.ignore.blank_lines);
         break;
     case CMD_ABOUT:
         DialogBox(windows.instance, "ABOUT_DIALOG", windows.main, about_dialog_proc);
@@ -367,6 +403,7 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_DIFF_ENDED: on_diff_ended(state); return 0;
     case WM_LOAD_ENDED: on_load_ended(state); return 0;
+    case WM_FILE_CHANGED: on_file_changed(state, wparam); return 0;
     case WM_SCRIPT_NEXT: on_script_next(state.script, hwnd, state.diff, state.load); return 0;
     default: return DefWindowProc(hwnd, message, wparam, lparam);
     }

@@ -30,6 +30,13 @@ enum class PairOpened {
     Compared, // a Diff at once, as a merge handed to us (--output) always gets
 };
 
+/// Scroll sideways together (CMD_SCROLL_TOGETHER): what a horizontal request on one
+/// pane (its bar, Left, Right, Home, End) moves.
+enum class SidewaysScroll {
+    OnePane, // the pane it was made on, as each pane's own bar always did
+    Together, // both panes, to the same first column
+};
+
 /// The options, as their menu items' check marks show them.
 struct ShellOptions {
     LineNumbers line_numbers = LineNumbers::Hidden; // off at start; toggled by command 4
@@ -40,6 +47,7 @@ struct ShellOptions {
     view::MergedLineEnds write_line_ends = view::MergedLineEnds::Kept;
     LineChanges line_changes = LineChanges::Shown; // on at start; toggled by CMD_LINE_CHANGES
     PairOpened pair_opened = PairOpened::Compared; // Compare on open checked at start
+    SidewaysScroll sideways = SidewaysScroll::Together; // checked at start
 };
 
 } // namespace shell

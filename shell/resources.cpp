@@ -41,6 +41,7 @@ constexpr std::array file_popup {
     item("&Open Pair    Enter", CMD_OPEN_PAIR),
     item("&Cancel     Esc", CMD_CANCEL),
     item("&Faster Diff    Ctrl+Shift+D", CMD_FASTER_DIFF),
+    item("&Reload    Ctrl+R", CMD_RELOAD),
 };
 
 constexpr std::array search_popup {
@@ -48,6 +49,8 @@ constexpr std::array search_popup {
     item("&Prev    Ctrl+P", CMD_PREV),
     item("Next &Conflict    Ctrl+Shift+N", CMD_NEXT_CONFLICT),
     item("Prev C&onflict    Ctrl+Shift+P", CMD_PREV_CONFLICT),
+    item("&First line    Ctrl+Home", CMD_FIRST_LINE),
+    item("&Last line    Ctrl+End", CMD_LAST_LINE),
 };
 
 constexpr std::array select_popup {
@@ -63,6 +66,10 @@ constexpr std::array options_popup {
     item("Changes &in lines   Ctrl+I", CMD_LINE_CHANGES),
     item("&Keep line ends   Ctrl+K", CMD_KEEP_LINE_ENDS),
     item("Compare on &open   Ctrl+Shift+O", CMD_COMPARE_ON_OPEN),
+    item("Scroll sideways &together   Ctrl+Shift+H", CMD_SCROLL_TOGETHER),
+    item("Ignore ca&se   Ctrl+Shift+I", CMD_IGNORE_CASE),
+    item("Ignore &white space amount   Ctrl+Shift+W", CMD_IGNORE_SPACE_AMOUNT),
+    item("Ignore &blank lines   Ctrl+Shift+J", CMD_IGNORE_BLANK_LINES),
 };
 
 constexpr std::array menu_bar {
@@ -96,6 +103,13 @@ constexpr std::array accelerators {
     AcceleratorEntry { CTRL_KEY, 'L', CMD_FOLDER_LIST },
     AcceleratorEntry { CTRL_SHIFT_KEY, 'D', CMD_FASTER_DIFF },
     AcceleratorEntry { CTRL_SHIFT_KEY, 'O', CMD_COMPARE_ON_OPEN },
+    AcceleratorEntry { CTRL_KEY, 'R', CMD_RELOAD },
+    AcceleratorEntry { CTRL_KEY, 0x24, CMD_FIRST_LINE }, // Home
+    AcceleratorEntry { CTRL_KEY, 0x23, CMD_LAST_LINE }, // End
+    AcceleratorEntry { CTRL_SHIFT_KEY, 'H', CMD_SCROLL_TOGETHER },
+    AcceleratorEntry { CTRL_SHIFT_KEY, 'I', CMD_IGNORE_CASE },
+    AcceleratorEntry { CTRL_SHIFT_KEY, 'W', CMD_IGNORE_SPACE_AMOUNT },
+    AcceleratorEntry { CTRL_SHIFT_KEY, 'J', CMD_IGNORE_BLANK_LINES },
     // The last-entry flag stays on the last entry.
     AcceleratorEntry { PLAIN_KEY_LAST, 0x1B, CMD_CANCEL }, // Escape
 };

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace shell {
 
@@ -85,24 +86,40 @@ void scroll_vertical(MainWindowState& state, int request, std::int32_t thumb)
     InvalidateRect(windows.pane2, &band, false);
 }
 
-void scroll_horizontal(MainWindowState& state, view::Pane pane, int request, std::int32_t thumb)
+namespace {
+
+// Puts pane at first column column: its bar and its rows follow, unless both
+// already stand there.
+void show_first_column(MainWindowState& state, view::Pane pane, std::int32_t column)
 {
     bool left = pane == view::Pane::Left;
-    HWND window = left ? state.windows.pane1 : state.windows.pane2;
     HWND bar = left ? state.windows.pane1_bar : state.windows.pane2_bar;
     std::int32_t& first_column = state.panes.of(pane).first_column;
-    std::int32_t previous = first_column;
-    int minimum = 0;
-    int maximum = 0;
-    GetScrollRange(bar, SB_CTL, &minimum, &maximum);
-    if (auto target = horizontal_target(request, first_column, thumb, maximum))
-        first_column = *target;
+    std::int32_t previous = std::exchange(first_column, column);
     // Past the range's end the thumb stays at its end while the offset goes on, so a
     // bar already at the new offset does not mean the text is already there.
     if (GetScrollPos(bar, SB_CTL) == first_column && first_column == previous)
         return;
     SetScrollPos(bar, SB_CTL, first_column, true);
-    invalidate_rows(window, Erase::Background);
+    invalidate_rows(left ? state.windows.pane1 : state.windows.pane2, Erase::Background);
+}
+
+} // namespace
+
+void scroll_horizontal(MainWindowState& state, view::Pane pane, int request, std::int32_t thumb)
+{
+    HWND bar = pane == view::Pane::Left ? state.windows.pane1_bar : state.windows.pane2_bar;
+    std::int32_t column = state.panes.of(pane).first_column;
+    int minimum = 0;
+    int maximum = 0;
+    GetScrollRange(bar, SB_CTL, &minimum, &maximum);
+    if (auto target = horizontal_target(request, column, thumb, maximum))
+        column = *target;
+    show_first_column(state, pane, column);
+    // Together, the other pane goes to the same column, past its own bar's end too
+    // (its lines may be shorter), so that the columns of both stay side by side.
+    if (state.options.sideways == SidewaysScroll::Together)
+        show_first_column(state, pane == view::Pane::Left ? view::Pane::Right : view::Pane::Left, column);
 }
 
 void update_horizontal_range(MainWindowState& state, view::Pane pane)

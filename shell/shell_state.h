@@ -2,7 +2,8 @@
 // The state of the main window, in its parts: the comparison it shows, the window
 // handles, the panes' geometry (pane_state.h), the options (options.h), the
 // file-dialog records (file_dialogs.h), the brushes (brushes.h), Write's fixed
-// target, the caption's facts, the Diff and the loads that run (runs.h), a test
+// target, the caption's facts, the Diff and the loads that run (runs.h), the
+// files' watches (reload_state.h), a test
 // script (test_script.h) and a folder list (folder_list_state.h). start_program
 // makes a fresh one for every main window it creates and hands it to its caller;
 // every window of the shell keeps a pointer to it in its data slot, where its
@@ -15,6 +16,7 @@
 #include "shell/folder_list_state.h"
 #include "shell/options.h"
 #include "shell/pane_state.h"
+#include "shell/reload_state.h"
 #include "shell/runs.h"
 #include "shell/test_script.h"
 
@@ -111,6 +113,7 @@ struct MainWindowState {
     int pending_wheel_delta = 0;
     DiffState diff; // the running Diff
     LoadState load; // the running loads
+    ReloadState reload; // the loaded files' watches and what they saw
     TestScript script; // DUOSCAN_TEST_SCRIPT's commands and notes
     // The folder comparison the program was started on, or none; its list stays
     // while pairs opened from it are shown.

@@ -75,12 +75,18 @@ bool TemporaryOutput::make()
     return true;
 }
 
-std::vector<std::string> comparison_arguments(CompressSpaces compress_spaces, Search search, const std::string& output,
-    const std::string& path1, const std::string& path2)
+std::vector<std::string> comparison_arguments(CompressSpaces compress_spaces, IgnoreOptions ignore, Search search,
+    const std::string& output, const std::string& path1, const std::string& path2)
 {
     std::vector<std::string> arguments = { "diff", "-s", "-a" };
     if (compress_spaces == CompressSpaces::On)
         arguments.emplace_back("-w");
+    if (ignore.letter_case)
+        arguments.emplace_back("-i");
+    if (ignore.space_amount)
+        arguments.emplace_back("-b");
+    if (ignore.blank_lines)
+        arguments.emplace_back("-B");
     if (search == Search::CostLimited)
         arguments.emplace_back("--fast");
     arguments.insert(arguments.end(), { "-o", output, path1, path2 });
@@ -169,9 +175,10 @@ std::unique_ptr<DiffRun> DiffRun::start_worker(const Comparison& comparison, con
         return nullptr;
     }
     run->m_compress_spaces = comparison.compress_spaces_on;
+    run->m_ignore = comparison.ignore;
     run->m_search = options.search;
-    run->m_call.arguments
-        = comparison_arguments(run->m_compress_spaces, run->m_search, run->m_output->file(), path1, path2);
+    run->m_call.arguments = comparison_arguments(
+        run->m_compress_spaces, run->m_ignore, run->m_search, run->m_output->file(), path1, path2);
     run->m_call.entry = comparison.engine_entry();
     run->m_session = comparison.engine_session();
     if (options.operands == OperandBytes::Loaded)
@@ -264,7 +271,9 @@ DiffOutcome DiffRun::finish(Comparison& comparison)
 {
     DiffOutcome outcome { install(comparison), m_search, {} };
     if (outcome.result == RunResult::Compared) { // (7)
-        if (m_compress_spaces == CompressSpaces::On)
+        // Under -B the engine leaves out hunks of empty lines, so a common stretch
+        // may pair unequal lines or differ in length, as under -w: realigned alike.
+        if (m_compress_spaces == CompressSpaces::On || m_ignore.blank_lines)
             realign_blank_lines(comparison);
         // The worker has compared the base with each file already (6).
         if (m_base)

@@ -120,13 +120,16 @@ TEST_F(MainWindow, MenuBarHasTheExactLabelsAndIds)
                          "[&File]", "File &1    Ctrl+F1=101", "File &2    Ctrl+F2=102", "-",
                          "&Diff        Ctrl+D=1", "-", "&Write     Ctrl+W=2", "-", "&Quit       Alt+X=3",
                          "-", "Folder &List    Ctrl+L=60", "&Open Pair    Enter=61", "&Cancel     Esc=50",
-                         "&Faster Diff    Ctrl+Shift+D=51",
+                         "&Faster Diff    Ctrl+Shift+D=51", "&Reload    Ctrl+R=130",
                          "[&Search]", "&Next    Ctrl+N=6", "&Prev    Ctrl+P=7",
                          "Next &Conflict    Ctrl+Shift+N=40", "Prev C&onflict    Ctrl+Shift+P=41",
+                         "&First line    Ctrl+Home=131", "&Last line    Ctrl+End=132",
                          "[S&elect]", "Pick &Left=8", "Pick &Right=9", "&Unsel All=10", "Pick &Both   Ctrl+B=42",
                          "[&Options]", "&Line numbers=4", "&Compress spaces=11", "Changes &in lines   Ctrl+I=20",
                          "&Keep line ends   Ctrl+K=43",
                          "Compare on &open   Ctrl+Shift+O=44",
+                         "Scroll sideways &together   Ctrl+Shift+H=133", "Ignore ca&se   Ctrl+Shift+I=134",
+                         "Ignore &white space amount   Ctrl+Shift+W=135", "Ignore &blank lines   Ctrl+Shift+J=136",
                          "&About=5",
                      }));
 }

@@ -57,11 +57,14 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "&Open Pair    Enter=61",
                         "&Cancel     Esc=50",
                         "&Faster Diff    Ctrl+Shift+D=51",
+                        "&Reload    Ctrl+R=130",
                         "[&Search]",
                         "&Next    Ctrl+N=6",
                         "&Prev    Ctrl+P=7",
                         "Next &Conflict    Ctrl+Shift+N=40",
                         "Prev C&onflict    Ctrl+Shift+P=41",
+                        "&First line    Ctrl+Home=131",
+                        "&Last line    Ctrl+End=132",
                         "[S&elect]",
                         "Pick &Left=8",
                         "Pick &Right=9",
@@ -72,6 +75,10 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "&Compress spaces=11", "Changes &in lines   Ctrl+I=20",
                         "&Keep line ends   Ctrl+K=43",
                         "Compare on &open   Ctrl+Shift+O=44",
+                        "Scroll sideways &together   Ctrl+Shift+H=133",
+                        "Ignore ca&se   Ctrl+Shift+I=134",
+                        "Ignore &white space amount   Ctrl+Shift+W=135",
+                        "Ignore &blank lines   Ctrl+Shift+J=136",
                         "&About=5",
                     }));
 }
@@ -110,7 +117,7 @@ TEST(Resources, AcceleratorTable)
     // The described seven in their order, then the commands beyond them; only the
     // last entry carries the last-entry flag.
     auto table = korva_acc();
-    ASSERT_EQ(table.size(), 16u);
+    ASSERT_EQ(table.size(), 23u);
     struct Expected {
         std::uint8_t flags;
         std::uint16_t key;
@@ -125,6 +132,9 @@ TEST(Resources, AcceleratorTable)
         { 0x09, 'L', 60 }, // Folder List, after the described entries
         { 0x0D, 'D', 51 }, // Faster Diff, after the described entries
         { 0x0D, 'O', 44 }, // Compare on open, after the described entries
+        // Reload, the first and last line, sideways together, the ignore options.
+        { 0x09, 'R', 130 }, { 0x09, 0x24, 131 }, { 0x09, 0x23, 132 }, { 0x0D, 'H', 133 },
+        { 0x0D, 'I', 134 }, { 0x0D, 'W', 135 }, { 0x0D, 'J', 136 },
         { 0x81, 0x1B, 50 }, // Cancel, after the described entries
     };
     for (std::size_t i = 0; i < table.size(); ++i) {
