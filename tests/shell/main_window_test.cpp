@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "view/diff_table.h"
 #include "shell/layout.h"
+#include "shell/title_text.h"
 
 #include <string>
 #include <vector>
@@ -429,6 +430,47 @@ TEST_F(MainWindow, TitleStripShowsAnAmpersandInThePath)
     int without = text_right_edge(shell_state().windows.title2);
     ASSERT_GT(without, 0);
     EXPECT_EQ(with_ampersand - without, shell_state().panes.pane1.char_width);
+}
+
+TEST_F(MainWindow, TitleStripsShowTidyPathsKeepTheNameAndNameTheWriteTarget)
+{
+    // The same file by a path with "/./" and "//" in it and by its tidy path: the
+    // strips show the same text.
+    std::string tidy = write_file("a.txt", "x\n");
+    std::string untidy = m_directory.string() + "/.//a.txt";
+    load(1, untidy);
+    load(2, tidy);
+    ASSERT_EQ(comparison().file1.path, untidy); // the path stays as given for everything else
+    int tidy_edge = text_right_edge(shell_state().windows.title2);
+    ASSERT_GT(tidy_edge, 0);
+    EXPECT_EQ(text_right_edge(shell_state().windows.title1), tidy_edge);
+
+    // Too narrow for a deep path: folders are cut from its middle, so the text ends
+    // before the strip does (cut at its end, it would run to the edge).
+    std::filesystem::create_directories(m_directory / "one/two/three/four/five/six");
+    std::string deep = write_file("one/two/three/four/five/six/deep_name.txt", "x\n");
+    load(1, deep);
+    Rect frame;
+    GetWindowRect(main(), &frame);
+    MoveWindow(main(), frame.left, frame.top, 400, frame.height(), true);
+    pump();
+    Rect strip;
+    GetClientRect(shell_state().windows.title1, &strip);
+    int width = shell_state().panes.pane1.char_width;
+    ASSERT_GT(static_cast<int>(deep.size()) * width, strip.width()) << "the whole path must not fit";
+    int edge = text_right_edge(shell_state().windows.title1);
+    EXPECT_GT(edge, 0);
+    EXPECT_LT(edge, strip.width() - width);
+
+    // A fixed Write target is named after File 2's path.
+    MoveWindow(main(), frame.left, frame.top, frame.width(), frame.height(), true);
+    pump();
+    int without_target = text_right_edge(shell_state().windows.title2);
+    shell_state().write_target.path = "/m.txt"; // nothing is written: the strip is all there is to see
+    InvalidateRect(shell_state().windows.title2, nullptr, true);
+    pump();
+    std::string mark = std::string(shell::WRITE_TARGET_MARK) + shell_state().write_target.path;
+    EXPECT_EQ(text_right_edge(shell_state().windows.title2) - without_target, static_cast<int>(mark.size()) * width);
 }
 
 TEST_F(MainWindow, IdenticalFilesShowNoFill)
