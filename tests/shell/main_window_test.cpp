@@ -432,6 +432,43 @@ TEST_F(MainWindow, TitleStripShowsAnAmpersandInThePath)
     EXPECT_EQ(with_ampersand - without, shell_state().panes.pane1.char_width);
 }
 
+TEST_F(MainWindow, IgnoreOptionsReachTheNextDiffAndTheCaption)
+{
+    // Off at start; each is checked and named in the caption at once, leaves the
+    // tables shown as Compress spaces does, and makes the next Diff pass its flag.
+    struct Row {
+        const char* id;
+        int command;
+        const char* left;
+        const char* right;
+        const char* named;
+    };
+    const Row rows[] = {
+        { "1.1 case", shell::CMD_IGNORE_CASE, "Same\nx\n", "SAME\nx\n", "ignoring case" },
+        { "1.2 white space amount", shell::CMD_IGNORE_SPACE_AMOUNT, "a  b\nx\n", "a b \nx\n",
+            "ignoring white space amount" },
+        { "1.3 blank lines", shell::CMD_IGNORE_BLANK_LINES, "a\nx\n", "a\n\nx\n", "ignoring blank lines" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(GetMenuState(menu(), static_cast<UINT>(row.command), MF_BYCOMMAND) & MF_CHECKED, 0u);
+        load_and_diff(row.left, row.right);
+        ASSERT_EQ(comparison().difference_count(), 1);
+        auto generation = comparison().tables_generation;
+        SendMessage(main(), WM_COMMAND, static_cast<WPARAM>(row.command), 0);
+        pump();
+        EXPECT_EQ(GetMenuState(menu(), static_cast<UINT>(row.command), MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+        EXPECT_NE(GetWindowText(main()).find(std::string(" - ") + row.named), std::string::npos);
+        EXPECT_EQ(comparison().tables_generation, generation);
+        key('D', KEY_CONTROL);
+        EXPECT_EQ(comparison().difference_count(), 0);
+        EXPECT_NE(GetWindowText(main()).find(std::string(" - identical - ") + row.named), std::string::npos);
+        SendMessage(main(), WM_COMMAND, static_cast<WPARAM>(row.command), 0);
+        pump();
+        EXPECT_EQ(GetWindowText(main()).find("ignoring"), std::string::npos);
+    }
+}
+
 TEST_F(MainWindow, TitleStripsShowTidyPathsKeepTheNameAndNameTheWriteTarget)
 {
     // The same file by a path with "/./" and "//" in it and by its tidy path: the
