@@ -13,6 +13,8 @@
 #include "platform/file_watch.h"
 #include "platform/window.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace shell {
@@ -30,6 +32,15 @@ void watch_loaded_file(MainWindowState& state, view::Pane pane)
     std::size_t i = index_of(pane);
     const std::string& path = state.comparison.record_of(pane).path;
     ReloadState& reload = state.reload;
+    // Only a regular file: a device (git hands /dev/null for a missing side), a pipe
+    // or a FIFO is no file that an editor saves, and a device's times change with
+    // every write anyone makes to it.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        reload.watches[i] = WatchHandle();
+        reload.watched[i].clear();
+        return;
+    }
     // Even for the same path: the file under it may be another one by now.
     reload.watches[i] = WatchHandle(WatchFile(state.windows.main, path, WM_FILE_CHANGED, i));
     reload.watched[i] = reload.watches[i] ? path : std::string();

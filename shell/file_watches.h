@@ -19,8 +19,8 @@ namespace shell {
 /// Posted by a watch when File 1's (wparam 0) or File 2's (wparam 1) file changed.
 inline constexpr platform::UINT WM_FILE_CHANGED = platform::WM_USER + 130;
 
-/// Watches pane's loaded file under its path (a new watch for a new path); the
-/// loads call it for each file they install.
+/// Watches pane's loaded file under its path when it is a regular file (a new
+/// watch for each load); the loads call it for each file they install.
 void watch_loaded_file(MainWindowState& state, view::Pane pane);
 
 /// A load of pane starts: its file is read as it is now, so an earlier change is
