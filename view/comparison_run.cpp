@@ -271,9 +271,10 @@ DiffOutcome DiffRun::finish(Comparison& comparison)
 {
     DiffOutcome outcome { install(comparison), m_search, {} };
     if (outcome.result == RunResult::Compared) { // (7)
-        // Under -B the engine leaves out hunks of empty lines, so a common stretch
-        // may pair unequal lines or differ in length, as under -w: realigned alike.
-        if (m_compress_spaces == CompressSpaces::On || m_ignore.blank_lines)
+        // Under -B the engine also leaves out hunks of empty lines (with or without -w).
+        if (m_ignore.blank_lines)
+            realign_left_out_blank_lines(comparison);
+        else if (m_compress_spaces == CompressSpaces::On)
             realign_blank_lines(comparison);
         // The worker has compared the base with each file already (6).
         if (m_base)

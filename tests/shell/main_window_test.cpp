@@ -461,8 +461,12 @@ TEST_F(MainWindow, IgnoreOptionsReachTheNextDiffAndTheCaption)
         EXPECT_NE(GetWindowText(main()).find(std::string(" - ") + row.named), std::string::npos);
         EXPECT_EQ(comparison().tables_generation, generation);
         key('D', KEY_CONTROL);
-        EXPECT_EQ(comparison().difference_count(), 0);
-        EXPECT_NE(GetWindowText(main()).find(std::string(" - identical - ") + row.named), std::string::npos);
+        // Under -B the left-out empty line comes back as a difference of its own, so
+        // that the rows still pair up.
+        bool blank = row.command == shell::CMD_IGNORE_BLANK_LINES;
+        EXPECT_EQ(comparison().difference_count(), blank ? 1 : 0);
+        std::string found = blank ? " - 1 difference - " : " - identical - ";
+        EXPECT_NE(GetWindowText(main()).find(found + row.named), std::string::npos);
         SendMessage(main(), WM_COMMAND, static_cast<WPARAM>(row.command), 0);
         pump();
         EXPECT_EQ(GetWindowText(main()).find("ignoring"), std::string::npos);

@@ -152,6 +152,8 @@ TEST_F(EndToEnd, IgnoreOptionsPairLinesLooselyAndWriteEachLineAsItsFileHasIt)
         { "7.3 blank lines", { false, false, true }, "a\nb\nc\r\n", "a\n\nb\nC\r\n", 2, 2,
             "a\n\nb\nC\r\n" },
         { "7.4 all three", { true, true, true }, "X  y\n\nz\n", "x y\nz\nw\n", 2, 2, "X  y\nz\nw\n" },
+        { "7.5 only empty lines: the engine finds nothing", { false, false, true }, "a\nb\n\n", "\na\n\nb\n", 3, 3,
+            "\na\n\nb\n" },
     };
     auto target = dir.at("merged");
     for (auto& row : cases) {
@@ -182,6 +184,11 @@ TEST_F(EndToEnd, IgnoreOptionsPairLinesLooselyAndWriteEachLineAsItsFileHasIt)
             EXPECT_EQ(alerts.texts(), std::vector<std::string> {});
         }
     }
+    // Equal files stay without tables under -B: Write copies File 1 as it is.
+    reset_view();
+    comparison.ignore.blank_lines = true;
+    diff("a\r\n\nb", "a\r\n\nb");
+    EXPECT_FALSE(file1.own_lines.has_value());
     EXPECT_TRUE(tmp_is_empty());
 }
 
