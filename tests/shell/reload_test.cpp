@@ -4,7 +4,10 @@
 #include "shell_fixture.h"
 
 #include "shell/file_watches.h"
+#include "shell/load_command.h"
 #include "shell/reload_command.h"
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -152,6 +155,26 @@ TEST_F(Reload, OwnWriteAndOtherFilesOfTheFolderAreNoChange)
     wait_for_caption(NOTICE_2);
     EXPECT_FALSE(caption_says(NOTICE_1));
     EXPECT_FALSE(caption_says("File 1 and File 2"));
+}
+
+TEST_F(Reload, ANoticeWaitsForARunningLoadToEnd)
+{
+    load_pair(lines(10, 3), lines(10), 0);
+    // File 2 from a FIFO without a writer: its load runs until cancelled.
+    std::string fifo = path_in_directory("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    {
+        platform::testing::FileDialogAnswers answers;
+        answers.choose(fifo);
+        platform::testing::key_click(main(), VK_F2, KEY_CONTROL);
+        pump_until([&] { return shell::load_running(shell_state()); });
+    }
+    rewrite_by_rename(path_in_directory("left.txt"), lines(10, 4));
+    pump_until([&] { return shell_state().reload.changed[0]; });
+    EXPECT_FALSE(caption_says(NOTICE_1));
+    key(0x1B); // Escape: the load goes, the notice comes
+    EXPECT_FALSE(shell::load_running(shell_state()));
+    EXPECT_TRUE(caption_says(NOTICE_1));
 }
 
 } // namespace
