@@ -38,6 +38,22 @@ int row_offset(std::int64_t delta, int row_height, int limit)
     return static_cast<int>(std::clamp<std::int64_t>(pixels, -limit, limit));
 }
 
+// Puts pane at first column column: its bar and its rows follow, unless both
+// already stand there.
+void show_first_column(MainWindowState& state, view::Pane pane, std::int32_t column)
+{
+    bool left = pane == view::Pane::Left;
+    HWND bar = left ? state.windows.pane1_bar : state.windows.pane2_bar;
+    std::int32_t& first_column = state.panes.of(pane).first_column;
+    std::int32_t previous = std::exchange(first_column, column);
+    // Past the range's end the thumb stays at its end while the offset goes on, so a
+    // bar already at the new offset does not mean the text is already there.
+    if (GetScrollPos(bar, SB_CTL) == first_column && first_column == previous)
+        return;
+    SetScrollPos(bar, SB_CTL, first_column, true);
+    invalidate_rows(left ? state.windows.pane1 : state.windows.pane2, Erase::Background);
+}
+
 } // namespace
 
 void scroll_vertical(MainWindowState& state, int request, std::int32_t thumb)
@@ -85,26 +101,6 @@ void scroll_vertical(MainWindowState& state, int request, std::int32_t thumb)
     InvalidateRect(windows.pane1, &band, false);
     InvalidateRect(windows.pane2, &band, false);
 }
-
-namespace {
-
-// Puts pane at first column column: its bar and its rows follow, unless both
-// already stand there.
-void show_first_column(MainWindowState& state, view::Pane pane, std::int32_t column)
-{
-    bool left = pane == view::Pane::Left;
-    HWND bar = left ? state.windows.pane1_bar : state.windows.pane2_bar;
-    std::int32_t& first_column = state.panes.of(pane).first_column;
-    std::int32_t previous = std::exchange(first_column, column);
-    // Past the range's end the thumb stays at its end while the offset goes on, so a
-    // bar already at the new offset does not mean the text is already there.
-    if (GetScrollPos(bar, SB_CTL) == first_column && first_column == previous)
-        return;
-    SetScrollPos(bar, SB_CTL, first_column, true);
-    invalidate_rows(left ? state.windows.pane1 : state.windows.pane2, Erase::Background);
-}
-
-} // namespace
 
 void scroll_horizontal(MainWindowState& state, view::Pane pane, int request, std::int32_t thumb)
 {
