@@ -59,16 +59,19 @@ void start_diff(MainWindowState& state, view::Search search)
         return;
     }
     HWND main = state.windows.main;
+    // The pointer says a comparison is on, though the window still answers; set
+    // before the engine starts, which may already be running when start returns.
+    HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     state.diff.run = view::DiffRun::start(comparison, search, [main] { PostMessageFromAnyThread(main, WM_DIFF_ENDED, 0, 0); });
     if (!state.diff.run) {
+        SetCursor(previous);
         // No temporary name (already reported): the bar's range follows as after
         // any Diff.
         view::update_scroll_range(comparison);
         return;
     }
     state.diff.started = std::chrono::steady_clock::now();
-    // The pointer says a comparison is on, though the window still answers.
-    state.diff.previous_cursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    state.diff.previous_cursor = previous;
     SetTimer(main, DIFF_TIMER, TICK_MS);
 }
 
