@@ -22,12 +22,14 @@
 // unsel-all, changes-in-lines, folder-list, open-pair, next-conflict, prev-conflict,
 // pick-both, keep-line-ends, compare-on-open, cancel, faster-diff, recent-1 ...
 // recent-10, copy, copy-difference, select-all, find-box, find-next, find-prev,
-// overview-strip; "find [-c] [-w] [-r] TEXT": a step to the next match of the one
-// word TEXT, with match case, whole word and a regular expression for the flags
-// given; compare-folders DIR1 DIR2, which opens the folder list of the two as
-// Compare Folders does after its dialogs; drop left PATH, drop right PATH and drop
-// both PATH1 PATH2, a drop on pane 1, on pane 2, or of two entries at once, as from
-// a file manager: a PATH with "://" is a URL). They are posted to the main window in order
+// overview-strip, reload, first-line, last-line, scroll-together, ignore-case,
+// ignore-space-amount, ignore-blank-lines; "find [-c] [-w] [-r] TEXT": a step to the
+// next match of the one word TEXT, with match case, whole word and a regular
+// expression for the flags given; compare-folders DIR1 DIR2, which opens the folder
+// list of the two as Compare Folders does after its dialogs; drop left PATH, drop
+// right PATH and drop both PATH1 PATH2, a drop on pane 1, on pane 2, or of two
+// entries at once, as from a file manager: a PATH with "://" is a URL). They are
+// posted to the main window in order
 // after start-up (after the Diff of --output; with a folder list, once the list is
 // whole), exactly as the menu posts them, each once the one before has been
 // handled and no Diff or load is running. While a script runs, message
@@ -221,6 +223,13 @@ std::vector<int> parse_test_script(
         { "find-next", shell::CMD_FIND_NEXT },
         { "find-prev", shell::CMD_FIND_PREV },
         { "overview-strip", shell::CMD_OVERVIEW_STRIP },
+        { "reload", shell::CMD_RELOAD },
+        { "first-line", shell::CMD_FIRST_LINE },
+        { "last-line", shell::CMD_LAST_LINE },
+        { "scroll-together", shell::CMD_SCROLL_TOGETHER },
+        { "ignore-case", shell::CMD_IGNORE_CASE },
+        { "ignore-space-amount", shell::CMD_IGNORE_SPACE_AMOUNT },
+        { "ignore-blank-lines", shell::CMD_IGNORE_BLANK_LINES },
     };
     std::vector<int> commands;
     std::size_t at = 0;

@@ -119,6 +119,29 @@ std::string line_ends_text(LineEnds line_ends)
     return {};
 }
 
+std::string ignore_text(const view::IgnoreOptions& ignore)
+{
+    std::string text;
+    const std::pair<bool, const char*> options[] = {
+        { ignore.letter_case, "case" },
+        { ignore.space_amount, "white space amount" },
+        { ignore.blank_lines, "blank lines" },
+    };
+    for (auto [on, name] : options) {
+        if (on)
+            text += (text.empty() ? "ignoring " : ", ") + std::string(name);
+    }
+    return text;
+}
+
+std::string changed_text(const CaptionFacts& facts)
+{
+    if (!facts.changed1 && !facts.changed2)
+        return {};
+    std::string files = facts.changed1 && facts.changed2 ? "File 1 and File 2" : facts.changed1 ? "File 1" : "File 2";
+    return files + " changed on disk" + std::string(CAPTION_SEPARATOR) + "Ctrl+R: reload";
+}
+
 std::string load_text(const CaptionFacts& facts)
 {
     std::string text;
@@ -211,6 +234,8 @@ std::string compose_caption(const CaptionFacts& facts)
     append(line_ends_text(facts.line_ends));
     if (facts.faster_comparison)
         append("faster comparison");
+    append(ignore_text(facts.ignore));
+    append(changed_text(facts));
     append(facts.folder_count);
     append(facts.dropped_folder);
     append(load_text(facts));

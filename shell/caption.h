@@ -82,6 +82,13 @@ struct CaptionFacts {
     // A folder dropped on one pane that waits for one on the other:
     // "left folder PATH: drop a folder on the right pane"; empty otherwise.
     std::string dropped_folder = {};
+    // The engine's ignore options that are on, for the next Diff: "ignoring case,
+    // white space amount, blank lines".
+    view::IgnoreOptions ignore = {};
+    // Which files changed on disk since they were read: "File 2 changed on disk -
+    // Ctrl+R: reload".
+    bool changed1 = false;
+    bool changed2 = false;
 };
 
 /// The caption: PROGRAM_CAPTION, then the files' names ("a.c and b.c"; a missing

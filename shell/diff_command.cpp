@@ -14,6 +14,7 @@
 //      outcome: the bar, the pointer, the caption, and a test script's next step.
 #include "shell/diff_command.h"
 
+#include "shell/file_watches.h"
 #include "shell/resources.h"
 #include "shell/test_script.h"
 #include "shell/window_caption.h"
@@ -41,7 +42,8 @@ bool diff_running(const MainWindowState& state)
 
 bool refused_while_diff_runs(int command)
 {
-    return command == CMD_DIFF || command == CMD_FILE1 || command == CMD_FILE2 || command == CMD_WRITE;
+    return command == CMD_DIFF || command == CMD_FILE1 || command == CMD_FILE2 || command == CMD_WRITE
+        || command == CMD_RELOAD;
 }
 
 void start_diff(MainWindowState& state, view::Search search)
@@ -57,16 +59,19 @@ void start_diff(MainWindowState& state, view::Search search)
         return;
     }
     HWND main = state.windows.main;
+    // The pointer says a comparison is on, though the window still answers; set
+    // before the engine starts, which may already be running when start returns.
+    HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     state.diff.run = view::DiffRun::start(comparison, search, [main] { PostMessageFromAnyThread(main, WM_DIFF_ENDED, 0, 0); });
     if (!state.diff.run) {
+        SetCursor(previous);
         // No temporary name (already reported): the bar's range follows as after
         // any Diff.
         view::update_scroll_range(comparison);
         return;
     }
     state.diff.started = std::chrono::steady_clock::now();
-    // The pointer says a comparison is on, though the window still answers.
-    state.diff.previous_cursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    state.diff.previous_cursor = previous;
     SetTimer(main, DIFF_TIMER, TICK_MS);
 }
 
@@ -106,6 +111,7 @@ void on_diff_ended(MainWindowState& state)
         SetCursor(state.diff.previous_cursor);
         view::update_scroll_range(state.comparison);
     }
+    restore_reloaded_top_row(state);
     if (outcome.result == view::RunResult::Compared)
         caption_after_diff(state, outcome.search);
     else

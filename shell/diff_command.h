@@ -53,7 +53,7 @@ void on_diff_timer(MainWindowState& state);
 /// Whether a Diff's engine is running (or a cancelled one has not returned yet).
 bool diff_running(const MainWindowState& state);
 
-/// Whether command does nothing while a Diff runs (Diff, File 1, File 2, Write).
+/// Whether command does nothing while a Diff runs (Diff, File 1, File 2, Write, Reload).
 bool refused_while_diff_runs(int command);
 
 /// Cancels a running Diff and waits for its engine (at most a few milliseconds):

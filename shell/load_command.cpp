@@ -12,12 +12,16 @@
 //  (4) A file is installed once it has been read, but a failure of File 2 is
 //      reported only after File 1's load has ended, so that the reports come in
 //      file order, as when both were read on the window's thread.
+//  (5) Loads installed all or none (a Reload) wait for each other: once all have
+//      ended, either every file is installed, or none is and the failures are
+//      reported (in file order), the Diff that waited dropped.
 #include "shell/load_command.h"
 
 #include "shell/diff_command.h"
 #include "shell/file_dialogs.h"
 #include "shell/find_command.h"
 #include "shell/pane_area.h"
+#include "shell/file_watches.h"
 #include "shell/resources.h"
 #include "shell/scrolling.h"
 #include "shell/test_script.h"
@@ -58,7 +62,39 @@ void show_loaded_file(MainWindowState& state, view::Pane pane)
     invalidate_rows(windows.pane1, Erase::Background);
     invalidate_rows(windows.pane2, Erase::Background);
     forget_find_position(state);
+    watch_loaded_file(state, pane);
     caption_after_load(state);
+}
+
+// (5): all loads have ended; installs every file when each was read, else reports
+// the failures and keeps what is shown.
+void install_all_or_none(MainWindowState& state)
+{
+    LoadState& load = state.load;
+    bool all_read = std::all_of(std::begin(load.runs), std::end(load.runs),
+        [](const auto& run) { return !run || (run->read_whole() && !run->cancelled()); });
+    for (std::size_t i = 0; i < std::size(load.runs); ++i) {
+        std::unique_ptr<view::LoadRun> ended = std::move(load.runs[i]);
+        if (!ended)
+            continue;
+        if (all_read) {
+            if (ended->finish(state.comparison, pane_of(i)) == view::LoadResult::Loaded)
+                show_loaded_file(state, pane_of(i));
+        } else if (!ended->read_whole()) {
+            bool cancelled = ended->cancelled();
+            ended->finish(state.comparison, pane_of(i)); // reports why, changes nothing
+            // Unreadable now, it is not what the pane shows.
+            state.reload.changed[i] = state.reload.changed[i] || !cancelled;
+        }
+        // What is shown is as stale as before the Reload.
+        if (!all_read)
+            state.reload.changed[i] = state.reload.changed[i] || state.reload.changed_before[i];
+    }
+    if (!all_read) {
+        load.waiting_diff = 0;
+        load.base_path.clear();
+        state.reload.top_row.reset();
+    }
 }
 
 // The last running load has ended: the pointer and the caption as before the
@@ -71,6 +107,7 @@ void loads_done(MainWindowState& state)
     KillTimer(main, LOAD_TIMER);
     SetCursor(load.previous_cursor);
     load.budget.reset();
+    load.install = LoadInstall::EachWhenRead;
     if (!load.base_path.empty())
         state.comparison.base_path = std::exchange(load.base_path, {});
     show_caption(state);
@@ -88,15 +125,18 @@ bool load_running(const MainWindowState& state)
     return state.load.running();
 }
 
-void start_load(MainWindowState& state, view::Pane pane, const std::string& path)
+void start_load(MainWindowState& state, view::Pane pane, const std::string& path, LoadInstall install)
 {
     // A running Diff compares the file being replaced: its result would describe
     // other lines.
     cancel_diff(state);
     LoadState& load = state.load;
     bool first = !load_running(state);
-    if (first)
+    if (first) {
         load.budget = std::make_shared<view::MemoryBudget>();
+        load.install = install;
+    }
+    forget_change(state, pane);
     std::unique_ptr<view::LoadRun>& slot = load.runs[index_of(pane)];
     slot.reset(); // the pane's running load, cancelled and waited for (2)
     HWND main = state.windows.main;
@@ -141,6 +181,7 @@ void cancel_loads(MainWindowState& state)
     if (!cancelled)
         return;
     load.waiting_diff = 0; // (3)
+    state.reload.top_row.reset();
     load.base_path.clear(); // it belongs to the pair that does not come
     SetCursor(load.previous_cursor);
     show_caption(state);
@@ -151,6 +192,15 @@ void on_load_ended(MainWindowState& state)
     if (!load_running(state))
         return; // (2): a stale notice
     LoadState& load = state.load;
+    if (load.install == LoadInstall::AllOrNone) {
+        bool all_ended = std::all_of(
+            std::begin(load.runs), std::end(load.runs), [](const auto& run) { return !run || run->finished(); });
+        if (!all_ended)
+            return; // (5)
+        install_all_or_none(state);
+        loads_done(state);
+        return;
+    }
     bool earlier_running = false; // (4)
     for (std::size_t i = 0; i < std::size(load.runs); ++i) {
         if (!load.runs[i])
@@ -184,6 +234,7 @@ bool hold_while_loading(MainWindowState& state, int command)
     case CMD_FILE1:
     case CMD_FILE2:
     case CMD_WRITE:
+    case CMD_RELOAD:
         return true;
     case CMD_DIFF:
     case CMD_FASTER_DIFF:

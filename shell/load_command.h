@@ -33,8 +33,10 @@ inline constexpr platform::UINT LOAD_TIMER = 51;
 
 /// Starts loading path into pane: cancels a running Diff (it compares the file
 /// being replaced) and a running load of the same pane, and reads path on a
-/// worker. The loads started while another runs share its memory budget.
-void start_load(MainWindowState& state, view::Pane pane, const std::string& path);
+/// worker. The loads started while another runs share its memory budget and the
+/// way they are installed, which the first of them sets.
+void start_load(MainWindowState& state, view::Pane pane, const std::string& path,
+    LoadInstall install = LoadInstall::EachWhenRead);
 
 /// Loads an empty file under path into pane at once, without reading it (a name
 /// one side of a folder pair lacks): cancels a running Diff and the pane's running
@@ -57,7 +59,7 @@ void on_load_timer(MainWindowState& state);
 bool load_running(const MainWindowState& state);
 
 /// While a load runs: takes command when it must not run now, and returns true.
-/// File 1, File 2 and Write are dropped; Diff and Faster Diff wait for the loads.
+/// File 1, File 2, Write and Reload are dropped; Diff and Faster Diff wait for the loads.
 bool hold_while_loading(MainWindowState& state, int command);
 
 /// Waits for every running load and installs it as on_load_ended does (a bench's

@@ -20,6 +20,8 @@
 #include "shell/pane.h"
 #include "shell/pane_area.h"
 #include "shell/remembered.h"
+#include "shell/file_watches.h"
+#include "shell/reload_command.h"
 #include "shell/resource_registration.h"
 #include "shell/resources.h"
 #include "shell/scrolling.h"
@@ -65,6 +67,7 @@ void write_merged(MainWindowState& state)
     view::MergedLineEnds ends = kept ? view::MergedLineEnds::Kept : state.options.write_line_ends;
     if (!target.path.empty()) {
         target.last_write = view::write_merged_file(comparison, target.path, view::Backup::None, ends);
+        note_own_write(state, target.path);
         if (target.last_write == view::WriteResult::Written)
             caption_after_write(state, target.path);
         return;
@@ -74,7 +77,9 @@ void write_merged(MainWindowState& state)
         return;
     remember_directory(dialog);
     note_dialog_folder(state, CMD_WRITE);
-    if (view::write_merged_file(comparison, dialog.file, view::Backup::Keep, ends) == view::WriteResult::Written)
+    view::WriteResult written = view::write_merged_file(comparison, dialog.file, view::Backup::Keep, ends);
+    note_own_write(state, dialog.file);
+    if (written == view::WriteResult::Written)
         caption_after_write(state, dialog.file);
 }
 
@@ -103,12 +108,21 @@ void show_option_marks(const MainWindowState& state)
     show_check_mark(main, CMD_KEEP_LINE_ENDS, options.write_line_ends, view::MergedLineEnds::Kept);
     show_check_mark(main, CMD_COMPARE_ON_OPEN, options.pair_opened, PairOpened::Compared);
     show_check_mark(main, CMD_OVERVIEW_STRIP, options.overview, OverviewStrip::Shown);
+    show_check_mark(main, CMD_SCROLL_TOGETHER, options.sideways, SidewaysScroll::Together);
 }
 
 // The pixels the overview strip takes beside the shared bar: none while it is hidden.
 int overview_width(const ShellOptions& options)
 {
     return options.overview == OverviewStrip::Shown ? OVERVIEW_WIDTH : 0;
+}
+
+// An ignore option of the engine: applies to the next Diff, as Compress spaces does;
+// the caption says at once which are on.
+void toggle_ignore(MainWindowState& state, int command, bool& ignored)
+{
+    toggle_option(state.windows.main, command, ignored, true, false);
+    show_caption(state);
 }
 
 LRESULT on_command(MainWindowState& state, WPARAM wparam)
@@ -200,6 +214,28 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
         layout_children(state, static_cast<std::uint16_t>(client.width()), static_cast<std::uint16_t>(client.height()));
         break;
     }
+    case CMD_RELOAD:
+        reload_files(state);
+        break;
+    case CMD_FIRST_LINE:
+        scroll_vertical(state, SB_TOP, 0);
+        break;
+    case CMD_LAST_LINE:
+        scroll_vertical(state, SB_BOTTOM, 0);
+        break;
+    case CMD_SCROLL_TOGETHER:
+        toggle_option(windows.main, CMD_SCROLL_TOGETHER, options.sideways, SidewaysScroll::Together,
+            SidewaysScroll::OnePane);
+        break;
+    case CMD_IGNORE_CASE:
+        toggle_ignore(state, CMD_IGNORE_CASE, state.comparison.ignore.letter_case);
+        break;
+    case CMD_IGNORE_SPACE_AMOUNT:
+        toggle_ignore(state, CMD_IGNORE_SPACE_AMOUNT, state.comparison.ignore.space_amount);
+        break;
+    case CMD_IGNORE_BLANK_LINES:
+        toggle_ignore(state, CMD_IGNORE_BLANK_LINES, state.comparison.ignore.blank_lines);
+        break;
     case CMD_ABOUT:
         DialogBox(windows.instance, "ABOUT_DIALOG", windows.main, about_dialog_proc);
         break;
@@ -452,6 +488,7 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_DIFF_ENDED: forget_selection(state); on_diff_ended(state); return 0;
     case WM_LOAD_ENDED: forget_selection(state); on_load_ended(state); return 0;
+    case WM_FILE_CHANGED: on_file_changed(state, wparam); return 0;
     case WM_SCRIPT_NEXT: on_script_next(state.script, hwnd, state.diff, state.load, find_running(state)); return 0;
     case WM_FINDMSG: on_find_message(state, wparam); return 0;
     case WM_FIND_ENDED: on_find_ended(state); return 0;

@@ -37,6 +37,13 @@ enum class OverviewStrip {
     Shown,
 };
 
+/// Scroll sideways together (CMD_SCROLL_TOGETHER): what a horizontal request on one
+/// pane (its bar, Left, Right, Home, End) moves.
+enum class SidewaysScroll {
+    OnePane, // the pane it was made on, as each pane's own bar always did
+    Together, // both panes, to the same first column
+};
+
 /// The options, as their menu items' check marks show them.
 struct ShellOptions {
     LineNumbers line_numbers = LineNumbers::Hidden; // off at start; toggled by command 4
@@ -48,6 +55,7 @@ struct ShellOptions {
     LineChanges line_changes = LineChanges::Shown; // on at start; toggled by CMD_LINE_CHANGES
     PairOpened pair_opened = PairOpened::Compared; // Compare on open checked at start
     OverviewStrip overview = OverviewStrip::Shown; // shown at start; toggled by CMD_OVERVIEW_STRIP
+    SidewaysScroll sideways = SidewaysScroll::Together; // checked at start
 };
 
 } // namespace shell

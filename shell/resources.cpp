@@ -42,6 +42,7 @@ constexpr std::array file_popup {
     item("&Cancel     Esc", CMD_CANCEL),
     item("&Faster Diff    Ctrl+Shift+D", CMD_FASTER_DIFF),
     item("Co&mpare Folders    Ctrl+Shift+F", CMD_COMPARE_FOLDERS),
+    item("&Reload    Ctrl+R", CMD_RELOAD),
     MenuEntry { Kind::Popup, RECENT_PAIRS_LABEL, 0, {} }, // its items come from the settings
 };
 
@@ -53,6 +54,8 @@ constexpr std::array search_popup {
     item("&Find...    Ctrl+F", CMD_FIND),
     item("Find Ne&xt    F3", CMD_FIND_NEXT),
     item("Find Pre&vious    Shift+F3", CMD_FIND_PREV),
+    item("&First line    Ctrl+Home", CMD_FIRST_LINE),
+    item("&Last line    Ctrl+End", CMD_LAST_LINE),
 };
 
 constexpr std::array select_popup {
@@ -69,6 +72,10 @@ constexpr std::array options_popup {
     item("&Keep line ends   Ctrl+K", CMD_KEEP_LINE_ENDS),
     item("Compare on &open   Ctrl+Shift+O", CMD_COMPARE_ON_OPEN),
     item("O&verview strip   Ctrl+Shift+V", CMD_OVERVIEW_STRIP),
+    item("Scroll sideways &together   Ctrl+Shift+H", CMD_SCROLL_TOGETHER),
+    item("Ignore ca&se   Ctrl+Shift+I", CMD_IGNORE_CASE),
+    item("Ignore &white space amount   Ctrl+Shift+W", CMD_IGNORE_SPACE_AMOUNT),
+    item("Ignore &blank lines   Ctrl+Shift+J", CMD_IGNORE_BLANK_LINES),
 };
 
 constexpr std::array edit_popup {
@@ -120,6 +127,13 @@ constexpr std::array accelerators {
     AcceleratorEntry { SHIFT_KEY, 0x72, CMD_FIND_PREV }, // Shift+F3
     AcceleratorEntry { CTRL_SHIFT_KEY, 'F', CMD_COMPARE_FOLDERS },
     AcceleratorEntry { CTRL_SHIFT_KEY, 'V', CMD_OVERVIEW_STRIP },
+    AcceleratorEntry { CTRL_KEY, 'R', CMD_RELOAD },
+    AcceleratorEntry { CTRL_KEY, 0x24, CMD_FIRST_LINE }, // Home
+    AcceleratorEntry { CTRL_KEY, 0x23, CMD_LAST_LINE }, // End
+    AcceleratorEntry { CTRL_SHIFT_KEY, 'H', CMD_SCROLL_TOGETHER },
+    AcceleratorEntry { CTRL_SHIFT_KEY, 'I', CMD_IGNORE_CASE },
+    AcceleratorEntry { CTRL_SHIFT_KEY, 'W', CMD_IGNORE_SPACE_AMOUNT },
+    AcceleratorEntry { CTRL_SHIFT_KEY, 'J', CMD_IGNORE_BLANK_LINES },
     // The last-entry flag stays on the last entry.
     AcceleratorEntry { PLAIN_KEY_LAST, 0x1B, CMD_CANCEL }, // Escape
 };

@@ -67,6 +67,14 @@ inline constexpr int CMD_OVERVIEW_STRIP = 141; // Options, "Overview strip" (Ctr
 /// pane and as Compare Folders after its two dialogs would.
 inline constexpr int CMD_SCRIPT_DROP = 142;
 inline constexpr int CMD_SCRIPT_COMPARE_FOLDERS = 143;
+// Reload, moving to the ends, sideways together and the engine's ignore options (ids 130-139).
+inline constexpr int CMD_RELOAD = 130; // File, "Reload": both files read again and compared (Ctrl+R)
+inline constexpr int CMD_FIRST_LINE = 131; // Search, "First line" (Ctrl+Home)
+inline constexpr int CMD_LAST_LINE = 132; // Search, "Last line" (Ctrl+End)
+inline constexpr int CMD_SCROLL_TOGETHER = 133; // Options, "Scroll sideways together" (Ctrl+Shift+H)
+inline constexpr int CMD_IGNORE_CASE = 134; // Options, "Ignore case": -i (Ctrl+Shift+I)
+inline constexpr int CMD_IGNORE_SPACE_AMOUNT = 135; // Options, "Ignore white space amount": -b (Ctrl+Shift+W)
+inline constexpr int CMD_IGNORE_BLANK_LINES = 136; // Options, "Ignore blank lines": -B (Ctrl+Shift+J)
 
 /// One entry of a menu resource: a command item, a separator, or a popup whose
 /// entries are its children. Every item starts enabled and without check mark.

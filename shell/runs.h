@@ -31,6 +31,13 @@ struct DiffState {
     std::chrono::milliseconds faster_delay { 3000 };
 };
 
+/// How the loads running together are installed.
+enum class LoadInstall {
+    EachWhenRead, // each file once it has been read (File 1, File 2, the command line)
+    AllOrNone, // once all have ended, and only when every one was read: a Reload,
+               // which keeps the comparison shown when a file cannot be read
+};
+
 /// The loads that are running, if any.
 struct LoadState {
     /// Whether a load is running (or a cancelled one has not returned yet).
@@ -51,6 +58,8 @@ struct LoadState {
     // The common base of the pair being loaded (Comparison::base_path), set once the
     // loads are in (installing a file drops the base of the pair before); empty for none.
     std::string base_path;
+    // Set by the first of the loads running together, for all of them.
+    LoadInstall install = LoadInstall::EachWhenRead;
 };
 
 } // namespace shell

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace shell {
 
@@ -35,6 +36,22 @@ int row_offset(std::int64_t delta, int row_height, int limit)
 {
     std::int64_t pixels = delta * row_height;
     return static_cast<int>(std::clamp<std::int64_t>(pixels, -limit, limit));
+}
+
+// Puts pane at first column column: its bar and its rows follow, unless both
+// already stand there.
+void show_first_column(MainWindowState& state, view::Pane pane, std::int32_t column)
+{
+    bool left = pane == view::Pane::Left;
+    HWND bar = left ? state.windows.pane1_bar : state.windows.pane2_bar;
+    std::int32_t& first_column = state.panes.of(pane).first_column;
+    std::int32_t previous = std::exchange(first_column, column);
+    // Past the range's end the thumb stays at its end while the offset goes on, so a
+    // bar already at the new offset does not mean the text is already there.
+    if (GetScrollPos(bar, SB_CTL) == first_column && first_column == previous)
+        return;
+    SetScrollPos(bar, SB_CTL, first_column, true);
+    invalidate_rows(left ? state.windows.pane1 : state.windows.pane2, Erase::Background);
 }
 
 } // namespace
@@ -90,22 +107,18 @@ void scroll_vertical(MainWindowState& state, int request, std::int32_t thumb)
 
 void scroll_horizontal(MainWindowState& state, view::Pane pane, int request, std::int32_t thumb)
 {
-    bool left = pane == view::Pane::Left;
-    HWND window = left ? state.windows.pane1 : state.windows.pane2;
-    HWND bar = left ? state.windows.pane1_bar : state.windows.pane2_bar;
-    std::int32_t& first_column = state.panes.of(pane).first_column;
-    std::int32_t previous = first_column;
+    HWND bar = pane == view::Pane::Left ? state.windows.pane1_bar : state.windows.pane2_bar;
+    std::int32_t column = state.panes.of(pane).first_column;
     int minimum = 0;
     int maximum = 0;
     GetScrollRange(bar, SB_CTL, &minimum, &maximum);
-    if (auto target = horizontal_target(request, first_column, thumb, maximum))
-        first_column = *target;
-    // Past the range's end the thumb stays at its end while the offset goes on, so a
-    // bar already at the new offset does not mean the text is already there.
-    if (GetScrollPos(bar, SB_CTL) == first_column && first_column == previous)
-        return;
-    SetScrollPos(bar, SB_CTL, first_column, true);
-    invalidate_rows(window, Erase::Background);
+    if (auto target = horizontal_target(request, column, thumb, maximum))
+        column = *target;
+    show_first_column(state, pane, column);
+    // Together, the other pane goes to the same column, past its own bar's end too
+    // (its lines may be shorter), so that the columns of both stay side by side.
+    if (state.options.sideways == SidewaysScroll::Together)
+        show_first_column(state, pane == view::Pane::Left ? view::Pane::Right : view::Pane::Left, column);
 }
 
 void update_horizontal_range(MainWindowState& state, view::Pane pane)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Scrolling of the panes: the shared bar and the vertical keys move both panes by
 // whole rows together; each pane's own bar and the horizontal keys shift one pane's
-// text. Vertical steps move the pixels that stay visible and repaint only the band
-// they uncover.
+// text, or both panes' with Scroll sideways together. Vertical steps move the pixels
+// that stay visible and repaint only the band they uncover.
 #pragma once
 
 #include "shell/shell_state.h"
@@ -22,8 +22,9 @@ void scroll_vertical(MainWindowState& state, int request, std::int32_t thumb);
 
 /// A horizontal request on pane (with its own bar): a bar code (0-8) with its thumb
 /// position, or a horizontal key (Left, Right, Home, End). Sets the pane's
-/// first_column; when it changed or the bar stood elsewhere, moves the bar and
-/// repaints the whole pane.
+/// first_column, and with Scroll sideways together the other pane's to the same
+/// column; for each pane whose column changed or whose bar stood elsewhere, moves
+/// the bar and repaints the whole pane.
 void scroll_horizontal(MainWindowState& state, view::Pane pane, int request, std::int32_t thumb);
 
 /// Sets the range of pane's horizontal bar to 0 .. the column at which the widest

@@ -2,9 +2,9 @@
 // The state of the main window, in its parts: the comparison it shows, the window
 // handles, the panes' geometry (pane_state.h), the options (options.h), the
 // file-dialog records (file_dialogs.h), the brushes (brushes.h), the find (find_state.h), Write's fixed
-// target, the caption's facts, the Diff and the loads that run (runs.h), a test
-// script (test_script.h), a folder list (folder_list_state.h) and the remembered
-// settings (remembered_settings.h). start_program
+// target, the caption's facts, the Diff and the loads that run (runs.h), the files'
+// watches (reload_state.h), a test script (test_script.h), a folder list
+// (folder_list_state.h) and the remembered settings (remembered_settings.h). start_program
 // makes a fresh one for every main window it creates and hands it to its caller;
 // every window of the shell keeps a pointer to it in its data slot, where its
 // procedure finds it.
@@ -18,6 +18,7 @@
 #include "shell/options.h"
 #include "shell/pane_state.h"
 #include "shell/remembered_settings.h"
+#include "shell/reload_state.h"
 #include "shell/runs.h"
 #include "shell/selection_state.h"
 #include "shell/test_script.h"
@@ -129,6 +130,7 @@ struct MainWindowState {
     int pending_wheel_delta = 0;
     DiffState diff; // the running Diff
     LoadState load; // the running loads
+    ReloadState reload; // the loaded files' watches and what they saw
     TestScript script; // DUOSCAN_TEST_SCRIPT's commands and notes
     FindState find; // the find box, the step that runs and the marks
     // The folder comparison the program was started on, or none; its list stays

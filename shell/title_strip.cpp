@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // TITLEWNDPROC: the strips above the panes show the paths of File 1 and File 2,
 // repainted when a file is loaded; without a path a strip shows its class background.
+// A path is shown tidy and, where the strip is narrow, with folders cut from its
+// middle (title_text.h); File 2's strip also names a fixed Write target.
 #include "shell/title_strip.h"
 
 #include "shell/brushes.h"
 #include "shell/shell_state.h"
+#include "shell/title_text.h"
 
 #include "platform/gdi.h"
 #include "platform/window.h"
@@ -18,7 +21,7 @@ using namespace platform;
 
 namespace {
 
-LRESULT paint_path(HWND hwnd, HBRUSH brush, const std::string& path)
+LRESULT paint_path(HWND hwnd, HBRUSH brush, const std::string& path, const std::string& target)
 {
     PaintStruct paint;
     HDC hdc = BeginPaint(hwnd, &paint);
@@ -30,7 +33,14 @@ LRESULT paint_path(HWND hwnd, HBRUSH brush, const std::string& path)
     client.bottom -= 1;
     SetBkMode(hdc, TRANSPARENT);
     // A path is shown as it is: an ampersand in it is no mnemonic prefix.
-    DrawText(hdc, path.c_str(), static_cast<int>(path.size()), &client, DT_SINGLELINE | DT_TOP | DT_LEFT | DT_NOPREFIX);
+    constexpr UINT FORMAT = DT_SINGLELINE | DT_TOP | DT_LEFT | DT_NOPREFIX;
+    auto fits = [&](const std::string& text) {
+        Rect extent = client;
+        DrawText(hdc, text.c_str(), static_cast<int>(text.size()), &extent, FORMAT | DT_CALCRECT);
+        return extent.right <= client.right;
+    };
+    std::string text = title_text(path, target, fits);
+    DrawText(hdc, text.c_str(), static_cast<int>(text.size()), &client, FORMAT);
     EndPaint(hwnd, &paint);
     return 0;
 }
@@ -50,7 +60,9 @@ LRESULT on_paint(const MainWindowState& state, HWND hwnd, UINT message, WPARAM w
     const view::FileRecord& record = hwnd == state.windows.title1 ? comparison.file1 : comparison.file2;
     if (record.path.empty())
         return DefWindowProc(hwnd, message, wparam, lparam);
-    return paint_path(hwnd, state.brushes.title, record.path);
+    // Write's fixed target beside File 2, the file a merge is written over.
+    std::string target = hwnd == state.windows.title2 ? state.write_target.path : std::string();
+    return paint_path(hwnd, state.brushes.title, record.path, target);
 }
 
 } // namespace

@@ -69,6 +69,12 @@ void show_caption(MainWindowState& state)
     facts.undone_base_picks = base.undone;
     facts.binary1 = view::looks_binary(state.comparison.file1);
     facts.binary2 = view::looks_binary(state.comparison.file2);
+    facts.ignore = state.comparison.ignore;
+    // A change seen while a Diff or a load runs waits for its end to be told.
+    if (!state.diff.running() && !state.load.running()) {
+        facts.changed1 = state.reload.changed[0];
+        facts.changed2 = state.reload.changed[1];
+    }
     add_run_facts(state.diff, facts);
     add_load_facts(state.load, facts);
     const DroppedFolders& dropped = state.dropped_folders;

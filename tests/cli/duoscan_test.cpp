@@ -134,6 +134,20 @@ TEST_F(Duoscan, HelpAndWrongUsage)
     EXPECT_EQ(bad_script.err, "duoscan: unknown command 'jump' in DUOSCAN_TEST_SCRIPT\n");
 }
 
+TEST_F(Duoscan, ScriptWordsForReloadMovingAndTheIgnoreOptions)
+{
+    write("a", "Same\nx\n");
+    write("b", "SAME\nx\n");
+    ProcessResult outcome = run({ "a", "b" },
+        "caption ignore-case ignore-space-amount ignore-blank-lines caption ignore-space-amount ignore-blank-lines "
+        "diff reload caption last-line first-line scroll-together quit");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err,
+        "duoscan: caption: Duoscan v1.2 - a and b - 1 difference\n"
+        "duoscan: caption: Duoscan v1.2 - a and b - 1 difference - ignoring case, white space amount, blank lines\n"
+        "duoscan: caption: Duoscan v1.2 - a and b - identical - ignoring case\n");
+}
+
 TEST_F(Duoscan, OutputModeWritesTheMergedFileAndSaysSo)
 {
     // File 1 and File 2 differ in two changes and an addition; Diff runs at start.

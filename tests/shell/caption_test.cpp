@@ -151,6 +151,22 @@ TEST(Caption, TellsTheFilesAndWhatHappened)
             { .run_stage = RunStage::Reading, .run_percent = 25, .run_with_base = true, .run_seconds = 2 },
             "Duoscan v1.2 - comparing with the base: reading 25%, 2 s - Esc: cancel" },
         { "8.7 no run: the stage's figures are not shown", { .run_percent = 50, .run_seconds = 3 }, "Duoscan v1.2" },
+        { "9.1 one ignore option", { .path1 = "/a/x", .path2 = "/a/y", .ignore = { .letter_case = true } },
+            "Duoscan v1.2 - x and y - ignoring case" },
+        { "9.2 all three, after the count",
+            { .path1 = "/a/x",
+                .path2 = "/a/y",
+                .event = CaptionEvent::Compared,
+                .difference_count = 2,
+                .ignore = { true, true, true } },
+            "Duoscan v1.2 - x and y - 2 differences - ignoring case, white space amount, blank lines" },
+        { "9.3 white space amount and blank lines", { .ignore = { false, true, true } },
+            "Duoscan v1.2 - ignoring white space amount, blank lines" },
+        { "10.1 File 2 changed on disk", { .path1 = "/a/x", .path2 = "/a/y", .changed2 = true },
+            "Duoscan v1.2 - x and y - File 2 changed on disk - Ctrl+R: reload" },
+        { "10.2 both changed, after the ignore options",
+            { .path1 = "/a/x", .path2 = "/a/y", .ignore = { .blank_lines = true }, .changed1 = true, .changed2 = true },
+            "Duoscan v1.2 - x and y - ignoring blank lines - File 1 and File 2 changed on disk - Ctrl+R: reload" },
     };
     for (auto& row : cases) {
         SCOPED_TRACE(row.id);

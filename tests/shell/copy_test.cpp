@@ -190,7 +190,8 @@ TEST_F(Copy, ThePanesFollowTheCaret)
     EXPECT_GT(geometry.first_column, 0);
     EXPECT_LE(geometry.first_column, 300);
     EXPECT_LT(300, geometry.first_column + geometry.client_width / geometry.char_width);
-    EXPECT_EQ(shell_state().panes.pane2.first_column, 0) << "only the caret's pane";
+    // Scroll sideways together is on at start: the other pane keeps the same column.
+    EXPECT_EQ(shell_state().panes.pane2.first_column, geometry.first_column);
     key(VK_HOME, KEY_SHIFT);
     EXPECT_EQ(geometry.first_column, 0);
     int page = shell_state().panes.shared_page_rows;

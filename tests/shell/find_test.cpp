@@ -208,13 +208,14 @@ TEST_F(Find, TheMatchIsBroughtIntoSight)
     EXPECT_LE(top, 249);
     EXPECT_GT(top + shell_state().panes.shared_page_rows, 249);
     EXPECT_EQ(comparison().top_row, top);
-    // Far to the right: the pane shifts so that the match shows; the other pane stays.
+    // Far to the right: the pane shifts so that the match shows, and the other pane
+    // with it while Scroll sideways together is on, as it is at start.
     set_text("far right");
     key(VK_F3);
     auto first = shell_state().panes.pane1.first_column;
     EXPECT_LE(first, 400);
     EXPECT_GE(first + shell::pane_text_columns(shell_state().panes.pane1), 409);
-    EXPECT_EQ(shell_state().panes.pane2.first_column, 0);
+    EXPECT_EQ(shell_state().panes.pane2.first_column, first);
     // Back above the top row: Prev brings it into sight again.
     set_text("^line 3$", platform::FR_REGULAREXPRESSION);
     key(VK_F3, KEY_SHIFT);

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "view/comparison/diff_table.h"
 #include "shell/layout.h"
+#include "shell/title_text.h"
 
 #include <string>
 #include <vector>
@@ -147,14 +148,17 @@ TEST_F(MainWindow, MenuBarHasTheExactLabelsAndIds)
                          "&Diff        Ctrl+D=1", "-", "&Write     Ctrl+W=2", "-", "&Quit       Alt+X=3",
                          "-", "Folder &List    Ctrl+L=60", "&Open Pair    Enter=61", "&Cancel     Esc=50",
                          "&Faster Diff    Ctrl+Shift+D=51", "Co&mpare Folders    Ctrl+Shift+F=140",
-                         "[Recent &pairs]",
+                         "&Reload    Ctrl+R=130", "[Recent &pairs]",
                          "[&Search]", "&Next    Ctrl+N=6", "&Prev    Ctrl+P=7",
                          "Next &Conflict    Ctrl+Shift+N=40", "Prev C&onflict    Ctrl+Shift+P=41",
                          "&Find...    Ctrl+F=110", "Find Ne&xt    F3=111", "Find Pre&vious    Shift+F3=112",
+                         "&First line    Ctrl+Home=131", "&Last line    Ctrl+End=132",
                          "[S&elect]", "Pick &Left=8", "Pick &Right=9", "&Unsel All=10", "Pick &Both   Ctrl+B=42",
                          "[&Options]", "&Line numbers=4", "&Compress spaces=11", "Changes &in lines   Ctrl+I=20",
                          "&Keep line ends   Ctrl+K=43",
                          "Compare on &open   Ctrl+Shift+O=44", "O&verview strip   Ctrl+Shift+V=141",
+                         "Scroll sideways &together   Ctrl+Shift+H=133", "Ignore ca&se   Ctrl+Shift+I=134",
+                         "Ignore &white space amount   Ctrl+Shift+W=135", "Ignore &blank lines   Ctrl+Shift+J=136",
                          "[E&dit]", "&Copy    Ctrl+C=120", "Copy &Difference    Ctrl+Shift+C=121",
                          "Select &All    Ctrl+A=122",
                          "&About=5",
@@ -456,6 +460,88 @@ TEST_F(MainWindow, TitleStripShowsAnAmpersandInThePath)
     int without = text_right_edge(shell_state().windows.title2);
     ASSERT_GT(without, 0);
     EXPECT_EQ(with_ampersand - without, shell_state().panes.pane1.char_width);
+}
+
+TEST_F(MainWindow, IgnoreOptionsReachTheNextDiffAndTheCaption)
+{
+    // Off at start; each is checked and named in the caption at once, leaves the
+    // tables shown as Compress spaces does, and makes the next Diff pass its flag.
+    struct Row {
+        const char* id;
+        int command;
+        const char* left;
+        const char* right;
+        const char* named;
+    };
+    const Row rows[] = {
+        { "1.1 case", shell::CMD_IGNORE_CASE, "Same\nx\n", "SAME\nx\n", "ignoring case" },
+        { "1.2 white space amount", shell::CMD_IGNORE_SPACE_AMOUNT, "a  b\nx\n", "a b \nx\n",
+            "ignoring white space amount" },
+        { "1.3 blank lines", shell::CMD_IGNORE_BLANK_LINES, "a\nx\n", "a\n\nx\n", "ignoring blank lines" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(GetMenuState(menu(), static_cast<UINT>(row.command), MF_BYCOMMAND) & MF_CHECKED, 0u);
+        load_and_diff(row.left, row.right);
+        ASSERT_EQ(comparison().difference_count(), 1);
+        auto generation = comparison().tables_generation;
+        SendMessage(main(), WM_COMMAND, static_cast<WPARAM>(row.command), 0);
+        pump();
+        EXPECT_EQ(GetMenuState(menu(), static_cast<UINT>(row.command), MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+        EXPECT_NE(GetWindowText(main()).find(std::string(" - ") + row.named), std::string::npos);
+        EXPECT_EQ(comparison().tables_generation, generation);
+        key('D', KEY_CONTROL);
+        // Under -B the left-out empty line comes back as a difference of its own, so
+        // that the rows still pair up.
+        bool blank = row.command == shell::CMD_IGNORE_BLANK_LINES;
+        EXPECT_EQ(comparison().difference_count(), blank ? 1 : 0);
+        std::string found = blank ? " - 1 difference - " : " - identical - ";
+        EXPECT_NE(GetWindowText(main()).find(found + row.named), std::string::npos);
+        SendMessage(main(), WM_COMMAND, static_cast<WPARAM>(row.command), 0);
+        pump();
+        EXPECT_EQ(GetWindowText(main()).find("ignoring"), std::string::npos);
+    }
+}
+
+TEST_F(MainWindow, TitleStripsShowTidyPathsKeepTheNameAndNameTheWriteTarget)
+{
+    // The same file by a path with "/./" and "//" in it and by its tidy path: the
+    // strips show the same text.
+    std::string tidy = write_file("a.txt", "x\n");
+    std::string untidy = m_directory.string() + "/.//a.txt";
+    load(1, untidy);
+    load(2, tidy);
+    ASSERT_EQ(comparison().file1.path, untidy); // the path stays as given for everything else
+    int tidy_edge = text_right_edge(shell_state().windows.title2);
+    ASSERT_GT(tidy_edge, 0);
+    EXPECT_EQ(text_right_edge(shell_state().windows.title1), tidy_edge);
+
+    // Too narrow for a deep path: folders are cut from its middle, so the text ends
+    // before the strip does (cut at its end, it would run to the edge).
+    std::filesystem::create_directories(m_directory / "one/two/three/four/five/six");
+    std::string deep = write_file("one/two/three/four/five/six/deep_name.txt", "x\n");
+    load(1, deep);
+    Rect frame;
+    GetWindowRect(main(), &frame);
+    MoveWindow(main(), frame.left, frame.top, 400, frame.height(), true);
+    pump();
+    Rect strip;
+    GetClientRect(shell_state().windows.title1, &strip);
+    int width = shell_state().panes.pane1.char_width;
+    ASSERT_GT(static_cast<int>(deep.size()) * width, strip.width()) << "the whole path must not fit";
+    int edge = text_right_edge(shell_state().windows.title1);
+    EXPECT_GT(edge, 0);
+    EXPECT_LT(edge, strip.width() - width);
+
+    // A fixed Write target is named after File 2's path.
+    MoveWindow(main(), frame.left, frame.top, frame.width(), frame.height(), true);
+    pump();
+    int without_target = text_right_edge(shell_state().windows.title2);
+    shell_state().write_target.path = "/m.txt"; // nothing is written: the strip is all there is to see
+    InvalidateRect(shell_state().windows.title2, nullptr, true);
+    pump();
+    std::string mark = std::string(shell::WRITE_TARGET_MARK) + shell_state().write_target.path;
+    EXPECT_EQ(text_right_edge(shell_state().windows.title2) - without_target, static_cast<int>(mark.size()) * width);
 }
 
 TEST_F(MainWindow, IdenticalFilesShowNoFill)

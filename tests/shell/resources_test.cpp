@@ -58,6 +58,7 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "&Cancel     Esc=50",
                         "&Faster Diff    Ctrl+Shift+D=51",
                         "Co&mpare Folders    Ctrl+Shift+F=140",
+                        "&Reload    Ctrl+R=130",
                         "[Recent &pairs]", // its items come from the settings
                         "[&Search]",
                         "&Next    Ctrl+N=6",
@@ -67,6 +68,8 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "&Find...    Ctrl+F=110",
                         "Find Ne&xt    F3=111",
                         "Find Pre&vious    Shift+F3=112",
+                        "&First line    Ctrl+Home=131",
+                        "&Last line    Ctrl+End=132",
                         "[S&elect]",
                         "Pick &Left=8",
                         "Pick &Right=9",
@@ -78,6 +81,10 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "&Keep line ends   Ctrl+K=43",
                         "Compare on &open   Ctrl+Shift+O=44",
                         "O&verview strip   Ctrl+Shift+V=141",
+                        "Scroll sideways &together   Ctrl+Shift+H=133",
+                        "Ignore ca&se   Ctrl+Shift+I=134",
+                        "Ignore &white space amount   Ctrl+Shift+W=135",
+                        "Ignore &blank lines   Ctrl+Shift+J=136",
                         "[E&dit]",
                         "&Copy    Ctrl+C=120",
                         "Copy &Difference    Ctrl+Shift+C=121",
@@ -139,6 +146,9 @@ TEST(Resources, AcceleratorTable)
         { 0x09, 'A', 122 }, // Select All
         { 0x09, 'F', 110 }, { 0x01, 0x72, 111 }, { 0x05, 0x72, 112 }, // Find, F3, Shift+F3
         { 0x0D, 'F', 140 }, { 0x0D, 'V', 141 }, // Compare Folders and Overview strip, after them
+        // Reload, the first and last line, sideways together, the ignore options.
+        { 0x09, 'R', 130 }, { 0x09, 0x24, 131 }, { 0x09, 0x23, 132 }, { 0x0D, 'H', 133 },
+        { 0x0D, 'I', 134 }, { 0x0D, 'W', 135 }, { 0x0D, 'J', 136 },
         { 0x81, 0x1B, 50 }, // Cancel, after the described entries
     };
     ASSERT_EQ(table.size(), std::size(expected));

@@ -50,6 +50,15 @@ protected:
         return maximum;
     }
 
+    /// Scroll sideways together, on at start, off: each pane's bar and the
+    /// horizontal keys move that pane alone.
+    void scroll_each_pane_alone()
+    {
+        SendMessage(main(), WM_COMMAND, shell::CMD_SCROLL_TOGETHER, 0);
+        pump();
+        ASSERT_EQ(GetMenuState(menu(), shell::CMD_SCROLL_TOGETHER, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    }
+
     void expect_top_row(int row)
     {
         EXPECT_EQ(comparison().shared_top_row, row);
@@ -165,6 +174,7 @@ TEST_F(Scrolling, DraggingTheThumbScrollsOnlyOnRelease)
 
 TEST_F(Scrolling, HorizontalKeysActOnThePaneUnderThePointer)
 {
+    scroll_each_pane_alone();
     load_lines(10);
     struct Case {
         const char* id;
@@ -197,6 +207,7 @@ TEST_F(Scrolling, HorizontalKeysActOnThePaneUnderThePointer)
 
 TEST_F(Scrolling, EndThenRightGoesPastTheThumbsEnd)
 {
+    scroll_each_pane_alone();
     load_wide_line(300);
     ptest::mouse_move(shell_state().windows.pane2, { 10, 10 });
     // End shows the widest line's last column at the pane's right edge.
@@ -255,6 +266,7 @@ TEST_F(Scrolling, EachPanesBarReachesItsOwnWidestLine)
 
 TEST_F(Scrolling, ClicksOnAPanesOwnBarShiftOnlyThatPane)
 {
+    scroll_each_pane_alone();
     load_wide_line(300);
     HWND bar = shell_state().windows.pane1_bar;
     Rect rect;
@@ -271,6 +283,48 @@ TEST_F(Scrolling, ClicksOnAPanesOwnBarShiftOnlyThatPane)
     EXPECT_EQ(shell_state().panes.pane1.first_column, 17);
     EXPECT_EQ(shell_state().panes.pane2.first_column, 0);
     expect_top_row(0);
+}
+
+TEST_F(Scrolling, SidewaysTogetherMovesBothPanesToOneColumn)
+{
+    // Checked at start: a request on either pane, from its bar or a key, puts both
+    // panes at the same column, the shorter side past its own bar's end.
+    EXPECT_EQ(GetMenuState(menu(), shell::CMD_SCROLL_TOGETHER, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+    load(1, write_file("left.txt", std::string(2000, 'a') + "\n"));
+    load(2, write_file("right.txt", std::string(300, 'b') + "\n"));
+    auto send = [&](HWND pane, HWND bar, int code, int thumb) {
+        SendMessage(pane, WM_HSCROLL, make_scroll_wparam(code, thumb), lparam_from_handle(bar));
+        pump();
+    };
+    const auto& windows = shell_state().windows;
+    send(windows.pane1, windows.pane1_bar, SB_THUMBPOSITION, 1500);
+    EXPECT_EQ(shell_state().panes.pane1.first_column, 1500);
+    EXPECT_EQ(shell_state().panes.pane2.first_column, 1500);
+    EXPECT_EQ(GetScrollPos(windows.pane2_bar, SB_CTL), range_end(windows.pane2_bar));
+    send(windows.pane2, windows.pane2_bar, SB_LINELEFT, 0);
+    EXPECT_EQ(shell_state().panes.pane1.first_column, 1499);
+    EXPECT_EQ(shell_state().panes.pane2.first_column, 1499);
+    EXPECT_EQ(GetScrollPos(windows.pane1_bar, SB_CTL), 1499);
+    ptest::mouse_move(windows.pane2, { 10, 10 });
+    key(VK_HOME);
+    EXPECT_EQ(shell_state().panes.pane1.first_column, 0);
+    EXPECT_EQ(shell_state().panes.pane2.first_column, 0);
+    expect_top_row(0);
+}
+
+TEST_F(Scrolling, CtrlHomeAndCtrlEndGoToTheFirstAndLastLine)
+{
+    load_lines(200);
+    ptest::mouse_move(shell_state().windows.pane1, { 10, 10 });
+    shell_state().panes.pane1.first_column = 3;
+    key(VK_END, KEY_CONTROL);
+    int visible = shell_state().panes.shared_visible_rows;
+    expect_top_row(200 - (visible - 1));
+    EXPECT_EQ(bar_position(), 200 - (visible - 1));
+    key(VK_HOME, KEY_CONTROL);
+    expect_top_row(0);
+    // Lines only: the column stays, as plain Home and End move columns alone.
+    EXPECT_EQ(shell_state().panes.pane1.first_column, 3);
 }
 
 TEST_F(Scrolling, HorizontalOffsetShiftsTheText)

@@ -128,6 +128,70 @@ TEST_F(EndToEnd, PicksWriteEveryLineOfFilesWithCtrlZOrAFinalLineOfCarriageReturn
     EXPECT_TRUE(tmp_is_empty());
 }
 
+TEST_F(EndToEnd, IgnoreOptionsPairLinesLooselyAndWriteEachLineAsItsFileHasIt)
+{
+    // Given a pair whose only other change is one the option ignores, we should get
+    // one difference fewer with it on, panes that still pair row for row (under -B
+    // the left-out empty line comes back as a one-sided difference), and merged
+    // files whose every line is its file's own bytes: File 1's common lines, each
+    // picked side's lines as they stand.
+    struct Case {
+        const char* id;
+        IgnoreOptions ignore;
+        std::string text1;
+        std::string text2;
+        DiffIndex differences_off; // without the option
+        DiffIndex differences_on;
+        std::string picked_right; // every difference picked right, line ends kept
+    };
+    const Case cases[] = {
+        { "7.1 case", { true, false, false }, "Alpha\nbeta\ngamma\n", "ALPHA\nbeta\nGAMMA!\n", 2, 1,
+            "Alpha\nbeta\nGAMMA!\n" },
+        { "7.2 white space amount", { false, true, false }, "a  b\t\nmid\nend\n", "a b\nmid\nEND\n", 2, 1,
+            "a  b\t\nmid\nEND\n" },
+        { "7.3 blank lines", { false, false, true }, "a\nb\nc\r\n", "a\n\nb\nC\r\n", 2, 2,
+            "a\n\nb\nC\r\n" },
+        { "7.4 all three", { true, true, true }, "X  y\n\nz\n", "x y\nz\nw\n", 2, 2, "X  y\nz\nw\n" },
+        { "7.5 only empty lines: the engine finds nothing", { false, false, true }, "a\nb\n\n", "\na\n\nb\n", 3, 3,
+            "\na\n\nb\n" },
+    };
+    auto target = dir.at("merged");
+    for (auto& row : cases) {
+        for (bool on : { false, true }) {
+            SCOPED_TRACE(std::string(row.id) + (on ? ", on" : ", off"));
+            reset_view();
+            comparison.ignore = on ? row.ignore : IgnoreOptions {};
+            diff(row.text1, row.text2);
+            ASSERT_EQ(comparison.difference_count(), on ? row.differences_on : row.differences_off);
+            auto rows = display_row_count(file1);
+            ASSERT_EQ(rows, display_row_count(file2));
+            for (LineNumber r = 0; r < rows; ++r) {
+                auto left = classify_row(file1, r);
+                auto right = classify_row(file2, r);
+                ASSERT_EQ(left.row_class == RowClass::CommonLine, right.row_class == RowClass::CommonLine) << r;
+                if (left.row_class == RowClass::CommonLine) {
+                    EXPECT_EQ(is_blank_line(file1.lines->line(left.line)), is_blank_line(file2.lines->line(right.line)))
+                        << r;
+                }
+            }
+            pick_all(comparison, Pane::Left);
+            write_merged_file(comparison, target, Backup::None, MergedLineEnds::Kept);
+            EXPECT_EQ(read_file(target), row.text1);
+            unselect_all(comparison);
+            pick_all(comparison, Pane::Right);
+            write_merged_file(comparison, target, Backup::None, MergedLineEnds::Kept);
+            EXPECT_EQ(read_file(target), on ? row.picked_right : row.text2);
+            EXPECT_EQ(alerts.texts(), std::vector<std::string> {});
+        }
+    }
+    // Equal files stay without tables under -B: Write copies File 1 as it is.
+    reset_view();
+    comparison.ignore.blank_lines = true;
+    diff("a\r\n\nb", "a\r\n\nb");
+    EXPECT_FALSE(file1.own_lines.has_value());
+    EXPECT_TRUE(tmp_is_empty());
+}
+
 TEST_F(EndToEnd, AnEmptyFileIsOneDifferenceThroughEveryStep)
 {
     // Given an empty file against one of three lines, with and without Compress

@@ -67,6 +67,9 @@ public:
     // Compress spaces, Off at start; toggled by the shell. When On, a Diff asks the
     // engine to ignore all white space and then realigns blank lines.
     CompressSpaces compress_spaces_on = CompressSpaces::Off;
+    // Ignore case (-i), white space amount (-b) and blank lines (-B), all off at
+    // start; toggled by the shell, read by the next Diff as Compress spaces is.
+    IgnoreOptions ignore;
     // Counts the steps that replaced or dropped the difference tables (a Diff, a
     // realignment, a load): what is derived from the tables and the lines, such as
     // the pairing of a difference's lines, holds for one value of it. Only grows.

@@ -107,6 +107,17 @@ enum class CompressSpaces {
     On, // the engine ignores all white space (-w); the blank lines are realigned after it
 };
 
+/// The engine's ignore options a comparison's Diff passes beside Compress spaces,
+/// each off at start. They change which lines count as equal, never the lines the
+/// panes show or the merged file holds: a Write takes every line as its file has it.
+struct IgnoreOptions {
+    bool letter_case = false; // -i: ASCII letters compare without case
+    bool space_amount = false; // -b: a run of blanks counts as one, blanks at a line's end as none
+    bool blank_lines = false; // -B: hunks of empty lines alone are not differences (the view realigns them)
+    bool any() const { return letter_case || space_amount || blank_lines; }
+    bool operator==(const IgnoreOptions&) const = default;
+};
+
 /// The search a Diff's engine makes.
 enum class Search {
     Exact, // the shortest change list

@@ -42,12 +42,18 @@ bool TemporaryOutput::make()
     return true;
 }
 
-std::vector<std::string> comparison_arguments(CompressSpaces compress_spaces, Search search, const std::string& output,
-    const std::string& path1, const std::string& path2)
+std::vector<std::string> comparison_arguments(CompressSpaces compress_spaces, IgnoreOptions ignore, Search search,
+    const std::string& output, const std::string& path1, const std::string& path2)
 {
     std::vector<std::string> arguments = { "diff", "-s", "-a" };
     if (compress_spaces == CompressSpaces::On)
         arguments.emplace_back("-w");
+    if (ignore.letter_case)
+        arguments.emplace_back("-i");
+    if (ignore.space_amount)
+        arguments.emplace_back("-b");
+    if (ignore.blank_lines)
+        arguments.emplace_back("-B");
     if (search == Search::CostLimited)
         arguments.emplace_back("--fast");
     arguments.insert(arguments.end(), { "-o", output, path1, path2 });

@@ -35,8 +35,10 @@ private:
 };
 
 /// The engine's arguments for comparing path1 with path2 as a Diff does, its output
-/// going to output: -w with Compress spaces, --fast for the cost-limited search.
-std::vector<std::string> comparison_arguments(CompressSpaces compress_spaces, Search search, const std::string& output,
+/// going to output: -w with Compress spaces, -i, -b and -B as ignore asks, --fast for
+/// the cost-limited search.
+std::vector<std::string> comparison_arguments(CompressSpaces compress_spaces, IgnoreOptions ignore, Search search,
+    const std::string& output,
     const std::string& path1, const std::string& path2);
 
 /// Shows the run's reports in the error box, then reads the engine's output in file

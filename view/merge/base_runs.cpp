@@ -113,7 +113,11 @@ BaseRuns::BaseRuns(std::string base_path, const std::string& path1, const std::s
         side.call.progress = diff_call.progress;
         if (diff_call.held_texts)
             side.held.file[1] = diff_call.held_texts->file[i];
-        side.call.arguments = comparison_arguments(compress_spaces, search, output->file(), m_base_path, *paths[i]);
+        // The base is compared without the ignore options: what it decides picks
+        // lines for the merge, so it sees every change, and under -B no left-out
+        // hunk shifts its line mapping.
+        side.call.arguments
+            = comparison_arguments(compress_spaces, IgnoreOptions {}, search, output->file(), m_base_path, *paths[i]);
         side.call.reports = &side.reports;
         side.output = std::move(output);
     }

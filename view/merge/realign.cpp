@@ -99,9 +99,9 @@ bool blank_at(const FileRecord& record, std::int64_t index)
     return true;
 }
 
-} // namespace
-
-void realign_blank_lines(Comparison& comparison)
+// The realignment; whole_without_differences walks tables without a difference as
+// one stretch of both files.
+void realign(Comparison& comparison, bool whole_without_differences)
 {
     if (!comparison.has_difference_tables())
         return;
@@ -111,7 +111,7 @@ void realign_blank_lines(Comparison& comparison)
         return;
     auto& own1 = *file1.own_lines;
     auto& own2 = *file2.own_lines;
-    if (own1[0].is_end() || own2[0].is_end())
+    if (!whole_without_differences && (own1[0].is_end() || own2[0].is_end()))
         return;
     DiffIndex differences = std::min(own1.size(), own2.size());
     std::int64_t count1 = file1.lines->line_count();
@@ -185,6 +185,29 @@ void realign_blank_lines(Comparison& comparison)
     } catch (const std::bad_alloc&) {
         // The tables stay as the run left them: still consistent, only not realigned.
     }
+}
+
+} // namespace
+
+void realign_blank_lines(Comparison& comparison)
+{
+    realign(comparison, false);
+}
+
+void realign_left_out_blank_lines(Comparison& comparison)
+{
+    bool without_tables = !comparison.has_difference_tables();
+    if (without_tables) {
+        if (!comparison.file1.lines || !comparison.file2.lines)
+            return;
+        comparison.file1.own_lines = DiffTable {};
+        comparison.file1.fillers = DiffTable {};
+        comparison.file2.own_lines = DiffTable {};
+        comparison.file2.fillers = DiffTable {};
+    }
+    realign(comparison, true);
+    if (without_tables && comparison.difference_count() == 0)
+        comparison.release_difference_tables();
 }
 
 } // namespace view

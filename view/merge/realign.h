@@ -15,6 +15,13 @@ class Comparison;
 /// tables or no differences.
 void realign_blank_lines(Comparison& comparison);
 
+/// The same after a run under -B, which leaves out hunks of empty lines: a pair
+/// that differs only in them comes back with no table at all, yet its rows do not
+/// pair up, so both files are walked as one stretch when there is no difference.
+/// Files found to pair line for line stay without tables (Write then copies File 1
+/// as it is).
+void realign_left_out_blank_lines(Comparison& comparison);
+
 /// Whether every byte of line is one the engine ignores under -w (backspace, tab,
 /// vertical tab, form feed, carriage return, space, no-break space 0xA0) or a line
 /// feed; an empty line is blank.

@@ -102,9 +102,10 @@ std::unique_ptr<DiffRun> DiffRun::start_worker(const Comparison& comparison, con
         return nullptr;
     }
     run->m_compress_spaces = comparison.compress_spaces_on;
+    run->m_ignore = comparison.ignore;
     run->m_search = options.search;
-    run->m_call.arguments
-        = comparison_arguments(run->m_compress_spaces, run->m_search, run->m_output->file(), path1, path2);
+    run->m_call.arguments = comparison_arguments(
+        run->m_compress_spaces, run->m_ignore, run->m_search, run->m_output->file(), path1, path2);
     run->m_call.entry = comparison.engine_entry();
     run->m_session = comparison.engine_session();
     if (options.operands == OperandBytes::Loaded)
@@ -197,7 +198,10 @@ DiffOutcome DiffRun::finish(Comparison& comparison)
 {
     DiffOutcome outcome { install(comparison), m_search, {} };
     if (outcome.result == RunResult::Compared) { // (7)
-        if (m_compress_spaces == CompressSpaces::On)
+        // Under -B the engine also leaves out hunks of empty lines (with or without -w).
+        if (m_ignore.blank_lines)
+            realign_left_out_blank_lines(comparison);
+        else if (m_compress_spaces == CompressSpaces::On)
             realign_blank_lines(comparison);
         // The worker has compared the base with each file already (6).
         if (m_base)

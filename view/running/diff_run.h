@@ -109,8 +109,8 @@ public:
     /// Waits for the engine, then, unless the run was cancelled, makes the rest of
     /// the Diff: shows the engine's reports in the error box and installs its
     /// output in comparison as run_comparison does; once installed, realigns the
-    /// blank lines when the run ignored white space (Compress spaces as it was at
-    /// the start) and resolves the differences from the base the worker compared.
+    /// blank lines when the run ignored white space or blank lines (Compress spaces
+    /// or Ignore blank lines as it was at the start) and resolves the differences from the base the worker compared.
     /// A cancelled run changes and shows nothing; a failed one (reported) keeps the
     /// previous tables and their picks. The temporary files and directories are
     /// removed in every case. Call once.
@@ -138,6 +138,7 @@ private:
     std::shared_ptr<const FileBytes> m_held_bytes[2]; // the loaded bytes of each operand, or null
     engine::HeldTexts m_held_texts; // m_call.held_texts when an operand is held
     CompressSpaces m_compress_spaces = CompressSpaces::Off; // the comparison's at the start
+    IgnoreOptions m_ignore; // the comparison's at the start
     Search m_search = Search::Exact;
     engine::RunProgress m_progress;
     std::vector<EngineReport> m_reports; // written by the worker until it has finished
