@@ -517,4 +517,39 @@ std::vector<ColumnRange> match_columns(std::string_view shown, std::span<const M
     return columns;
 }
 
+std::vector<MatchSpan> drawn_spans(const LineStore& lines, LineNumber line, std::span<const MatchSpan> matches)
+{
+    std::vector<MatchSpan> spans(matches.begin(), matches.end());
+    std::string_view held = lines.line(line);
+    std::string_view drawn = lines.drawn_text(line);
+    // Only a line that held inner carriage returns is held apart from its bytes.
+    if (held.size() == drawn.size())
+        return spans;
+    // place[i]: where held byte i stands in drawn; place[held size] is the drawn end.
+    std::vector<ByteCount> place;
+    place.reserve(held.size() + 1);
+    for (std::size_t i = 0; i < drawn.size() && place.size() < held.size(); ++i) {
+        if (drawn[i] != '\r')
+            place.push_back(static_cast<ByteCount>(i));
+    }
+    // held is drawn without its carriage returns, so every held byte got a place;
+    // the fill only keeps the table whole should the two ever disagree.
+    place.resize(held.size() + 1, static_cast<ByteCount>(drawn.size()));
+    auto at = [&](ByteCount offset) {
+        return place[static_cast<std::size_t>(std::clamp<ByteCount>(offset, 0, static_cast<ByteCount>(held.size())))];
+    };
+    for (MatchSpan& span : spans) {
+        ByteCount first = at(span.offset);
+        ByteCount end = span.length > 0 ? at(span.offset + span.length - 1) + 1 : first;
+        span = { first, end - first };
+    }
+    return spans;
+}
+
+std::vector<ColumnRange> drawn_match_columns(const LineStore& lines, LineNumber line,
+    std::span<const MatchSpan> matches)
+{
+    return match_columns(lines.drawn_text(line), drawn_spans(lines, line, matches));
+}
+
 } // namespace view
