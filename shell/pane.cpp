@@ -202,16 +202,18 @@ void paint_find_marks(HDC hdc, MainWindowState& state, view::Pane pane, const Re
 }
 
 // Draws name in a one-pixel box over columns column .. column + width - 1 of row
-// (columns counted from the pane's left edge), in the hidden bytes' colour.
+// (columns counted from the pane's left edge), in the hidden bytes' colour, or in
+// the selected text's colour over the selection's fill, where the dark blue would
+// not show.
 void draw_boxed_name(HDC hdc, const MainWindowState& state, int char_width, const Rect& row, view::Column column,
-    view::Column width, std::string_view name)
+    view::Column width, std::string_view name, bool selected = false)
 {
     int left = static_cast<int>(column * char_width);
     int right = static_cast<int>((column + width) * char_width) - 1;
     Rect box { left, row.top + 1, right, row.bottom - 1 };
-    FrameRect(hdc, &box, state.brushes.hidden_byte);
+    FrameRect(hdc, &box, selected ? state.brushes.selected_text : state.brushes.hidden_byte);
     std::vector<std::uint8_t> columns(name.size(), 1);
-    COLORREF before = SetTextColor(hdc, HIDDEN_BYTE_COLOUR);
+    COLORREF before = SetTextColor(hdc, selected ? SELECTED_TEXT_COLOUR : HIDDEN_BYTE_COLOUR);
     DrawTextColumns(hdc, name.data(), static_cast<int>(name.size()), columns.data(), static_cast<int>(columns.size()), left,
         row.top);
     SetTextColor(hdc, before);
@@ -331,7 +333,7 @@ void draw_selected_text(HDC hdc, MainWindowState& state, view::Pane pane, const 
     SetTextColor(hdc, previous);
     for (const HiddenByteMark& hidden : layout.hidden)
         draw_boxed_name(hdc, state, geometry.char_width, row, prefix + from - first + hidden.column, hidden.width,
-            hidden.name);
+            hidden.name, true);
 }
 
 // The context menu is the menu bar's untitled first popup, tracked at the pointer

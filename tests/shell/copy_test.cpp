@@ -163,7 +163,8 @@ TEST_F(Copy, ZeroBytesAndInnerCarriageReturnsAreSelectedAsDrawn)
         EXPECT_EQ(clipboard(), c.bytes);
     }
 
-    // The fill covers the zero byte and the text after it; the box shows over it.
+    // The fill covers the zero byte and the text after it; the box shows over it in
+    // the selected text's colour.
     load_and_diff("ab\0cd\n"s, "ab\0cd\n"s);
     drag(pane1(), cell(0, 0), cell(7, 0));
     auto image = ptest::grab_window(pane1());
@@ -171,7 +172,7 @@ TEST_F(Copy, ZeroBytesAndInnerCarriageReturnsAreSelectedAsDrawn)
     int rh = shell_state().panes.pane1.row_height;
     EXPECT_EQ(image.colour(5 * cw + 1, rh - 1), shell::SELECTION_COLOUR);
     EXPECT_EQ(image.colour(6 * cw + 1, rh - 1), shell::SELECTION_COLOUR);
-    EXPECT_EQ(image.colour(2 * cw, rh / 2), shell::HIDDEN_BYTE_COLOUR) << "the box's left edge";
+    EXPECT_EQ(image.colour(2 * cw, rh / 2), shell::SELECTED_TEXT_COLOUR) << "the box's left edge";
 
     // The caret keys step over a box as over any character.
     load_and_diff("\0a\rb\n"s, "x\n");
