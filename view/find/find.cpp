@@ -525,18 +525,24 @@ std::vector<MatchSpan> drawn_spans(const LineStore& lines, LineNumber line, std:
     // Only a line that held inner carriage returns is held apart from its bytes.
     if (held.size() == drawn.size())
         return spans;
-    // place[i]: where held byte i stands in drawn; place[held size] is the drawn end.
-    std::vector<ByteCount> place;
-    place.reserve(held.size() + 1);
-    for (std::size_t i = 0; i < drawn.size() && place.size() < held.size(); ++i) {
-        if (drawn[i] != '\r')
-            place.push_back(static_cast<ByteCount>(i));
-    }
-    // held is drawn without its carriage returns, so every held byte got a place;
-    // the fill only keeps the table whole should the two ever disagree.
-    place.resize(held.size() + 1, static_cast<ByteCount>(drawn.size()));
+    // One walk along both texts, with no table the size of the line (a file whose
+    // lines end in CR alone is one line): the places asked for ascend, as the
+    // matches do; one that does not starts the walk again.
+    ByteCount held_at = 0;
+    std::size_t drawn_at = 0;
     auto at = [&](ByteCount offset) {
-        return place[static_cast<std::size_t>(std::clamp<ByteCount>(offset, 0, static_cast<ByteCount>(held.size())))];
+        if (offset < held_at) {
+            held_at = 0;
+            drawn_at = 0;
+        }
+        for (;;) {
+            while (drawn_at < drawn.size() && drawn[drawn_at] == '\r')
+                ++drawn_at;
+            if (held_at >= offset || drawn_at >= drawn.size())
+                return static_cast<ByteCount>(drawn_at);
+            ++held_at;
+            ++drawn_at;
+        }
     };
     for (MatchSpan& span : spans) {
         ByteCount first = at(span.offset);
