@@ -48,6 +48,7 @@ struct ShellBrushes {
     platform::HBRUSH selection = nullptr; // SELECTION_COLOUR: selected text
     platform::HBRUSH conflict = nullptr; // CONFLICT_COLOUR: an open conflict's mark in the overview strip
     platform::HBRUSH hidden_byte = nullptr; // HIDDEN_BYTE_COLOUR: the box of a NUL, CR or line-end name
+    platform::HBRUSH selected_text = nullptr; // SELECTED_TEXT_COLOUR: the box of a NUL or CR name in a selection
 };
 
 /// Makes the panes' brushes (all but title), unless a pane made them already.

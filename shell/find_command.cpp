@@ -81,9 +81,9 @@ void bring_into_sight(MainWindowState& state, const view::FindMatch& match)
     const PaneState& geometry = state.panes.of(match.pane);
     const view::FileRecord& record = comparison.record_of(match.pane);
     view::MatchSpan bytes[] = { match.bytes };
-    auto columns = view::match_columns(record.lines->shown_text(match.line), bytes);
+    auto columns = view::drawn_match_columns(*record.lines, match.line, bytes);
     if (columns.empty())
-        return; // past a zero byte, where the pane shows nothing
+        return;
     view::Column prefix = state.options.line_numbers == LineNumbers::Shown ? line_number_columns(match.line) : 0;
     view::Column shown = std::max<view::Column>(1, pane_text_columns(geometry) - prefix - 1);
     view::Column first = geometry.first_column;

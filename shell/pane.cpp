@@ -171,7 +171,7 @@ void paint_find_marks(HDC hdc, MainWindowState& state, view::Pane pane, const Re
         find.mark_brush = CreateSolidBrush(FIND_MARK_COLOUR);
     const PaneState& geometry = state.panes.of(pane);
     view::Column first = geometry.first_column;
-    auto columns = view::match_columns(lines.shown_text(line), matches);
+    auto columns = view::drawn_match_columns(lines, line, matches);
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const view::ColumnRange& range = columns[i];
         bool empty = range.end == range.first;
@@ -202,16 +202,18 @@ void paint_find_marks(HDC hdc, MainWindowState& state, view::Pane pane, const Re
 }
 
 // Draws name in a one-pixel box over columns column .. column + width - 1 of row
-// (columns counted from the pane's left edge), in the hidden bytes' colour.
+// (columns counted from the pane's left edge), in the hidden bytes' colour, or in
+// the selected text's colour over the selection's fill, where the dark blue would
+// not show.
 void draw_boxed_name(HDC hdc, const MainWindowState& state, int char_width, const Rect& row, view::Column column,
-    view::Column width, std::string_view name)
+    view::Column width, std::string_view name, bool selected = false)
 {
     int left = static_cast<int>(column * char_width);
     int right = static_cast<int>((column + width) * char_width) - 1;
     Rect box { left, row.top + 1, right, row.bottom - 1 };
-    FrameRect(hdc, &box, state.brushes.hidden_byte);
+    FrameRect(hdc, &box, selected ? state.brushes.selected_text : state.brushes.hidden_byte);
     std::vector<std::uint8_t> columns(name.size(), 1);
-    COLORREF before = SetTextColor(hdc, HIDDEN_BYTE_COLOUR);
+    COLORREF before = SetTextColor(hdc, selected ? SELECTED_TEXT_COLOUR : HIDDEN_BYTE_COLOUR);
     DrawTextColumns(hdc, name.data(), static_cast<int>(name.size()), columns.data(), static_cast<int>(columns.size()), left,
         row.top);
     SetTextColor(hdc, before);
@@ -307,12 +309,13 @@ LRESULT on_left_button_up(MainWindowState& state, HWND hwnd)
 
 // The selected part of a drawn line: the selection's fill over the columns it
 // covers (one more for a covered line end, so that a selected empty line shows), and
-// those characters again in the selected text's colour.
+// those characters again in the selected text's colour, the boxed names of its zero
+// bytes and carriage returns over the fill.
 void draw_selected_text(HDC hdc, MainWindowState& state, view::Pane pane, const Rect& row, view::LineNumber line,
     view::Column prefix, view::Column count, const SelectedSpan& span)
 {
     const PaneState& geometry = state.panes.of(pane);
-    std::string_view shown = state.comparison.record_of(pane).lines->shown_text(line);
+    std::string_view shown = state.comparison.record_of(pane).lines->drawn_text(line);
     view::Column first = geometry.first_column;
     view::Column from = std::max(view::column_of_offset(shown, span.from), first);
     view::Column to = std::min(view::column_of_offset(shown, span.to) + (span.line_end ? 1 : 0), first + count);
@@ -328,6 +331,9 @@ void draw_selected_text(HDC hdc, MainWindowState& state, view::Pane pane, const 
     DrawTextColumns(hdc, layout.text.data(), static_cast<int>(layout.text.size()), layout.columns.data(),
         static_cast<int>(layout.columns.size()), cells.left, row.top);
     SetTextColor(hdc, previous);
+    for (const HiddenByteMark& hidden : layout.hidden)
+        draw_boxed_name(hdc, state, geometry.char_width, row, prefix + from - first + hidden.column, hidden.width,
+            hidden.name, true);
 }
 
 // The context menu is the menu bar's untitled first popup, tracked at the pointer

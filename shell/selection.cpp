@@ -49,9 +49,11 @@ view::LineNumber line_of_row(const view::FileRecord& record, view::LineNumber ro
     return line < record.line_count ? line : -1;
 }
 
+// The text a selection's places count in: the line as its pane draws it, so that a
+// place after a zero byte or an inner carriage return is one the pointer can reach.
 std::string_view shown_of(const view::FileRecord& record, view::LineNumber line)
 {
-    return record.lines->shown_text(line);
+    return record.lines->drawn_text(line);
 }
 
 // The place nearest to a pixel of pane: its row (clamped into the rows and the

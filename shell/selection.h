@@ -26,7 +26,7 @@ inline constexpr platform::UINT DRAG_SCROLL_TIMER = 1;
 inline constexpr platform::UINT DRAG_SCROLL_MS = 50;
 
 /// The part of display row row's line (a line of pane's file) that the selection
-/// covers: bytes from up to to of its shown text, and whether its line end is
+/// covers: bytes from up to to of its drawn text (LineStore::drawn_text), and whether its line end is
 /// covered too (the selection goes on below it).
 struct SelectedSpan {
     view::ByteCount from;

@@ -133,6 +133,58 @@ TEST_F(Copy, ADragPicksNothingAndAClickStillPicks)
     EXPECT_EQ(clipboard(), "before");
 }
 
+// Places count in the text as the pane draws it: a zero byte is a character three
+// columns wide, an inner carriage return one two wide, the text after them within
+// reach, and a copy takes exactly the bytes the selection covers.
+TEST_F(Copy, ZeroBytesAndInnerCarriageReturnsAreSelectedAsDrawn)
+{
+    struct Case {
+        const char* name;
+        std::string left;
+        int from_column, from_row, to_column, to_row;
+        std::string bytes;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        // "ab", NUL in columns 2 to 4, "cd".
+        { "across a zero byte", "ab\0cd\n"s, 1, 0, 6, 0, "b\0c"s },
+        { "into a zero byte's right half", "ab\0cd\n"s, 0, 0, 4, 0, "ab\0"s },
+        { "from after a zero byte", "x\0y\nz\n"s, 4, 0, 1, 1, "y\nz" },
+        // "ab", CR in columns 2 and 3, "cd".
+        { "across an inner CR", "ab\rcd\n", 1, 0, 5, 0, "b\rc" },
+        { "a CR LF line's end", "ab\rcd\r\n", 0, 0, 9, 0, "ab\rcd" },
+        { "a CR before the CR LF", "a\r\r\n", 0, 0, 9, 0, "a\r" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load_and_diff(c.left, c.left);
+        drag(pane1(), cell(c.from_column, c.from_row), cell(c.to_column, c.to_row));
+        key('C', KEY_CONTROL);
+        EXPECT_EQ(clipboard(), c.bytes);
+    }
+
+    // The fill covers the zero byte and the text after it; the box shows over it in
+    // the selected text's colour.
+    load_and_diff("ab\0cd\n"s, "ab\0cd\n"s);
+    drag(pane1(), cell(0, 0), cell(7, 0));
+    auto image = ptest::grab_window(pane1());
+    int cw = shell_state().panes.pane1.char_width;
+    int rh = shell_state().panes.pane1.row_height;
+    EXPECT_EQ(image.colour(5 * cw + 1, rh - 1), shell::SELECTION_COLOUR);
+    EXPECT_EQ(image.colour(6 * cw + 1, rh - 1), shell::SELECTION_COLOUR);
+    EXPECT_EQ(image.colour(2 * cw, rh / 2), shell::SELECTED_TEXT_COLOUR) << "the box's left edge";
+
+    // The caret keys step over a box as over any character.
+    load_and_diff("\0a\rb\n"s, "x\n");
+    click(pane1(), cell(0, 0));
+    for (const std::string& expected : { "\0"s, "\0a"s, "\0a\r"s, "\0a\rb"s }) {
+        key(VK_RIGHT, KEY_SHIFT);
+        EXPECT_EQ(primary(), expected);
+    }
+    key(VK_LEFT, KEY_SHIFT);
+    EXPECT_EQ(primary(), "\0a\r"s);
+}
+
 // The caret starts at the top left of the pane clicked last; Shift with the arrows,
 // Home and End moves it by characters and rows.
 TEST_F(Copy, ShiftWithTheCaretKeysSelectsInThePaneClickedLast)

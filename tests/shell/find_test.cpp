@@ -223,6 +223,44 @@ TEST_F(Find, TheMatchIsBroughtIntoSight)
     EXPECT_LE(comparison().shared_top_row, 3);
 }
 
+// Marks stand in the columns the pane draws: a zero byte takes three, an inner
+// carriage return two, and the text after a zero byte is found and marked too.
+TEST_F(Find, MarksAndSightFollowTheDrawnZeroBytesAndCarriageReturns)
+{
+    struct Case {
+        const char* name;
+        std::string line;
+        const char* pattern;
+        int first, end; // the current match's columns
+    };
+    const Case cases[] = {
+        { "after a zero byte", std::string("ab\0cd\n", 6), "cd", 5, 7 },
+        { "after an inner CR", "ab\rcd\n", "cd", 4, 6 },
+        { "across a CR, after both", std::string("a\rb\0c\rd\n", 9), "cd", 7, 11 },
+    };
+    platform::HWND pane1 = shell_state().windows.pane1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load_and_diff(c.line, c.line);
+        set_text(c.pattern);
+        key(VK_F3);
+        ASSERT_TRUE(note().ends_with("found in File 1, line 1")) << note(); // after the word that they look binary
+        EXPECT_GT(mark_pixels(pane1, 0, c.first * cw(), c.end * cw()), (c.end - c.first) * cw() * rh() / 3);
+        EXPECT_EQ(mark_pixels(pane1, 0, 0, c.first * cw()), 0);
+        EXPECT_EQ(mark_pixels(pane1, 0, c.end * cw()), 0);
+    }
+
+    // Far to the right after a zero byte: the pane shifts to show the match.
+    std::string far = std::string("x\0", 2) + std::string(400, '.') + "far right\n";
+    load_and_diff(far, far);
+    set_text("far right");
+    key(VK_F3);
+    ASSERT_TRUE(note().ends_with("found in File 1, line 1")) << note();
+    auto first = shell_state().panes.pane1.first_column;
+    EXPECT_LE(first, 404);
+    EXPECT_GE(first + shell::pane_text_columns(shell_state().panes.pane1), 413);
+}
+
 TEST_F(Find, EscapeOrANewStepCancelsTheRunningStep)
 {
     load_and_diff("a match\nb\n", "c\nd match\n");

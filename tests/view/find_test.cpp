@@ -307,6 +307,35 @@ TEST(FindColumns, MatchesTurnIntoTheColumnsTheyCover)
     }
 }
 
+TEST(FindColumns, DrawnSpansCountPastTheCarriageReturnsInsideALine)
+{
+    // Find reads a line without its inner carriage returns; the pane draws them. A
+    // match takes the CRs between its bytes and none beside it; an empty match stands
+    // before the byte after it. A line without inner CRs keeps its offsets.
+    struct Row {
+        const char* id;
+        std::string bytes;
+        std::vector<MatchSpan> matches; // in LineStore::line of the first line
+        std::vector<MatchSpan> drawn;
+        std::vector<ColumnRange> columns;
+    };
+    const Row rows[] = {
+        { "1 no CR, a zero byte", "ab\0cd\n"s, { { 3, 2 } }, { { 3, 2 } }, { { 5, 7 } } },
+        { "2 beside an inner CR", "ab\rcd\r\n", { { 0, 2 }, { 2, 2 } }, { { 0, 2 }, { 3, 2 } },
+            { { 0, 2 }, { 4, 6 } } },
+        { "3 across inner CRs", "a\r\rb\0c\n"s, { { 0, 2 } }, { { 0, 4 } }, { { 0, 6 } } },
+        { "4 empty matches", "a\rb\n", { { 1, 0 }, { 2, 0 } }, { { 2, 0 }, { 3, 0 } }, { { 3, 3 }, { 4, 4 } } },
+        { "5 CRs before the line end", "a\r\r\n", { { 0, 1 }, { 1, 0 } }, { { 0, 1 }, { 2, 0 } },
+            { { 0, 1 }, { 3, 3 } } },
+    };
+    for (auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        LineStore lines = LineStore::from_file_bytes(row.bytes);
+        EXPECT_EQ(drawn_spans(lines, 0, row.matches), row.drawn);
+        EXPECT_EQ(drawn_match_columns(lines, 0, row.matches), row.columns);
+    }
+}
+
 TEST_F(ViewTest, FindRunAnswersOnItsWorker)
 {
     load_bytes(file1, "one\ntwo\n");

@@ -54,13 +54,15 @@ TEST(SelectionText, CopiesTheFileBytesAcrossFillerRowsAndLineEnds)
     }
 }
 
-// The store drops carriage returns; a copy puts back every one the file holds
-// inside the selection, and bytes that are not UTF-8 come out as they are.
+// The store drops carriage returns; places count in the line as drawn, CRs inside
+// it included, so a copy keeps every one the file holds inside the selection, and
+// bytes that are not UTF-8 come out as they are.
 TEST(SelectionText, KeepsCarriageReturnsInsideLinesAndBytesThatAreNotUtf8)
 {
     FileRecord record = record_of("a\rb\r\nx\xff\xfey\n");
-    EXPECT_EQ(selected_bytes(record, { 0, 1 }, { 1, 0 }), "b\r\n");
-    EXPECT_EQ(selected_bytes(record, { 0, 0 }, { 0, 2 }), "a\rb");
+    EXPECT_EQ(selected_bytes(record, { 0, 2 }, { 1, 0 }), "b\r\n");
+    EXPECT_EQ(selected_bytes(record, { 0, 0 }, { 0, 3 }), "a\rb");
+    EXPECT_EQ(selected_bytes(record, { 0, 1 }, { 0, 2 }), "\r");
     EXPECT_EQ(selected_bytes(record, { 0, 0 }, { 1, 1 }), "a\rb\r\nx");
     EXPECT_EQ(selected_bytes(record, { 1, 1 }, { 1, 3 }), "\xff\xfe");
     EXPECT_EQ(selected_bytes(FileRecord {}, { 0, 0 }, { 1, 0 }), "");

@@ -25,31 +25,12 @@ ByteCount line_end(std::string_view line)
     return static_cast<ByteCount>(line.size());
 }
 
-// Where offset (a place of the held line, whose size is held_size) stands in the
-// line's raw bytes: the held line drops carriage returns, so when one stood inside
-// the line the places are counted past them. The line's end stands before its
-// line feed and before the carriage returns of a CR LF.
-ByteCount raw_offset(std::string_view raw, LineCarriageReturns returns, ByteCount held_size, ByteCount offset)
+// Where offset (a place of line's drawn text) stands in its raw bytes: the drawn
+// text is the raw line without its line end, so a place is its own raw offset and
+// the line's end stands before the line end.
+ByteCount raw_offset(const LineStore& lines, LineNumber line, ByteCount offset)
 {
-    if (offset >= held_size) {
-        auto end = static_cast<ByteCount>(raw.size());
-        if (end > 0 && raw[static_cast<std::size_t>(end - 1)] == '\n')
-            --end;
-        while (returns.at_end && end > 0 && raw[static_cast<std::size_t>(end - 1)] == '\r')
-            --end;
-        return end;
-    }
-    if (!returns.inside)
-        return offset;
-    ByteCount kept = 0;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\r')
-            continue;
-        if (kept == offset)
-            return static_cast<ByteCount>(i);
-        ++kept;
-    }
-    return static_cast<ByteCount>(raw.size());
+    return std::clamp<ByteCount>(offset, 0, static_cast<ByteCount>(lines.drawn_text(line).size()));
 }
 
 // A place as the first or the last line of a copy: the line it falls in (0-based)
@@ -118,11 +99,8 @@ std::string selected_bytes(const FileRecord& record, TextPoint from, TextPoint t
     const LineStore& lines = *record.lines;
     for (LineNumber i = first.line; i <= last.line && i < record.line_count; ++i) {
         std::string_view raw = lines.raw_line(i);
-        auto held_size = static_cast<ByteCount>(lines.line(i).size());
-        LineCarriageReturns returns = lines.carriage_returns(i);
-        ByteCount start = i == first.line ? raw_offset(raw, returns, held_size, first.offset) : 0;
-        ByteCount end = i == last.line ? raw_offset(raw, returns, held_size, last.offset)
-                                       : static_cast<ByteCount>(raw.size());
+        ByteCount start = i == first.line ? raw_offset(lines, i, first.offset) : 0;
+        ByteCount end = i == last.line ? raw_offset(lines, i, last.offset) : static_cast<ByteCount>(raw.size());
         if (end > start)
             bytes.append(raw.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
     }

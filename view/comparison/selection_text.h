@@ -16,8 +16,10 @@ namespace view {
 
 /// A place between two characters of a pane: a display row (0-based; the display
 /// row count for the place after the last row) and a byte offset into the line it
-/// shows, at the start of a character (its zero-width marks go with it) or at the
-/// line's end. A filler row and the place after the last row have offset 0.
+/// shows as the pane draws it (LineStore::drawn_text: zero bytes and inner carriage
+/// returns included, each one character), at the start of a character (its
+/// zero-width marks go with it) or at the line's end. A filler row and the place
+/// after the last row have offset 0.
 struct TextPoint {
     LineNumber row = 0;
     ByteCount offset = 0;
@@ -42,7 +44,8 @@ ByteCount previous_place(std::string_view line, ByteCount offset);
 /// The bytes between two places of record's pane (in either order), as the file
 /// has them: every line from the first place's line to the last's, filler rows
 /// skipped, each whole line with its own line end (raw_line, carriage returns
-/// included), the first cut before its place and the last after it. A place in a
+/// included), the first cut before its place and the last after it; a line's end
+/// stands before its line end. A place in a
 /// filler row stands before the line the block stands before. Empty without lines
 /// or when the places are equal.
 std::string selected_bytes(const FileRecord& record, TextPoint from, TextPoint to);

@@ -517,4 +517,45 @@ std::vector<ColumnRange> match_columns(std::string_view shown, std::span<const M
     return columns;
 }
 
+std::vector<MatchSpan> drawn_spans(const LineStore& lines, LineNumber line, std::span<const MatchSpan> matches)
+{
+    std::vector<MatchSpan> spans(matches.begin(), matches.end());
+    std::string_view held = lines.line(line);
+    std::string_view drawn = lines.drawn_text(line);
+    // Only a line that held inner carriage returns is held apart from its bytes.
+    if (held.size() == drawn.size())
+        return spans;
+    // One walk along both texts, with no table the size of the line (a file whose
+    // lines end in CR alone is one line): the places asked for ascend, as the
+    // matches do; one that does not starts the walk again.
+    ByteCount held_at = 0;
+    std::size_t drawn_at = 0;
+    auto at = [&](ByteCount offset) {
+        if (offset < held_at) {
+            held_at = 0;
+            drawn_at = 0;
+        }
+        for (;;) {
+            while (drawn_at < drawn.size() && drawn[drawn_at] == '\r')
+                ++drawn_at;
+            if (held_at >= offset || drawn_at >= drawn.size())
+                return static_cast<ByteCount>(drawn_at);
+            ++held_at;
+            ++drawn_at;
+        }
+    };
+    for (MatchSpan& span : spans) {
+        ByteCount first = at(span.offset);
+        ByteCount end = span.length > 0 ? at(span.offset + span.length - 1) + 1 : first;
+        span = { first, end - first };
+    }
+    return spans;
+}
+
+std::vector<ColumnRange> drawn_match_columns(const LineStore& lines, LineNumber line,
+    std::span<const MatchSpan> matches)
+{
+    return match_columns(lines.drawn_text(line), drawn_spans(lines, line, matches));
+}
+
 } // namespace view

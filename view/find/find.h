@@ -103,11 +103,23 @@ FindResult find_step(const FindText& text, const FindPattern& pattern, FindPoint
 std::vector<FindMatch> matches_in_rows(const Comparison& comparison, Pane pane, const FindPattern& pattern,
     LineNumber first_row, LineNumber end_row);
 
-/// The columns of shown (a line as a pane shows it: its text up to its first zero
-/// byte) that the matches of that line cover, one range for each match that begins
-/// in it, in order; matches must be ascending, as found. A match reaching past the
-/// shown text is cut at its end; an empty match gives the empty range at the column
-/// where it stands.
+/// The columns of shown (a line's text in the offsets the matches count in) that the
+/// matches cover, one range for each match that begins in it, in order; matches must
+/// be ascending, as found. A match reaching past the text is cut at its end; an
+/// empty match gives the empty range at the column where it stands.
 std::vector<ColumnRange> match_columns(std::string_view shown, std::span<const MatchSpan> matches);
+
+/// matches (found in lines.line(line), ascending) as spans of the line as a pane
+/// draws it (drawn_text): the held line drops the carriage returns that stood inside
+/// the line, so its offsets are counted past them. A match starts at its first
+/// byte's place and ends after its last byte's, so the CRs just outside it stay
+/// outside; an empty match stands before the byte after it.
+std::vector<MatchSpan> drawn_spans(const LineStore& lines, LineNumber line, std::span<const MatchSpan> matches);
+
+/// The columns that matches (found in lines.line(line), ascending) cover as the pane
+/// draws the line, zero bytes and inner carriage returns in their boxes: what the
+/// marks fill and what bringing a match into sight shows.
+std::vector<ColumnRange> drawn_match_columns(const LineStore& lines, LineNumber line,
+    std::span<const MatchSpan> matches);
 
 } // namespace view
