@@ -5,6 +5,7 @@
 
 #include "platform/application.h"
 #include "platform/dialog.h"
+#include "platform/edit.h"
 #include "platform/gdi.h"
 #include "platform/menu.h"
 #include "platform/resource.h"

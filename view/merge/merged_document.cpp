@@ -237,10 +237,47 @@ void MergedDocument::collect_lines(const Slot& slot, std::vector<std::string>& o
             out.emplace_back(piece_line(slot, piece, i));
 }
 
-void MergedDocument::replace_lines(DocumentLine first, DocumentLine removed, const std::vector<std::string>& new_lines)
+// The line of the pane's text at index: a document line, or the tail after them.
+std::string_view MergedDocument::pane_line(DocumentLine index) const
 {
-    if (m_slots.empty() || removed < 1 || first < 0 || first + removed > m_line_count + 1)
+    return index == m_line_count ? std::string_view(m_tail) : line(index);
+}
+
+void MergedDocument::replace_lines(DocumentLine first, DocumentLine removed, const std::vector<std::string>& given)
+{
+    if (m_slots.empty() || removed < 0 || first < 0 || first + removed > m_line_count + 1)
         return;
+    // An editor may name unchanged lines around a change: they are left out, so
+    // that only the slots whose lines changed become typed.
+    std::size_t lead = 0;
+    std::size_t trail = given.size();
+    while (removed > 0 && lead < trail && pane_line(first) == given[lead]) {
+        ++first;
+        --removed;
+        ++lead;
+    }
+    while (removed > 0 && lead < trail && pane_line(first + removed - 1) == given[trail - 1]) {
+        --removed;
+        --trail;
+    }
+    std::vector<std::string> new_lines(given.begin() + static_cast<std::ptrdiff_t>(lead),
+        given.begin() + static_cast<std::ptrdiff_t>(trail));
+    if (removed == 0 && new_lines.empty())
+        return;
+    if (removed == 0) {
+        // Lines put in between two lines join the slot of the line before them,
+        // unless that line ends a conflict block: then the slot after them.
+        bool after_block = first > 0 && first < m_line_count && origin(first - 1) == LineOrigin::Marker
+            && slot_of_line(first - 1) != slot_of_line(first);
+        bool at_start = first == 0 || after_block;
+        DocumentLine joined = at_start ? first : first - 1;
+        if (at_start)
+            new_lines.push_back(std::string(pane_line(joined)));
+        else
+            new_lines.insert(new_lines.begin(), std::string(pane_line(joined)));
+        first = joined;
+        removed = 1;
+    }
     DocumentLine last = first + removed - 1; // the last line replaced; m_line_count is the tail
     bool tail_replaced = last == m_line_count;
     DocumentLine last_ended = std::min(last, m_line_count - 1);

@@ -86,8 +86,8 @@ public:
 
     /// The user replaced lines first .. first + removed - 1 of the pane's text
     /// (line_count() is the tail) with new_lines (the last of them becomes the tail
-    /// when the tail was among the removed). The slots they touch become one typed
-    /// slot. removed must be at least 1.
+    /// when the tail was among the removed). The slots whose lines changed become one
+    /// typed slot; lines named but unchanged at either end change nothing.
     void replace_lines(DocumentLine first, DocumentLine removed, const std::vector<std::string>& new_lines);
 
     /// Ended lines; the tail is not counted.
@@ -159,6 +159,7 @@ private:
     void recount();
     std::size_t slot_of_line(DocumentLine line) const;
     std::size_t slot_of_unit(std::int32_t unit) const;
+    std::string_view pane_line(DocumentLine index) const;
     std::string_view piece_line(const Slot& slot, const Piece& piece, LineNumber i) const;
     void collect_lines(const Slot& slot, std::vector<std::string>& out) const;
 

@@ -138,6 +138,12 @@ TEST_F(Document, TypingInsideAConflictResolvesItWithTheTypedText)
             "a\n<<<<<<< one\nport 1\n=======\nport 2\n>>>>>>> two\nb\nc\n" },
         { "text typed after the last line", 13, 1, { "tail" }, 2,
             "a\n<<<<<<< one\nport 1\n=======\nport 2\n>>>>>>> two\nb\n<<<<<<< one\nuser x\n=======\nuser y\n>>>>>>> two\nc\ntail" },
+        { "unchanged lines named around an edit of a common line", 5, 3, { ">>>>>>> two", "b!", "<<<<<<< one" }, 2,
+            "a\n<<<<<<< one\nport 1\n=======\nport 2\n>>>>>>> two\nb!\n<<<<<<< one\nuser x\n=======\nuser y\n>>>>>>> two\nc\n" },
+        { "a line put in after a block's end", 6, 0, { "new" }, 2,
+            "a\n<<<<<<< one\nport 1\n=======\nport 2\n>>>>>>> two\nnew\nb\n<<<<<<< one\nuser x\n=======\nuser y\n>>>>>>> two\nc\n" },
+        { "a line put in inside a block", 3, 0, { "mid" }, 1,
+            "a\n<<<<<<< one\nport 1\nmid\n=======\nport 2\n>>>>>>> two\nb\n<<<<<<< one\nuser x\n=======\nuser y\n>>>>>>> two\nc\n" },
         { "common line edited: no conflict resolved", 6, 1, { "B" }, 2,
             "a\n<<<<<<< one\nport 1\n=======\nport 2\n>>>>>>> two\nB\n<<<<<<< one\nuser x\n=======\nuser y\n>>>>>>> two\nc\n" },
     };
