@@ -20,7 +20,12 @@
 // Test-only hook: DUOSCAN_TEST_SCRIPT, when set, holds menu command names separated
 // by blanks or commas (diff, write, quit, next, prev, pick-left, pick-right,
 // unsel-all, changes-in-lines, folder-list, open-pair, next-conflict, prev-conflict,
-// pick-both, keep-line-ends, compare-on-open, cancel). They are posted to the main window in order
+// pick-both, keep-line-ends, compare-on-open, cancel, merged-result, base-lines).
+// Three more answer the merged pane's next question (Write's offer with conflicts
+// left, the question before unsaved work goes): answer-yes, answer-no and
+// answer-cancel; unanswered, the offer goes to the first conflict and the question
+// discards. "type=TEXT" types TEXT (%XX escapes a byte: %20 a space, %0A a line
+// feed, %2C a comma) over the lines of the merged pane's slot at its cursor. They are posted to the main window in order
 // after start-up (after the Diff of --output; with a folder list, once the list is
 // whole), exactly as the menu posts them, each once the one before has been
 // handled and no Diff or load is running. While a script runs, message
@@ -33,6 +38,7 @@
 #include "shell/diff_command.h"
 #include "shell/folder_list.h"
 #include "shell/load_command.h"
+#include "shell/merged_pane.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -45,6 +51,7 @@
 #include "view/merged_writer.h"
 #include "view/worker.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -156,7 +163,23 @@ CommandLine parse_command_line(int argc, char** argv)
 }
 
 /// The commands of DUOSCAN_TEST_SCRIPT; empty when a name is unknown (named in problem).
-std::vector<int> parse_test_script(std::string_view script, std::string& problem)
+// "%XX" sequences of text as the bytes they name; a "%" without two hex digits stays.
+std::string unescaped(std::string_view text)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) && hex(text[i + 2])) {
+            bytes += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            bytes += text[i];
+        }
+    }
+    return bytes;
+}
+
+std::vector<int> parse_test_script(std::string_view script, std::string& problem, std::vector<std::string>* typed = nullptr)
 {
     struct Name {
         std::string_view name;
@@ -182,6 +205,11 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "compare-on-open", shell::CMD_COMPARE_ON_OPEN },
         { "cancel", shell::CMD_CANCEL },
         { "faster-diff", shell::CMD_FASTER_DIFF },
+        { "merged-result", shell::CMD_MERGED_RESULT },
+        { "base-lines", shell::CMD_BASE_LINES },
+        { "answer-yes", shell::CMD_SCRIPT_ANSWER_YES },
+        { "answer-no", shell::CMD_SCRIPT_ANSWER_NO },
+        { "answer-cancel", shell::CMD_SCRIPT_ANSWER_CANCEL },
     };
     std::vector<int> commands;
     std::size_t at = 0;
@@ -192,6 +220,12 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         if (word.empty())
             continue;
         int command = 0;
+        if (word.starts_with("type=")) {
+            if (typed)
+                typed->push_back(unescaped(word.substr(5)));
+            commands.push_back(shell::CMD_SCRIPT_TYPE);
+            continue;
+        }
         for (const Name& entry : names)
             if (entry.name == word)
                 command = entry.command;
@@ -245,9 +279,10 @@ int main(int argc, char** argv)
 
     const char* script_text = std::getenv("DUOSCAN_TEST_SCRIPT");
     std::vector<int> script;
+    std::vector<std::string> typed;
     if (script_text) {
         std::string problem;
-        script = parse_test_script(script_text, problem);
+        script = parse_test_script(script_text, problem, &typed);
         if (!problem.empty()) {
             std::fprintf(stderr, "duoscan: %s\n", problem.c_str());
             return 2;
@@ -273,6 +308,8 @@ int main(int argc, char** argv)
 
     shell::StartedProgram program = shell::start_program(application.instance(), nullptr);
     shell::MainWindowState& state = *program.state;
+    state.script.running = script_text != nullptr;
+    state.script.typed.assign(typed.begin(), typed.end());
     int status = 1;
     if (program.main && !line.output && is_folder_comparison(line.paths)) {
         view::FolderOptions options;
@@ -286,6 +323,8 @@ int main(int argc, char** argv)
             state.write_target.path = absolute_path(*line.output);
             state.write_target.line_ends = shell::TargetLineEnds::Kept;
             state.write_target.uncompared = shell::UncomparedWrite::Refused;
+            // A merge handed to us shows its result from the start.
+            shell::show_merged_pane(state, true);
         }
         shell::load_command_line_files(state, line.paths, std::nullopt, line.base ? absolute_path(*line.base) : std::string());
         // Posted one at a time: a Diff's engine runs on a thread of its own, and the
@@ -313,6 +352,10 @@ int main(int argc, char** argv)
                 shell::row_state_words(list.rows[i], list.marks[i]).c_str());
     }
     if (line.output)
-        return program.main && state.write_target.last_write == view::WriteResult::Written ? 0 : 1;
+        // Markers left in the file keep the merge unresolved for the caller.
+        return program.main && state.write_target.last_write == view::WriteResult::Written
+                && !state.write_target.markers_written
+            ? 0
+            : 1;
     return status;
 }

@@ -65,12 +65,18 @@ constexpr std::array options_popup {
     item("Compare on &open   Ctrl+Shift+O", CMD_COMPARE_ON_OPEN),
 };
 
+constexpr std::array view_popup {
+    item("&Merged Result   Ctrl+M", CMD_MERGED_RESULT),
+    item("&Base Lines   Ctrl+Shift+B", CMD_BASE_LINES),
+};
+
 constexpr std::array menu_bar {
     MenuEntry { Kind::Popup, "", 0, navigation_popup },
     MenuEntry { Kind::Popup, "&File", 0, file_popup },
     MenuEntry { Kind::Popup, "&Search", 0, search_popup },
     MenuEntry { Kind::Popup, "S&elect", 0, select_popup },
     MenuEntry { Kind::Popup, "&Options", 0, options_popup },
+    MenuEntry { Kind::Popup, "&View", 0, view_popup },
     item("&About", CMD_ABOUT),
 };
 
@@ -96,6 +102,8 @@ constexpr std::array accelerators {
     AcceleratorEntry { CTRL_KEY, 'L', CMD_FOLDER_LIST },
     AcceleratorEntry { CTRL_SHIFT_KEY, 'D', CMD_FASTER_DIFF },
     AcceleratorEntry { CTRL_SHIFT_KEY, 'O', CMD_COMPARE_ON_OPEN },
+    AcceleratorEntry { CTRL_KEY, 'M', CMD_MERGED_RESULT },
+    AcceleratorEntry { CTRL_SHIFT_KEY, 'B', CMD_BASE_LINES },
     // The last-entry flag stays on the last entry.
     AcceleratorEntry { PLAIN_KEY_LAST, 0x1B, CMD_CANCEL }, // Escape
 };

@@ -30,6 +30,14 @@ inline constexpr int CMD_PICK_BOTH = 42;
 inline constexpr int CMD_KEEP_LINE_ENDS = 43;
 inline constexpr int CMD_COMPARE_ON_OPEN = 44; // Options, "Compare on open" (Ctrl+Shift+O)
 // The folder list's commands.
+inline constexpr int CMD_MERGED_RESULT = 80; // View, "Merged Result": the merged pane shown or hidden (Ctrl+M)
+inline constexpr int CMD_BASE_LINES = 81; // View, "Base Lines": the base's lines of the current difference (Ctrl+Shift+B)
+// Test-script words only, no menu item: the answer to the merged pane's next
+// question, and a text typed over the top difference's lines in the merged pane.
+inline constexpr int CMD_SCRIPT_ANSWER_YES = 82;
+inline constexpr int CMD_SCRIPT_ANSWER_NO = 83;
+inline constexpr int CMD_SCRIPT_ANSWER_CANCEL = 84;
+inline constexpr int CMD_SCRIPT_TYPE = 85;
 inline constexpr int CMD_FOLDER_LIST = 60; // back from a pair to the folder list
 inline constexpr int CMD_OPEN_PAIR = 61;   // the selected row's pair in the panes
 inline constexpr int CMD_FILE1 = 101;

@@ -13,6 +13,7 @@
 #include "shell/caption.h"
 #include "shell/file_dialogs.h"
 #include "shell/folder_list_state.h"
+#include "shell/merged_pane_state.h"
 #include "shell/options.h"
 #include "shell/pane_state.h"
 #include "shell/runs.h"
@@ -68,13 +69,16 @@ struct WriteTarget {
     UncomparedWrite uncompared = UncomparedWrite::Copies;
     // Whether the last Write wrote path whole; NotWritten before any Write.
     view::WriteResult last_write = view::WriteResult::NotWritten;
+    // Whether that Write left conflicts between markers: the merge is not finished.
+    bool markers_written = false;
 };
 
 /// The view asks the main window for repaints and for the shared bar through these.
 class ShellWindowHooks final : public view::WindowHooks {
 public:
-    explicit ShellWindowHooks(const ShellWindows& windows)
+    ShellWindowHooks(const ShellWindows& windows, MergedPaneState& merged)
         : m_windows(windows)
+        , m_merged(merged)
     {
     }
     void repaint_pane(view::Pane pane, bool erase) override;
@@ -83,6 +87,7 @@ public:
 
 private:
     const ShellWindows& m_windows; // of the same MainWindowState
+    MergedPaneState& m_merged; // of the same MainWindowState: follows every repaint of the picks
 };
 
 /// Everything one main window owns. Not copied or moved: the comparison's hooks
@@ -115,7 +120,8 @@ struct MainWindowState {
     // The folder comparison the program was started on, or none; its list stays
     // while pairs opened from it are shown.
     std::unique_ptr<FolderListState> folders;
-    ShellWindowHooks hooks { windows }; // attached to comparison
+    MergedPaneState merged; // the merged result pane
+    ShellWindowHooks hooks { windows, merged }; // attached to comparison
 };
 
 /// Keeps a pointer to state in the data slot of hwnd, a window of the shell: its

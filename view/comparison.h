@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct BaseVerdicts {
     bool applied = false; // the base was compared with both files after the last Diff
     std::vector<BaseVerdict> verdicts; // verdicts[k] of difference k of the tables they were made for
     std::uint64_t tables_generation = 0; // Comparison::tables_generation of those tables
+    // The base (first file) against File 1 (second) as that Diff compared them, for
+    // showing the base's version of a difference; none when the two are identical.
+    bool compared_with_file1 = false; // the run was read
+    std::optional<DiffTableSet> against_file1;
 };
 
 /// The state of one comparison. A fresh object is the start state: no file loaded,

@@ -60,6 +60,10 @@ BaseOutcome resolve_differences_from_base(Comparison& comparison, BaseComparison
     if (!base_lines)
         return base_outcome(comparison);
     auto base_local = base_against(base, Pane::Left, *base_lines, comparison.file1);
+    if (base_local) {
+        kept.compared_with_file1 = true;
+        kept.against_file1 = base_local->tables;
+    }
     auto base_remote = base_local ? base_against(base, Pane::Right, *base_lines, comparison.file2) : std::nullopt;
     if (!base_remote)
         return base_outcome(comparison);

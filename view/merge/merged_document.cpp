@@ -103,7 +103,7 @@ std::uint8_t MergedDocument::signature_of(DiffIndex k) const
     return signature;
 }
 
-MergedDocument::Slot MergedDocument::derive(std::int32_t unit) const
+MergedDocument::Slot MergedDocument::derive(std::int32_t unit, bool as_conflict) const
 {
     const Comparison& comparison = *m_comparison;
     Slot slot;
@@ -133,7 +133,7 @@ MergedDocument::Slot MergedDocument::derive(std::int32_t unit) const
         return slot;
     }
     DiffIndex k = unit / 2;
-    slot.signature = signature_of(k);
+    slot.signature = as_conflict ? CONFLICT : signature_of(k);
     const DiffRecord& own1 = (*comparison.file1.own_lines)[k];
     const DiffRecord& own2 = (*comparison.file2.own_lines)[k];
     auto range = [](const DiffRecord& own, LineNumber count) -> std::pair<LineNumber, LineNumber> {
@@ -461,6 +461,28 @@ WriteResult MergedDocument::write(std::FILE* stream, MergedLineEnds ends, LineEn
     if (std::fflush(stream) != 0 || std::ferror(stream))
         return WriteResult::NotWritten;
     return WriteResult::Written;
+}
+
+std::pair<DocumentLine, DocumentLine> MergedDocument::slot_lines(DocumentLine line) const
+{
+    if (m_slots.empty() || line < 0 || line >= m_line_count)
+        return { line, 0 };
+    std::size_t s = slot_of_line(line);
+    return { m_first_line[s], m_slots[s].lines };
+}
+
+std::string MergedDocument::conflict_block_text(DiffIndex k) const
+{
+    if (k < 0 || k >= m_differences)
+        return {};
+    Slot slot = derive(2 * k + 1, true);
+    std::string text;
+    for (const Piece& piece : slot.pieces)
+        for (LineNumber i = 0; i < piece.count; ++i) {
+            text += piece_line(slot, piece, i);
+            text += '\n';
+        }
+    return text;
 }
 
 bool MergedDocument::edited() const

@@ -114,6 +114,11 @@ public:
     /// when line stands before every difference, or there is none.
     DiffIndex difference_at(DocumentLine line) const;
     DiffIndex difference_count() const { return m_differences; }
+    /// The first line and line count of the slot that holds line.
+    std::pair<DocumentLine, DocumentLine> slot_lines(DocumentLine line) const;
+    /// Difference k as its conflict block shows it, whatever is picked or typed:
+    /// File 1's lines, the base's when there is a base, File 2's, between markers.
+    std::string conflict_block_text(DiffIndex k) const;
     /// Whether any text was typed since the document was built.
     bool edited() const;
 
@@ -154,7 +159,7 @@ public:
     };
 
 private:
-    Slot derive(std::int32_t unit) const;
+    Slot derive(std::int32_t unit, bool as_conflict = false) const;
     std::uint8_t signature_of(DiffIndex k) const;
     void recount();
     std::size_t slot_of_line(DocumentLine line) const;
