@@ -15,6 +15,8 @@
 
 #include "view/base_resolution.h"
 #include "view/base_runs.h"
+#include "view/merge/current_difference.h"
+#include "view/merge/history.h"
 #include "view/row_mapping.h"
 #include "view/window_hooks_internal.h"
 
@@ -102,8 +104,10 @@ void go_to_conflict(Comparison& comparison, Direction direction)
         if (direction == Direction::Prev && row < top)
             target = row;
     }
-    if (target != -1)
-        bring_row_to_top(comparison, target);
+    if (target == -1)
+        return;
+    bring_row_to_top(comparison, target);
+    set_current_from_row(comparison, Pane::Left, target - 1);
 }
 
 void pick_both(Comparison& comparison, DiffIndex k)
@@ -126,7 +130,10 @@ void pick_both_at_row(Comparison& comparison, Pane pane, LineNumber client_row)
         return;
     if (info.difference < 0)
         return;
+    StepRecorder step(comparison, step_label::CLICK, info.difference);
     pick_both(comparison, info.difference);
+    comparison.current_difference = info.difference;
+    step.commit();
     request_repaint_both(comparison);
 }
 
@@ -134,9 +141,11 @@ void pick_both_all(Comparison& comparison)
 {
     if (!comparison.has_difference_tables())
         return;
+    StepRecorder step(comparison, step_label::PICK_BOTH);
     for (DiffIndex k = 0; k < comparison.difference_count(); ++k)
         if (!difference_decided(comparison, k))
             pick_both(comparison, k);
+    step.commit();
     request_repaint_both(comparison);
 }
 
