@@ -106,8 +106,9 @@ void go_to_conflict(Comparison& comparison, Direction direction)
     }
     if (target == -1)
         return;
+    if (DiffIndex k = difference_at_row(comparison, Pane::Left, target - 1); k >= 0)
+        comparison.current_difference = k;
     bring_row_to_top(comparison, target);
-    set_current_from_row(comparison, Pane::Left, target - 1);
 }
 
 void pick_both(Comparison& comparison, DiffIndex k)

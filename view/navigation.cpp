@@ -26,8 +26,10 @@ void go_to_difference(Comparison& comparison, Direction direction)
     LineNumber row = find_difference_row(comparison, comparison.top_row, direction);
     if (row == -1)
         return;
+    // The difference that now stands at the top; bring_row_to_top repaints.
+    if (DiffIndex k = difference_at_row(comparison, Pane::Left, row - 1); k >= 0)
+        comparison.current_difference = k;
     bring_row_to_top(comparison, row);
-    set_current_from_row(comparison, Pane::Left, row - 1);
 }
 
 void bring_row_to_top(Comparison& comparison, LineNumber row)

@@ -55,15 +55,23 @@ void set_current_difference(Comparison& comparison, DiffIndex k)
     request_repaint_both(comparison);
 }
 
-bool set_current_from_row(Comparison& comparison, Pane pane, LineNumber row)
+DiffIndex difference_at_row(const Comparison& comparison, Pane pane, LineNumber row)
 {
     if (!comparison.has_difference_tables() || row < 0)
-        return false;
+        return -1;
     RowInfo info = classify_row(comparison.record_of(pane), row);
-    if ((info.row_class != RowClass::DifferenceLine && info.row_class != RowClass::Filler) || info.difference < 0)
+    if (info.row_class != RowClass::DifferenceLine && info.row_class != RowClass::Filler)
+        return -1;
+    return info.difference < comparison.difference_count() ? info.difference : -1;
+}
+
+bool set_current_from_row(Comparison& comparison, Pane pane, LineNumber row)
+{
+    DiffIndex k = difference_at_row(comparison, pane, row);
+    if (k < 0)
         return false;
-    set_current_difference(comparison, info.difference);
-    return comparison.current_difference == info.difference;
+    set_current_difference(comparison, k);
+    return true;
 }
 
 void make_first_difference_current(Comparison& comparison)

@@ -35,6 +35,10 @@ DifferenceRows current_difference_rows(const Comparison& comparison, Pane pane);
 /// panes when that changed the current difference.
 void set_current_difference(Comparison& comparison, DiffIndex k);
 
+/// The difference shown at display row row (0-based) of pane, or -1 for a common row,
+/// a row past the content or a comparison without tables.
+DiffIndex difference_at_row(const Comparison& comparison, Pane pane, LineNumber row);
+
 /// Makes the difference shown at display row row (0-based) of pane current, and
 /// returns true; a common row, a row past the content or a comparison without
 /// tables leaves the current difference as it is and returns false.
