@@ -8,6 +8,7 @@
 #include "view/base_resolution.h"
 #include "view/engine_call.h"
 #include "view/file_record.h"
+#include "view/merge/history.h"
 #include "view/window_hooks.h"
 
 #include <cstdint>
@@ -87,6 +88,14 @@ public:
     // included): set when a run's result is installed, cleared by loading either
     // file. A failed or cancelled run leaves it as it was, with the tables.
     bool pair_compared = false;
+    // The difference the takes act on and the panes frame, or -1 for none: an index
+    // of the tables, so it lives and goes with them (none after a load, and after
+    // a Diff until the Diff makes one current); Next, Prev, the conflict walk, a
+    // click and the merged result's cursor set it (view/merge/current_difference.h).
+    DiffIndex current_difference = -1;
+    // The undo history of the picks and edits made on these tables; a load or a
+    // Diff starts it afresh, with the tables.
+    History history;
 
     /// The record a pane shows: file1 for Left, file2 for Right.
     FileRecord& record_of(Pane pane);
@@ -98,7 +107,8 @@ public:
     /// The number of differences: records before the first terminator of own1 or own2;
     /// 0 without tables.
     DiffIndex difference_count() const;
-    /// Drops the four difference tables.
+    /// Drops the four difference tables, and with them the current difference and
+    /// the history, whose steps refer to them.
     void release_difference_tables();
     /// Whether invariants (2) and (3) hold.
     bool tables_consistent() const;

@@ -29,6 +29,7 @@
 #include "engine/alert.h"
 #include "engine/engine.h"
 #include "view/comparison.h"
+#include "view/merge/current_difference.h"
 #include "view/merge_steps.h"
 #include "view/realign.h"
 #include "view/window_hooks_internal.h"
@@ -269,6 +270,9 @@ DiffOutcome DiffRun::finish(Comparison& comparison)
         // The worker has compared the base with each file already (6).
         if (m_base)
             resolve_differences_from_base(comparison, *m_base);
+        // The history the install started holds nothing of the Diff: the base's
+        // picks are where a merge starts, and Undo takes back only what the user did.
+        make_first_difference_current(comparison);
     }
     outcome.base = base_outcome(comparison);
     // The base's temporary directories go now, not with the run.

@@ -15,6 +15,8 @@
 
 #include "view/base_resolution.h"
 #include "view/base_runs.h"
+#include "view/merge/current_difference.h"
+#include "view/merge/history.h"
 #include "view/row_mapping.h"
 #include "view/window_hooks_internal.h"
 
@@ -106,8 +108,11 @@ void go_to_conflict(Comparison& comparison, Direction direction)
         if (direction == Direction::Prev && row < top)
             target = row;
     }
-    if (target != -1)
-        bring_row_to_top(comparison, target);
+    if (target == -1)
+        return;
+    if (DiffIndex k = difference_at_row(comparison, Pane::Left, target - 1); k >= 0)
+        comparison.current_difference = k;
+    bring_row_to_top(comparison, target);
 }
 
 void pick_both(Comparison& comparison, DiffIndex k)
@@ -130,7 +135,10 @@ void pick_both_at_row(Comparison& comparison, Pane pane, LineNumber client_row)
         return;
     if (info.difference < 0)
         return;
+    StepRecorder step(comparison, step_label::CLICK, info.difference);
     pick_both(comparison, info.difference);
+    comparison.current_difference = info.difference;
+    step.commit();
     request_repaint_both(comparison);
 }
 
@@ -138,9 +146,11 @@ void pick_both_all(Comparison& comparison)
 {
     if (!comparison.has_difference_tables())
         return;
+    StepRecorder step(comparison, step_label::PICK_BOTH);
     for (DiffIndex k = 0; k < comparison.difference_count(); ++k)
         if (!difference_decided(comparison, k))
             pick_both(comparison, k);
+    step.commit();
     request_repaint_both(comparison);
 }
 
