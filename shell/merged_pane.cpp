@@ -62,17 +62,46 @@ std::string name_of(const std::string& path, const char* fallback)
     return std::filesystem::path(path).filename().string();
 }
 
-std::vector<std::uint8_t> picks_of(const view::Comparison& comparison)
+// Lines first .. first + removed - 1 of the control give way to the document's
+// lines first .. first + added - 1 (and its tail, when the tail is among them).
+void replace_in_control(MergedPaneState& pane, view::LineChange change, bool with_tail)
 {
-    std::vector<std::uint8_t> picks;
-    if (!comparison.has_difference_tables())
-        return picks;
-    for (const view::FileRecord* record : { &comparison.file1, &comparison.file2 })
-        for (const view::DiffTable* table : { &*record->own_lines, &*record->fillers })
-            for (const view::DiffRecord& entry : table->records())
-                picks.push_back(static_cast<std::uint8_t>(entry.picked));
-    return picks;
+    std::string text = pane.document.text_of_lines(change.first, change.added);
+    EditChange lines { change.first, change.removed, change.added };
+    if (with_tail) {
+        text += pane.document.tail();
+        lines.removed_lines += 1;
+    }
+    SendMessage(pane.edit, EM_REPLACELINES, reinterpret_cast<WPARAM>(&lines), reinterpret_cast<LPARAM>(&text));
+    send_marks(pane, change.first, change.added);
 }
+
+// An edit in the merged pane as a step of the history: undone, the typed slots and
+// the conflicts they resolved come back as they were, in the document and on the
+// screen at once.
+class PaneEdit final : public view::StepPart {
+public:
+    PaneEdit(MergedPaneState& pane, view::MergedDocument::Edit edit)
+        : m_pane(pane)
+        , m_edit(std::move(edit))
+    {
+    }
+    void undo(view::Comparison&) override { apply(true); }
+    void redo(view::Comparison&) override { apply(false); }
+    std::size_t byte_size() const override { return m_edit.byte_size(); }
+
+private:
+    void apply(bool undo)
+    {
+        if (!m_pane.built)
+            return;
+        view::MergedDocument::Applied applied = m_pane.document.apply(m_edit, undo);
+        replace_in_control(m_pane, applied.lines, applied.tail_changed);
+    }
+
+    MergedPaneState& m_pane; // of the main window that owns the comparison and its history
+    view::MergedDocument::Edit m_edit;
+};
 
 // The base's lines and its comparison with File 1 as the last Diff made it; none
 // when no base decided that Diff, or it could not be read again.
@@ -203,12 +232,8 @@ void follow_merged_pane(MainWindowState& state)
         || pane.document.difference_count() != comparison.difference_count()) {
         build_document(state);
     } else {
-        for (const view::LineChange& change : pane.document.follow_picks(comparison)) {
-            EditChange lines { change.first, change.removed, change.added };
-            std::string text = pane.document.text_of_lines(change.first, change.added);
-            SendMessage(pane.edit, EM_REPLACELINES, reinterpret_cast<WPARAM>(&lines), reinterpret_cast<LPARAM>(&text));
-            send_marks(pane, change.first, change.added);
-        }
+        for (const view::LineChange& change : pane.document.follow_picks(comparison))
+            replace_in_control(pane, change, false);
     }
     // The panes' difference shown in the pane too, unless the pane is there already.
     view::DiffIndex k = difference_at_top(comparison);
@@ -242,8 +267,14 @@ void on_merged_pane_notice(MainWindowState& state, int code)
     for (std::size_t i = 0; i < lines.size(); ++i)
         SendMessage(pane.edit, EM_GETLINE, static_cast<WPARAM>(change.first_line + static_cast<std::int64_t>(i)),
             reinterpret_cast<LPARAM>(&lines[i]));
-    pane.document.replace_lines(change.first_line, change.removed_lines, lines);
-    ++pane.edits;
+    view::MergedDocument::Edit edit = pane.document.replace_lines(change.first_line, change.removed_lines, lines);
+    if (edit.changes_anything()) {
+        view::Step step;
+        step.label = view::step_label::EDIT;
+        step.current_before = step.current_after = state.comparison.current_difference;
+        step.parts.push_back(std::make_unique<PaneEdit>(pane, std::move(edit)));
+        state.comparison.history.push(std::move(step));
+    }
     // (1): the control holds one line more than the document (the tail).
     if (SendMessage(pane.edit, EM_GETLINECOUNT, 0, 0) != pane.document.line_count() + 1) {
         std::string text = pane.document.pane_text();
@@ -341,16 +372,10 @@ bool unsaved_work(const MainWindowState& state)
 {
     // The question belongs to a merge in sight: the merged pane shown, as it is from
     // the start in --output mode. Picks in a plain comparison go unasked, as ever.
-    if (!state.merged.built)
-        return false;
-    return picks_of(state.comparison) != state.merged.saved_picks || state.merged.edits != state.merged.saved_edits;
+    return state.merged.built && !state.comparison.history.saved();
 }
 
-void note_work_saved(MainWindowState& state)
-{
-    state.merged.saved_picks = picks_of(state.comparison);
-    state.merged.saved_edits = state.merged.edits;
-}
+void note_work_saved(MainWindowState& state) { state.comparison.history.mark_saved(); }
 
 bool may_drop_work(MainWindowState& state, const std::function<void()>& write)
 {

@@ -29,11 +29,6 @@ struct MergedPaneState {
     std::optional<view::BaseText> base; // the base's lines and tables, while the document shows them
     // While the pane and the panes move each other: their scroll notices are not followed.
     bool scrolling = false;
-    // The picks and typed text as the last load, Diff or Write left them: unsaved
-    // work is a difference from them.
-    std::vector<std::uint8_t> saved_picks;
-    std::uint64_t saved_edits = 0;
-    std::uint64_t edits = 0; // counts the user's edits in the pane
     bool follow_posted = false; // a WM_MERGED_FOLLOW is queued
 };
 

@@ -39,6 +39,20 @@ std::string unresolved_box(int count)
         + "\n";
 }
 
+// In --output mode, where the merged pane shows from the start: the offer of a
+// Write while count conflicts are left (the answer a script leaves unsaid goes to
+// the first conflict), and the question before unsaved work on MERGED goes.
+std::string offer_box(int count)
+{
+    return unresolved_box(count) + "\nYes: go to the first conflict\nNo: write with conflict markers, to finish the merge later\n";
+}
+std::string question_box(const std::string& merged)
+{
+    return "duoscan: message box: The picks and edits of this merge have not been written.\n\nYes: Write\nNo: Discard them"
+           "\n\nIf nothing is written, "
+        + merged + " stays unresolved.\n";
+}
+
 class Duoscan : public ::testing::Test {
 protected:
     std::string at(const std::string& name) const { return m_dir.at(name); }
@@ -153,11 +167,11 @@ TEST_F(Duoscan, OutputModeWritesTheMergedFileAndSaysSo)
         { "2.1 pick left, write", "pick-left write quit", 0, left, "" },
         { "2.2 pick right, write", "pick-right, write, quit", 0, right, "" },
         { "2.3 quit without writing", "quit", 1, std::nullopt, "" },
-        { "2.4 picks without Write", "pick-left quit", 1, std::nullopt, "" },
-        { "2.5 unresolved Write is refused", "write quit", 1, std::nullopt, unresolved_box(2) },
-        { "2.6 refused after resolving", "write pick-right write quit", 0, right, unresolved_box(2) },
+        { "2.4 picks without Write", "pick-left quit", 1, std::nullopt, question_box(at("MERGED")) },
+        { "2.5 unresolved Write is refused", "write quit", 1, std::nullopt, offer_box(2) },
+        { "2.6 refused after resolving", "write pick-right write quit", 0, right, offer_box(2) },
         // The last Write decides: the file holds an earlier merge, not the last picks.
-        { "2.7 last Write refused", "pick-left write unsel-all write quit", 1, left, unresolved_box(2) },
+        { "2.7 last Write refused", "pick-left write unsel-all write quit", 1, left, offer_box(2) + question_box(at("MERGED")) },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -191,7 +205,8 @@ TEST_F(Duoscan, OutputModeTargets)
     std::filesystem::create_directories(at("folder"));
     ProcessResult folder = run({ "-o", "folder", "one", "two" }, "pick-left write quit");
     EXPECT_EQ(folder.status, 1);
-    EXPECT_EQ(folder.err, "duoscan: message box: Error opening file\n" + at("folder") + ": Is a directory\n");
+    EXPECT_EQ(folder.err,
+        "duoscan: message box: Error opening file\n" + at("folder") + ": Is a directory\n" + question_box(at("folder")));
 
     // A file name that looks like an option, after "--".
     write("-w", "a\nz\n");
@@ -250,7 +265,7 @@ TEST_F(Duoscan, OutputModeWithTheBasePicksOneSidedChanges)
         std::string err;
     };
     const std::vector<Row> rows = {
-        { "4.1 the conflict blocks Write", { "--base", "base" }, "write quit", 1, std::nullopt, unresolved_box(1) },
+        { "4.1 the conflict blocks Write", { "--base", "base" }, "write quit", 1, std::nullopt, offer_box(1) },
         { "4.2 Pick Both settles it", { "--base=base" }, "pick-both write quit", 0,
             "a\nOURS\nc\nTHEIRS\ne\nf\nX\nY\n", "" },
         { "4.3 Pick Right takes only what is undecided", { "--base", "base" },
@@ -275,7 +290,7 @@ TEST_F(Duoscan, OutputModeWithTheBasePicksOneSidedChanges)
     // The caption tells what the base decided, and the conflicts left as picks change.
     ProcessResult told = run({ "--base", "base", "-o", "MERGED", "one", "two" }, "caption pick-both caption quit");
     const std::string names = "duoscan: caption: Duoscan v1.2 - one and two - 3 differences - 2 resolved from the base, ";
-    EXPECT_EQ(told.err, names + "1 conflict left\n" + names + "0 conflicts left\n");
+    EXPECT_EQ(told.err, question_box(at("MERGED")) + names + "1 conflict left\n" + names + "0 conflicts left\n");
 }
 
 TEST_F(Duoscan, OutputModeWritesNothingWithoutAFinishedComparison)
@@ -329,7 +344,7 @@ TEST_F(Duoscan, OutputModeWithTheBaseWaitsForAChangeTheOtherSideDeleted)
         std::string err;
     };
     const std::vector<Row> rows = {
-        { "7.1 Write waits for a pick", "write quit", 1, std::nullopt, unresolved_box(1) },
+        { "7.1 Write waits for a pick", "write quit", 1, std::nullopt, offer_box(1) },
         { "7.2 the change picked", "pick-left write quit", 0, "a\nB\nc\n", "" },
         { "7.3 the deletion picked", "pick-right write quit", 0, "a\nc\n", "" },
     };
@@ -354,7 +369,7 @@ TEST_F(Duoscan, TheBasesCaptionCountsThePicksAsTheyAreNow)
         "caption unsel-all caption write caption pick-right caption quit");
     const std::string names = "duoscan: caption: Duoscan v1.2 - one and two - ";
     EXPECT_EQ(outcome.err,
-        unresolved_box(5) + names + "5 differences - 3 resolved from the base, 2 conflicts left\n" + names
+        offer_box(5) + question_box(at("MERGED")) + names + "5 differences - 3 resolved from the base, 2 conflicts left\n" + names
             + "5 differences - 0 resolved from the base, 2 conflicts and 3 undone base picks left\n" + names
             + "difference 1 of 5 - 0 resolved from the base, 2 conflicts and 3 undone base picks left\n" + names
             + "difference 1 of 5 - 1 resolved from the base, 0 conflicts left\n");

@@ -127,6 +127,7 @@ TEST_F(MainWindow, MenuBarHasTheExactLabelsAndIds)
                          "[&Options]", "&Line numbers=4", "&Compress spaces=11", "Changes &in lines   Ctrl+I=20",
                          "&Keep line ends   Ctrl+K=43",
                          "Compare on &open   Ctrl+Shift+O=44",
+                         "[&View]", "&Merged Result   Ctrl+M=80", "&Base Lines   Ctrl+Shift+B=81",
                          "&About=5",
                      }));
 }

@@ -72,6 +72,9 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "&Compress spaces=11", "Changes &in lines   Ctrl+I=20",
                         "&Keep line ends   Ctrl+K=43",
                         "Compare on &open   Ctrl+Shift+O=44",
+                        "[&View]",
+                        "&Merged Result   Ctrl+M=80",
+                        "&Base Lines   Ctrl+Shift+B=81",
                         "&About=5",
                     }));
 }
@@ -110,7 +113,7 @@ TEST(Resources, AcceleratorTable)
     // The described seven in their order, then the commands beyond them; only the
     // last entry carries the last-entry flag.
     auto table = korva_acc();
-    ASSERT_EQ(table.size(), 16u);
+    ASSERT_EQ(table.size(), 18u);
     struct Expected {
         std::uint8_t flags;
         std::uint16_t key;
@@ -125,6 +128,7 @@ TEST(Resources, AcceleratorTable)
         { 0x09, 'L', 60 }, // Folder List, after the described entries
         { 0x0D, 'D', 51 }, // Faster Diff, after the described entries
         { 0x0D, 'O', 44 }, // Compare on open, after the described entries
+        { 0x09, 'M', 80 }, { 0x0D, 'B', 81 }, // Merged Result and Base Lines, after the described entries
         { 0x81, 0x1B, 50 }, // Cancel, after the described entries
     };
     for (std::size_t i = 0; i < table.size(); ++i) {

@@ -243,10 +243,11 @@ std::string_view MergedDocument::pane_line(DocumentLine index) const
     return index == m_line_count ? std::string_view(m_tail) : line(index);
 }
 
-void MergedDocument::replace_lines(DocumentLine first, DocumentLine removed, const std::vector<std::string>& given)
+MergedDocument::Edit MergedDocument::replace_lines(DocumentLine first, DocumentLine removed, const std::vector<std::string>& given)
 {
+    Edit edit;
     if (m_slots.empty() || removed < 0 || first < 0 || first + removed > m_line_count + 1)
-        return;
+        return edit;
     // An editor may name unchanged lines around a change: they are left out, so
     // that only the slots whose lines changed become typed.
     std::size_t lead = 0;
@@ -263,7 +264,7 @@ void MergedDocument::replace_lines(DocumentLine first, DocumentLine removed, con
     std::vector<std::string> new_lines(given.begin() + static_cast<std::ptrdiff_t>(lead),
         given.begin() + static_cast<std::ptrdiff_t>(trail));
     if (removed == 0 && new_lines.empty())
-        return;
+        return edit;
     if (removed == 0) {
         // Lines put in between two lines join the slot of the line before them,
         // unless that line ends a conflict block: then the slot after them.
@@ -287,6 +288,9 @@ void MergedDocument::replace_lines(DocumentLine first, DocumentLine removed, con
     std::size_t s1 = last_ended >= first ? slot_of_line(last_ended) : s0;
     if (tail_replaced)
         s1 = m_slots.size() - 1;
+    edit.at = s0;
+    edit.tail_before = m_tail;
+    edit.before.assign(m_slots.begin() + static_cast<std::ptrdiff_t>(s0), m_slots.begin() + static_cast<std::ptrdiff_t>(s1) + 1);
     std::vector<std::string> lines;
     for (std::size_t s = s0; s <= s1; ++s)
         collect_lines(m_slots[s], lines);
@@ -312,6 +316,46 @@ void MergedDocument::replace_lines(DocumentLine first, DocumentLine removed, con
     m_slots.erase(m_slots.begin() + static_cast<std::ptrdiff_t>(s0) + 1, m_slots.begin() + static_cast<std::ptrdiff_t>(s1) + 1);
     m_slots[s0] = std::move(slot);
     recount();
+    edit.after = { m_slots[s0] };
+    edit.tail_after = m_tail;
+    return edit;
+}
+
+MergedDocument::Applied MergedDocument::apply(const Edit& edit, bool undo)
+{
+    const std::vector<Slot>& from = undo ? edit.after : edit.before;
+    const std::vector<Slot>& to = undo ? edit.before : edit.after;
+    Applied applied;
+    if (edit.at + from.size() > m_slots.size())
+        return applied;
+    DocumentLine first = edit.at < m_first_line.size() ? m_first_line[edit.at] : m_line_count;
+    DocumentLine removed = 0;
+    DocumentLine added = 0;
+    for (const Slot& slot : from)
+        removed += slot.lines;
+    for (const Slot& slot : to)
+        added += slot.lines;
+    auto at = m_slots.begin() + static_cast<std::ptrdiff_t>(edit.at);
+    at = m_slots.erase(at, at + static_cast<std::ptrdiff_t>(from.size()));
+    m_slots.insert(at, to.begin(), to.end());
+    const std::string& tail = undo ? edit.tail_before : edit.tail_after;
+    applied.tail_changed = tail != m_tail;
+    m_tail = tail;
+    recount();
+    applied.lines = { first, removed, added };
+    return applied;
+}
+
+std::size_t MergedDocument::Edit::byte_size() const
+{
+    std::size_t bytes = sizeof(Edit) + tail_before.size() + tail_after.size();
+    for (const auto* slots : { &before, &after })
+        for (const Slot& slot : *slots) {
+            bytes += sizeof(Slot) + slot.pieces.size() * sizeof(Piece);
+            for (const std::string& text : slot.texts)
+                bytes += sizeof(std::string) + text.size();
+        }
+    return bytes;
 }
 
 std::string_view MergedDocument::line(DocumentLine index) const

@@ -84,11 +84,21 @@ public:
     /// of the text after the changes before it.
     std::vector<LineChange> follow_picks(const Comparison& comparison);
 
+    struct Edit;
     /// The user replaced lines first .. first + removed - 1 of the pane's text
     /// (line_count() is the tail) with new_lines (the last of them becomes the tail
     /// when the tail was among the removed). The slots whose lines changed become one
     /// typed slot; lines named but unchanged at either end change nothing.
-    void replace_lines(DocumentLine first, DocumentLine removed, const std::vector<std::string>& new_lines);
+    /// Returns what changed, for undo (apply); an Edit that changes nothing when
+    /// the lines were the same.
+    Edit replace_lines(DocumentLine first, DocumentLine removed, const std::vector<std::string>& new_lines);
+    /// Undoes (undo) or redoes an Edit made on this document in this state; returns
+    /// the change of the pane's lines, the tail included when tail_changed.
+    struct Applied {
+        LineChange lines;
+        bool tail_changed = false;
+    };
+    Applied apply(const Edit& edit, bool undo);
 
     /// Ended lines; the tail is not counted.
     DocumentLine line_count() const { return m_line_count; }
@@ -156,6 +166,17 @@ public:
     struct State {
         std::vector<Slot> slots;
         std::string tail;
+    };
+    /// Slots at .. at + before.size() - 1 became after; the tail went from
+    /// tail_before to tail_after.
+    struct Edit {
+        std::size_t at = 0;
+        std::vector<Slot> before;
+        std::vector<Slot> after;
+        std::string tail_before;
+        std::string tail_after;
+        bool changes_anything() const { return !before.empty() || !after.empty() || tail_before != tail_after; }
+        std::size_t byte_size() const;
     };
 
 private:
