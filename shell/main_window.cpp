@@ -93,8 +93,8 @@ bool may_leave_pair(MainWindowState& state)
     return may_drop_work(state, [&state] { write_command(state); });
 }
 
-// The test script's text typed over the lines of the difference at the top of the
-// panes in the merged pane, as the user would select them and type.
+// The test script's text typed over the lines of the current difference in the
+// merged pane, as the user would select them and type.
 void type_from_script(MainWindowState& state)
 {
     if (state.script.typed.empty())
@@ -104,8 +104,10 @@ void type_from_script(MainWindowState& state)
     HWND edit = state.merged.edit;
     if (!state.merged.built || !edit)
         return;
-    auto [first, count] = state.merged.document.slot_lines(
-        SendMessage(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0));
+    // The current difference's lines, else those at the pane's cursor.
+    view::DiffIndex k = state.comparison.current_difference;
+    auto [first, count] = k >= 0 ? state.merged.document.difference_lines(k)
+                                 : state.merged.document.slot_lines(SendMessage(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0));
     LRESULT start = SendMessage(edit, EM_LINEINDEX, static_cast<WPARAM>(first), 0);
     LRESULT end = SendMessage(edit, EM_LINEINDEX, static_cast<WPARAM>(first + count), 0);
     SendMessage(edit, EM_SETSEL, static_cast<WPARAM>(start), end < 0 ? -1 : end);

@@ -184,6 +184,52 @@ TEST_F(Duoscan, OutputModeWritesTheMergedFileAndSaysSo)
     }
 }
 
+TEST_F(Duoscan, OutputModeMergedPaneWritesMarkersTypedTextAndAsksBeforeQuitting)
+{
+    // Given two conflicts, we should write them between git's markers on request,
+    // with status 1 (the merge is unfinished), take typed text as a conflict's
+    // answer, and ask before picks are dropped on the way out.
+    write("one", "same\nleft 1\nsame\nleft 2\nsame\n");
+    write("two", "same\nright 1\nsame\nright 2\nsame\n");
+    const std::string marked = "same\n<<<<<<< one\nleft 1\n=======\nright 1\n>>>>>>> two\nsame\n"
+                               "<<<<<<< one\nleft 2\n=======\nright 2\n>>>>>>> two\nsame\n";
+    struct Row {
+        const char* id;
+        std::string script;
+        int status;
+        std::optional<std::string> merged; // nullopt: as before
+        std::string err;
+    };
+    const std::vector<Row> rows = {
+        { "5.1 written with markers", "answer-no write quit", 1, marked, offer_box(2) },
+        { "5.2 the offer cancelled", "answer-cancel write quit", 1, std::nullopt, offer_box(2) },
+        { "5.3 markers, then resolved", "answer-no write pick-left write quit", 0, "same\nleft 1\nsame\nleft 2\nsame\n",
+            offer_box(2) },
+        { "5.4 typed over the first conflict", "next type=mine%0Aand%20more%0A pick-right write quit", 0,
+            "same\nmine\nand more\nsame\nright 2\nsame\n", "" },
+        { "5.5 typed text alone is unsaved work", "next type=mine%0A quit", 1, std::nullopt, question_box(at("MERGED")) },
+        { "5.6 quitting cancelled, then written", "pick-right answer-cancel quit answer-yes quit", 0,
+            "same\nright 1\nsame\nright 2\nsame\n", question_box(at("MERGED")) + question_box(at("MERGED")) },
+        { "5.7 the question after a Write that wrote nothing", "next type=mine%0A answer-yes answer-cancel quit quit", 1,
+            std::nullopt, question_box(at("MERGED")) + offer_box(1) + question_box(at("MERGED")) },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        write("MERGED", "<<<<<<<\n");
+        ProcessResult outcome = run({ "--output", "MERGED", "one", "two" }, row.script);
+        EXPECT_EQ(outcome.status, row.status);
+        EXPECT_EQ(read("MERGED"), row.merged.value_or("<<<<<<<\n"));
+        EXPECT_EQ(outcome.err, row.err);
+    }
+
+    // Without --output the pane is there on request, and the question says nothing
+    // of a file left unresolved.
+    ProcessResult plain = run({ "one", "two" }, "diff merged-result pick-left quit");
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err,
+        "duoscan: message box: The picks and edits of this merge have not been written.\n\nYes: Write\nNo: Discard them\n");
+}
+
 TEST_F(Duoscan, OutputModeTargets)
 {
     write("one", "a\nb\n");
@@ -274,6 +320,9 @@ TEST_F(Duoscan, OutputModeWithTheBasePicksOneSidedChanges)
             "a\nb\nc\nTHEIRS\ne\nf\nY\n", "" },
         { "4.5 a missing base decides nothing", { "--base", "nowhere" }, "pick-right write quit", 0,
             "a\nb\nc\nTHEIRS\ne\nf\nY\n", "" },
+        { "4.6 written with markers, the conflict shows the base's version", { "--base", "base" },
+            "answer-no write quit", 1,
+            "a\nOURS\nc\nTHEIRS\ne\nf\n<<<<<<< one\nX\n||||||| base\ng\n=======\nY\n>>>>>>> two\n", offer_box(1) },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
