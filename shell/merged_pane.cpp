@@ -252,11 +252,12 @@ void on_merged_pane_notice(MainWindowState& state, int code)
             return;
         view::DocumentLine top = SendMessage(pane.edit, EM_GETFIRSTVISIBLELINE, 0, 0);
         view::DiffIndex k = pane.document.difference_at(top + 1);
-        if (k >= 0 && k != difference_at_top(state.comparison)) {
-            pane.scrolling = true;
+        pane.scrolling = true;
+        if (k >= 0 && k != difference_at_top(state.comparison))
             bring_difference_to_top(state, k);
-            pane.scrolling = false;
-        }
+        else if (k < 0 && state.comparison.top_row != 0)
+            view::bring_row_to_top(state.comparison, 0); // above the first difference
+        pane.scrolling = false;
         return;
     }
     if (code != EN_CHANGE)
