@@ -336,6 +336,13 @@ TEST_F(Duoscan, OutputModeWithTheBasePicksOneSidedChanges)
     }
     EXPECT_EQ(read("base"), "a\nb\nc\nd\ne\nf\ng\n");
 
+    // Base Lines: the base's version of the difference at the top beside both
+    // sides; without a base it says there is none.
+    ProcessResult lines = run({ "--base", "base", "-o", "MERGED", "one", "two" }, "next-conflict base-lines quit");
+    EXPECT_EQ(lines.err, "duoscan: message box: Difference 3 of 3\n\n<<<<<<< one\nX\n||||||| base\ng\n=======\nY\n>>>>>>> two\n\n");
+    ProcessResult none = run({ "-o", "MERGED", "one", "two" }, "base-lines quit");
+    EXPECT_EQ(none.err, "duoscan: message box: No base: the pair was not given one (--base)\n");
+
     // The caption tells what the base decided, and the conflicts left as picks change.
     ProcessResult told = run({ "--base", "base", "-o", "MERGED", "one", "two" }, "caption pick-both caption quit");
     const std::string names = "duoscan: caption: Duoscan v1.2 - one and two - 3 differences - 2 resolved from the base, ";

@@ -250,3 +250,27 @@ TEST_F(Document, WithoutEditsItWritesWhatTheWriterWritesOnRandomComparisons)
         }
     }
 }
+
+TEST_F(Document, LargeBlocksAndLongLinesPassWhole)
+{
+    // A conflict of 100,000 lines against one 1 MB line: the block holds them all,
+    // an edit inside it resolves it, and undoing the edit gives the block back.
+    std::vector<std::string> many;
+    for (int i = 0; i < 100000; ++i)
+        many.push_back("line " + std::to_string(i));
+    std::string long_line(1 << 20, 'x');
+    load(many, { long_line }, "1,100000c1\n< line 0\n---\n> x\n");
+    EXPECT_EQ(document.line_count(), 100000 + 1 + 3);
+    EXPECT_EQ(document.line(100002), long_line);
+    std::string before = document.pane_text();
+    auto edit = document.replace_lines(50000, 1, { "typed" });
+    EXPECT_EQ(document.conflict_count(), 0);
+    EXPECT_EQ(document.line(50000), "typed");
+    auto applied = document.apply(edit, true);
+    EXPECT_EQ(applied.lines.first, 0);
+    EXPECT_EQ(document.pane_text(), before);
+    EXPECT_EQ(document.conflict_count(), 1);
+    document.apply(edit, false);
+    EXPECT_EQ(document.line(50000), "typed");
+    EXPECT_EQ(written().size(), before.size() - std::string("line 49999").size() + std::string("typed").size());
+}
