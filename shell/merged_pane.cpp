@@ -232,8 +232,14 @@ void follow_merged_pane(MainWindowState& state)
         || pane.document.difference_count() != comparison.difference_count()) {
         build_document(state);
     } else {
-        for (const view::LineChange& change : pane.document.follow_picks(comparison))
+        std::vector<view::MergedDocument::Edit> replaced;
+        for (const view::LineChange& change : pane.document.follow_picks(comparison, &replaced))
             replace_in_control(pane, change, false);
+        // A pick over typed text replaced it: undoing the pick brings the text back.
+        for (view::MergedDocument::Edit& edit : replaced) {
+            auto part = std::make_unique<PaneEdit>(pane, std::move(edit));
+            state.comparison.history.amend_newest([&part](view::Step& step) { step.parts.push_back(std::move(part)); });
+        }
     }
     // The panes' difference shown in the pane too, unless the pane is there already.
     view::DiffIndex k = difference_at_top(comparison);

@@ -92,7 +92,7 @@ TEST_F(MergedPane, TypingInAConflictResolvesItAndUndoBringsTheConflictBack)
 
     // The second conflict taken, Write writes the typed block as it stands.
     view::set_current_difference(comparison(), 1);
-    SendMessage(main(), WM_COMMAND, shell::CMD_PICK_LEFT, 0);
+    view::take_current(comparison(), view::Take::Left);
     pump();
     std::string typed_block = "<<<<<<< left.txt\nmy left 1\n=======\nright 1\n>>>>>>> right.txt\n";
     EXPECT_EQ(pane_text(), "same\n" + typed_block + "same\nleft 2\nsame\n");
@@ -111,6 +111,15 @@ TEST_F(MergedPane, TypingInAConflictResolvesItAndUndoBringsTheConflictBack)
     pump();
     EXPECT_EQ(pane().document.conflict_count(), 0);
     EXPECT_NE(pane_text().find("my left 1"), std::string::npos);
+
+    // Pick Right over everything replaces the typed block too; undone, it is back.
+    SendMessage(main(), WM_COMMAND, shell::CMD_PICK_RIGHT, 0);
+    pump();
+    EXPECT_TRUE(pane_text().starts_with("same\nright 1\nsame\n")) << pane_text();
+    view::undo_step(comparison());
+    pump();
+    EXPECT_EQ(pane_text(), "same\n" + typed_block + "same\nleft 2\nsame\n");
+    EXPECT_TRUE(pane().document.is_typed(0));
 }
 
 TEST_F(MergedPane, ScrollingEitherWayKeepsTheSameDifferenceInSight)

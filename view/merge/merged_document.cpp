@@ -176,7 +176,7 @@ void MergedDocument::recount()
     m_line_count = line;
 }
 
-std::vector<LineChange> MergedDocument::follow_picks(const Comparison& comparison)
+std::vector<LineChange> MergedDocument::follow_picks(const Comparison& comparison, std::vector<Edit>* replaced_typing)
 {
     std::vector<LineChange> changes;
     if (m_comparison != &comparison || comparison.difference_count() != m_differences)
@@ -184,13 +184,40 @@ std::vector<LineChange> MergedDocument::follow_picks(const Comparison& compariso
     DocumentLine shift = 0;
     for (std::size_t s = 0; s < m_slots.size(); ++s) {
         Slot& slot = m_slots[s];
-        if (slot.typed || slot.first_unit % 2 == 0)
+        DocumentLine first = m_first_line[s] + shift;
+        if (slot.typed) {
+            bool picked_since = false;
+            for (std::int32_t unit = slot.first_unit | 1, i = 0; unit <= slot.last_unit; unit += 2, ++i)
+                picked_since = picked_since || static_cast<std::size_t>(i) >= slot.typed_over.size()
+                    || slot.typed_over[static_cast<std::size_t>(i)] != signature_of(unit / 2);
+            if (!picked_since)
+                continue;
+            Edit edit;
+            edit.at = s;
+            edit.tail_before = edit.tail_after = m_tail;
+            edit.before = { slot };
+            DocumentLine added = 0;
+            for (std::int32_t unit = slot.first_unit; unit <= slot.last_unit; ++unit) {
+                edit.after.push_back(derive(unit));
+                added += edit.after.back().lines;
+            }
+            changes.push_back({ first, slot.lines, added });
+            shift += added - slot.lines;
+            m_slots.erase(m_slots.begin() + static_cast<std::ptrdiff_t>(s));
+            m_slots.insert(m_slots.begin() + static_cast<std::ptrdiff_t>(s), edit.after.begin(), edit.after.end());
+            m_first_line.insert(m_first_line.begin() + static_cast<std::ptrdiff_t>(s), edit.after.size() - 1, 0);
+            s += edit.after.size() - 1;
+            if (replaced_typing)
+                replaced_typing->push_back(std::move(edit));
+            continue;
+        }
+        if (slot.first_unit % 2 == 0)
             continue;
         DiffIndex k = slot.first_unit / 2;
         if (signature_of(k) == slot.signature)
             continue;
         Slot fresh = derive(slot.first_unit);
-        changes.push_back({ m_first_line[s] + shift, slot.lines, fresh.lines });
+        changes.push_back({ first, slot.lines, fresh.lines });
         shift += fresh.lines - slot.lines;
         slot = std::move(fresh);
     }
@@ -313,6 +340,8 @@ MergedDocument::Edit MergedDocument::replace_lines(DocumentLine first, DocumentL
     slot.texts = std::move(typed);
     slot.lines = static_cast<DocumentLine>(slot.texts.size());
     slot.pieces.push_back({ Source::Typed, 0, static_cast<LineNumber>(slot.lines) });
+    for (std::int32_t unit = slot.first_unit | 1; unit <= slot.last_unit; unit += 2)
+        slot.typed_over.push_back(signature_of(unit / 2));
     m_slots.erase(m_slots.begin() + static_cast<std::ptrdiff_t>(s0) + 1, m_slots.begin() + static_cast<std::ptrdiff_t>(s1) + 1);
     m_slots[s0] = std::move(slot);
     recount();

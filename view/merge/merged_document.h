@@ -79,12 +79,15 @@ public:
     /// must outlive the document's use of it.
     void build(const Comparison& comparison, Names names, const BaseText* base = nullptr);
 
-    /// Re-derives the slots whose pick state changed since they were derived (typed
-    /// slots stay), returning the line changes in order, each in the coordinates
-    /// of the text after the changes before it.
-    std::vector<LineChange> follow_picks(const Comparison& comparison);
-
     struct Edit;
+    /// Re-derives the slots whose pick state changed since they were derived,
+    /// returning the line changes in order, each in the coordinates of the text
+    /// after the changes before it. A typed slot over a difference whose picks
+    /// changed since the typing gives way to the derived slots of all its units:
+    /// a pick replaces typed text; each such replacement is also put in
+    /// replaced_typing (when given), for undo.
+    std::vector<LineChange> follow_picks(const Comparison& comparison, std::vector<Edit>* replaced_typing = nullptr);
+
     /// The user replaced lines first .. first + removed - 1 of the pane's text
     /// (line_count() is the tail) with new_lines (the last of them becomes the tail
     /// when the tail was among the removed). The slots whose lines changed become one
@@ -159,6 +162,7 @@ public:
         std::int32_t last_unit = 0;
         bool typed = false;
         std::uint8_t signature = 0; // derived difference: the pick state it was derived from
+        std::vector<std::uint8_t> typed_over; // typed: the pick state of each difference it covers, when typed
         std::vector<std::string> texts; // marker lines, or the typed lines
         std::vector<Piece> pieces;
         DocumentLine lines = 0;

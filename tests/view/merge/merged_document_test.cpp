@@ -159,23 +159,36 @@ TEST_F(Document, TypingInsideAConflictResolvesItWithTheTypedText)
     }
 }
 
-TEST_F(Document, PicksLeaveTypedTextAndFollowElsewhere)
+TEST_F(Document, APickOverTypedTextReplacesItUndoably)
 {
     load(LOCAL, REMOTE, SCRIPT);
     document.replace_lines(1, 5, { "port 3" });
     EXPECT_TRUE(document.is_typed(0));
-    pick_part(comparison, Pane::Left, 0, PartKind::OwnLines);
+    // A pick elsewhere leaves the typed text; a pick of the typed difference
+    // replaces it, and says so for undo.
     pick_part(comparison, Pane::Right, 1, PartKind::OwnLines);
-    expect_changes_reach_the_new_text();
+    std::vector<MergedDocument::Edit> replaced;
+    document.follow_picks(comparison, &replaced);
+    EXPECT_TRUE(replaced.empty());
     EXPECT_EQ(document.pane_text(), "a\nport 3\nb\nuser y\nc\n");
+    pick_part(comparison, Pane::Left, 0, PartKind::OwnLines);
+    expect_changes_reach_the_new_text();
+    EXPECT_EQ(document.pane_text(), "a\nport 1\nb\nuser y\nc\n");
+    EXPECT_FALSE(document.is_typed(0));
     EXPECT_EQ(document.difference_at(3), 1);
     EXPECT_EQ(document.difference_lines(1), (std::pair<DocumentLine, DocumentLine> { 3, 1 }));
 
-    // Undo's record: the typed state comes back whole.
-    auto saved = document.save();
-    document.replace_lines(0, 5, { "gone" });
-    document.restore(saved);
-    EXPECT_EQ(document.pane_text(), "a\nport 3\nb\nuser y\nc\n");
+    // Once more with the record kept: undoing it gives the typed text back.
+    reset_view();
+    load(LOCAL, REMOTE, SCRIPT);
+    document.replace_lines(1, 5, { "port 3" });
+    pick_part(comparison, Pane::Left, 0, PartKind::OwnLines);
+    document.follow_picks(comparison, &replaced);
+    ASSERT_EQ(replaced.size(), 1u);
+    document.apply(replaced[0], true);
+    EXPECT_EQ(document.text_of_lines(0, 3), "a\nport 3\nb\n");
+    document.apply(replaced[0], false);
+    EXPECT_EQ(document.text_of_lines(0, 3), "a\nport 1\nb\n");
 }
 
 TEST_F(Document, WrittenLinesKeepTheirEndsAndMarkersFollowFileOnesLineEnd)
