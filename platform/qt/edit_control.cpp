@@ -68,18 +68,6 @@ bool editor_owns(int vk, unsigned state)
     }
 }
 
-unsigned key_state(Qt::KeyboardModifiers modifiers)
-{
-    unsigned state = 0;
-    if (modifiers & Qt::ShiftModifier)
-        state |= KEY_SHIFT;
-    if (modifiers & Qt::ControlModifier)
-        state |= KEY_CONTROL;
-    if (modifiers & Qt::AltModifier)
-        state |= KEY_ALT;
-    return state;
-}
-
 } // namespace
 
 class EditMargin : public QWidget {
@@ -170,7 +158,7 @@ void EditWidget::on_change(int position, int removed, int added)
 void EditWidget::keyPressEvent(QKeyEvent* event)
 {
     int vk = virtual_key_from_qt(event->key());
-    unsigned state = key_state(event->modifiers());
+    unsigned state = key_state_of(event->modifiers());
     // The program's accelerators reach it from here, as from its own windows.
     if (vk && key_in_accelerators(vk, state) && !editor_owns(vk, state)) {
         LPARAM lparam = 1 | (state & KEY_ALT ? LPARAM(1) << 29 : 0);
@@ -187,7 +175,7 @@ bool EditWidget::event(QEvent* event)
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         int vk = virtual_key_from_qt(key->key());
-        unsigned state = key_state(key->modifiers());
+        unsigned state = key_state_of(key->modifiers());
         if (vk && key_in_accelerators(vk, state) && !editor_owns(vk, state)) {
             event->accept();
             return true;

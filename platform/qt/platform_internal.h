@@ -261,6 +261,8 @@ std::uint32_t message_time();
 void post_input(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, unsigned key_state, char32_t text);
 QWidget* widget_of(HWND hwnd);
 
+/// The KEY_ flags of Qt's modifiers (window.cpp).
+unsigned key_state_of(Qt::KeyboardModifiers modifiers);
 /// The messages of an "edit" control (edit_control.cpp).
 LRESULT edit_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 // Messages (message_loop.cpp).

@@ -154,7 +154,7 @@ void notify_size(HWND hwnd)
     send_message(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(size.width(), size.height()));
 }
 
-static unsigned key_state_of(Qt::KeyboardModifiers modifiers)
+unsigned key_state_of(Qt::KeyboardModifiers modifiers)
 {
     unsigned state = 0;
     if (modifiers & Qt::ShiftModifier)

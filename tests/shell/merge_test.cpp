@@ -20,20 +20,6 @@ class Merge : public ShellTest {
 protected:
     Point row_point(int r) const { return { 20, r * shell_state().panes.pane1.row_height + shell_state().panes.pane1.row_height / 2 }; }
 
-    // Ctrl+W into target through the save dialog; the text written, or "<none>".
-    std::string write_to(const std::string& name)
-    {
-        std::string target = path_in_directory(name);
-        std::filesystem::remove(target);
-        FileDialogAnswers answers;
-        answers.choose(target);
-        key('W', KEY_CONTROL);
-        std::ifstream in(target, std::ios::binary);
-        if (!in)
-            return "<none>";
-        return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-    }
-
     void command(int id)
     {
         SendMessage(main(), WM_COMMAND, static_cast<WPARAM>(id), 0);

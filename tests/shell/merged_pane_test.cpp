@@ -28,19 +28,6 @@ protected:
     std::string pane_text() const { return widget()->toPlainText().toStdString(); }
     QPlainTextEdit* widget() const { return static_cast<QPlainTextEdit*>(qt::widget_of(pane().edit)); }
 
-    std::string write_to(const std::string& name)
-    {
-        std::string target = path_in_directory(name);
-        std::filesystem::remove(target);
-        FileDialogAnswers answers;
-        answers.choose(target);
-        key('W', KEY_CONTROL);
-        std::ifstream in(target, std::ios::binary);
-        if (!in)
-            return "<none>";
-        return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-    }
-
     // Puts the cursor at the start of line and types text there with real keys.
     void type_at(int line, const char* text)
     {

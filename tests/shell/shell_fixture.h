@@ -187,6 +187,18 @@ protected:
 
     std::string path_in_directory(const std::string& name) const { return m_temporary.at(name); }
 
+    /// Write (Ctrl+W) into name in the test's directory through the save dialog:
+    /// the bytes written, or "<none>".
+    std::string write_to(const std::string& name)
+    {
+        std::string target = path_in_directory(name);
+        std::filesystem::remove(target);
+        platform::testing::FileDialogAnswers answers;
+        answers.choose(target);
+        key('W', platform::KEY_CONTROL);
+        return read_file(target).value_or("<none>");
+    }
+
     /// Loads File 1 (Ctrl+F1) or File 2 (Ctrl+F2) through the dialog.
     void load(int which, const std::string& path)
     {
