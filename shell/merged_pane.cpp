@@ -46,11 +46,19 @@ std::uint8_t mark_of(view::LineOrigin origin)
     return origin == view::LineOrigin::Both ? 0 : static_cast<std::uint8_t>(static_cast<int>(origin));
 }
 
+// The marks of lines first .. first + count - 1, and of the tail after the last
+// line: typed when it holds text.
 void send_marks(const MergedPaneState& pane, view::DocumentLine first, view::DocumentLine count)
 {
+    view::DocumentLine tail = pane.document.line_count();
+    if (first + count >= tail) {
+        count = tail - first + 1;
+    }
     std::vector<std::uint8_t> marks(static_cast<std::size_t>(std::max<view::DocumentLine>(count, 0)));
     for (view::DocumentLine i = 0; i < count; ++i)
-        marks[static_cast<std::size_t>(i)] = mark_of(pane.document.origin(first + i));
+        marks[static_cast<std::size_t>(i)] = first + i < tail ? mark_of(pane.document.origin(first + i))
+            : pane.document.tail().empty()                    ? mark_of(view::LineOrigin::Both)
+                                                              : mark_of(view::LineOrigin::Typed);
     EditMarks run { first, count, marks.data() };
     SendMessage(pane.edit, EM_SETMARKS, 0, reinterpret_cast<LPARAM>(&run));
 }
@@ -290,7 +298,7 @@ void on_merged_pane_notice(MainWindowState& state, int code)
         return;
     }
     auto [first, count] = pane.document.slot_lines(change.first_line);
-    send_marks(pane, first, count);
+    send_marks(pane, count > 0 ? first : change.first_line, std::max<view::DocumentLine>(count, 1));
 }
 
 bool write_from_merged_pane(MainWindowState& state)
