@@ -143,3 +143,53 @@ TEST_F(MergedPane, ScrollingEitherWayKeepsTheSameDifferenceInSight)
     pump();
     EXPECT_LE(comparison().top_row, 12);
 }
+
+TEST_F(MergedPane, UnsavedWorkIsAskedAboutBeforeItGoes)
+{
+    // With a pick not written: loading another file, closing and quitting ask Write /
+    // Discard / Cancel; Cancel keeps everything, Discard lets the step go on, and
+    // without the pane (a plain comparison) nothing is asked.
+    load_and_diff(LEFT, RIGHT);
+    key('M', KEY_CONTROL);
+    SendMessage(main(), WM_COMMAND, shell::CMD_PICK_LEFT, 0);
+    pump();
+    struct Step {
+        const char* id;
+        std::function<void()> act;
+        int answer;
+        bool went_on;
+    };
+    FileDialogAnswers dialogs;
+    const Step steps[] = {
+        { "File 1, cancelled", [&] { key(VK_F1, KEY_CONTROL); }, IDCANCEL, false },
+        { "closing the window, cancelled", [&] { SendMessage(main(), WM_CLOSE, 0, 0); }, IDCANCEL, false },
+        { "File 1, discarded", [&] { key(VK_F1, KEY_CONTROL); }, IDNO, true },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.id);
+        platform::testing::ModalRecorder boxes;
+        boxes.answer_message_box(step.answer);
+        std::size_t requests = dialogs.requests().size();
+        step.act();
+        pump();
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].text,
+            "The picks and edits of this merge have not been written.\n\nYes: Write\nNo: Discard them");
+        EXPECT_TRUE(IsWindow(main()));
+        EXPECT_EQ(dialogs.requests().size() > requests, step.went_on);
+    }
+    // Discarded: the next step asks nothing.
+    platform::testing::ModalRecorder boxes;
+    key(VK_F1, KEY_CONTROL);
+    pump();
+    EXPECT_TRUE(boxes.calls().empty());
+
+    // A plain comparison, the pane never shown: picks go unasked, as ever.
+    restart(800, 600);
+    load_and_diff(LEFT, RIGHT);
+    SendMessage(main(), WM_COMMAND, shell::CMD_PICK_LEFT, 0);
+    pump();
+    key(VK_F1, KEY_CONTROL);
+    pump();
+    EXPECT_TRUE(boxes.calls().empty());
+}
