@@ -23,6 +23,7 @@ inline constexpr std::uint32_t ES_READONLY = 0x0800;
 // lparam the control's handle. Sent at once, from inside the change or the scroll.
 inline constexpr int EN_CHANGE = 0x0300; // the user changed the text (EM_GETCHANGE says where)
 inline constexpr int EN_VSCROLL = 0x0602; // the first visible line changed
+inline constexpr int EN_SELCHANGE = 0x0702; // the user moved the cursor to another line
 
 /// Where the user's last change fell: old lines first .. first + removed_lines - 1
 /// gave way to new lines first .. first + added_lines - 1; and in characters.

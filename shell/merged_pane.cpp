@@ -19,6 +19,7 @@
 #include "platform/dialog.h"
 #include "platform/edit.h"
 #include "platform/window.h"
+#include "view/merge/current_difference.h"
 #include "view/merge_decisions.h"
 #include "view/navigation.h"
 
@@ -272,6 +273,14 @@ void on_merged_pane_notice(MainWindowState& state, int code)
         else if (k < 0 && state.comparison.top_row != 0)
             view::bring_row_to_top(state.comparison, 0); // above the first difference
         pane.scrolling = false;
+        return;
+    }
+    if (code == EN_SELCHANGE) {
+        // The cursor in a difference's lines makes that difference current.
+        auto line = static_cast<view::DocumentLine>(SendMessage(pane.edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0));
+        view::DiffIndex k = pane.document.difference_holding(line);
+        if (k >= 0 && k != state.comparison.current_difference)
+            view::set_current_difference(state.comparison, k);
         return;
     }
     if (code != EN_CHANGE)

@@ -109,6 +109,13 @@ EditWidget::EditWidget(HWND handle, QWidget* parent)
             m_margin->update(0, rect.y(), m_margin->width(), rect.height());
     });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { notify(EN_VSCROLL); });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        int line = textCursor().blockNumber();
+        if (line != m_cursor_line) {
+            m_cursor_line = line;
+            notify(EN_SELCHANGE);
+        }
+    });
 }
 
 int EditWidget::margin_width() const { return QFontMetrics(font()).horizontalAdvance(QLatin1Char('M')) * 2; }

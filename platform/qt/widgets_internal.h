@@ -102,6 +102,7 @@ private:
     std::vector<std::uint8_t> m_marks; // one per block
     int m_blocks = 1; // the document's blocks after the last change seen
     bool m_programs_change = false; // the text changes as the program asked: no EN_CHANGE
+    int m_cursor_line = 0; // the cursor's line last told (EN_SELCHANGE)
     EditChange m_change;
 };
 

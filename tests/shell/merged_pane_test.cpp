@@ -77,8 +77,12 @@ TEST_F(MergedPane, TypingInAConflictResolvesItAndUndoBringsTheConflictBack)
     EXPECT_TRUE(pane().document.is_typed(0));
     EXPECT_TRUE(shell::unsaved_work(shell_state()));
 
-    // The second conflict taken, Write writes the typed block as it stands.
-    view::set_current_difference(comparison(), 1);
+    // The cursor makes the difference it stands in current: the second conflict,
+    // taken, leaves the typed block as it stands for Write.
+    EXPECT_EQ(comparison().current_difference, 0);
+    SendMessage(pane().edit, EM_SETSEL, SendMessage(pane().edit, EM_LINEINDEX, 8, 0), SendMessage(pane().edit, EM_LINEINDEX, 8, 0));
+    pump();
+    EXPECT_EQ(comparison().current_difference, 1);
     view::take_current(comparison(), view::Take::Left);
     pump();
     std::string typed_block = "<<<<<<< left.txt\nmy left 1\n=======\nright 1\n>>>>>>> right.txt\n";

@@ -536,6 +536,17 @@ WriteResult MergedDocument::write(std::FILE* stream, MergedLineEnds ends, LineEn
     return WriteResult::Written;
 }
 
+DiffIndex MergedDocument::difference_holding(DocumentLine line) const
+{
+    if (m_slots.empty() || line < 0 || line >= m_line_count)
+        return -1;
+    const Slot& slot = m_slots[slot_of_line(line)];
+    std::int32_t unit = slot.last_unit % 2 == 1 ? slot.last_unit : slot.last_unit - 1;
+    if (unit < slot.first_unit)
+        return -1;
+    return unit / 2;
+}
+
 std::pair<DocumentLine, DocumentLine> MergedDocument::slot_lines(DocumentLine line) const
 {
     if (m_slots.empty() || line < 0 || line >= m_line_count)

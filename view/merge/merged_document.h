@@ -126,6 +126,9 @@ public:
     /// The difference whose slot holds line (or the nearest one before it); -1
     /// when line stands before every difference, or there is none.
     DiffIndex difference_at(DocumentLine line) const;
+    /// The difference whose lines hold line (the last one of a typed slot over
+    /// several); -1 when line is a common line's.
+    DiffIndex difference_holding(DocumentLine line) const;
     DiffIndex difference_count() const { return m_differences; }
     /// The first line and line count of the slot that holds line.
     std::pair<DocumentLine, DocumentLine> slot_lines(DocumentLine line) const;
