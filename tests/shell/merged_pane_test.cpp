@@ -188,12 +188,18 @@ TEST_F(MergedPane, UnsavedWorkIsAskedAboutBeforeItGoes)
     pump();
     EXPECT_TRUE(boxes.calls().empty());
 
-    // A plain comparison, the pane never shown: picks go unasked, as ever.
-    restart(800, 600);
+}
+
+TEST_F(MergedPane, APlainComparisonAsksNothing)
+{
+    // The pane never shown: picks go unasked, as ever.
     load_and_diff(LEFT, RIGHT);
     SendMessage(main(), WM_COMMAND, shell::CMD_PICK_LEFT, 0);
     pump();
+    FileDialogAnswers dialogs;
+    platform::testing::ModalRecorder boxes;
     key(VK_F1, KEY_CONTROL);
     pump();
     EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_EQ(dialogs.requests().size(), 1u);
 }
