@@ -233,12 +233,15 @@ void follow_merged_pane(MainWindowState& state)
 {
     MergedPaneState& pane = state.merged;
     pane.follow_posted = false;
-    if (!pane.edit || !pane.shown)
+    if (!pane.edit || (!pane.shown && !pane.built))
         return;
     const view::Comparison& comparison = state.comparison;
-    // (2)
+    // (2); a hidden pane is built again only when shown.
     if (!pane.built || pane.built_generation != comparison.tables_generation
         || pane.document.difference_count() != comparison.difference_count()) {
+        pane.built = false;
+        if (!pane.shown)
+            return;
         build_document(state);
     } else {
         std::vector<view::MergedDocument::Edit> replaced;
@@ -250,6 +253,8 @@ void follow_merged_pane(MainWindowState& state)
             state.comparison.history.amend_newest([&part](view::Step& step) { step.parts.push_back(std::move(part)); });
         }
     }
+    if (!pane.shown)
+        return;
     // The panes' difference shown in the pane too, unless the pane is there already.
     view::DiffIndex k = difference_at_top(comparison);
     view::DocumentLine top = SendMessage(pane.edit, EM_GETFIRSTVISIBLELINE, 0, 0);
@@ -313,9 +318,10 @@ void on_merged_pane_notice(MainWindowState& state, int code)
 bool write_from_merged_pane(MainWindowState& state)
 {
     MergedPaneState& pane = state.merged;
-    if (!pane.built || !pane.shown)
-        return false;
+    // Hidden after it was built, the pane still holds what was typed: Write takes it.
     follow_merged_pane(state);
+    if (!pane.built)
+        return false;
     const view::Comparison& comparison = state.comparison;
     if (!comparison.has_difference_tables() && !pane.document.edited())
         return false;

@@ -44,7 +44,7 @@ void ShellWindowHooks::repaint_pane(view::Pane pane, bool erase)
 {
     invalidate_rows(pane == view::Pane::Left ? m_windows.pane1 : m_windows.pane2, erase ? Erase::Background : Erase::None);
     // The merged pane follows once the step that changed the panes is over.
-    if (m_merged.shown && !m_merged.follow_posted && m_windows.main) {
+    if ((m_merged.shown || m_merged.built) && !m_merged.follow_posted && m_windows.main) {
         m_merged.follow_posted = true;
         platform::PostMessage(m_windows.main, WM_MERGED_FOLLOW, 0, 0);
     }

@@ -111,6 +111,10 @@ TEST_F(MergedPane, TypingInAConflictResolvesItAndUndoBringsTheConflictBack)
     pump();
     EXPECT_EQ(pane_text(), "same\n" + typed_block + "same\nleft 2\nsame\n");
     EXPECT_TRUE(pane().document.is_typed(0));
+
+    // Hidden, the pane's text is still what Write writes.
+    key('M', KEY_CONTROL);
+    EXPECT_EQ(write_to("hidden.txt"), "same\n" + typed_block + "same\nleft 2\nsame\n");
 }
 
 TEST_F(MergedPane, ScrollingEitherWayKeepsTheSameDifferenceInSight)
