@@ -287,3 +287,25 @@ TEST_F(Document, LargeBlocksAndLongLinesPassWhole)
     EXPECT_EQ(document.line(50000), "typed");
     EXPECT_EQ(written().size(), before.size() - std::string("line 49999").size() + std::string("typed").size());
 }
+
+TEST_F(Document, AFailedWriteLeavesTheTargetAsItWas)
+{
+    // A full device half-way through: the target keeps its old bytes and the user
+    // hears why, as a Write from the picks does.
+    load(LOCAL, REMOTE, SCRIPT);
+    if (!file_exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    EXPECT_EQ(write_merged_document(document, comparison, "/dev/full", Backup::None, MergedLineEnds::Kept,
+                  ConflictMarkers::Written),
+        WriteResult::NotWritten);
+    ASSERT_FALSE(alerts.texts().empty());
+    EXPECT_EQ(alerts.texts().back(), "Unable to merge files");
+    auto folder = dir.at("folder");
+    std::filesystem::create_directory(folder);
+    alerts.clear();
+    EXPECT_EQ(write_merged_document(document, comparison, folder, Backup::Keep, MergedLineEnds::Kept,
+                  ConflictMarkers::Written),
+        WriteResult::NotWritten);
+    ASSERT_FALSE(alerts.texts().empty());
+    EXPECT_TRUE(alerts.texts().front().starts_with("Error opening file\n")) << alerts.texts().front();
+}
