@@ -380,7 +380,8 @@ bool write_from_merged_pane(MainWindowState& state)
 void show_base_lines(MainWindowState& state)
 {
     const view::Comparison& comparison = state.comparison;
-    view::DiffIndex k = difference_at_top(comparison);
+    // The current difference, else the one at the top of the panes.
+    view::DiffIndex k = comparison.current_difference >= 0 ? comparison.current_difference : difference_at_top(comparison);
     std::optional<view::BaseText> base = state.merged.base ? std::nullopt : base_text(comparison);
     const view::BaseText* shown = state.merged.base ? &*state.merged.base : base ? &*base : nullptr;
     if (k < 0 || !shown) {

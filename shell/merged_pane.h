@@ -40,8 +40,8 @@ void on_merged_pane_notice(MainWindowState& state, int code);
 /// since the last load or Diff): Write then takes its described way.
 bool write_from_merged_pane(MainWindowState& state);
 
-/// View, "Base Lines": a box with the base's lines of the difference at the top of
-/// the panes beside File 1's and File 2's.
+/// View, "Base Lines": a box with the base's lines of the current difference (else
+/// the one at the top of the panes) beside File 1's and File 2's.
 void show_base_lines(MainWindowState& state);
 
 /// Whether, with the merged pane built, picks or typed text differ from what the
