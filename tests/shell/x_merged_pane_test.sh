@@ -29,6 +29,11 @@ set -euo pipefail
 program=$1
 work=$2
 export QT_QPA_PLATFORM=xcb
+# The program must end by itself here (its status is checked): under the leak
+# checker of a sanitizer build, the session bus library's own allocation that Qt's
+# X platform leaves at exit is not the program's.
+printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 status=0
 "$program" --base "$work/base.txt" --output "$work/merged.txt" "$work/local.txt" "$work/remote.txt" \
   >"$work/program.log" 2>&1 &
