@@ -313,6 +313,7 @@ void on_merged_pane_notice(MainWindowState& state, int code)
     }
     auto [first, count] = pane.document.slot_lines(change.first_line);
     send_marks(pane, count > 0 ? first : change.first_line, std::max<view::DocumentLine>(count, 1));
+    show_caption(state);
 }
 
 bool write_from_merged_pane(MainWindowState& state)

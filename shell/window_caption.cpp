@@ -66,6 +66,16 @@ void show_caption(MainWindowState& state)
     facts.resolved_from_base = base.resolved;
     facts.conflicts_left = base.conflicts;
     facts.undone_base_picks = base.undone;
+    // A difference answered by typing in the merged pane waits for nothing more.
+    const MergedPaneState& merged = state.merged;
+    if (base.applied && merged.built && merged.built_generation == state.comparison.tables_generation) {
+        for (view::DiffIndex k = 0; k < merged.document.difference_count(); ++k) {
+            if (!merged.document.is_typed(k) || !view::difference_unresolved(state.comparison, k))
+                continue;
+            bool conflict = view::base_verdict(state.comparison, k) == view::BaseVerdict::Conflict;
+            (conflict ? facts.conflicts_left : facts.undone_base_picks) -= 1;
+        }
+    }
     facts.binary1 = view::looks_binary(state.comparison.file1);
     facts.binary2 = view::looks_binary(state.comparison.file2);
     add_run_facts(state.diff, facts);

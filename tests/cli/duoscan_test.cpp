@@ -349,6 +349,9 @@ TEST_F(Duoscan, OutputModeWithTheBasePicksOneSidedChanges)
     ProcessResult told = run({ "--base", "base", "-o", "MERGED", "one", "two" }, "caption pick-both caption quit");
     const std::string names = "duoscan: caption: Duoscan v1.2 - one and two - 3 differences - 2 resolved from the base, ";
     EXPECT_EQ(told.err, question_box(at("MERGED")) + names + "1 conflict left\n" + names + "0 conflicts left\n");
+    // A conflict answered by typing in the merged pane is no longer counted.
+    ProcessResult typed = run({ "--base", "base", "-o", "MERGED", "one", "two" }, "next-conflict type=Z%0A caption quit");
+    EXPECT_NE(typed.err.find("2 resolved from the base, 0 conflicts left\n"), std::string::npos) << typed.err;
 }
 
 TEST_F(Duoscan, OutputModeWritesNothingWithoutAFinishedComparison)
