@@ -414,7 +414,8 @@ bool may_drop_work(MainWindowState& state, const std::function<void()>& write)
     if (!unsaved_work(state))
         return true;
     std::string text = "The picks and edits of this merge have not been written.\n\nYes: Write\nNo: Discard them";
-    if (!state.write_target.path.empty())
+    // A merge handed to us (--output): its caller takes an unwritten file as unresolved.
+    if (!state.write_target.path.empty() && state.write_target.uncompared == UncomparedWrite::Refused)
         text += "\n\nIf nothing is written, " + state.write_target.path + " stays unresolved.";
     int answer = ask(state, text, "Unsaved merge", IDNO);
     if (answer == IDCANCEL)

@@ -224,6 +224,19 @@ TEST_F(Duoscan, OutputModeMergedPaneWritesMarkersTypedTextAndAsksBeforeQuitting)
         EXPECT_EQ(outcome.err, row.err);
     }
 
+    // Leaving a pair opened from a folder list asks too; Cancel keeps the pair.
+    std::filesystem::create_directories(at("left"));
+    std::filesystem::create_directories(at("right"));
+    write("left/x.txt", "a\nb\n");
+    write("right/x.txt", "a\nB\n");
+    ProcessResult folders = run({ "left", "right" },
+        "next open-pair merged-result pick-left answer-cancel folder-list caption answer-no folder-list caption quit");
+    const std::string plain_question
+        = "duoscan: message box: The picks and edits of this merge have not been written.\n\nYes: Write\nNo: Discard them\n";
+    EXPECT_EQ(folders.err.substr(0, folders.err.find("duoscan: folder row")),
+        plain_question + plain_question + "duoscan: caption: Duoscan v1.2 - left/x.txt and right/x.txt - 1 difference\n"
+            + "duoscan: caption: Duoscan v1.2 - left and right - 1 names, 1 differing\n");
+
     // Without --output the pane is there on request, and the question says nothing
     // of a file left unresolved.
     ProcessResult plain = run({ "one", "two" }, "diff merged-result pick-left quit");
