@@ -20,7 +20,8 @@
 // Test-only hook: DUOSCAN_TEST_SCRIPT, when set, holds menu command names separated
 // by blanks or commas (diff, write, quit, next, prev, pick-left, pick-right,
 // unsel-all, changes-in-lines, folder-list, open-pair, next-conflict, prev-conflict,
-// pick-both, keep-line-ends, compare-on-open, cancel). They are posted to the main window in order
+// pick-both, keep-line-ends, compare-on-open, cancel, take-left, take-right,
+// take-both, take-neither, undo, redo, next-conflict-after-pick). They are posted to the main window in order
 // after start-up (after the Diff of --output; with a folder list, once the list is
 // whole), exactly as the menu posts them, each once the one before has been
 // handled and no Diff or load is running. While a script runs, message
@@ -32,6 +33,7 @@
 // drive the program without a person.
 #include "shell/diff_command.h"
 #include "shell/folder_list.h"
+#include "shell/history_commands.h"
 #include "shell/load_command.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
@@ -182,6 +184,13 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "compare-on-open", shell::CMD_COMPARE_ON_OPEN },
         { "cancel", shell::CMD_CANCEL },
         { "faster-diff", shell::CMD_FASTER_DIFF },
+        { "take-left", shell::CMD_TAKE_LEFT },
+        { "take-right", shell::CMD_TAKE_RIGHT },
+        { "take-both", shell::CMD_TAKE_BOTH },
+        { "take-neither", shell::CMD_TAKE_NEITHER },
+        { "undo", shell::CMD_UNDO },
+        { "redo", shell::CMD_REDO },
+        { "next-conflict-after-pick", shell::CMD_NEXT_CONFLICT_AFTER_PICK },
     };
     std::vector<int> commands;
     std::size_t at = 0;
@@ -286,6 +295,7 @@ int main(int argc, char** argv)
             state.write_target.path = absolute_path(*line.output);
             state.write_target.line_ends = shell::TargetLineEnds::Kept;
             state.write_target.uncompared = shell::UncomparedWrite::Refused;
+            shell::set_after_take(state, view::AfterTake::NextConflict);
         }
         shell::load_command_line_files(state, line.paths, std::nullopt, line.base ? absolute_path(*line.base) : std::string());
         // Posted one at a time: a Diff's engine runs on a thread of its own, and the

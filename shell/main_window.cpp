@@ -10,6 +10,7 @@
 #include "shell/alert_box.h"
 #include "shell/brushes.h"
 #include "shell/diff_command.h"
+#include "shell/edit_menu.h"
 #include "shell/file_dialogs.h"
 #include "shell/folder_list.h"
 #include "shell/layout.h"
@@ -57,18 +58,23 @@ void write_merged(MainWindowState& state)
     // A merge handed to us keeps the line ends of the files it came from.
     bool kept = !target.path.empty() && target.line_ends == TargetLineEnds::Kept;
     view::MergedLineEnds ends = kept ? view::MergedLineEnds::Kept : state.options.write_line_ends;
+    view::History& history = state.comparison.history;
     if (!target.path.empty()) {
         target.last_write = view::write_merged_file(comparison, target.path, view::Backup::None, ends);
-        if (target.last_write == view::WriteResult::Written)
+        if (target.last_write == view::WriteResult::Written) {
+            history.mark_saved();
             caption_after_write(state, target.path);
+        }
         return;
     }
     OpenFileName& dialog = state.dialogs.output;
     if (!GetSaveFileName(&dialog))
         return;
     remember_directory(dialog);
-    if (view::write_merged_file(comparison, dialog.file, view::Backup::Keep, ends) == view::WriteResult::Written)
+    if (view::write_merged_file(comparison, dialog.file, view::Backup::Keep, ends) == view::WriteResult::Written) {
+        history.mark_saved();
         caption_after_write(state, dialog.file);
+    }
 }
 
 // The check mark of an option's item: checked while option has its checked value.
@@ -286,6 +292,7 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
     windows.main = main;
     // Changes in lines, Keep line ends and Compare on open are on at start.
     show_option_marks(state);
+    show_edit_menu(state); // nothing to undo yet
 
     Rect client;
     GetClientRect(main, &client);

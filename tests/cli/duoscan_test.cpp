@@ -356,7 +356,7 @@ TEST_F(Duoscan, TheBasesCaptionCountsThePicksAsTheyAreNow)
     EXPECT_EQ(outcome.err,
         unresolved_box(5) + names + "5 differences - 3 resolved from the base, 2 conflicts left\n" + names
             + "5 differences - 0 resolved from the base, 2 conflicts and 3 undone base picks left\n" + names
-            + "difference 1 of 5 - 0 resolved from the base, 2 conflicts and 3 undone base picks left\n" + names
+            + "conflict 1 of 5 - 0 resolved from the base, 2 conflicts and 3 undone base picks left\n" + names
             + "difference 1 of 5 - 1 resolved from the base, 0 conflicts left\n");
 }
 
@@ -383,7 +383,8 @@ TEST_F(Duoscan, CaptionTellsWhatTheCommandsDid)
     ProcessResult outcome = run({ "-o", "MERGED", "old.txt", "new.txt" }, "caption next caption pick-right write caption quit");
     EXPECT_EQ(outcome.status, 0);
     const std::string names = "duoscan: caption: Duoscan v1.2 - old.txt and new.txt";
-    EXPECT_EQ(outcome.err, names + " - 2 differences\n" + names + " - difference 1 of 2\n" + names + " - written to MERGED\n");
+    // In a merge, a difference Write waits for is named among those.
+    EXPECT_EQ(outcome.err, names + " - 2 differences\n" + names + " - conflict 1 of 1\n" + names + " - written to MERGED\n");
 
     write("unix.txt", "one\ntwo\n");
     write("dos.txt", "one\r\ntwo\r\n");
