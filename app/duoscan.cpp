@@ -20,12 +20,14 @@
 // Test-only hook: DUOSCAN_TEST_SCRIPT, when set, holds menu command names separated
 // by blanks or commas (diff, write, quit, next, prev, pick-left, pick-right,
 // unsel-all, changes-in-lines, folder-list, open-pair, next-conflict, prev-conflict,
-// pick-both, keep-line-ends, compare-on-open, cancel, merged-result, base-lines).
-// Three more answer the merged pane's next question (Write's offer with conflicts
-// left, the question before unsaved work goes): answer-yes, answer-no and
-// answer-cancel; unanswered, the offer goes to the first conflict and the question
-// discards. "type=TEXT" types TEXT (%XX escapes a byte: %20 a space, %0A a line
-// feed, %2C a comma) over the lines of the merged pane's slot at its cursor. They are posted to the main window in order
+// pick-both, keep-line-ends, compare-on-open, cancel, take-left, take-right,
+// take-both, take-neither, undo, redo, next-conflict-after-pick, merged-result,
+// base-lines). Three more answer the merged pane's next question (Write's offer
+// with conflicts left, the question before unsaved work goes): answer-yes,
+// answer-no and answer-cancel; unanswered, the offer goes to the first conflict
+// and the question discards. "type=TEXT" types TEXT (%XX escapes a byte: %20 a
+// space, %0A a line feed, %2C a comma) over the lines of the merged pane's current
+// difference (else the slot at its cursor). They are posted to the main window in order
 // after start-up (after the Diff of --output; with a folder list, once the list is
 // whole), exactly as the menu posts them, each once the one before has been
 // handled and no Diff or load is running. While a script runs, message
@@ -37,6 +39,7 @@
 // drive the program without a person.
 #include "shell/diff_command.h"
 #include "shell/folder_list.h"
+#include "shell/history_commands.h"
 #include "shell/load_command.h"
 #include "shell/merged_pane.h"
 #include "shell/resources.h"
@@ -205,6 +208,13 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "compare-on-open", shell::CMD_COMPARE_ON_OPEN },
         { "cancel", shell::CMD_CANCEL },
         { "faster-diff", shell::CMD_FASTER_DIFF },
+        { "take-left", shell::CMD_TAKE_LEFT },
+        { "take-right", shell::CMD_TAKE_RIGHT },
+        { "take-both", shell::CMD_TAKE_BOTH },
+        { "take-neither", shell::CMD_TAKE_NEITHER },
+        { "undo", shell::CMD_UNDO },
+        { "redo", shell::CMD_REDO },
+        { "next-conflict-after-pick", shell::CMD_NEXT_CONFLICT_AFTER_PICK },
         { "merged-result", shell::CMD_MERGED_RESULT },
         { "base-lines", shell::CMD_BASE_LINES },
         { "answer-yes", shell::CMD_SCRIPT_ANSWER_YES },
@@ -323,6 +333,7 @@ int main(int argc, char** argv)
             state.write_target.path = absolute_path(*line.output);
             state.write_target.line_ends = shell::TargetLineEnds::Kept;
             state.write_target.uncompared = shell::UncomparedWrite::Refused;
+            shell::set_after_take(state, view::AfterTake::NextConflict);
             // A merge handed to us shows its result from the start.
             shell::show_merged_pane(state, true);
         }

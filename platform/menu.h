@@ -55,6 +55,12 @@ UINT CheckMenuItem(HMENU menu, UINT item, UINT flags);
 /// bits or 0xFFFFFFFF.
 UINT EnableMenuItem(HMENU menu, UINT item, UINT flags);
 
+/// Gives an item (by command, the first with that id, submenus searched too; or by
+/// position) a new label and command id, keeping its check mark and greying: only
+/// the label and the id of a command item change (flags holds MF_BYCOMMAND or
+/// MF_BYPOSITION, nothing else). False when there is no such command item.
+bool ModifyMenu(HMENU menu, UINT item, UINT flags, UINT new_id, const char* new_label);
+
 /// TrackPopupMenu flags.
 inline constexpr UINT TPM_LEFTALIGN = 0x0000;
 inline constexpr UINT TPM_LEFTBUTTON = 0x0000;

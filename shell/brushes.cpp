@@ -19,6 +19,7 @@ void make_pane_brushes(ShellBrushes& brushes)
     brushes.difference = CreateSolidBrush(RGB(0, 255, 0));
     brushes.background = ColorIndexBrush(COLOR_WINDOW + 1);
     brushes.line_change = CreateSolidBrush(LINE_CHANGE_COLOUR);
+    brushes.current_mark = CreateSolidBrush(CURRENT_MARK_COLOUR);
 }
 
 void make_title_brush(ShellBrushes& brushes)
@@ -30,7 +31,8 @@ void make_title_brush(ShellBrushes& brushes)
 void delete_brushes(ShellBrushes& brushes)
 {
     // The background is the system colour's brush, which nobody frees.
-    for (HBRUSH* brush : { &brushes.difference, &brushes.filler, &brushes.picked, &brushes.title, &brushes.line_change }) {
+    for (HBRUSH* brush : { &brushes.difference, &brushes.filler, &brushes.picked, &brushes.title, &brushes.line_change,
+             &brushes.current_mark }) {
         DeleteObject(*brush);
         *brush = nullptr;
     }

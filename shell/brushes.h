@@ -20,6 +20,13 @@ namespace shell {
 ///   deuteranopia, 72 for protanopia), where a blue green would sit next to cyan.
 inline constexpr platform::COLORREF LINE_CHANGE_COLOUR = platform::RGB(140, 110, 255);
 
+/// The mark of the current difference, a bar down each edge of its rows: black, the darkest there is, so it stands
+/// out on every fill (contrast 15:1 on green, 19:1 on yellow, 17:1 on cyan, 5.8:1
+/// on the line-change colour) and on the white background.
+inline constexpr platform::COLORREF CURRENT_MARK_COLOUR = platform::RGB(0, 0, 0);
+/// The width of each bar in pixels (at most half the pane).
+inline constexpr int CURRENT_MARK_WIDTH = 2;
+
 /// The shared brushes; null until made.
 struct ShellBrushes {
     platform::HBRUSH difference = nullptr; // RGB(0, 255, 0): an unpicked line of a difference
@@ -28,6 +35,7 @@ struct ShellBrushes {
     platform::HBRUSH title = nullptr; // RGB(192, 192, 192): a title strip showing a path
     platform::HBRUSH background = nullptr; // the panes' class background: a common row
     platform::HBRUSH line_change = nullptr; // LINE_CHANGE_COLOUR: changed characters of a paired line
+    platform::HBRUSH current_mark = nullptr; // CURRENT_MARK_COLOUR: the mark of the current difference
 };
 
 /// Makes the panes' brushes (all but title), unless a pane made them already.

@@ -20,6 +20,7 @@
 
 #include "platform/window.h"
 #include "view/diff_run.h"
+#include "view/merge/current_difference.h"
 #include "view/row_mapping.h"
 
 #include <utility>
@@ -106,6 +107,10 @@ void on_diff_ended(MainWindowState& state)
         SetCursor(state.diff.previous_cursor);
         view::update_scroll_range(state.comparison);
     }
+    // A merge handed to us starts on its first conflict, so that a take acts at
+    // once; a comparison starts on none, showing its fills as they are.
+    if (outcome.result == view::RunResult::Compared && state.write_target.uncompared == UncomparedWrite::Refused)
+        view::make_first_conflict_current(state.comparison);
     if (outcome.result == view::RunResult::Compared)
         caption_after_diff(state, outcome.search);
     else

@@ -10,6 +10,7 @@
 #include "shell/alert_box.h"
 #include "shell/brushes.h"
 #include "shell/diff_command.h"
+#include "shell/edit_menu.h"
 #include "shell/file_dialogs.h"
 #include "shell/folder_list.h"
 #include "shell/layout.h"
@@ -350,6 +351,7 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous)
     windows.main = main;
     // Changes in lines, Keep line ends and Compare on open are on at start.
     show_option_marks(state);
+    show_edit_menu(state); // nothing to undo yet
 
     Rect client;
     GetClientRect(main, &client);

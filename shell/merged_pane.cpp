@@ -343,6 +343,8 @@ bool write_from_merged_pane(MainWindowState& state)
         if (answer == IDYES) {
             for (view::DiffIndex k = 0; k < pane.document.difference_count(); ++k) {
                 if (pane.document.is_conflict(k)) {
+                    // Current too, so that a take acts there.
+                    view::set_current_difference(state.comparison, k);
                     bring_difference_to_top(state, k);
                     scroll_pane_to(pane, k);
                     auto line = SendMessage(pane.edit, EM_LINEINDEX, static_cast<WPARAM>(pane.document.difference_lines(k).first), 0);

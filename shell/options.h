@@ -5,6 +5,7 @@
 // (view::Comparison::compress_spaces_on).
 #pragma once
 
+#include "view/merge/current_difference.h"
 #include "view/merged_writer.h"
 
 namespace shell {
@@ -40,6 +41,10 @@ struct ShellOptions {
     view::MergedLineEnds write_line_ends = view::MergedLineEnds::Kept;
     LineChanges line_changes = LineChanges::Shown; // on at start; toggled by CMD_LINE_CHANGES
     PairOpened pair_opened = PairOpened::Compared; // Compare on open checked at start
+    // Go to the next conflict after a pick (CMD_NEXT_CONFLICT_AFTER_PICK): where a
+    // take of the current difference leaves it. Off at start, on in a merge handed
+    // to us (--output).
+    view::AfterTake after_take = view::AfterTake::Stay;
 };
 
 } // namespace shell

@@ -4,6 +4,7 @@
 #include "shell/pane.h"
 
 #include "shell/brushes.h"
+#include "shell/history_commands.h"
 #include "shell/pane_area.h"
 #include "shell/resources.h"
 #include "shell/row_layout.h"
@@ -14,6 +15,7 @@
 #include "platform/menu.h"
 #include "platform/window.h"
 #include "view/comparison.h"
+#include "view/merge/current_difference.h"
 #include "view/merge_steps.h"
 #include "view/navigation.h"
 #include "view/row_mapping.h"
@@ -203,11 +205,13 @@ LRESULT on_left_button(MainWindowState& state, HWND hwnd, WPARAM wparam, LPARAM 
     if (row_height <= 0)
         return 0;
     int row = GET_Y_LPARAM(lparam) / row_height;
+    CaptionStep step(state);
     if (wparam & MK_SHIFT)
         view::pick_both_at_row(state.comparison, pane, row);
     else
         view::pick_at_row(state.comparison, pane, row);
-    caption_after_picks(state);
+    caption_at_current(state);
+    step.finish();
     return 0;
 }
 
@@ -220,6 +224,28 @@ LRESULT show_context_menu(const MainWindowState& state, HWND hwnd, LPARAM lparam
     ClientToScreen(hwnd, &at);
     TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_LEFTBUTTON, at.x, at.y, 0, hwnd, nullptr);
     return 0;
+}
+
+// The mark of the current difference over client row r of pane, which shows one of
+// its rows (a line or a filler row): a bar down each edge of the pane beside every
+// row of it, so its first and last rows show where the bars begin and end. Dark on
+// every fill (green, yellow, cyan, the line-change violet) and on the background,
+// and drawn over the row's two edge pixels only: no column moves, no fill changes
+// colour, and the text keeps its rows (lines across a one-line difference would
+// cover the tops and bottoms of its letters).
+void draw_current_mark(HDC hdc, const MainWindowState& state, view::Pane pane, int r, const Rect& row)
+{
+    const view::Comparison& comparison = state.comparison;
+    view::DifferenceRows rows = view::current_difference_rows(comparison, pane);
+    std::int64_t shown = std::int64_t { r } + comparison.top_row;
+    if (!rows.contains(static_cast<view::LineNumber>(std::clamp<std::int64_t>(shown, -1, INT32_MAX))))
+        return;
+    HBRUSH mark = state.brushes.current_mark;
+    int width = std::min(CURRENT_MARK_WIDTH, std::max(1, (row.right - row.left) / 2));
+    Rect left { row.left, row.top, row.left + width, row.bottom };
+    Rect right { row.right - width, row.top, row.right, row.bottom };
+    FillRect(hdc, &left, mark);
+    FillRect(hdc, &right, mark);
 }
 
 } // namespace
@@ -237,6 +263,8 @@ void draw_row(HDC hdc, MainWindowState& state, view::Pane pane, int r, view::Lin
     if (line == -1) {
         assert(k != -1 && "a filler row belongs to a difference");
         FillRect(hdc, &row, (*record.fillers)[k].picked ? brushes.picked : brushes.filler);
+        if (k == state.comparison.current_difference)
+            draw_current_mark(hdc, state, pane, r, row);
         return;
     }
     assert(record.lines && line >= 0 && line < record.line_count && "a drawn line is a line of the file");
@@ -259,6 +287,8 @@ void draw_row(HDC hdc, MainWindowState& state, view::Pane pane, int r, view::Lin
     if (!layout.text.empty())
         DrawTextColumns(hdc, layout.text.data(), static_cast<int>(layout.text.size()), layout.columns.data(),
             static_cast<int>(layout.columns.size()), 0, row.top);
+    if (k != -1 && k == state.comparison.current_difference)
+        draw_current_mark(hdc, state, pane, r, row);
 }
 
 view::Column pane_text_columns(const PaneState& geometry)
@@ -274,7 +304,19 @@ const PanePaintCounts& pane_paint_counts(const MainWindowState& state, view::Pan
     return state.panes.of(pane).paint_counts;
 }
 
+static bool run_picks_and_walks(MainWindowState& state, int command);
+
 bool run_difference_command(MainWindowState& state, int command)
+{
+    // The picks below are steps of the history, which carry the caption with them.
+    CaptionStep step(state);
+    bool known = run_picks_and_walks(state, command) || run_history_command(state, command);
+    step.finish();
+    return known;
+}
+
+// Next, Prev, the picks of every difference and the conflict walk.
+static bool run_picks_and_walks(MainWindowState& state, int command)
 {
     view::Comparison& comparison = state.comparison;
     switch (command) {

@@ -29,6 +29,14 @@ inline constexpr int CMD_PREV_CONFLICT = 41;
 inline constexpr int CMD_PICK_BOTH = 42;
 inline constexpr int CMD_KEEP_LINE_ENDS = 43;
 inline constexpr int CMD_COMPARE_ON_OPEN = 44; // Options, "Compare on open" (Ctrl+Shift+O)
+// The commands on the current difference and the history (ids 70-79).
+inline constexpr int CMD_TAKE_LEFT = 70; // "Take Left" of the current difference (Alt+Left)
+inline constexpr int CMD_TAKE_RIGHT = 71; // "Take Right" (Alt+Right)
+inline constexpr int CMD_TAKE_BOTH = 72; // "Take Both" (Ctrl+B, Alt+Down)
+inline constexpr int CMD_TAKE_NEITHER = 73; // "Take Neither" (Alt+Backspace)
+inline constexpr int CMD_UNDO = 74; // Edit, "Undo" with the step's label (Ctrl+Z)
+inline constexpr int CMD_REDO = 75; // Edit, "Redo" with the step's label (Ctrl+Shift+Z, Ctrl+Y)
+inline constexpr int CMD_NEXT_CONFLICT_AFTER_PICK = 76; // Options, "Go to the next conflict after a pick" (Ctrl+U)
 // The folder list's commands.
 inline constexpr int CMD_MERGED_RESULT = 80; // View, "Merged Result": the merged pane shown or hidden (Ctrl+M)
 inline constexpr int CMD_BASE_LINES = 81; // View, "Base Lines": the base's lines of the current difference (Ctrl+Shift+B)
@@ -48,6 +56,11 @@ inline constexpr int CMD_REPORT_CAPTION = 30;
 // Commands beyond the described menu.
 inline constexpr int CMD_CANCEL = 50; // File, "Cancel": stops a running Diff (Escape)
 inline constexpr int CMD_FASTER_DIFF = 51; // File, "Faster Diff": the cost-limited Diff (Ctrl+Shift+D)
+
+/// The Edit menu's items with nothing to undo or redo; a step's label goes after the
+/// word ("&Undo Take Left   Ctrl+Z", edit_label).
+inline constexpr std::string_view UNDO_LABEL = "&Undo   Ctrl+Z";
+inline constexpr std::string_view REDO_LABEL = "&Redo   Ctrl+Shift+Z";
 
 /// One entry of a menu resource: a command item, a separator, or a popup whose
 /// entries are its children. Every item starts enabled and without check mark.

@@ -29,7 +29,6 @@
 #include "engine/alert.h"
 #include "engine/engine.h"
 #include "view/comparison.h"
-#include "view/merge/current_difference.h"
 #include "view/merge_steps.h"
 #include "view/realign.h"
 #include "view/window_hooks_internal.h"
@@ -272,7 +271,6 @@ DiffOutcome DiffRun::finish(Comparison& comparison)
             resolve_differences_from_base(comparison, *m_base);
         // The history the install started holds nothing of the Diff: the base's
         // picks are where a merge starts, and Undo takes back only what the user did.
-        make_first_difference_current(comparison);
     }
     outcome.base = base_outcome(comparison);
     // The base's temporary directories go now, not with the run.

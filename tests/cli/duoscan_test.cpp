@@ -445,7 +445,7 @@ TEST_F(Duoscan, TheBasesCaptionCountsThePicksAsTheyAreNow)
     EXPECT_EQ(outcome.err,
         offer_box(5) + question_box(at("MERGED")) + names + "5 differences - 3 resolved from the base, 2 conflicts left\n" + names
             + "5 differences - 0 resolved from the base, 2 conflicts and 3 undone base picks left\n" + names
-            + "difference 1 of 5 - 0 resolved from the base, 2 conflicts and 3 undone base picks left\n" + names
+            + "conflict 1 of 5 - 0 resolved from the base, 2 conflicts and 3 undone base picks left\n" + names
             + "difference 1 of 5 - 1 resolved from the base, 0 conflicts left\n");
 }
 
@@ -464,6 +464,29 @@ TEST_F(Duoscan, WithoutOutputTheStatusIsZero)
     EXPECT_EQ(read("two"), "b\n");
 }
 
+// A merge starts on its first conflict with "Go to the next conflict after a pick"
+// on: each take moves on, Undo and Redo come back with the caption of their state.
+TEST_F(Duoscan, TakesUndoAndRedoFromTheScriptWords)
+{
+    write("old.txt", "a\nb\nc\nd\ne\n");
+    write("new.txt", "a\nB\nc\nD\ne\n");
+    ProcessResult outcome = run({ "-o", "MERGED", "old.txt", "new.txt" },
+        "take-left caption undo caption redo caption take-right caption write quit");
+    EXPECT_EQ(outcome.status, 0);
+    const std::string names = "duoscan: caption: Duoscan v1.2 - old.txt and new.txt - ";
+    EXPECT_EQ(outcome.err,
+        names + "conflict 1 of 1\n" + names + "2 differences\n" + names + "conflict 1 of 1\n" + names
+            + "difference 2 of 2\n");
+    EXPECT_EQ(read("MERGED"), "a\nb\nc\nD\ne\n");
+    // Without --output the option is off: a take stays; take-neither unpicks it.
+    write("one", "a\nb\n");
+    write("two", "A\nB\n");
+    ProcessResult plain = run({ "one", "two" }, "next-conflict take-right caption take-neither undo caption quit");
+    EXPECT_EQ(plain.status, 0);
+    const std::string plain_names = "duoscan: caption: Duoscan v1.2 - one and two - ";
+    EXPECT_EQ(plain.err, plain_names + "difference 1 of 1\n" + plain_names + "difference 1 of 1\n");
+}
+
 TEST_F(Duoscan, CaptionTellsWhatTheCommandsDid)
 {
     // "caption" in the script notes the window's caption at that point.
@@ -472,7 +495,8 @@ TEST_F(Duoscan, CaptionTellsWhatTheCommandsDid)
     ProcessResult outcome = run({ "-o", "MERGED", "old.txt", "new.txt" }, "caption next caption pick-right write caption quit");
     EXPECT_EQ(outcome.status, 0);
     const std::string names = "duoscan: caption: Duoscan v1.2 - old.txt and new.txt";
-    EXPECT_EQ(outcome.err, names + " - 2 differences\n" + names + " - difference 1 of 2\n" + names + " - written to MERGED\n");
+    // In a merge, a difference Write waits for is named among those.
+    EXPECT_EQ(outcome.err, names + " - 2 differences\n" + names + " - conflict 1 of 1\n" + names + " - written to MERGED\n");
 
     write("unix.txt", "one\ntwo\n");
     write("dos.txt", "one\r\ntwo\r\n");

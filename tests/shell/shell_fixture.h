@@ -4,6 +4,7 @@
 // the platform, and a private temporary directory for the files a test loads.
 #pragma once
 
+#include "shell/brushes.h"
 #include "shell/diff_command.h"
 #include "shell/load_command.h"
 #include "shell/pane.h"
@@ -236,6 +237,21 @@ protected:
             for (int x = 0; x < image.width; ++x)
                 if (image.colour(x, y) != colour)
                     return false;
+        return true;
+    }
+
+    /// Whether pane's client row r shows colour everywhere but under the mark of the
+    /// current difference: the black bars of CURRENT_MARK_WIDTH pixels down both edges.
+    bool row_is_uniform_with_mark(platform::HWND pane, int r, platform::COLORREF colour)
+    {
+        auto image = platform::testing::grab_window(pane);
+        int rh = shell_state().panes.pane1.row_height;
+        for (int y = r * rh; y < (r + 1) * rh; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                bool bar = x < shell::CURRENT_MARK_WIDTH || x >= image.width - shell::CURRENT_MARK_WIDTH;
+                if (image.colour(x, y) != (bar ? shell::CURRENT_MARK_COLOUR : colour))
+                    return false;
+            }
         return true;
     }
 

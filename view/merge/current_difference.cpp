@@ -74,18 +74,18 @@ bool set_current_from_row(Comparison& comparison, Pane pane, LineNumber row)
     return true;
 }
 
-void make_first_difference_current(Comparison& comparison)
+void make_first_conflict_current(Comparison& comparison)
 {
-    comparison.current_difference = -1;
     for (DiffIndex k = 0; k < comparison.difference_count(); ++k) {
         LineNumber row = difference_row(comparison, k);
         if (row == -1)
-            return;
-        if (row - 1 >= comparison.top_row) {
-            comparison.current_difference = k;
+            break;
+        if (row - 1 >= comparison.top_row && difference_unresolved(comparison, k)) {
+            set_current_difference(comparison, k);
             return;
         }
     }
+    set_current_difference(comparison, -1);
 }
 
 std::string_view take_label(Take take)

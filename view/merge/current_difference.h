@@ -44,11 +44,11 @@ DiffIndex difference_at_row(const Comparison& comparison, Pane pane, LineNumber 
 /// tables leaves the current difference as it is and returns false.
 bool set_current_from_row(Comparison& comparison, Pane pane, LineNumber row);
 
-/// The current difference a Diff leaves: the first difference that starts at or
-/// below the top row (the one Next from there would pass over when it starts on the
-/// top row itself), or -1 when none does. Sets it without repainting (the Diff
-/// repaints).
-void make_first_difference_current(Comparison& comparison);
+/// The current difference a merge starts with: the first difference Write waits for
+/// that starts at or below the top row (the one Next Conflict from there would pass
+/// over when it starts on the top row itself), or -1 when there is none. Repaints
+/// both panes when that changed the current difference.
+void make_first_conflict_current(Comparison& comparison);
 
 /// What a take gives the current difference.
 enum class Take {

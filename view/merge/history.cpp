@@ -123,6 +123,7 @@ bool History::push(Step step)
     m_sizes.push_back(bytes);
     m_bytes += bytes;
     ++m_applied;
+    ++m_steps_kept;
     drop_oldest_over_limit();
     return true;
 }

@@ -139,6 +139,9 @@ public:
     bool amend_newest(const std::function<void(Step&)>& amend);
     /// The newest undoable step, when nothing can be redone; else null.
     const Step* newest() const;
+    /// How many steps push has kept in this history's life (clear included): a
+    /// caller tells by it whether a command kept a step.
+    std::uint64_t steps_kept() const { return m_steps_kept; }
 
     /// Undoes the newest undoable step on comparison; false when there is none.
     /// Does not repaint.
@@ -172,6 +175,7 @@ private:
     std::size_t m_bytes = 0;
     std::size_t m_byte_limit = DEFAULT_BYTE_LIMIT;
     bool m_replaying = false;
+    std::uint64_t m_steps_kept = 0;
 };
 
 /// Records one step of comparison while it is made: made before the change with the
