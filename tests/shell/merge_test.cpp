@@ -33,7 +33,8 @@ TEST_F(Merge, PickBothShowsCyanOnBothSidesAndWritesLeftThenRight)
     load_and_diff("a\nb\nc\nd\n", "a\nX\nY\nc\nD\n");
     HWND left = shell_state().windows.pane1;
     HWND right = shell_state().windows.pane2;
-    key('B', KEY_CONTROL);
+    // Pick Both of every difference is the menu's (Ctrl+B takes both of the current one).
+    command(shell::CMD_PICK_BOTH);
     EXPECT_TRUE(row_is_uniform(left, 1, CYAN));
     EXPECT_EQ(row_fill(left, 2), CYAN);
     EXPECT_EQ(row_fill(right, 1), CYAN);
@@ -62,7 +63,8 @@ TEST_F(Merge, PickBothShowsCyanOnBothSidesAndWritesLeftThenRight)
     // Shift+click picks both for the clicked difference alone; a plain click on the
     // other, then Pick Both from the Select menu, leaves that pick as it is.
     click(right, row_point(2), Button::Left, KEY_SHIFT);
-    EXPECT_TRUE(row_is_uniform(left, 1, CYAN));
+    // The clicked difference is current: its rows carry the mark.
+    EXPECT_TRUE(row_is_uniform_with_mark(left, 1, CYAN));
     EXPECT_EQ(row_fill(left, 2), CYAN);
     EXPECT_EQ(row_fill(right, 1), CYAN);
     EXPECT_EQ(row_fill(left, 4), GREEN);
