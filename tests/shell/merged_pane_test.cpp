@@ -207,3 +207,21 @@ TEST_F(MergedPane, APlainComparisonAsksNothing)
     EXPECT_TRUE(boxes.calls().empty());
     EXPECT_EQ(dialogs.requests().size(), 1u);
 }
+
+TEST_F(MergedPane, CtrlZInThePaneUndoesTheEditAsTheProgramsUndo)
+{
+    // Typed keys go to Qt's editor; Ctrl+Z there is the program's Undo, and the
+    // Edit menu names the step.
+    load_and_diff(LEFT, RIGHT);
+    key('M', KEY_CONTROL);
+    type_at(2, "x");
+    EXPECT_EQ(comparison().history.undo_label(), "Edit");
+    QTest::keyClick(widget(), Qt::Key_Z, Qt::ControlModifier);
+    pump();
+    EXPECT_EQ(pane_text(), BLOCKS);
+    EXPECT_EQ(pane().document.conflict_count(), 2);
+    QTest::keyClick(widget(), Qt::Key_Y, Qt::ControlModifier);
+    pump();
+    EXPECT_EQ(pane().document.conflict_count(), 1);
+    EXPECT_NE(pane_text().find("xleft 1"), std::string::npos);
+}
