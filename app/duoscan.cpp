@@ -23,13 +23,20 @@
 // pick-both, keep-line-ends, compare-on-open, cancel, faster-diff, recent-1 ...
 // recent-10, copy, copy-difference, select-all, find-box, find-next, find-prev,
 // overview-strip, reload, first-line, last-line, scroll-together, ignore-case,
-// ignore-space-amount, ignore-blank-lines; "find [-c] [-w] [-r] TEXT": a step to the
-// next match of the one word TEXT, with match case, whole word and a regular
-// expression for the flags given; compare-folders DIR1 DIR2, which opens the folder
-// list of the two as Compare Folders does after its dialogs; drop left PATH, drop
-// right PATH and drop both PATH1 PATH2, a drop on pane 1, on pane 2, or of two
-// entries at once, as from a file manager: a PATH with "://" is a URL). They are
-// posted to the main window in order
+// ignore-space-amount, ignore-blank-lines, take-left, take-right, take-both,
+// take-neither, undo, redo, next-conflict-after-pick, merged-result, base-lines;
+// "find [-c] [-w] [-r] TEXT": a step to the next match of the one word TEXT, with
+// match case, whole word and a regular expression for the flags given;
+// compare-folders DIR1 DIR2, which opens the folder list of the two as Compare
+// Folders does after its dialogs; drop left PATH, drop right PATH and drop both
+// PATH1 PATH2, a drop on pane 1, on pane 2, or of two entries at once, as from a
+// file manager: a PATH with "://" is a URL). Three more answer the merged pane's
+// next question (Write's offer with conflicts left, the question before unsaved
+// work goes): answer-yes, answer-no and answer-cancel; unanswered, the offer goes
+// to the first conflict and the question discards. "type=TEXT" types TEXT (%XX
+// escapes a byte: %20 a space, %0A a line feed, %2C a comma) over the lines of the
+// merged pane's current difference (else the slot at its cursor). They are posted
+// to the main window in order
 // after start-up (after the Diff of --output; with a folder list, once the list is
 // whole), exactly as the menu posts them, each once the one before has been
 // handled and no Diff or load is running. While a script runs, message
@@ -53,8 +60,10 @@
 // and Keep line ends say, and is not added to the recent pairs.
 #include "shell/diff_command.h"
 #include "shell/folder_list.h"
+#include "shell/history_commands.h"
 #include "shell/load_command.h"
 #include "shell/remembered.h"
+#include "shell/merged_pane.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -68,6 +77,7 @@
 #include "view/running/worker.h"
 #include "view/settings/settings_file.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -180,11 +190,28 @@ CommandLine parse_command_line(int argc, char** argv)
 
 std::string absolute_path(const std::string& path);
 
-/// The commands of DUOSCAN_TEST_SCRIPT, with the texts of its find words in finds;
-/// empty when a name is unknown or a word lacks its operands (named in problem).
-/// The operands of "drop" and "compare-folders" go into inputs, in order.
-std::vector<int> parse_test_script(
-    std::string_view script, std::string& problem, std::vector<shell::ScriptFind>& finds, shell::TestScript& inputs)
+// "%XX" sequences of text as the bytes they name; a "%" without two hex digits stays.
+std::string unescaped(std::string_view text)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) && hex(text[i + 2])) {
+            bytes += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            bytes += text[i];
+        }
+    }
+    return bytes;
+}
+
+/// The commands of DUOSCAN_TEST_SCRIPT, with the texts of its find words in finds
+/// and of its "type=" words in typed; empty when a name is unknown or a word lacks
+/// its operands (named in problem). The operands of "drop" and "compare-folders" go
+/// into inputs, in order.
+std::vector<int> parse_test_script(std::string_view script, std::string& problem, std::vector<shell::ScriptFind>& finds,
+    shell::TestScript& inputs, std::vector<std::string>* typed = nullptr)
 {
     struct Name {
         std::string_view name;
@@ -230,6 +257,18 @@ std::vector<int> parse_test_script(
         { "ignore-case", shell::CMD_IGNORE_CASE },
         { "ignore-space-amount", shell::CMD_IGNORE_SPACE_AMOUNT },
         { "ignore-blank-lines", shell::CMD_IGNORE_BLANK_LINES },
+        { "take-left", shell::CMD_TAKE_LEFT },
+        { "take-right", shell::CMD_TAKE_RIGHT },
+        { "take-both", shell::CMD_TAKE_BOTH },
+        { "take-neither", shell::CMD_TAKE_NEITHER },
+        { "undo", shell::CMD_UNDO },
+        { "redo", shell::CMD_REDO },
+        { "next-conflict-after-pick", shell::CMD_NEXT_CONFLICT_AFTER_PICK },
+        { "merged-result", shell::CMD_MERGED_RESULT },
+        { "base-lines", shell::CMD_BASE_LINES },
+        { "answer-yes", shell::CMD_SCRIPT_ANSWER_YES },
+        { "answer-no", shell::CMD_SCRIPT_ANSWER_NO },
+        { "answer-cancel", shell::CMD_SCRIPT_ANSWER_CANCEL },
     };
     std::vector<int> commands;
     std::size_t at = 0;
@@ -300,6 +339,12 @@ std::vector<int> parse_test_script(
             continue;
         }
         int command = 0;
+        if (word.starts_with("type=")) {
+            if (typed)
+                typed->push_back(unescaped(word.substr(5)));
+            commands.push_back(shell::CMD_SCRIPT_TYPE);
+            continue;
+        }
         for (const Name& entry : names)
             if (entry.name == word)
                 command = entry.command;
@@ -397,9 +442,10 @@ int main(int argc, char** argv)
     std::vector<int> script;
     std::vector<shell::ScriptFind> script_finds;
     shell::TestScript script_inputs; // the operands of "drop" and "compare-folders"
+    std::vector<std::string> typed;
     if (script_text) {
         std::string problem;
-        script = parse_test_script(script_text, problem, script_finds, script_inputs);
+        script = parse_test_script(script_text, problem, script_finds, script_inputs, &typed);
         if (!problem.empty()) {
             std::fprintf(stderr, "duoscan: %s\n", problem.c_str());
             return 2;
@@ -427,6 +473,8 @@ int main(int argc, char** argv)
     shell::MainWindowState& state = *program.state;
     state.script.drops = std::move(script_inputs.drops);
     state.script.folder_pairs = std::move(script_inputs.folder_pairs);
+    state.script.running = script_text != nullptr;
+    state.script.typed.assign(typed.begin(), typed.end());
     int status = 1;
     if (program.main && !line.output && is_folder_comparison(line.paths)) {
         view::FolderOptions options;
@@ -443,6 +491,9 @@ int main(int argc, char** argv)
             state.write_target.path = absolute_path(*line.output);
             state.write_target.line_ends = shell::TargetLineEnds::Kept;
             state.write_target.uncompared = shell::UncomparedWrite::Refused;
+            shell::set_after_take(state, view::AfterTake::NextConflict);
+            // A merge handed to us shows its result from the start.
+            shell::show_merged_pane(state, true);
         }
         shell::load_command_line_files(state, line.paths, std::nullopt, line.base ? absolute_path(*line.base) : std::string());
         if (line.output)
@@ -486,6 +537,10 @@ int main(int argc, char** argv)
                 shell::row_state_words(list.rows[i], list.marks[i]).c_str());
     }
     if (line.output)
-        return program.main && state.write_target.last_write == view::WriteResult::Written ? 0 : 1;
+        // Markers left in the file keep the merge unresolved for the caller.
+        return program.main && state.write_target.last_write == view::WriteResult::Written
+                && !state.write_target.markers_written
+            ? 0
+            : 1;
     return status;
 }

@@ -63,6 +63,11 @@ bool AppendMenu(HMENU menu, UINT flags, int command, const std::string& label);
 /// (MF_BYPOSITION) or the first of this popup with that command id (MF_BYCOMMAND;
 /// submenus are not searched). Returns false when there is no such command item.
 bool DeleteMenu(HMENU menu, UINT item, UINT flags);
+/// Gives an item (by command, the first with that id, submenus searched too; or by
+/// position) a new label and command id, keeping its check mark and greying: only
+/// the label and the id of a command item change (flags holds MF_BYCOMMAND or
+/// MF_BYPOSITION, nothing else). False when there is no such command item.
+bool ModifyMenu(HMENU menu, UINT item, UINT flags, UINT new_id, const char* new_label);
 
 /// TrackPopupMenu flags.
 inline constexpr UINT TPM_LEFTALIGN = 0x0000;

@@ -7,6 +7,7 @@
 #include "platform/clipboard.h"
 #include "platform/dialog.h"
 #include "platform/find_box.h"
+#include "platform/edit.h"
 #include "platform/gdi.h"
 #include "platform/menu.h"
 #include "platform/resource.h"

@@ -23,6 +23,7 @@ void make_pane_brushes(ShellBrushes& brushes)
     brushes.conflict = CreateSolidBrush(CONFLICT_COLOUR);
     brushes.hidden_byte = CreateSolidBrush(HIDDEN_BYTE_COLOUR);
     brushes.selected_text = CreateSolidBrush(SELECTED_TEXT_COLOUR);
+    brushes.current_mark = CreateSolidBrush(CURRENT_MARK_COLOUR);
 }
 
 void make_title_brush(ShellBrushes& brushes)
@@ -35,7 +36,8 @@ void delete_brushes(ShellBrushes& brushes)
 {
     // The background is the system colour's brush, which nobody frees.
     for (HBRUSH* brush : { &brushes.difference, &brushes.filler, &brushes.picked, &brushes.title, &brushes.line_change,
-             &brushes.selection, &brushes.conflict, &brushes.hidden_byte, &brushes.selected_text }) {
+             &brushes.selection, &brushes.conflict, &brushes.hidden_byte, &brushes.selected_text,
+             &brushes.current_mark }) {
         DeleteObject(*brush);
         *brush = nullptr;
     }

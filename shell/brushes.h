@@ -36,6 +36,12 @@ inline constexpr platform::COLORREF CONFLICT_COLOUR = platform::RGB(200, 0, 0);
 /// blue, apart from the black of the text and readable on every fill (contrast
 /// above 7:1 on green, yellow, cyan and white).
 inline constexpr platform::COLORREF HIDDEN_BYTE_COLOUR = platform::RGB(0, 0, 170);
+/// The mark of the current difference, a bar down each edge of its rows: black, the darkest there is, so it stands
+/// out on every fill (contrast 15:1 on green, 19:1 on yellow, 17:1 on cyan, 5.8:1
+/// on the line-change colour) and on the white background.
+inline constexpr platform::COLORREF CURRENT_MARK_COLOUR = platform::RGB(0, 0, 0);
+/// The width of each bar in pixels (at most half the pane).
+inline constexpr int CURRENT_MARK_WIDTH = 2;
 
 /// The shared brushes; null until made.
 struct ShellBrushes {
@@ -49,6 +55,7 @@ struct ShellBrushes {
     platform::HBRUSH conflict = nullptr; // CONFLICT_COLOUR: an open conflict's mark in the overview strip
     platform::HBRUSH hidden_byte = nullptr; // HIDDEN_BYTE_COLOUR: the box of a NUL, CR or line-end name
     platform::HBRUSH selected_text = nullptr; // SELECTED_TEXT_COLOUR: the box of a NUL or CR name in a selection
+    platform::HBRUSH current_mark = nullptr; // CURRENT_MARK_COLOUR: the mark of the current difference
 };
 
 /// Makes the panes' brushes (all but title), unless a pane made them already.

@@ -68,6 +68,8 @@ std::string event_text(const CaptionFacts& facts)
             return "1 difference";
         return std::to_string(facts.difference_count) + " differences";
     case CaptionEvent::WentTo:
+        if (facts.conflict >= 0)
+            return "conflict " + std::to_string(facts.conflict + 1) + " of " + std::to_string(facts.conflict_count);
         return "difference " + std::to_string(facts.difference + 1) + " of " + std::to_string(facts.difference_count);
     case CaptionEvent::Written:
         return "written to " + written_name(facts);

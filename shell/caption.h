@@ -32,7 +32,8 @@ enum class LineEnds {
 enum class CaptionEvent {
     None, // nothing yet since the files were loaded
     Compared, // a Diff: difference_count differences (0: identical)
-    WentTo, // Next or Prev went to difference of difference_count
+    WentTo, // the current difference (Next, Prev, a click, a take): difference of
+            // difference_count, or in a merge conflict of conflict_count
     Written, // a Write to written_path
     Found, // a find step: find_note says what it found
 };
@@ -53,7 +54,11 @@ struct CaptionFacts {
     bool binary2 = false; // File 2 looks binary
     CaptionEvent event = CaptionEvent::None;
     std::int32_t difference_count = 0; // differences of the last Diff (Compared, WentTo)
-    std::int32_t difference = 0; // 0-based index Next or Prev went to (WentTo)
+    std::int32_t difference = 0; // 0-based index of the current difference (WentTo)
+    // In a merge handed to us, when the current difference is one Write waits for:
+    // its 0-based place among them, and their number ("conflict 2 of 5"); else -1.
+    std::int32_t conflict = -1;
+    std::int32_t conflict_count = 0;
     std::string written_path = {}; // the target of the Write (Written)
     // What a find step found (Found): "found in File 2, line 12", with " - search
     // wrapped" when it went on from the other end, or "not found: TEXT".

@@ -22,6 +22,7 @@
 #include "platform/window.h"
 #include "view/running/diff_run.h"
 #include "view/comparison/row_mapping.h"
+#include "view/merge/current_difference.h"
 
 #include <utility>
 
@@ -112,6 +113,10 @@ void on_diff_ended(MainWindowState& state)
         view::update_scroll_range(state.comparison);
     }
     restore_reloaded_top_row(state);
+    // A merge handed to us starts on its first conflict, so that a take acts at
+    // once; a comparison starts on none, showing its fills as they are.
+    if (outcome.result == view::RunResult::Compared && state.write_target.uncompared == UncomparedWrite::Refused)
+        view::make_first_conflict_current(state.comparison);
     if (outcome.result == view::RunResult::Compared)
         caption_after_diff(state, outcome.search);
     else

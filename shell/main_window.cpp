@@ -11,12 +11,14 @@
 #include "shell/brushes.h"
 #include "shell/diff_command.h"
 #include "shell/drop_command.h"
+#include "shell/edit_menu.h"
 #include "shell/file_dialogs.h"
 #include "shell/find_command.h"
 #include "shell/folder_list.h"
 #include "shell/layout.h"
 #include "shell/load_command.h"
 #include "shell/overview_strip.h"
+#include "shell/merged_pane.h"
 #include "shell/pane.h"
 #include "shell/pane_area.h"
 #include "shell/remembered.h"
@@ -33,6 +35,8 @@
 
 #include "platform/application.h"
 #include "platform/clipboard.h"
+#include "platform/dialog.h"
+#include "platform/edit.h"
 #include "platform/gdi.h"
 #include "platform/menu.h"
 #include "platform/resource.h"
@@ -57,6 +61,7 @@ constexpr UINT CLASS_STYLE = CS_VREDRAW | CS_HREDRAW; // 3: redraw on any size c
 void write_merged(MainWindowState& state)
 {
     WriteTarget& target = state.write_target;
+    target.markers_written = false;
     if (refuse_unresolved_write(state) || refuse_uncompared_write(state)) {
         target.last_write = view::WriteResult::NotWritten;
         return;
@@ -68,8 +73,10 @@ void write_merged(MainWindowState& state)
     if (!target.path.empty()) {
         target.last_write = view::write_merged_file(comparison, target.path, view::Backup::None, ends);
         note_own_write(state, target.path);
-        if (target.last_write == view::WriteResult::Written)
+        if (target.last_write == view::WriteResult::Written) {
             caption_after_write(state, target.path);
+            note_work_saved(state);
+        }
         return;
     }
     OpenFileName& dialog = state.dialogs.output;
@@ -79,8 +86,45 @@ void write_merged(MainWindowState& state)
     note_dialog_folder(state, CMD_WRITE);
     view::WriteResult written = view::write_merged_file(comparison, dialog.file, view::Backup::Keep, ends);
     note_own_write(state, dialog.file);
-    if (written == view::WriteResult::Written)
+    if (written == view::WriteResult::Written) {
         caption_after_write(state, dialog.file);
+        note_work_saved(state);
+    }
+}
+
+// Write: from the merged pane once it shows the merge, else as described.
+void write_command(MainWindowState& state)
+{
+    if (!write_from_merged_pane(state))
+        write_merged(state);
+    note_pair_written(state);
+}
+
+// Whether the pair's unsaved picks and edits may go (asking first).
+bool may_leave_pair(MainWindowState& state)
+{
+    return may_drop_work(state, [&state] { write_command(state); });
+}
+
+// The test script's text typed over the lines of the current difference in the
+// merged pane, as the user would select them and type.
+void type_from_script(MainWindowState& state)
+{
+    if (state.script.typed.empty())
+        return;
+    std::string text = std::move(state.script.typed.front());
+    state.script.typed.pop_front();
+    HWND edit = state.merged.edit;
+    if (!state.merged.built || !edit)
+        return;
+    // The current difference's lines, else those at the pane's cursor.
+    view::DiffIndex k = state.comparison.current_difference;
+    auto [first, count] = k >= 0 ? state.merged.document.difference_lines(k)
+                                 : state.merged.document.slot_lines(SendMessage(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0));
+    LRESULT start = SendMessage(edit, EM_LINEINDEX, static_cast<WPARAM>(first), 0);
+    LRESULT end = SendMessage(edit, EM_LINEINDEX, static_cast<WPARAM>(first + count), 0);
+    SendMessage(edit, EM_SETSEL, static_cast<WPARAM>(start), end < 0 ? -1 : end);
+    SendMessage(edit, EM_REPLACESEL, text.size(), reinterpret_cast<LPARAM>(text.data()));
 }
 
 // The check mark of an option's item: checked while option has its checked value.
@@ -133,6 +177,10 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
         return 0;
     if (hold_while_loading(state, LOWORD(wparam)))
         return 0;
+    bool leaves_pair = LOWORD(wparam) == CMD_FOLDER_LIST || LOWORD(wparam) == CMD_OPEN_PAIR
+        || LOWORD(wparam) == CMD_FILE1 || LOWORD(wparam) == CMD_FILE2;
+    if (leaves_pair && !may_leave_pair(state))
+        return 0;
     if (run_folder_command(state, LOWORD(wparam)))
         return 0;
     if (run_recent_command(state, LOWORD(wparam)))
@@ -143,6 +191,23 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
         break;
     case CMD_FILE2:
         choose_and_load_file(state, state.dialogs.file2, CMD_FILE2);
+        break;
+    case CMD_MERGED_RESULT:
+        show_merged_pane(state, !state.merged.shown);
+        CheckMenuItem(GetMenu(windows.main), CMD_MERGED_RESULT, MF_BYCOMMAND | (state.merged.shown ? MF_CHECKED : MF_UNCHECKED));
+        break;
+    case CMD_BASE_LINES:
+        show_base_lines(state);
+        break;
+    case CMD_SCRIPT_ANSWER_YES:
+    case CMD_SCRIPT_ANSWER_NO:
+    case CMD_SCRIPT_ANSWER_CANCEL: {
+        int command = LOWORD(wparam);
+        state.script.answers.push_back(command == CMD_SCRIPT_ANSWER_YES ? IDYES : command == CMD_SCRIPT_ANSWER_NO ? IDNO : IDCANCEL);
+        break;
+    }
+    case CMD_SCRIPT_TYPE:
+        type_from_script(state);
         break;
     case CMD_DIFF:
         start_diff(state);
@@ -168,11 +233,11 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
         start_faster_diff(state);
         break;
     case CMD_WRITE:
-        write_merged(state);
-        note_pair_written(state);
+        write_command(state);
         break;
     case CMD_QUIT:
-        PostQuitMessage(0);
+        if (may_leave_pair(state))
+            PostQuitMessage(0);
         break;
     case CMD_LINE_NUMBERS:
         toggle_option(windows.main, CMD_LINE_NUMBERS, options.line_numbers, LineNumbers::Shown, LineNumbers::Hidden);
@@ -392,6 +457,7 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous, RememberedS
     apply_remembered(state);
     show_option_marks(state);
     show_recent_pairs(state);
+    show_edit_menu(state); // nothing to undo yet
 
     Rect client;
     GetClientRect(main, &client);
@@ -412,6 +478,7 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous, RememberedS
     windows.title1 = create("DiffTitle", "Title1", child, layout.title1, &state);
     windows.title2 = create("DiffTitle", "Title2", child, layout.title2, &state);
     windows.overview = create("DiffOverview", "Overview", child, layout.overview, &state);
+    create_merged_pane(state);
     // Once the children stand: the size message it brings lays them out.
     if (frame.maximized)
         ShowWindow(main, SW_MAXIMIZE);
@@ -433,12 +500,14 @@ int win_main(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     return code;
 }
 
-void layout_children(const MainWindowState& state, std::uint16_t cx, std::uint16_t cy)
+void layout_children(MainWindowState& state, std::uint16_t cx, std::uint16_t cy)
 {
     const ShellWindows& windows = state.windows;
     if (!windows.shared_bar || !windows.pane1 || !windows.pane2 || !windows.title1 || !windows.title2)
         return;
-    ChildLayout layout = resize_layout(cx, cy, GetSystemMetrics(SM_CXVSCROLL), overview_width(state.options));
+    // The merged pane, when shown, takes the bottom of the client from the panes.
+    auto above = static_cast<std::uint16_t>(cy - merged_pane_height(state, cy));
+    ChildLayout layout = resize_layout(cx, above, GetSystemMetrics(SM_CXVSCROLL), overview_width(state.options));
     auto move = [](HWND hwnd, const ChildGeometry& at, bool repaint) {
         MoveWindow(hwnd, at.x, at.y, at.width, at.height, repaint);
     };
@@ -449,6 +518,7 @@ void layout_children(const MainWindowState& state, std::uint16_t cx, std::uint16
     move(windows.title2, layout.title2, false);
     if (windows.overview)
         move(windows.overview, layout.overview, true);
+    layout_merged_pane(state, cx, cy);
 }
 
 void choose_and_load_file(MainWindowState& state, OpenFileName& dialog, int command)
@@ -473,11 +543,22 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_CREATE: prepare_file_dialogs(state.dialogs, state.windows.instance); return 0;
     case WM_DESTROY: return on_destroy(state);
     case WM_SIZE: return on_size(state, lparam);
-    case WM_CLOSE: return close_pair(state) ? 0 : DefWindowProc(hwnd, message, wparam, lparam);
-    case WM_KEYDOWN: return on_key_down(state, wparam, lparam);
-    case WM_COMMAND: return on_command(state, wparam);
-    case WM_VSCROLL: return on_vertical_scroll(state, wparam);
-    case WM_MOUSEWHEEL: return on_mouse_wheel(state, wparam);
+    case WM_CLOSE:
+        if (!may_leave_pair(state))
+            return 0;
+        return close_pair(state) ? 0 : DefWindowProc(hwnd, message, wparam, lparam);
+    case WM_KEYDOWN: on_key_down(state, wparam, lparam); follow_merged_pane(state); return 0;
+    case WM_COMMAND:
+        if (state.merged.edit && lparam == lparam_from_handle(state.merged.edit)) {
+            on_merged_pane_notice(state, HIWORD(wparam));
+            return 0;
+        }
+        on_command(state, wparam);
+        follow_merged_pane(state);
+        return 0;
+    case WM_VSCROLL: on_vertical_scroll(state, wparam); follow_merged_pane(state); return 0;
+    case WM_MOUSEWHEEL: on_mouse_wheel(state, wparam); follow_merged_pane(state); return 0;
+    case WM_MERGED_FOLLOW: follow_merged_pane(state); return 0;
     case WM_TIMER:
         if (wparam == DIFF_TIMER)
             on_diff_timer(state);
@@ -486,8 +567,18 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         if (wparam == FIND_TIMER)
             on_find_timer(state);
         return 0;
-    case WM_DIFF_ENDED: forget_selection(state); on_diff_ended(state); return 0;
-    case WM_LOAD_ENDED: forget_selection(state); on_load_ended(state); return 0;
+    case WM_DIFF_ENDED:
+        forget_selection(state);
+        on_diff_ended(state);
+        note_work_saved(state);
+        follow_merged_pane(state);
+        return 0;
+    case WM_LOAD_ENDED:
+        forget_selection(state);
+        on_load_ended(state);
+        note_work_saved(state);
+        follow_merged_pane(state);
+        return 0;
     case WM_FILE_CHANGED: on_file_changed(state, wparam); return 0;
     case WM_SCRIPT_NEXT: on_script_next(state.script, hwnd, state.diff, state.load, find_running(state)); return 0;
     case WM_FINDMSG: on_find_message(state, wparam); return 0;

@@ -48,7 +48,7 @@ platform::LRESULT MAINWNDPROC(platform::HWND hwnd, platform::UINT message, platf
 
 /// Moves the five children of state's main window for a client of cx by cy pixels
 /// (resize formulas); nothing before the children exist.
-void layout_children(const MainWindowState& state, std::uint16_t cx, std::uint16_t cy);
+void layout_children(MainWindowState& state, std::uint16_t cx, std::uint16_t cy);
 
 /// File 1 (command 101) or File 2 (102): asks for a file with dialog, remembers its
 /// directory in the record, and starts its load, which shows it once read. Nothing

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "view/merge/merged_writer.h"
+#include "view/merge/current_difference.h"
 
 namespace shell {
 
@@ -56,6 +57,10 @@ struct ShellOptions {
     PairOpened pair_opened = PairOpened::Compared; // Compare on open checked at start
     OverviewStrip overview = OverviewStrip::Shown; // shown at start; toggled by CMD_OVERVIEW_STRIP
     SidewaysScroll sideways = SidewaysScroll::Together; // checked at start
+    // Go to the next conflict after a pick (CMD_NEXT_CONFLICT_AFTER_PICK): where a
+    // take of the current difference leaves it. Off at start, on in a merge handed
+    // to us (--output).
+    view::AfterTake after_take = view::AfterTake::Stay;
 };
 
 } // namespace shell

@@ -6,6 +6,7 @@
 
 #include "shell/brushes.h"
 #include "shell/drop_command.h"
+#include "shell/history_commands.h"
 #include "shell/pane_area.h"
 #include "shell/resources.h"
 #include "shell/row_layout.h"
@@ -24,6 +25,7 @@
 #include "view/text/text_columns.h"
 #include "view/find/find.h"
 #include "view/comparison/line_end_marks.h"
+#include "view/merge/current_difference.h"
 
 #include <algorithm>
 #include <cassert>
@@ -277,11 +279,13 @@ void pick_at_click(MainWindowState& state, view::Pane pane, WPARAM keys, Point a
     if (row_height <= 0)
         return;
     int row = at.y / row_height;
+    CaptionStep step(state);
     if (keys & MK_SHIFT)
         view::pick_both_at_row(state.comparison, pane, row);
     else
         view::pick_at_row(state.comparison, pane, row);
-    caption_after_picks(state);
+    caption_at_current(state);
+    step.finish();
 }
 
 // A press is a click or the start of a drag: which one, its release tells.
@@ -347,6 +351,28 @@ LRESULT show_context_menu(const MainWindowState& state, HWND hwnd, LPARAM lparam
     return 0;
 }
 
+// The mark of the current difference over client row r of pane, which shows one of
+// its rows (a line or a filler row): a bar down each edge of the pane beside every
+// row of it, so its first and last rows show where the bars begin and end. Dark on
+// every fill (green, yellow, cyan, the line-change violet) and on the background,
+// and drawn over the row's two edge pixels only: no column moves, no fill changes
+// colour, and the text keeps its rows (lines across a one-line difference would
+// cover the tops and bottoms of its letters).
+void draw_current_mark(HDC hdc, const MainWindowState& state, view::Pane pane, int r, const Rect& row)
+{
+    const view::Comparison& comparison = state.comparison;
+    view::DifferenceRows rows = view::current_difference_rows(comparison, pane);
+    std::int64_t shown = std::int64_t { r } + comparison.top_row;
+    if (!rows.contains(static_cast<view::LineNumber>(std::clamp<std::int64_t>(shown, -1, INT32_MAX))))
+        return;
+    HBRUSH mark = state.brushes.current_mark;
+    int width = std::min(CURRENT_MARK_WIDTH, std::max(1, (row.right - row.left) / 2));
+    Rect left { row.left, row.top, row.left + width, row.bottom };
+    Rect right { row.right - width, row.top, row.right, row.bottom };
+    FillRect(hdc, &left, mark);
+    FillRect(hdc, &right, mark);
+}
+
 } // namespace
 
 void draw_row(HDC hdc, MainWindowState& state, view::Pane pane, int r, view::LineNumber line, view::DiffIndex k)
@@ -362,6 +388,8 @@ void draw_row(HDC hdc, MainWindowState& state, view::Pane pane, int r, view::Lin
     if (line == -1) {
         assert(k != -1 && "a filler row belongs to a difference");
         FillRect(hdc, &row, (*record.fillers)[k].picked ? brushes.picked : brushes.filler);
+        if (k == state.comparison.current_difference)
+            draw_current_mark(hdc, state, pane, r, row);
         return;
     }
     assert(record.lines && line >= 0 && line < record.line_count && "a drawn line is a line of the file");
@@ -399,6 +427,8 @@ void draw_row(HDC hdc, MainWindowState& state, view::Pane pane, int r, view::Lin
         if (at >= prefix)
             draw_boxed_name(hdc, state, geometry.char_width, row, at, static_cast<view::Column>(end->size()), *end);
     }
+    if (k == state.comparison.current_difference)
+        draw_current_mark(hdc, state, pane, r, row);
 }
 
 const PanePaintCounts& pane_paint_counts(const MainWindowState& state, view::Pane pane)
@@ -406,7 +436,19 @@ const PanePaintCounts& pane_paint_counts(const MainWindowState& state, view::Pan
     return state.panes.of(pane).paint_counts;
 }
 
+static bool run_picks_and_walks(MainWindowState& state, int command);
+
 bool run_difference_command(MainWindowState& state, int command)
+{
+    // The picks below are steps of the history, which carry the caption with them.
+    CaptionStep step(state);
+    bool known = run_picks_and_walks(state, command) || run_history_command(state, command);
+    step.finish();
+    return known;
+}
+
+// Next, Prev, the picks of every difference and the conflict walk.
+static bool run_picks_and_walks(MainWindowState& state, int command)
 {
     view::Comparison& comparison = state.comparison;
     switch (command) {

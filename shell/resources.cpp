@@ -24,7 +24,11 @@ constexpr std::array navigation_popup {
     item("Pick &Left", CMD_PICK_LEFT),
     item("Pick &Right", CMD_PICK_RIGHT),
     item("&Unsel All", CMD_UNSELECT_ALL),
-    item("Pick &Both   Ctrl+B", CMD_PICK_BOTH),
+    item("Pick &Both", CMD_PICK_BOTH),
+    item("&Take Left   Alt+Left", CMD_TAKE_LEFT),
+    item("T&ake Right   Alt+Right", CMD_TAKE_RIGHT),
+    item("Ta&ke Both   Ctrl+B", CMD_TAKE_BOTH),
+    item("Take N&either   Alt+Backspace", CMD_TAKE_NEITHER),
 };
 
 constexpr std::array file_popup {
@@ -62,7 +66,11 @@ constexpr std::array select_popup {
     item("Pick &Left", CMD_PICK_LEFT),
     item("Pick &Right", CMD_PICK_RIGHT),
     item("&Unsel All", CMD_UNSELECT_ALL),
-    item("Pick &Both   Ctrl+B", CMD_PICK_BOTH),
+    item("Pick &Both", CMD_PICK_BOTH),
+    item("&Take Left   Alt+Left", CMD_TAKE_LEFT),
+    item("T&ake Right   Alt+Right", CMD_TAKE_RIGHT),
+    item("Ta&ke Both   Ctrl+B", CMD_TAKE_BOTH),
+    item("Take N&either   Alt+Backspace", CMD_TAKE_NEITHER),
 };
 
 constexpr std::array options_popup {
@@ -76,12 +84,22 @@ constexpr std::array options_popup {
     item("Ignore ca&se   Ctrl+Shift+I", CMD_IGNORE_CASE),
     item("Ignore &white space amount   Ctrl+Shift+W", CMD_IGNORE_SPACE_AMOUNT),
     item("Ignore &blank lines   Ctrl+Shift+J", CMD_IGNORE_BLANK_LINES),
+    item("&Go to the next conflict after a pick   Ctrl+U", CMD_NEXT_CONFLICT_AFTER_PICK),
 };
 
+// The Edit menu's labels of Undo and Redo change with the history: "&Undo Take
+// Left   Ctrl+Z", and these, greyed, when there is nothing to undo or redo.
 constexpr std::array edit_popup {
+    item(UNDO_LABEL, CMD_UNDO),
+    item(REDO_LABEL, CMD_REDO),
     item("&Copy    Ctrl+C", CMD_COPY),
     item("Copy &Difference    Ctrl+Shift+C", CMD_COPY_DIFFERENCE),
     item("Select &All    Ctrl+A", CMD_SELECT_ALL),
+};
+
+constexpr std::array view_popup {
+    item("&Merged Result   Ctrl+M", CMD_MERGED_RESULT),
+    item("&Base Lines   Ctrl+Shift+B", CMD_BASE_LINES),
 };
 
 constexpr std::array menu_bar {
@@ -91,6 +109,7 @@ constexpr std::array menu_bar {
     MenuEntry { Kind::Popup, "S&elect", 0, select_popup },
     MenuEntry { Kind::Popup, "&Options", 0, options_popup },
     MenuEntry { Kind::Popup, "E&dit", 0, edit_popup },
+    MenuEntry { Kind::Popup, "&View", 0, view_popup },
     item("&About", CMD_ABOUT),
 };
 
@@ -113,7 +132,7 @@ constexpr std::array accelerators {
     // The merge commands.
     AcceleratorEntry { CTRL_SHIFT_KEY, 'N', CMD_NEXT_CONFLICT },
     AcceleratorEntry { CTRL_SHIFT_KEY, 'P', CMD_PREV_CONFLICT },
-    AcceleratorEntry { CTRL_KEY, 'B', CMD_PICK_BOTH },
+    AcceleratorEntry { CTRL_KEY, 'B', CMD_TAKE_BOTH },
     AcceleratorEntry { CTRL_KEY, 'K', CMD_KEEP_LINE_ENDS },
     AcceleratorEntry { CTRL_KEY, 'L', CMD_FOLDER_LIST },
     AcceleratorEntry { CTRL_SHIFT_KEY, 'D', CMD_FASTER_DIFF },
@@ -134,6 +153,17 @@ constexpr std::array accelerators {
     AcceleratorEntry { CTRL_SHIFT_KEY, 'I', CMD_IGNORE_CASE },
     AcceleratorEntry { CTRL_SHIFT_KEY, 'W', CMD_IGNORE_SPACE_AMOUNT },
     AcceleratorEntry { CTRL_SHIFT_KEY, 'J', CMD_IGNORE_BLANK_LINES },
+    // The current difference and the history.
+    AcceleratorEntry { ALT_KEY, 0x25, CMD_TAKE_LEFT }, // Alt+Left
+    AcceleratorEntry { ALT_KEY, 0x27, CMD_TAKE_RIGHT }, // Alt+Right
+    AcceleratorEntry { ALT_KEY, 0x28, CMD_TAKE_BOTH }, // Alt+Down
+    AcceleratorEntry { ALT_KEY, 0x08, CMD_TAKE_NEITHER }, // Alt+Backspace
+    AcceleratorEntry { CTRL_KEY, 'Z', CMD_UNDO },
+    AcceleratorEntry { CTRL_SHIFT_KEY, 'Z', CMD_REDO },
+    AcceleratorEntry { CTRL_KEY, 'Y', CMD_REDO },
+    AcceleratorEntry { CTRL_KEY, 'U', CMD_NEXT_CONFLICT_AFTER_PICK },
+    AcceleratorEntry { CTRL_KEY, 'M', CMD_MERGED_RESULT },
+    AcceleratorEntry { CTRL_SHIFT_KEY, 'B', CMD_BASE_LINES },
     // The last-entry flag stays on the last entry.
     AcceleratorEntry { PLAIN_KEY_LAST, 0x1B, CMD_CANCEL }, // Escape
 };

@@ -29,7 +29,23 @@ inline constexpr int CMD_PREV_CONFLICT = 41;
 inline constexpr int CMD_PICK_BOTH = 42;
 inline constexpr int CMD_KEEP_LINE_ENDS = 43;
 inline constexpr int CMD_COMPARE_ON_OPEN = 44; // Options, "Compare on open" (Ctrl+Shift+O)
+// The commands on the current difference and the history (ids 70-79).
+inline constexpr int CMD_TAKE_LEFT = 70; // "Take Left" of the current difference (Alt+Left)
+inline constexpr int CMD_TAKE_RIGHT = 71; // "Take Right" (Alt+Right)
+inline constexpr int CMD_TAKE_BOTH = 72; // "Take Both" (Ctrl+B, Alt+Down)
+inline constexpr int CMD_TAKE_NEITHER = 73; // "Take Neither" (Alt+Backspace)
+inline constexpr int CMD_UNDO = 74; // Edit, "Undo" with the step's label (Ctrl+Z)
+inline constexpr int CMD_REDO = 75; // Edit, "Redo" with the step's label (Ctrl+Shift+Z, Ctrl+Y)
+inline constexpr int CMD_NEXT_CONFLICT_AFTER_PICK = 76; // Options, "Go to the next conflict after a pick" (Ctrl+U)
 // The folder list's commands.
+inline constexpr int CMD_MERGED_RESULT = 80; // View, "Merged Result": the merged pane shown or hidden (Ctrl+M)
+inline constexpr int CMD_BASE_LINES = 81; // View, "Base Lines": the base's lines of the current difference (Ctrl+Shift+B)
+// Test-script words only, no menu item: the answer to the merged pane's next
+// question, and a text typed over the top difference's lines in the merged pane.
+inline constexpr int CMD_SCRIPT_ANSWER_YES = 82;
+inline constexpr int CMD_SCRIPT_ANSWER_NO = 83;
+inline constexpr int CMD_SCRIPT_ANSWER_CANCEL = 84;
+inline constexpr int CMD_SCRIPT_TYPE = 85;
 inline constexpr int CMD_FOLDER_LIST = 60; // back from a pair to the folder list
 inline constexpr int CMD_OPEN_PAIR = 61;   // the selected row's pair in the panes
 inline constexpr int CMD_FILE1 = 101;
@@ -75,6 +91,11 @@ inline constexpr int CMD_SCROLL_TOGETHER = 133; // Options, "Scroll sideways tog
 inline constexpr int CMD_IGNORE_CASE = 134; // Options, "Ignore case": -i (Ctrl+Shift+I)
 inline constexpr int CMD_IGNORE_SPACE_AMOUNT = 135; // Options, "Ignore white space amount": -b (Ctrl+Shift+W)
 inline constexpr int CMD_IGNORE_BLANK_LINES = 136; // Options, "Ignore blank lines": -B (Ctrl+Shift+J)
+
+/// The Edit menu's items with nothing to undo or redo; a step's label goes after the
+/// word ("&Undo Take Left   Ctrl+Z", edit_label).
+inline constexpr std::string_view UNDO_LABEL = "&Undo   Ctrl+Z";
+inline constexpr std::string_view REDO_LABEL = "&Redo   Ctrl+Shift+Z";
 
 /// One entry of a menu resource: a command item, a separator, or a popup whose
 /// entries are its children. Every item starts enabled and without check mark.

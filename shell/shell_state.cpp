@@ -53,6 +53,11 @@ void ShellWindowHooks::repaint_pane(view::Pane pane, view::Background background
     invalidate_rows(pane == view::Pane::Left ? m_windows.pane1 : m_windows.pane2,
         background == view::Background::Erase ? Erase::Background : Erase::None);
     repaint_overview(m_windows.overview);
+    // The merged pane follows once the step that changed the panes is over.
+    if ((m_merged.shown || m_merged.built) && !m_merged.follow_posted && m_windows.main) {
+        m_merged.follow_posted = true;
+        platform::PostMessage(m_windows.main, WM_MERGED_FOLLOW, 0, 0);
+    }
 }
 
 void ShellWindowHooks::set_scroll_range(int minimum, int maximum)

@@ -15,6 +15,7 @@
 #include "shell/file_dialogs.h"
 #include "shell/find_state.h"
 #include "shell/folder_list_state.h"
+#include "shell/merged_pane_state.h"
 #include "shell/options.h"
 #include "shell/pane_state.h"
 #include "shell/remembered_settings.h"
@@ -75,6 +76,8 @@ struct WriteTarget {
     UncomparedWrite uncompared = UncomparedWrite::Copies;
     // Whether the last Write wrote path whole; NotWritten before any Write.
     view::WriteResult last_write = view::WriteResult::NotWritten;
+    // Whether that Write left conflicts between markers: the merge is not finished.
+    bool markers_written = false;
 };
 
 /// Folders dropped one at a time on the panes: a folder waits here until a folder
@@ -88,8 +91,9 @@ struct DroppedFolders {
 /// The view asks the main window for repaints and for the shared bar through these.
 class ShellWindowHooks final : public view::WindowHooks {
 public:
-    explicit ShellWindowHooks(const ShellWindows& windows)
+    ShellWindowHooks(const ShellWindows& windows, MergedPaneState& merged)
         : m_windows(windows)
+        , m_merged(merged)
     {
     }
     void repaint_pane(view::Pane pane, view::Background background) override;
@@ -98,6 +102,7 @@ public:
 
 private:
     const ShellWindows& m_windows; // of the same MainWindowState
+    MergedPaneState& m_merged; // of the same MainWindowState: follows every repaint of the picks
 };
 
 /// Everything one main window owns. Not copied or moved: the comparison's hooks
@@ -138,7 +143,8 @@ struct MainWindowState {
     std::unique_ptr<FolderListState> folders;
     RememberedSettings remembered; // given by start_program's caller; kept up to date as the window runs
     DroppedFolders dropped_folders; // a folder dropped on one pane, waiting for the other
-    ShellWindowHooks hooks { windows }; // attached to comparison
+    MergedPaneState merged; // the merged result pane
+    ShellWindowHooks hooks { windows, merged }; // attached to comparison
 };
 
 /// Keeps a pointer to state in the data slot of hwnd, a window of the shell: its

@@ -35,6 +35,13 @@ struct TestScript {
     std::deque<int> commands;
     // Whether a WM_SCRIPT_NEXT is queued: the script's commands form one chain.
     bool next_posted = false;
+    // A script drives the window: the merged pane's questions take their answers
+    // from answers (IDYES, IDNO, IDCANCEL, queued by the script's answer words),
+    // or a safe one when none is queued, so that no run waits for a person.
+    bool running = false;
+    std::deque<int> answers;
+    // Texts the script types into the merged pane, one per CMD_SCRIPT_TYPE.
+    std::deque<std::string> typed;
     // The captions the command CMD_REPORT_CAPTION found, in order.
     std::vector<std::string> captions;
     // What the clipboard held each time the command CMD_REPORT_CLIPBOARD ran, in

@@ -6,6 +6,8 @@
 #include "view/comparison/file_record.h"
 #include "view/merge/merge_decisions.h"
 #include "view/comparison/row_mapping.h"
+#include "shell/edit_menu.h"
+
 
 #include <iterator>
 #include <utility>
@@ -53,6 +55,30 @@ void add_load_facts(const LoadState& load, CaptionFacts& facts)
     }
 }
 
+// The current difference a WentTo caption names, counted from the tables as they
+// are now, so that undo and a take show where the merge stands.
+void add_current_facts(const MainWindowState& state, CaptionFacts& facts)
+{
+    const view::Comparison& comparison = state.comparison;
+    view::DiffIndex k = comparison.current_difference;
+    if (facts.event != CaptionEvent::WentTo || k < 0)
+        return;
+    facts.difference = k;
+    facts.difference_count = comparison.difference_count();
+    // A merge handed to us: its caller takes a written file for resolved.
+    bool merge = state.write_target.uncompared == UncomparedWrite::Refused;
+    if (!merge || !view::difference_unresolved(comparison, k))
+        return;
+    facts.conflict = 0;
+    facts.conflict_count = 0;
+    for (view::DiffIndex j = 0; j < facts.difference_count; ++j) {
+        if (!view::difference_unresolved(comparison, j))
+            continue;
+        facts.conflict += j < k ? 1 : 0;
+        ++facts.conflict_count;
+    }
+}
+
 } // namespace
 
 void show_caption(MainWindowState& state)
@@ -67,6 +93,16 @@ void show_caption(MainWindowState& state)
     facts.resolved_from_base = base.resolved;
     facts.conflicts_left = base.conflicts;
     facts.undone_base_picks = base.undone;
+    // A difference answered by typing in the merged pane waits for nothing more.
+    const MergedPaneState& merged = state.merged;
+    if (base.applied && merged.built && merged.built_generation == state.comparison.tables_generation) {
+        for (view::DiffIndex k = 0; k < merged.document.difference_count(); ++k) {
+            if (!merged.document.is_typed(k) || !view::difference_unresolved(state.comparison, k))
+                continue;
+            bool conflict = view::base_verdict(state.comparison, k) == view::BaseVerdict::Conflict;
+            (conflict ? facts.conflicts_left : facts.undone_base_picks) -= 1;
+        }
+    }
     facts.binary1 = view::looks_binary(state.comparison.file1);
     facts.binary2 = view::looks_binary(state.comparison.file2);
     facts.ignore = state.comparison.ignore;
@@ -75,6 +111,7 @@ void show_caption(MainWindowState& state)
         facts.changed1 = state.reload.changed[0];
         facts.changed2 = state.reload.changed[1];
     }
+    add_current_facts(state, facts);
     add_run_facts(state.diff, facts);
     add_load_facts(state.load, facts);
     const DroppedFolders& dropped = state.dropped_folders;
@@ -83,6 +120,8 @@ void show_caption(MainWindowState& state)
     if (dropped.left.empty() && !dropped.right.empty())
         facts.dropped_folder = "right folder " + dropped.right + ": drop a folder on the left pane";
     platform::SetWindowText(state.windows.main, compose_caption(facts).c_str());
+    // The history changes with what the caption tells (a load, a Diff, a pick).
+    show_edit_menu(state);
 }
 
 void caption_after_load(MainWindowState& state)
@@ -123,6 +162,16 @@ void caption_after_go_to(MainWindowState& state)
     state.caption.difference_count = comparison.difference_count();
     state.caption.difference = top.difference;
     show_caption(state);
+}
+
+void caption_at_current(MainWindowState& state)
+{
+    if (state.comparison.has_difference_tables() && state.comparison.current_difference >= 0) {
+        state.caption.event = CaptionEvent::WentTo;
+        show_caption(state);
+        return;
+    }
+    caption_after_picks(state);
 }
 
 void caption_after_write(MainWindowState& state, const std::string& target)

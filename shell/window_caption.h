@@ -35,6 +35,11 @@ void caption_after_picks(MainWindowState& state);
 /// the caption as it was when the top row shows no difference (no difference to go to).
 void caption_after_go_to(MainWindowState& state);
 
+/// After a click or a take: the current difference, "difference K of N", or in a
+/// merge handed to us on a difference Write waits for, "conflict K of M"; what the
+/// base decided. Without a current difference as caption_after_picks.
+void caption_at_current(MainWindowState& state);
+
 /// After a Write that wrote target: "written to NAME".
 void caption_after_write(MainWindowState& state, const std::string& target);
 

@@ -7,6 +7,7 @@
 #include "engine/alert.h"
 #include "view/merge/merge_decisions.h"
 #include "view/comparison/navigation.h"
+#include "view/merge/current_difference.h"
 
 namespace shell {
 
@@ -16,7 +17,9 @@ bool refuse_unresolved_write(MainWindowState& state)
     view::DiffIndex first = view::first_unresolved_difference(comparison);
     if (first == -1)
         return false;
-    // Shown behind the box, so that the user sees where the picks are wanted.
+    // Shown behind the box, and current, so that the user sees where the picks are
+    // wanted and a take acts there.
+    view::set_current_difference(comparison, first);
     view::bring_row_to_top(comparison, view::difference_row(comparison, first));
     caption_after_go_to(state);
     show_alert(view::unresolved_message(view::unresolved_difference_count(comparison)), ALERT_ERROR);

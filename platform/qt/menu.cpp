@@ -279,6 +279,18 @@ bool DeleteMenu(HMENU menu, UINT item, UINT flags)
     return true;
 }
 
+bool ModifyMenu(HMENU menu, UINT item, UINT flags, UINT new_id, const char* new_label)
+{
+    auto* entry = find_item(menu, item, flags);
+    if (!entry || entry->submenu || (entry->flags & MF_SEPARATOR) || !new_label)
+        return false;
+    entry->label = new_label;
+    entry->command = static_cast<int>(new_id);
+    if (entry->action)
+        entry->action->setText(label_of(entry->label));
+    return true;
+}
+
 bool TrackPopupMenu(HMENU popup, UINT flags, int x, int y, int, HWND owner, const Rect*)
 {
     if (!popup || !popup->popup || !live(owner))

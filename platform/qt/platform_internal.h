@@ -56,6 +56,7 @@ namespace platform {
 enum class WindowKind {
     Normal,    // a window of a registered class with its procedure
     ScrollBar, // a "scrollbar" control
+    Edit,      // an "edit" control
     Dialog,    // a dialog run by DialogBox with its dialog procedure
     Box,       // a message box, popup menu or file dialog while it runs
 };
@@ -64,7 +65,7 @@ struct ClassRecord {
     WindowClass wc;           // strings point into the members below
     std::string class_name;
     std::string menu_name;
-    bool system = false;      // "scrollbar"
+    bool system = false;      // "scrollbar" or "edit"
 };
 
 struct PaintState {
@@ -264,6 +265,10 @@ std::uint32_t message_time();
 void post_input(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, unsigned key_state, char32_t text);
 QWidget* widget_of(HWND hwnd);
 
+/// The KEY_ flags of Qt's modifiers (window.cpp).
+unsigned key_state_of(Qt::KeyboardModifiers modifiers);
+/// The messages of an "edit" control (edit_control.cpp).
+LRESULT edit_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 // Messages (message_loop.cpp).
 bool key_in_accelerators(int virtual_key, unsigned key_state);
 void wake_pump();

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QIcon>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -74,6 +75,39 @@ private:
     bool m_pressed = false;       // a mouse action is in progress
     Qt::MouseButton m_button = Qt::NoButton; // the button that started it
     bool m_thumb_released = false; // SB_THUMBPOSITION already sent for this release
+};
+
+class EditMargin;
+
+/// An "edit" control (platform/edit.h): Qt's plain-text editor with line marks, a
+/// margin, and its changes and scrolling told to the parent.
+class EditWidget : public QPlainTextEdit {
+public:
+    EditWidget(HWND handle, QWidget* parent);
+    /// The control's messages (EM_*, WM_SETTEXT, ...).
+    LRESULT message(UINT message, WPARAM wparam, LPARAM lparam);
+    void paint_margin(const QRect& area);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void on_change(int position, int removed, int added);
+    void notify(int code);
+    void replace_lines(std::int64_t first, std::int64_t removed, const std::string& lines);
+    int margin_width() const;
+
+    HWND m_handle;
+    EditMargin* m_margin;
+    std::vector<EditMarkStyle> m_styles; // [0] the default
+    std::vector<std::uint8_t> m_marks; // one per block
+    int m_blocks = 1; // the document's blocks after the last change seen
+    bool m_programs_change = false; // the text changes as the program asked: no EN_CHANGE
+    int m_cursor_line = 0; // the cursor's line last told (EN_SELCHANGE)
+    EditChange m_change;
 };
 
 /// The widget of a dialog run by DialogBox.

@@ -108,6 +108,9 @@ LRESULT send_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         if (!result && message == WM_CLOSE && live(hwnd))
             result = hwnd->dialog_procedure(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         break;
+    case WindowKind::Edit:
+        result = edit_message(hwnd, message, wparam, lparam);
+        break;
     case WindowKind::ScrollBar:
     case WindowKind::Box:
         result = DefWindowProc(hwnd, message, wparam, lparam);
@@ -151,7 +154,7 @@ void notify_size(HWND hwnd)
     send_message(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(size.width(), size.height()));
 }
 
-static unsigned key_state_of(Qt::KeyboardModifiers modifiers)
+unsigned key_state_of(Qt::KeyboardModifiers modifiers)
 {
     unsigned state = 0;
     if (modifiers & Qt::ShiftModifier)
@@ -401,6 +404,11 @@ void register_system_classes()
     record.wc.class_name = record.class_name.c_str();
     record.wc.procedure = DefWindowProc;
     record.system = true;
+    auto& edit = global().classes.emplace_back();
+    edit.class_name = "edit";
+    edit.wc.class_name = edit.class_name.c_str();
+    edit.wc.procedure = DefWindowProc;
+    edit.system = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -418,13 +426,26 @@ HWND CreateWindow(const char* class_name, const char* window_name, std::uint32_t
     if (!child)
         parent = nullptr;
     auto& g = global();
-    HWND h = new_handle(wclass->system ? WindowKind::ScrollBar : WindowKind::Normal);
+    bool edit = wclass->system && wclass->class_name == "edit";
+    HWND h = new_handle(edit ? WindowKind::Edit : wclass->system ? WindowKind::ScrollBar : WindowKind::Normal);
     h->window_class = wclass;
     h->parent = parent;
     h->child_id = child_id;
     h->style = style;
     h->name = window_name ? window_name : "";
 
+    if (edit) {
+        auto* widget = new EditWidget(h, parent ? parent->client.data() : nullptr);
+        h->frame = widget;
+        h->client = widget;
+        if (parent)
+            parent->children.push_back(h);
+        widget->setGeometry(x, y, std::max(width, 0), std::max(height, 0));
+        widget->setReadOnly(style & ES_READONLY);
+        if (style & WS_VISIBLE)
+            widget->show();
+        return h;
+    }
     if (wclass->system) {
         auto* bar = new ScrollBarWidget(h, (style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent ? parent->client.data() : nullptr);
         h->frame = bar;

@@ -39,6 +39,20 @@ std::string unresolved_box(int count)
         + "\n";
 }
 
+// In --output mode, where the merged pane shows from the start: the offer of a
+// Write while count conflicts are left (the answer a script leaves unsaid goes to
+// the first conflict), and the question before unsaved work on MERGED goes.
+std::string offer_box(int count)
+{
+    return unresolved_box(count) + "\nYes: go to the first conflict\nNo: write with conflict markers, to finish the merge later\n";
+}
+std::string question_box(const std::string& merged)
+{
+    return "duoscan: message box: The picks and edits of this merge have not been written.\n\nYes: Write\nNo: Discard them"
+           "\n\nIf nothing is written, "
+        + merged + " stays unresolved.\n";
+}
+
 class Duoscan : public ::testing::Test {
 protected:
     std::string at(const std::string& name) const { return m_dir.at(name); }
@@ -168,11 +182,11 @@ TEST_F(Duoscan, OutputModeWritesTheMergedFileAndSaysSo)
         { "2.1 pick left, write", "pick-left write quit", 0, left, "" },
         { "2.2 pick right, write", "pick-right, write, quit", 0, right, "" },
         { "2.3 quit without writing", "quit", 1, std::nullopt, "" },
-        { "2.4 picks without Write", "pick-left quit", 1, std::nullopt, "" },
-        { "2.5 unresolved Write is refused", "write quit", 1, std::nullopt, unresolved_box(2) },
-        { "2.6 refused after resolving", "write pick-right write quit", 0, right, unresolved_box(2) },
+        { "2.4 picks without Write", "pick-left quit", 1, std::nullopt, question_box(at("MERGED")) },
+        { "2.5 unresolved Write is refused", "write quit", 1, std::nullopt, offer_box(2) },
+        { "2.6 refused after resolving", "write pick-right write quit", 0, right, offer_box(2) },
         // The last Write decides: the file holds an earlier merge, not the last picks.
-        { "2.7 last Write refused", "pick-left write unsel-all write quit", 1, left, unresolved_box(2) },
+        { "2.7 last Write refused", "pick-left write unsel-all write quit", 1, left, offer_box(2) + question_box(at("MERGED")) },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -183,6 +197,67 @@ TEST_F(Duoscan, OutputModeWritesTheMergedFileAndSaysSo)
         EXPECT_EQ(outcome.err, row.err);
         EXPECT_FALSE(read("MERGED.bak")) << "no backup in this mode";
     }
+}
+
+TEST_F(Duoscan, OutputModeMergedPaneWritesMarkersTypedTextAndAsksBeforeQuitting)
+{
+    // Given two conflicts, we should write them between git's markers on request,
+    // with status 1 (the merge is unfinished), take typed text as a conflict's
+    // answer, and ask before picks are dropped on the way out.
+    write("one", "same\nleft 1\nsame\nleft 2\nsame\n");
+    write("two", "same\nright 1\nsame\nright 2\nsame\n");
+    const std::string marked = "same\n<<<<<<< one\nleft 1\n=======\nright 1\n>>>>>>> two\nsame\n"
+                               "<<<<<<< one\nleft 2\n=======\nright 2\n>>>>>>> two\nsame\n";
+    struct Row {
+        const char* id;
+        std::string script;
+        int status;
+        std::optional<std::string> merged; // nullopt: as before
+        std::string err;
+    };
+    const std::vector<Row> rows = {
+        { "5.1 written with markers", "answer-no write quit", 1, marked, offer_box(2) },
+        { "5.2 the offer cancelled", "answer-cancel write quit", 1, std::nullopt, offer_box(2) },
+        { "5.3 markers, then resolved", "answer-no write pick-left write quit", 0, "same\nleft 1\nsame\nleft 2\nsame\n",
+            offer_box(2) },
+        { "5.4 typed over both conflicts", "next type=mine%0Aand%20more%0A next type=theirs%0A write quit", 0,
+            "same\nmine\nand more\nsame\ntheirs\nsame\n", "" },
+        { "5.8 a pick replaces typed text", "next type=mine%0A pick-right write quit", 0,
+            "same\nright 1\nsame\nright 2\nsame\n", "" },
+        { "5.5 typed text alone is unsaved work", "next type=mine%0A quit", 1, std::nullopt, question_box(at("MERGED")) },
+        { "5.6 quitting cancelled, then written", "pick-right answer-cancel quit answer-yes quit", 0,
+            "same\nright 1\nsame\nright 2\nsame\n", question_box(at("MERGED")) + question_box(at("MERGED")) },
+        { "5.7 the question after a Write that wrote nothing", "next type=mine%0A answer-yes answer-cancel quit quit", 1,
+            std::nullopt, question_box(at("MERGED")) + offer_box(1) + question_box(at("MERGED")) },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        write("MERGED", "<<<<<<<\n");
+        ProcessResult outcome = run({ "--output", "MERGED", "one", "two" }, row.script);
+        EXPECT_EQ(outcome.status, row.status);
+        EXPECT_EQ(read("MERGED"), row.merged.value_or("<<<<<<<\n"));
+        EXPECT_EQ(outcome.err, row.err);
+    }
+
+    // Leaving a pair opened from a folder list asks too; Cancel keeps the pair.
+    std::filesystem::create_directories(at("left"));
+    std::filesystem::create_directories(at("right"));
+    write("left/x.txt", "a\nb\n");
+    write("right/x.txt", "a\nB\n");
+    ProcessResult folders = run({ "left", "right" },
+        "next open-pair merged-result pick-left answer-cancel folder-list caption answer-no folder-list caption quit");
+    const std::string plain_question
+        = "duoscan: message box: The picks and edits of this merge have not been written.\n\nYes: Write\nNo: Discard them\n";
+    EXPECT_EQ(folders.err.substr(0, folders.err.find("duoscan: folder row")),
+        plain_question + plain_question + "duoscan: caption: Duoscan v1.2 - left/x.txt and right/x.txt - 1 difference\n"
+            + "duoscan: caption: Duoscan v1.2 - left and right - 1 names, 1 differing\n");
+
+    // Without --output the pane is there on request, and the question says nothing
+    // of a file left unresolved.
+    ProcessResult plain = run({ "one", "two" }, "diff merged-result pick-left quit");
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err,
+        "duoscan: message box: The picks and edits of this merge have not been written.\n\nYes: Write\nNo: Discard them\n");
 }
 
 TEST_F(Duoscan, OutputModeTargets)
@@ -206,7 +281,8 @@ TEST_F(Duoscan, OutputModeTargets)
     std::filesystem::create_directories(at("folder"));
     ProcessResult folder = run({ "-o", "folder", "one", "two" }, "pick-left write quit");
     EXPECT_EQ(folder.status, 1);
-    EXPECT_EQ(folder.err, "duoscan: message box: Error opening file\n" + at("folder") + ": Is a directory\n");
+    EXPECT_EQ(folder.err,
+        "duoscan: message box: Error opening file\n" + at("folder") + ": Is a directory\n" + question_box(at("folder")));
 
     // A file name that looks like an option, after "--".
     write("-w", "a\nz\n");
@@ -265,7 +341,7 @@ TEST_F(Duoscan, OutputModeWithTheBasePicksOneSidedChanges)
         std::string err;
     };
     const std::vector<Row> rows = {
-        { "4.1 the conflict blocks Write", { "--base", "base" }, "write quit", 1, std::nullopt, unresolved_box(1) },
+        { "4.1 the conflict blocks Write", { "--base", "base" }, "write quit", 1, std::nullopt, offer_box(1) },
         { "4.2 Pick Both settles it", { "--base=base" }, "pick-both write quit", 0,
             "a\nOURS\nc\nTHEIRS\ne\nf\nX\nY\n", "" },
         { "4.3 Pick Right takes only what is undecided", { "--base", "base" },
@@ -274,6 +350,9 @@ TEST_F(Duoscan, OutputModeWithTheBasePicksOneSidedChanges)
             "a\nb\nc\nTHEIRS\ne\nf\nY\n", "" },
         { "4.5 a missing base decides nothing", { "--base", "nowhere" }, "pick-right write quit", 0,
             "a\nb\nc\nTHEIRS\ne\nf\nY\n", "" },
+        { "4.6 written with markers, the conflict shows the base's version", { "--base", "base" },
+            "answer-no write quit", 1,
+            "a\nOURS\nc\nTHEIRS\ne\nf\n<<<<<<< one\nX\n||||||| base\ng\n=======\nY\n>>>>>>> two\n", offer_box(1) },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -287,10 +366,20 @@ TEST_F(Duoscan, OutputModeWithTheBasePicksOneSidedChanges)
     }
     EXPECT_EQ(read("base"), "a\nb\nc\nd\ne\nf\ng\n");
 
+    // Base Lines: the base's version of the difference at the top beside both
+    // sides; without a base it says there is none.
+    ProcessResult lines = run({ "--base", "base", "-o", "MERGED", "one", "two" }, "next-conflict base-lines quit");
+    EXPECT_EQ(lines.err, "duoscan: message box: Difference 3 of 3\n\n<<<<<<< one\nX\n||||||| base\ng\n=======\nY\n>>>>>>> two\n\n");
+    ProcessResult none = run({ "-o", "MERGED", "one", "two" }, "base-lines quit");
+    EXPECT_EQ(none.err, "duoscan: message box: No base: the pair was not given one (--base)\n");
+
     // The caption tells what the base decided, and the conflicts left as picks change.
     ProcessResult told = run({ "--base", "base", "-o", "MERGED", "one", "two" }, "caption pick-both caption quit");
     const std::string names = "duoscan: caption: Duoscan v1.2 - one and two - 3 differences - 2 resolved from the base, ";
-    EXPECT_EQ(told.err, names + "1 conflict left\n" + names + "0 conflicts left\n");
+    EXPECT_EQ(told.err, question_box(at("MERGED")) + names + "1 conflict left\n" + names + "0 conflicts left\n");
+    // A conflict answered by typing in the merged pane is no longer counted.
+    ProcessResult typed = run({ "--base", "base", "-o", "MERGED", "one", "two" }, "next-conflict type=Z%0A caption quit");
+    EXPECT_NE(typed.err.find("2 resolved from the base, 0 conflicts left\n"), std::string::npos) << typed.err;
 }
 
 TEST_F(Duoscan, OutputModeWritesNothingWithoutAFinishedComparison)
@@ -344,7 +433,7 @@ TEST_F(Duoscan, OutputModeWithTheBaseWaitsForAChangeTheOtherSideDeleted)
         std::string err;
     };
     const std::vector<Row> rows = {
-        { "7.1 Write waits for a pick", "write quit", 1, std::nullopt, unresolved_box(1) },
+        { "7.1 Write waits for a pick", "write quit", 1, std::nullopt, offer_box(1) },
         { "7.2 the change picked", "pick-left write quit", 0, "a\nB\nc\n", "" },
         { "7.3 the deletion picked", "pick-right write quit", 0, "a\nc\n", "" },
     };
@@ -369,9 +458,9 @@ TEST_F(Duoscan, TheBasesCaptionCountsThePicksAsTheyAreNow)
         "caption unsel-all caption write caption pick-right caption quit");
     const std::string names = "duoscan: caption: Duoscan v1.2 - one and two - ";
     EXPECT_EQ(outcome.err,
-        unresolved_box(5) + names + "5 differences - 3 resolved from the base, 2 conflicts left\n" + names
+        offer_box(5) + question_box(at("MERGED")) + names + "5 differences - 3 resolved from the base, 2 conflicts left\n" + names
             + "5 differences - 0 resolved from the base, 2 conflicts and 3 undone base picks left\n" + names
-            + "difference 1 of 5 - 0 resolved from the base, 2 conflicts and 3 undone base picks left\n" + names
+            + "conflict 1 of 5 - 0 resolved from the base, 2 conflicts and 3 undone base picks left\n" + names
             + "difference 1 of 5 - 1 resolved from the base, 0 conflicts left\n");
 }
 
@@ -390,6 +479,29 @@ TEST_F(Duoscan, WithoutOutputTheStatusIsZero)
     EXPECT_EQ(read("two"), "b\n");
 }
 
+// A merge starts on its first conflict with "Go to the next conflict after a pick"
+// on: each take moves on, Undo and Redo come back with the caption of their state.
+TEST_F(Duoscan, TakesUndoAndRedoFromTheScriptWords)
+{
+    write("old.txt", "a\nb\nc\nd\ne\n");
+    write("new.txt", "a\nB\nc\nD\ne\n");
+    ProcessResult outcome = run({ "-o", "MERGED", "old.txt", "new.txt" },
+        "take-left caption undo caption redo caption take-right caption write quit");
+    EXPECT_EQ(outcome.status, 0);
+    const std::string names = "duoscan: caption: Duoscan v1.2 - old.txt and new.txt - ";
+    EXPECT_EQ(outcome.err,
+        names + "conflict 1 of 1\n" + names + "2 differences\n" + names + "conflict 1 of 1\n" + names
+            + "difference 2 of 2\n");
+    EXPECT_EQ(read("MERGED"), "a\nb\nc\nD\ne\n");
+    // Without --output the option is off: a take stays; take-neither unpicks it.
+    write("one", "a\nb\n");
+    write("two", "A\nB\n");
+    ProcessResult plain = run({ "one", "two" }, "next-conflict take-right caption take-neither undo caption quit");
+    EXPECT_EQ(plain.status, 0);
+    const std::string plain_names = "duoscan: caption: Duoscan v1.2 - one and two - ";
+    EXPECT_EQ(plain.err, plain_names + "difference 1 of 1\n" + plain_names + "difference 1 of 1\n");
+}
+
 TEST_F(Duoscan, CaptionTellsWhatTheCommandsDid)
 {
     // "caption" in the script notes the window's caption at that point.
@@ -398,7 +510,8 @@ TEST_F(Duoscan, CaptionTellsWhatTheCommandsDid)
     ProcessResult outcome = run({ "-o", "MERGED", "old.txt", "new.txt" }, "caption next caption pick-right write caption quit");
     EXPECT_EQ(outcome.status, 0);
     const std::string names = "duoscan: caption: Duoscan v1.2 - old.txt and new.txt";
-    EXPECT_EQ(outcome.err, names + " - 2 differences\n" + names + " - difference 1 of 2\n" + names + " - written to MERGED\n");
+    // In a merge, a difference Write waits for is named among those.
+    EXPECT_EQ(outcome.err, names + " - 2 differences\n" + names + " - conflict 1 of 1\n" + names + " - written to MERGED\n");
 
     write("unix.txt", "one\ntwo\n");
     write("dos.txt", "one\r\ntwo\r\n");

@@ -180,6 +180,28 @@ TEST_F(GitTools, MergetoolResolvesOnlyWhenTheMergedFileWasWritten)
     }
 }
 
+TEST_F(GitTools, MergetoolResolvesByTypingOrKeepsTheConflictBetweenMarkers)
+{
+    // Typed over the conflict in the merged pane, a line of its own settles the
+    // merge; written with markers instead, the status says the merge is unfinished
+    // and git keeps the conflict (and puts its own conflicted file back).
+    fresh_repository();
+    make_conflict();
+    ProcessResult typed = git({ "mergetool" }, "next-conflict type=ours%20and%20theirs%0A write quit");
+    EXPECT_EQ(typed.status, 0) << typed.out << typed.err;
+    EXPECT_EQ(read_file(at("repo/notes.txt")), "top\nours and theirs\nend\n");
+    EXPECT_FALSE(unmerged());
+
+    fresh_repository();
+    make_conflict();
+    ProcessResult marked = git({ "mergetool" }, "answer-no write quit");
+    EXPECT_NE(marked.status, 0) << marked.out << marked.err;
+    EXPECT_NE(marked.err.find("No: write with conflict markers"), std::string::npos) << marked.err;
+    EXPECT_NE(marked.err.find("merge of notes.txt failed"), std::string::npos) << marked.err;
+    EXPECT_EQ(read_file(at("repo/notes.txt")), m_conflicted);
+    EXPECT_TRUE(unmerged());
+}
+
 TEST_F(GitTools, MergetoolTakesOneSidedChangesFromTheBase)
 {
     // Ours changes the second line, theirs the fourth, and both the last, differently.

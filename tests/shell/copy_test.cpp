@@ -120,10 +120,11 @@ TEST_F(Copy, ADragPicksNothingAndAClickStillPicks)
     drag(pane2(), cell(0, 1), cell(1, 1));
     EXPECT_EQ(picks(), (std::vector<int> { 1, 0 })) << "a drag picks nothing";
     EXPECT_EQ(primary(), "B");
-    // The selection is drawn over the green of the row: its fill under the letter.
+    // The selection is drawn over the green of the row: its fill under the letter
+    // (past the current difference's mark down the pane's edge).
     auto image = ptest::grab_window(pane2());
     int rh = shell_state().panes.pane2.row_height;
-    EXPECT_EQ(image.colour(1, 2 * rh - 1), shell::SELECTION_COLOUR);
+    EXPECT_EQ(image.colour(shell::CURRENT_MARK_WIDTH + 1, 2 * rh - 1), shell::SELECTION_COLOUR);
     EXPECT_EQ(image.colour(shell_state().panes.pane2.char_width + 1, 2 * rh - 1), GREEN);
 
     // A click ends the selection; Ctrl+C without one leaves the clipboard as it was.

@@ -6,6 +6,7 @@
 // the position, and the box's requests.
 #include "shell_fixture.h"
 
+#include "shell/brushes.h"
 #include "shell/find_command.h"
 #include "shell/window_caption.h"
 
@@ -169,7 +170,10 @@ TEST_F(Find, MarksReadOnEveryFillAndTheCurrentMatchIsFilled)
         int top = r * rh();
         EXPECT_EQ(image.colour(2 * cw(), top), shell::FIND_MARK_COLOUR) << "row " << r;
         EXPECT_EQ(image.colour(2 * cw(), top + rh() - 1), shell::FIND_MARK_COLOUR) << "row " << r;
-        EXPECT_EQ(image.colour(0, top + 3), shell::FIND_MARK_COLOUR) << "row " << r; // above the glyphs
+        // Above the glyphs; row 3, the clicked and so the current difference, has
+        // its mark down the pane's edge over the frame's left side.
+        EXPECT_EQ(image.colour(0, top + 3), r == 3 ? shell::CURRENT_MARK_COLOUR : shell::FIND_MARK_COLOUR)
+            << "row " << r;
         EXPECT_EQ(mark_pixels(pane1, r, 4 * cw() + 1), 0) << "row " << r;
     }
     // A match that ends at the pane's first column is out of sight: no mark at all.

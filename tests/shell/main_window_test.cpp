@@ -143,7 +143,8 @@ TEST_F(MainWindow, MenuBarHasTheExactLabelsAndIds)
     read_menu(menu(), items);
     EXPECT_EQ(items, (std::vector<std::string> {
                          "[]", "&Next   Ctrl+N=6", "&Prev   Ctrl+P=7", "Pick &Left=8", "Pick &Right=9",
-                         "&Unsel All=10", "Pick &Both   Ctrl+B=42",
+                         "&Unsel All=10", "Pick &Both=42", "&Take Left   Alt+Left=70", "T&ake Right   Alt+Right=71", "Ta&ke Both   Ctrl+B=72",
+                         "Take N&either   Alt+Backspace=73",
                          "[&File]", "File &1    Ctrl+F1=101", "File &2    Ctrl+F2=102", "-",
                          "&Diff        Ctrl+D=1", "-", "&Write     Ctrl+W=2", "-", "&Quit       Alt+X=3",
                          "-", "Folder &List    Ctrl+L=60", "&Open Pair    Enter=61", "&Cancel     Esc=50",
@@ -153,14 +154,18 @@ TEST_F(MainWindow, MenuBarHasTheExactLabelsAndIds)
                          "Next &Conflict    Ctrl+Shift+N=40", "Prev C&onflict    Ctrl+Shift+P=41",
                          "&Find...    Ctrl+F=110", "Find Ne&xt    F3=111", "Find Pre&vious    Shift+F3=112",
                          "&First line    Ctrl+Home=131", "&Last line    Ctrl+End=132",
-                         "[S&elect]", "Pick &Left=8", "Pick &Right=9", "&Unsel All=10", "Pick &Both   Ctrl+B=42",
+                         "[S&elect]", "Pick &Left=8", "Pick &Right=9", "&Unsel All=10",
+                         "Pick &Both=42", "&Take Left   Alt+Left=70", "T&ake Right   Alt+Right=71", "Ta&ke Both   Ctrl+B=72",
+                         "Take N&either   Alt+Backspace=73",
                          "[&Options]", "&Line numbers=4", "&Compress spaces=11", "Changes &in lines   Ctrl+I=20",
                          "&Keep line ends   Ctrl+K=43",
                          "Compare on &open   Ctrl+Shift+O=44", "O&verview strip   Ctrl+Shift+V=141",
                          "Scroll sideways &together   Ctrl+Shift+H=133", "Ignore ca&se   Ctrl+Shift+I=134",
                          "Ignore &white space amount   Ctrl+Shift+W=135", "Ignore &blank lines   Ctrl+Shift+J=136",
-                         "[E&dit]", "&Copy    Ctrl+C=120", "Copy &Difference    Ctrl+Shift+C=121",
-                         "Select &All    Ctrl+A=122",
+                         "&Go to the next conflict after a pick   Ctrl+U=76",
+                         "[E&dit]", "&Undo   Ctrl+Z=74", "&Redo   Ctrl+Shift+Z=75",
+                         "&Copy    Ctrl+C=120", "Copy &Difference    Ctrl+Shift+C=121", "Select &All    Ctrl+A=122",
+                         "[&View]", "&Merged Result   Ctrl+M=80", "&Base Lines   Ctrl+Shift+B=81",
                          "&About=5",
                      }));
 }
@@ -619,7 +624,8 @@ TEST_F(MainWindow, AnEmptyFileAgainstAFullOneIsOneDifference)
         for (bool take_full : { true, false }) {
             click(take_full ? full_pane : empty_pane, { 20, rh + rh / 2 });
             EXPECT_EQ(row_fill(full_pane, 1), take_full ? CYAN : GREEN);
-            EXPECT_TRUE(row_is_uniform(empty_pane, 1, take_full ? YELLOW : CYAN));
+            // The clicked difference is current: its rows carry the mark.
+            EXPECT_TRUE(row_is_uniform_with_mark(empty_pane, 1, take_full ? YELLOW : CYAN));
             std::string target = path_in_directory(take_full ? "full.txt" : "empty.txt");
             FileDialogAnswers answers;
             answers.choose(target);

@@ -20,20 +20,6 @@ class Merge : public ShellTest {
 protected:
     Point row_point(int r) const { return { 20, r * shell_state().panes.pane1.row_height + shell_state().panes.pane1.row_height / 2 }; }
 
-    // Ctrl+W into target through the save dialog; the text written, or "<none>".
-    std::string write_to(const std::string& name)
-    {
-        std::string target = path_in_directory(name);
-        std::filesystem::remove(target);
-        FileDialogAnswers answers;
-        answers.choose(target);
-        key('W', KEY_CONTROL);
-        std::ifstream in(target, std::ios::binary);
-        if (!in)
-            return "<none>";
-        return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-    }
-
     void command(int id)
     {
         SendMessage(main(), WM_COMMAND, static_cast<WPARAM>(id), 0);
@@ -47,7 +33,8 @@ TEST_F(Merge, PickBothShowsCyanOnBothSidesAndWritesLeftThenRight)
     load_and_diff("a\nb\nc\nd\n", "a\nX\nY\nc\nD\n");
     HWND left = shell_state().windows.pane1;
     HWND right = shell_state().windows.pane2;
-    key('B', KEY_CONTROL);
+    // Pick Both of every difference is the menu's (Ctrl+B takes both of the current one).
+    command(shell::CMD_PICK_BOTH);
     EXPECT_TRUE(row_is_uniform(left, 1, CYAN));
     EXPECT_EQ(row_fill(left, 2), CYAN);
     EXPECT_EQ(row_fill(right, 1), CYAN);
@@ -76,7 +63,8 @@ TEST_F(Merge, PickBothShowsCyanOnBothSidesAndWritesLeftThenRight)
     // Shift+click picks both for the clicked difference alone; a plain click on the
     // other, then Pick Both from the Select menu, leaves that pick as it is.
     click(right, row_point(2), Button::Left, KEY_SHIFT);
-    EXPECT_TRUE(row_is_uniform(left, 1, CYAN));
+    // The clicked difference is current: its rows carry the mark.
+    EXPECT_TRUE(row_is_uniform_with_mark(left, 1, CYAN));
     EXPECT_EQ(row_fill(left, 2), CYAN);
     EXPECT_EQ(row_fill(right, 1), CYAN);
     EXPECT_EQ(row_fill(left, 4), GREEN);

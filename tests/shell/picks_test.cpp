@@ -135,12 +135,13 @@ TEST_F(Picks, PickedPartsShowCyan)
     HWND left = shell_state().windows.pane1;
     HWND right = shell_state().windows.pane2;
     click(left, row_point(2));
+    // The clicked difference is current from then on: its rows carry the mark.
     EXPECT_EQ(row_fill(left, 2), CYAN);
-    EXPECT_TRUE(row_is_uniform(left, 1, YELLOW));
+    EXPECT_TRUE(row_is_uniform_with_mark(left, 1, YELLOW));
     EXPECT_EQ(row_fill(right, 1), GREEN);
     EXPECT_EQ(row_fill(right, 2), GREEN);
     click(left, row_point(1));
-    EXPECT_TRUE(row_is_uniform(left, 1, CYAN));
+    EXPECT_TRUE(row_is_uniform_with_mark(left, 1, CYAN));
 
     // Scrolling changes neither the colours nor the picks (from row 0 the first
     // Down waits for the thumb, the second moves the view two rows).
@@ -154,7 +155,7 @@ TEST_F(Picks, PickedPartsShowCyan)
     key(VK_UP);
     key(VK_UP);
     ASSERT_EQ(comparison().top_row, 0);
-    EXPECT_TRUE(row_is_uniform(left, 1, CYAN));
+    EXPECT_TRUE(row_is_uniform_with_mark(left, 1, CYAN));
     EXPECT_EQ(row_fill(left, 2), CYAN);
     EXPECT_EQ(row_fill(right, 1), GREEN);
     EXPECT_EQ(flags(comparison().file1.own_lines), (std::vector<int> { 1 }));

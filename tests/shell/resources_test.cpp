@@ -42,7 +42,11 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "Pick &Left=8",
                         "Pick &Right=9",
                         "&Unsel All=10",
-                        "Pick &Both   Ctrl+B=42",
+                        "Pick &Both=42",
+                        "&Take Left   Alt+Left=70",
+                        "T&ake Right   Alt+Right=71",
+                        "Ta&ke Both   Ctrl+B=72",
+                        "Take N&either   Alt+Backspace=73",
                         "[&File]",
                         "File &1    Ctrl+F1=101",
                         "File &2    Ctrl+F2=102",
@@ -74,7 +78,11 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "Pick &Left=8",
                         "Pick &Right=9",
                         "&Unsel All=10",
-                        "Pick &Both   Ctrl+B=42",
+                        "Pick &Both=42",
+                        "&Take Left   Alt+Left=70",
+                        "T&ake Right   Alt+Right=71",
+                        "Ta&ke Both   Ctrl+B=72",
+                        "Take N&either   Alt+Backspace=73",
                         "[&Options]",
                         "&Line numbers=4",
                         "&Compress spaces=11", "Changes &in lines   Ctrl+I=20",
@@ -85,10 +93,16 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
                         "Ignore ca&se   Ctrl+Shift+I=134",
                         "Ignore &white space amount   Ctrl+Shift+W=135",
                         "Ignore &blank lines   Ctrl+Shift+J=136",
+                        "&Go to the next conflict after a pick   Ctrl+U=76",
                         "[E&dit]",
+                        "&Undo   Ctrl+Z=74",
+                        "&Redo   Ctrl+Shift+Z=75",
                         "&Copy    Ctrl+C=120",
                         "Copy &Difference    Ctrl+Shift+C=121",
                         "Select &All    Ctrl+A=122",
+                        "[&View]",
+                        "&Merged Result   Ctrl+M=80",
+                        "&Base Lines   Ctrl+Shift+B=81",
                         "&About=5",
                     }));
 }
@@ -137,7 +151,8 @@ TEST(Resources, AcceleratorTable)
         { 0x09, 'N', 6 }, { 0x09, 'P', 7 }, { 0x11, 'X', 3 },
         { 0x09, 'I', 20 }, // Changes in lines, after the described entries
         // The merge commands, after the described entries.
-        { 0x0D, 'N', 40 }, { 0x0D, 'P', 41 }, { 0x09, 'B', 42 }, { 0x09, 'K', 43 },
+        // Ctrl+B is Take Both of the current difference; Pick Both of all is in the menu.
+        { 0x0D, 'N', 40 }, { 0x0D, 'P', 41 }, { 0x09, 'B', 72 }, { 0x09, 'K', 43 },
         { 0x09, 'L', 60 }, // Folder List, after the described entries
         { 0x0D, 'D', 51 }, // Faster Diff, after the described entries
         { 0x0D, 'O', 44 }, // Compare on open, after the described entries
@@ -149,6 +164,10 @@ TEST(Resources, AcceleratorTable)
         // Reload, the first and last line, sideways together, the ignore options.
         { 0x09, 'R', 130 }, { 0x09, 0x24, 131 }, { 0x09, 0x23, 132 }, { 0x0D, 'H', 133 },
         { 0x0D, 'I', 134 }, { 0x0D, 'W', 135 }, { 0x0D, 'J', 136 },
+        // The current difference and the history.
+        { 0x11, 0x25, 70 }, { 0x11, 0x27, 71 }, { 0x11, 0x28, 72 }, { 0x11, 0x08, 73 }, // Alt+Left, Right, Down, Backspace
+        { 0x09, 'Z', 74 }, { 0x0D, 'Z', 75 }, { 0x09, 'Y', 75 }, { 0x09, 'U', 76 },
+        { 0x09, 'M', 80 }, { 0x0D, 'B', 81 }, // Merged Result and Base Lines, after the described entries
         { 0x81, 0x1B, 50 }, // Cancel, after the described entries
     };
     ASSERT_EQ(table.size(), std::size(expected));

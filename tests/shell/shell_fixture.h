@@ -4,6 +4,7 @@
 // the platform, and a private temporary directory for the files a test loads.
 #pragma once
 
+#include "shell/brushes.h"
 #include "shell/diff_command.h"
 #include "shell/find_command.h"
 #include "shell/load_command.h"
@@ -190,6 +191,18 @@ protected:
 
     std::string path_in_directory(const std::string& name) const { return m_temporary.at(name); }
 
+    /// Write (Ctrl+W) into name in the test's directory through the save dialog:
+    /// the bytes written, or "<none>".
+    std::string write_to(const std::string& name)
+    {
+        std::string target = path_in_directory(name);
+        std::filesystem::remove(target);
+        platform::testing::FileDialogAnswers answers;
+        answers.choose(target);
+        key('W', platform::KEY_CONTROL);
+        return read_file(target).value_or("<none>");
+    }
+
     /// Loads File 1 (Ctrl+F1) or File 2 (Ctrl+F2) through the dialog.
     void load(int which, const std::string& path)
     {
@@ -227,6 +240,21 @@ protected:
             for (int x = 0; x < image.width; ++x)
                 if (image.colour(x, y) != colour)
                     return false;
+        return true;
+    }
+
+    /// Whether pane's client row r shows colour everywhere but under the mark of the
+    /// current difference: the black bars of CURRENT_MARK_WIDTH pixels down both edges.
+    bool row_is_uniform_with_mark(platform::HWND pane, int r, platform::COLORREF colour)
+    {
+        auto image = platform::testing::grab_window(pane);
+        int rh = shell_state().panes.pane1.row_height;
+        for (int y = r * rh; y < (r + 1) * rh; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                bool bar = x < shell::CURRENT_MARK_WIDTH || x >= image.width - shell::CURRENT_MARK_WIDTH;
+                if (image.colour(x, y) != (bar ? shell::CURRENT_MARK_COLOUR : colour))
+                    return false;
+            }
         return true;
     }
 

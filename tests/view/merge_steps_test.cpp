@@ -12,6 +12,7 @@
 #include "view/folders/folder_comparison.h"
 #include "view/merge/merge_steps.h"
 #include "view/merge/merged_writer.h"
+#include "view/merge/history.h"
 
 #include <atomic>
 #include <filesystem>
@@ -128,6 +129,26 @@ TEST_F(MergeSteps, TheBaseDecidesWhatOnlyOneSideChanged)
             EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "a temporary file is left";
         }
     }
+}
+
+// The base's picks are where the merge starts: a Diff's history holds nothing to
+// undo, however many of them the base made, and stands saved.
+TEST_F(MergeSteps, TheBasesPicksAreNoStepOfTheHistory)
+{
+    RunTemporaryDirectory tmp;
+    const std::string base = "a\nb\nc\nd\ne\nf\ng\n";
+    // A step made before the Diff goes with the tables it was made on.
+    merge("A\nb\nc\nd\ne\nf\ng\n", "a\nb\nc\nd\ne\nf\nG\n", nullptr, BaseRunsOn::DiffWorker);
+    view::pick_all(comparison, Pane::Left);
+    ASSERT_TRUE(comparison.history.can_undo());
+    comparison.base_path = dir.write("base.txt", base);
+    view::BaseOutcome outcome = merge_on_the_worker();
+    EXPECT_EQ(outcome.resolved, 2);
+    EXPECT_FALSE(comparison.history.can_undo());
+    EXPECT_TRUE(comparison.history.saved());
+    EXPECT_EQ(comparison.current_difference, -1);
+    EXPECT_FALSE(view::undo_step(comparison));
+    EXPECT_EQ(sides(), "LR");
 }
 
 // The session of every engine run, and runs that began while another was on.

@@ -50,6 +50,8 @@ void Comparison::release_difference_tables()
     file2.own_lines.reset();
     file2.fillers.reset();
     ++tables_generation;
+    current_difference = -1;
+    history.clear();
 }
 
 // Whether table ends with its terminator at size() and holds no other.

@@ -9,9 +9,12 @@
 #include "view/comparison/file_record.h"
 #include "view/types.h"
 #include "view/comparison/window_hooks.h"
+#include "view/merge/base_resolution.h"
+#include "view/merge/history.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,10 @@ struct BaseVerdicts {
     bool applied = false; // the base was compared with both files after the last Diff
     std::vector<BaseVerdict> verdicts; // verdicts[k] of difference k of the tables they were made for
     std::uint64_t tables_generation = 0; // Comparison::tables_generation of those tables
+    // The base (first file) against File 1 (second) as that Diff compared them, for
+    // showing the base's version of a difference; none when the two are identical.
+    bool compared_with_file1 = false; // the run was read
+    std::optional<DiffTableSet> against_file1;
 };
 
 /// The state of one comparison. A fresh object is the start state: no file loaded,
@@ -85,6 +92,14 @@ public:
     // included): set when a run's result is installed, cleared by loading either
     // file. A failed or cancelled run leaves it as it was, with the tables.
     bool pair_compared = false;
+    // The difference the takes act on and the panes frame, or -1 for none: an index
+    // of the tables, so it lives and goes with them (none after a load, and after
+    // a Diff until the Diff makes one current); Next, Prev, the conflict walk, a
+    // click and the merged result's cursor set it (view/merge/current_difference.h).
+    DiffIndex current_difference = -1;
+    // The undo history of the picks and edits made on these tables; a load or a
+    // Diff starts it afresh, with the tables.
+    History history;
 
     /// The record a pane shows: file1 for Left, file2 for Right.
     FileRecord& record_of(Pane pane);
@@ -96,7 +111,8 @@ public:
     /// The number of differences: records before the first terminator of own1 or own2;
     /// 0 without tables.
     DiffIndex difference_count() const;
-    /// Drops the four difference tables.
+    /// Drops the four difference tables, and with them the current difference and
+    /// the history, whose steps refer to them.
     void release_difference_tables();
     /// Whether invariants (2) and (3) hold.
     bool tables_consistent() const;

@@ -6,8 +6,13 @@
 //  (2) R(k), the 1-based first row of difference k in the left pane, grows with k:
 //      differences are in line order.
 //  (3) Every change of picks or of the top row repaints both panes, erased.
+//  (4) The user's picks (a click, Pick Left, Pick Right, Unsel All) are each one
+//      step of the comparison's history; pick_part, the step they are made of, is not.
+//  (5) Next, Prev and a click make the difference they reach current.
 #include "view/comparison/navigation.h"
 
+#include "view/merge/current_difference.h"
+#include "view/merge/history.h"
 #include "view/comparison/window_hooks_internal.h"
 
 #include <algorithm>
@@ -19,8 +24,12 @@ namespace view {
 void go_to_difference(Comparison& comparison, Direction direction)
 {
     LineNumber row = find_difference_row(comparison, comparison.top_row, direction);
-    if (row != -1)
-        bring_row_to_top(comparison, row);
+    if (row == -1)
+        return;
+    // The difference that now stands at the top; bring_row_to_top repaints.
+    if (DiffIndex k = difference_at_row(comparison, Pane::Left, row - 1); k >= 0)
+        comparison.current_difference = k;
+    bring_row_to_top(comparison, row);
 }
 
 void bring_row_to_top(Comparison& comparison, LineNumber row)
@@ -101,6 +110,7 @@ void pick_at_row(Comparison& comparison, Pane pane, LineNumber client_row)
     if (clicked < 0 || clicked > INT32_MAX)
         return;
     auto info = classify_row(record, static_cast<LineNumber>(clicked));
+    PartKind kind = PartKind::OwnLines;
     switch (info.row_class) {
     case RowClass::CommonLine:
     case RowClass::PastEnd:
@@ -108,12 +118,15 @@ void pick_at_row(Comparison& comparison, Pane pane, LineNumber client_row)
     case RowClass::Filler:
         if (info.difference < 0)
             return;
-        pick_part(comparison, pane, info.difference, PartKind::Fillers);
+        kind = PartKind::Fillers;
         break;
     case RowClass::DifferenceLine:
-        pick_part(comparison, pane, info.difference, PartKind::OwnLines);
         break;
     }
+    StepRecorder step(comparison, step_label::CLICK, info.difference);
+    pick_part(comparison, pane, info.difference, kind);
+    comparison.current_difference = info.difference;
+    step.commit();
     request_repaint_both(comparison);
 }
 
@@ -149,6 +162,7 @@ void pick_all(Comparison& comparison, Pane pane)
     auto& other = comparison.record_of(other_pane(pane));
     if (!comparison.has_difference_tables())
         return;
+    StepRecorder step(comparison, pane == Pane::Left ? step_label::PICK_LEFT : step_label::PICK_RIGHT);
     for (DiffIndex k = 0; k < self.own_lines->size(); ++k) {
         if (!decided_on_other_side(*other.own_lines, *other.fillers, k))
             self.own_lines->set_picked(k, true);
@@ -157,6 +171,7 @@ void pick_all(Comparison& comparison, Pane pane)
         if (!decided_on_other_side(*other.fillers, *other.own_lines, k))
             self.fillers->set_picked(k, true);
     }
+    step.commit();
     request_repaint_both(comparison);
 }
 
@@ -166,6 +181,7 @@ void unselect_all(Comparison& comparison)
         return;
     auto& file1 = comparison.file1;
     auto& file2 = comparison.file2;
+    StepRecorder step(comparison, step_label::UNSEL_ALL);
     for (DiffIndex k = 0; k < file2.own_lines->size(); ++k) {
         file2.own_lines->set_picked(k, false);
         if (k < file1.own_lines->size())
@@ -176,6 +192,7 @@ void unselect_all(Comparison& comparison)
         if (k < file1.fillers->size())
             file1.fillers->set_picked(k, false);
     }
+    step.commit();
     request_repaint_both(comparison);
 }
 

@@ -17,6 +17,8 @@
 #include "view/merge/base_runs.h"
 #include "view/comparison/row_mapping.h"
 #include "view/comparison/window_hooks_internal.h"
+#include "view/merge/current_difference.h"
+#include "view/merge/history.h"
 
 #include <algorithm>
 #include <climits>
@@ -60,6 +62,10 @@ BaseOutcome resolve_differences_from_base(Comparison& comparison, BaseComparison
     if (!base_lines)
         return base_outcome(comparison);
     auto base_local = base_against(base, Pane::Left, *base_lines, comparison.file1);
+    if (base_local) {
+        kept.compared_with_file1 = true;
+        kept.against_file1 = base_local->tables;
+    }
     auto base_remote = base_local ? base_against(base, Pane::Right, *base_lines, comparison.file2) : std::nullopt;
     if (!base_remote)
         return base_outcome(comparison);
@@ -102,8 +108,11 @@ void go_to_conflict(Comparison& comparison, Direction direction)
         if (direction == Direction::Prev && row < top)
             target = row;
     }
-    if (target != -1)
-        bring_row_to_top(comparison, target);
+    if (target == -1)
+        return;
+    if (DiffIndex k = difference_at_row(comparison, Pane::Left, target - 1); k >= 0)
+        comparison.current_difference = k;
+    bring_row_to_top(comparison, target);
 }
 
 void pick_both(Comparison& comparison, DiffIndex k)
@@ -126,7 +135,10 @@ void pick_both_at_row(Comparison& comparison, Pane pane, LineNumber client_row)
         return;
     if (info.difference < 0)
         return;
+    StepRecorder step(comparison, step_label::CLICK, info.difference);
     pick_both(comparison, info.difference);
+    comparison.current_difference = info.difference;
+    step.commit();
     request_repaint_both(comparison);
 }
 
@@ -134,9 +146,11 @@ void pick_both_all(Comparison& comparison)
 {
     if (!comparison.has_difference_tables())
         return;
+    StepRecorder step(comparison, step_label::PICK_BOTH);
     for (DiffIndex k = 0; k < comparison.difference_count(); ++k)
         if (!difference_decided(comparison, k))
             pick_both(comparison, k);
+    step.commit();
     request_repaint_both(comparison);
 }
 

@@ -180,6 +180,10 @@ void realign(Comparison& comparison, bool whole_without_differences)
         file2.own_lines = std::move(new_own2);
         file2.fillers = std::move(new_fill2);
         ++comparison.tables_generation;
+        // New differences: no step of the history and no current difference refers
+        // to them (a Diff realigns before anything is picked by hand).
+        comparison.current_difference = -1;
+        comparison.history.clear();
         assert(comparison.tables_consistent() && "realignment keeps the four tables equal in length");
         assert((!keeps_row_counts || display_row_count(file1) == display_row_count(file2)) && "(3)");
     } catch (const std::bad_alloc&) {

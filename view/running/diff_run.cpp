@@ -206,6 +206,8 @@ DiffOutcome DiffRun::finish(Comparison& comparison)
         // The worker has compared the base with each file already (6).
         if (m_base)
             resolve_differences_from_base(comparison, *m_base);
+        // The history the install started holds nothing of the Diff: the base's
+        // picks are where a merge starts, and Undo takes back only what the user did.
     }
     outcome.base = base_outcome(comparison);
     // The base's temporary directories go now, not with the run.

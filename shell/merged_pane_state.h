@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+// The part of the main window's state behind the merged result pane: the pane's
+// edit control, the merged document it shows, the base's text its conflict blocks
+// show, and what the quit question compares with to tell unsaved work.
+#pragma once
+
+#include "platform/types.h"
+#include "platform/window.h"
+#include "view/merge/merged_document.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace shell {
+
+/// Posted to have the merged pane follow the picks and the panes once the step
+/// that changed them is over.
+inline constexpr platform::UINT WM_MERGED_FOLLOW = platform::WM_USER + 80;
+
+struct MergedPaneState {
+    platform::HWND edit = nullptr; // the pane, an "edit" control; made with the main window
+    bool shown = false; // View, "Merged Result"
+    // The document, built when the pane is first shown after a load or a Diff, then
+    // kept in step with the picks; built is false while it is not.
+    view::MergedDocument document;
+    bool built = false;
+    std::uint64_t built_generation = 0; // the comparison's tables_generation it was built for
+    std::optional<view::BaseText> base; // the base's lines and tables, while the document shows them
+    // While the pane and the panes move each other: their scroll notices are not followed.
+    bool scrolling = false;
+    bool follow_posted = false; // a WM_MERGED_FOLLOW is queued
+};
+
+} // namespace shell

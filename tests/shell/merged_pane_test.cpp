@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: MIT
+// The merged result pane through the window: shown by Ctrl+M below the panes,
+// following the picks, typed into with real keys (a conflict typed into is
+// resolved, the typed text written), undone with its conflict, and scrolled with
+// the panes both ways.
+#include "shell_fixture.h"
+
+#include "shell/merged_pane.h"
+#include "shell/resources.h"
+#include "platform/edit.h"
+#include "platform/qt/qt_access.h"
+#include "view/merge/current_difference.h"
+
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using namespace platform;
+using platform::testing::FileDialogAnswers;
+
+class MergedPane : public ShellTest {
+protected:
+    shell::MergedPaneState& pane() const { return shell_state().merged; }
+    std::string pane_text() const { return widget()->toPlainText().toStdString(); }
+    QPlainTextEdit* widget() const { return static_cast<QPlainTextEdit*>(qt::widget_of(pane().edit)); }
+
+    // Puts the cursor at the start of line and types text there with real keys.
+    void type_at(int line, const char* text)
+    {
+        widget()->setFocus();
+        SendMessage(pane().edit, EM_SETSEL, SendMessage(pane().edit, EM_LINEINDEX, line, 0),
+            SendMessage(pane().edit, EM_LINEINDEX, line, 0));
+        QTest::keyClicks(widget(), text);
+        pump();
+    }
+};
+
+const std::string LEFT = "same\nleft 1\nsame\nleft 2\nsame\n";
+const std::string RIGHT = "same\nright 1\nsame\nright 2\nsame\n";
+const std::string BLOCKS = "same\n<<<<<<< left.txt\nleft 1\n=======\nright 1\n>>>>>>> right.txt\nsame\n"
+                           "<<<<<<< left.txt\nleft 2\n=======\nright 2\n>>>>>>> right.txt\nsame\n";
+
+} // namespace
+
+TEST_F(MergedPane, CtrlMShowsItBelowThePanesFollowingThePicks)
+{
+    load_and_diff(LEFT, RIGHT);
+    Rect pane_before = child_rect(shell_state().windows.pane1);
+    EXPECT_FALSE(widget()->isVisible());
+    key('M', KEY_CONTROL);
+    ASSERT_TRUE(widget()->isVisible());
+    Rect merged = child_rect(pane().edit);
+    Rect pane_after = child_rect(shell_state().windows.pane1);
+    EXPECT_LT(pane_after.bottom, pane_before.bottom);
+    EXPECT_GE(merged.top, pane_after.bottom);
+    EXPECT_EQ(pane_text(), BLOCKS);
+
+    // Pick Right over everything: both blocks give way to File 2's lines.
+    SendMessage(main(), WM_COMMAND, shell::CMD_PICK_RIGHT, 0);
+    pump();
+    EXPECT_EQ(pane_text(), RIGHT);
+    key('M', KEY_CONTROL);
+    EXPECT_FALSE(widget()->isVisible());
+    EXPECT_EQ(child_rect(shell_state().windows.pane1), pane_before);
+}
+
+TEST_F(MergedPane, TypingInAConflictResolvesItAndUndoBringsTheConflictBack)
+{
+    load_and_diff(LEFT, RIGHT);
+    key('M', KEY_CONTROL);
+    type_at(2, "my "); // inside the first block, before "left 1"
+    EXPECT_EQ(pane().document.conflict_count(), 1);
+    EXPECT_TRUE(pane().document.is_typed(0));
+    EXPECT_TRUE(shell::unsaved_work(shell_state()));
+
+    // The cursor makes the difference it stands in current: the second conflict,
+    // taken, leaves the typed block as it stands for Write.
+    EXPECT_EQ(comparison().current_difference, 0);
+    SendMessage(pane().edit, EM_SETSEL, SendMessage(pane().edit, EM_LINEINDEX, 8, 0), SendMessage(pane().edit, EM_LINEINDEX, 8, 0));
+    pump();
+    EXPECT_EQ(comparison().current_difference, 1);
+    view::take_current(comparison(), view::Take::Left);
+    pump();
+    std::string typed_block = "<<<<<<< left.txt\nmy left 1\n=======\nright 1\n>>>>>>> right.txt\n";
+    EXPECT_EQ(pane_text(), "same\n" + typed_block + "same\nleft 2\nsame\n");
+    EXPECT_EQ(write_to("merged.txt"), "same\n" + typed_block + "same\nleft 2\nsame\n"); // Keep line ends is on
+    EXPECT_FALSE(shell::unsaved_work(shell_state()));
+
+    // Undoing every step gives the two conflicts back, text and state together.
+    while (view::undo_step(comparison()))
+        pump();
+    pump();
+    EXPECT_EQ(pane_text(), BLOCKS);
+    EXPECT_EQ(pane().document.conflict_count(), 2);
+    EXPECT_FALSE(pane().document.is_typed(0));
+    while (view::redo_step(comparison()))
+        pump();
+    pump();
+    EXPECT_EQ(pane().document.conflict_count(), 0);
+    EXPECT_NE(pane_text().find("my left 1"), std::string::npos);
+
+    // Pick Right over everything replaces the typed block too; undone, it is back.
+    SendMessage(main(), WM_COMMAND, shell::CMD_PICK_RIGHT, 0);
+    pump();
+    EXPECT_TRUE(pane_text().starts_with("same\nright 1\nsame\n")) << pane_text();
+    view::undo_step(comparison());
+    pump();
+    EXPECT_EQ(pane_text(), "same\n" + typed_block + "same\nleft 2\nsame\n");
+    EXPECT_TRUE(pane().document.is_typed(0));
+
+    // Hidden, the pane's text is still what Write writes.
+    key('M', KEY_CONTROL);
+    EXPECT_EQ(write_to("hidden.txt"), "same\n" + typed_block + "same\nleft 2\nsame\n");
+}
+
+TEST_F(MergedPane, ScrollingEitherWayKeepsTheSameDifferenceInSight)
+{
+    std::string left;
+    std::string right;
+    for (int block = 0; block < 40; ++block) {
+        for (int i = 0; i < 10; ++i)
+            left += "common " + std::to_string(block) + " " + std::to_string(i) + "\n";
+        right = left;
+    }
+    left.clear();
+    right.clear();
+    for (int block = 0; block < 40; ++block) {
+        for (int i = 0; i < 10; ++i) {
+            std::string line = "common " + std::to_string(block) + " " + std::to_string(i) + "\n";
+            left += line;
+            right += line;
+        }
+        left += "left " + std::to_string(block) + "\n";
+        right += "right " + std::to_string(block) + "\n";
+    }
+    load_and_diff(left, right);
+    key('M', KEY_CONTROL);
+    // The panes' Next: the pane shows that difference's block.
+    for (int i = 0; i < 20; ++i)
+        key('N', KEY_CONTROL);
+    auto top = SendMessage(pane().edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+    view::DiffIndex shown = pane().document.difference_at(top + 1);
+    EXPECT_GE(shown, 15);
+    EXPECT_LE(shown, 20);
+    // The pane scrolled back to its start: the panes follow to the first difference.
+    SendMessage(pane().edit, EM_SCROLLTOLINE, 0, 0);
+    pump();
+    EXPECT_LE(comparison().top_row, 12);
+}
+
+TEST_F(MergedPane, UnsavedWorkIsAskedAboutBeforeItGoes)
+{
+    // With a pick not written: loading another file, closing and quitting ask Write /
+    // Discard / Cancel; Cancel keeps everything, Discard lets the step go on, and
+    // without the pane (a plain comparison) nothing is asked.
+    load_and_diff(LEFT, RIGHT);
+    key('M', KEY_CONTROL);
+    SendMessage(main(), WM_COMMAND, shell::CMD_PICK_LEFT, 0);
+    pump();
+    struct Step {
+        const char* id;
+        std::function<void()> act;
+        int answer;
+        bool went_on;
+    };
+    FileDialogAnswers dialogs;
+    const Step steps[] = {
+        { "File 1, cancelled", [&] { key(VK_F1, KEY_CONTROL); }, IDCANCEL, false },
+        { "closing the window, cancelled", [&] { SendMessage(main(), WM_CLOSE, 0, 0); }, IDCANCEL, false },
+        { "File 1, discarded", [&] { key(VK_F1, KEY_CONTROL); }, IDNO, true },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.id);
+        platform::testing::ModalRecorder boxes;
+        boxes.answer_message_box(step.answer);
+        std::size_t requests = dialogs.requests().size();
+        step.act();
+        pump();
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].text,
+            "The picks and edits of this merge have not been written.\n\nYes: Write\nNo: Discard them");
+        EXPECT_TRUE(IsWindow(main()));
+        EXPECT_EQ(dialogs.requests().size() > requests, step.went_on);
+    }
+    // Discarded: the next step asks nothing.
+    platform::testing::ModalRecorder boxes;
+    key(VK_F1, KEY_CONTROL);
+    pump();
+    EXPECT_TRUE(boxes.calls().empty());
+
+}
+
+TEST_F(MergedPane, APlainComparisonAsksNothing)
+{
+    // The pane never shown: picks go unasked, as ever.
+    load_and_diff(LEFT, RIGHT);
+    SendMessage(main(), WM_COMMAND, shell::CMD_PICK_LEFT, 0);
+    pump();
+    FileDialogAnswers dialogs;
+    platform::testing::ModalRecorder boxes;
+    key(VK_F1, KEY_CONTROL);
+    pump();
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_EQ(dialogs.requests().size(), 1u);
+}
+
+TEST_F(MergedPane, CtrlZInThePaneUndoesTheEditAsTheProgramsUndo)
+{
+    // Typed keys go to Qt's editor; Ctrl+Z there is the program's Undo, and the
+    // Edit menu names the step.
+    load_and_diff(LEFT, RIGHT);
+    key('M', KEY_CONTROL);
+    type_at(2, "x");
+    EXPECT_EQ(comparison().history.undo_label(), "Edit");
+    QTest::keyClick(widget(), Qt::Key_Z, Qt::ControlModifier);
+    pump();
+    EXPECT_EQ(pane_text(), BLOCKS);
+    EXPECT_EQ(pane().document.conflict_count(), 2);
+    QTest::keyClick(widget(), Qt::Key_Y, Qt::ControlModifier);
+    pump();
+    EXPECT_EQ(pane().document.conflict_count(), 1);
+    EXPECT_NE(pane_text().find("xleft 1"), std::string::npos);
+}
