@@ -22,7 +22,8 @@
 #include "platform/window.h"
 #include "view/running/diff_run.h"
 #include "view/comparison/row_mapping.h"
-#include "view/merge/current_difference.h"
+#include "view/comparison/current_difference.h"
+#include "view/merge/takes.h"
 
 #include <utility>
 

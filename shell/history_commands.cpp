@@ -14,7 +14,7 @@
 #include "shell/window_caption.h"
 
 #include "platform/menu.h"
-#include "view/merge/history.h"
+#include "view/comparison/history.h"
 #include "view/comparison/navigation.h"
 
 #include <memory>

@@ -7,7 +7,8 @@
 
 #include "shell/shell_state.h"
 
-#include "view/merge/current_difference.h"
+#include "view/comparison/current_difference.h"
+#include "view/merge/takes.h"
 
 #include <cstdint>
 

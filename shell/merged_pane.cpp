@@ -19,7 +19,8 @@
 #include "platform/dialog.h"
 #include "platform/edit.h"
 #include "platform/window.h"
-#include "view/merge/current_difference.h"
+#include "view/comparison/current_difference.h"
+#include "view/merge/takes.h"
 #include "view/merge/merge_decisions.h"
 #include "view/comparison/navigation.h"
 

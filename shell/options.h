@@ -6,7 +6,8 @@
 #pragma once
 
 #include "view/merge/merged_writer.h"
-#include "view/merge/current_difference.h"
+#include "view/comparison/current_difference.h"
+#include "view/merge/takes.h"
 
 namespace shell {
 

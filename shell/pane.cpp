@@ -25,7 +25,8 @@
 #include "view/text/text_columns.h"
 #include "view/find/find.h"
 #include "view/comparison/line_end_marks.h"
-#include "view/merge/current_difference.h"
+#include "view/comparison/current_difference.h"
+#include "view/merge/takes.h"
 
 #include <algorithm>
 #include <cassert>

@@ -7,7 +7,8 @@
 #include "engine/alert.h"
 #include "view/merge/merge_decisions.h"
 #include "view/comparison/navigation.h"
-#include "view/merge/current_difference.h"
+#include "view/comparison/current_difference.h"
+#include "view/merge/takes.h"
 
 namespace shell {
 

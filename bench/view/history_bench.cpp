@@ -5,8 +5,9 @@
 #include "bench_timer.h"
 #include "tables.h"
 #include "view/comparison/comparison.h"
-#include "view/merge/current_difference.h"
-#include "view/merge/history.h"
+#include "view/comparison/current_difference.h"
+#include "view/merge/takes.h"
+#include "view/comparison/history.h"
 #include "view/comparison/navigation.h"
 
 #include <cstdio>

@@ -7,7 +7,8 @@
 #include "shell/brushes.h"
 #include "shell/resources.h"
 
-#include "view/merge/current_difference.h"
+#include "view/comparison/current_difference.h"
+#include "view/merge/takes.h"
 #include "view/comparison/navigation.h"
 
 #include <string>

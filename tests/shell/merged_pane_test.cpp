@@ -9,7 +9,8 @@
 #include "shell/resources.h"
 #include "platform/edit.h"
 #include "platform/qt/qt_access.h"
-#include "view/merge/current_difference.h"
+#include "view/comparison/current_difference.h"
+#include "view/merge/takes.h"
 
 #include <QPlainTextEdit>
 #include <QTest>

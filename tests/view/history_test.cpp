@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The current difference, the takes and the undo history.
-#include "view/merge/current_difference.h"
-#include "view/merge/history.h"
+#include "view/comparison/current_difference.h"
+#include "view/merge/takes.h"
+#include "view/comparison/history.h"
 
 #include "view/comparison/comparison.h"
 #include "view/comparison/file_record.h"

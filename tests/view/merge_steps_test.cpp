@@ -12,7 +12,7 @@
 #include "view/folders/folder_comparison.h"
 #include "view/merge/merge_steps.h"
 #include "view/merge/merged_writer.h"
-#include "view/merge/history.h"
+#include "view/comparison/history.h"
 
 #include <atomic>
 #include <filesystem>

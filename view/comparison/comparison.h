@@ -9,8 +9,8 @@
 #include "view/comparison/file_record.h"
 #include "view/types.h"
 #include "view/comparison/window_hooks.h"
-#include "view/merge/base_resolution.h"
-#include "view/merge/history.h"
+#include "view/comparison/diff_table.h"
+#include "view/comparison/history.h"
 
 #include <cstdint>
 #include <memory>

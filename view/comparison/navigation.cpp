@@ -11,8 +11,8 @@
 //  (5) Next, Prev and a click make the difference they reach current.
 #include "view/comparison/navigation.h"
 
-#include "view/merge/current_difference.h"
-#include "view/merge/history.h"
+#include "view/comparison/current_difference.h"
+#include "view/comparison/history.h"
 #include "view/comparison/window_hooks_internal.h"
 
 #include <algorithm>

@@ -17,8 +17,9 @@
 #include "view/merge/base_runs.h"
 #include "view/comparison/row_mapping.h"
 #include "view/comparison/window_hooks_internal.h"
-#include "view/merge/current_difference.h"
-#include "view/merge/history.h"
+#include "view/comparison/current_difference.h"
+#include "view/merge/takes.h"
+#include "view/comparison/history.h"
 
 #include <algorithm>
 #include <climits>
