@@ -6,6 +6,7 @@
 #include "shell/file_dialogs.h"
 #include "shell/folder_list.h"
 #include "shell/load_command.h"
+#include "shell/merged_pane.h"
 #include "shell/resources.h"
 #include "shell/window_caption.h"
 
@@ -56,6 +57,13 @@ void hand_script_to_new_list(MainWindowState& state, const FolderListState* befo
 
 } // namespace
 
+// Whether the pair may give way to what was dropped: its unsaved picks and edits
+// asked about first, Write answered as the Write command would.
+static bool may_replace_pair(MainWindowState& state)
+{
+    return may_drop_work(state, [&state] { SendMessage(state.windows.main, WM_COMMAND, CMD_WRITE, 0); });
+}
+
 void drop_on_pane(MainWindowState& state, view::Pane pane, const std::vector<DroppedEntry>& entries)
 {
     for (const DroppedEntry& entry : entries) {
@@ -81,18 +89,21 @@ void drop_on_pane(MainWindowState& state, view::Pane pane, const std::vector<Dro
     if (first_folder) {
         // One folder waits for a folder on the other pane; two open the list at once.
         if (entries.size() == 2) {
-            open_folder_list(state, entries[0].path, entries[1].path);
+            if (may_replace_pair(state))
+                open_folder_list(state, entries[0].path, entries[1].path);
             return;
         }
         waiting_folder(state, pane) = entries[0].path;
         DroppedFolders folders = state.dropped_folders; // a copy: the opening clears them
-        if (!folders.left.empty() && !folders.right.empty())
-            open_folder_list(state, folders.left, folders.right);
+        if (!folders.left.empty() && !folders.right.empty()) {
+            if (may_replace_pair(state))
+                open_folder_list(state, folders.left, folders.right);
+        }
         else
             show_caption(state);
         return;
     }
-    if (!files_may_load(state, pane))
+    if (!files_may_load(state, pane) || !may_replace_pair(state))
         return;
     bool folder_waited = !state.dropped_folders.left.empty() || !state.dropped_folders.right.empty();
     state.dropped_folders = {};

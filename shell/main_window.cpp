@@ -177,8 +177,12 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
         return 0;
     if (hold_while_loading(state, LOWORD(wparam)))
         return 0;
-    bool leaves_pair = LOWORD(wparam) == CMD_FOLDER_LIST || LOWORD(wparam) == CMD_OPEN_PAIR
-        || LOWORD(wparam) == CMD_FILE1 || LOWORD(wparam) == CMD_FILE2;
+    // Every command that puts other files, or the same files read again, in place of
+    // the pair: its picks and edits would go. A drop asks in drop_on_pane.
+    int id = LOWORD(wparam);
+    bool leaves_pair = id == CMD_FOLDER_LIST || id == CMD_OPEN_PAIR || id == CMD_FILE1 || id == CMD_FILE2
+        || id == CMD_RELOAD || id == CMD_COMPARE_FOLDERS || id == CMD_SCRIPT_COMPARE_FOLDERS
+        || (id >= CMD_RECENT_PAIR && id < CMD_RECENT_PAIR + RECENT_PAIR_COMMANDS);
     if (leaves_pair && !may_leave_pair(state))
         return 0;
     if (run_folder_command(state, LOWORD(wparam)))

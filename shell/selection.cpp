@@ -344,6 +344,10 @@ view::DiffIndex current_difference(const MainWindowState& state)
     const view::Comparison& comparison = state.comparison;
     if (!comparison.file1.lines || !comparison.file1.own_lines)
         return -1;
+    // The current difference (Next, Prev, the conflict walk, a click); before any,
+    // the one at the panes' top row.
+    if (comparison.current_difference >= 0)
+        return comparison.current_difference;
     view::RowInfo top = view::classify_row(comparison.file1, comparison.top_row);
     return top.row_class == view::RowClass::Filler || top.row_class == view::RowClass::DifferenceLine ? top.difference
                                                                                                          : -1;

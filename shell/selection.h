@@ -65,8 +65,8 @@ void select_all(MainWindowState& state);
 /// that side has no lines in it.
 void copy_difference(MainWindowState& state);
 
-/// The current difference: the one shown in the panes' top row (where Next and Prev
-/// bring a difference), or -1 when that row is in none.
+/// The difference Copy Difference copies: the comparison's current difference, or
+/// before one is current the one shown in the panes' top row; -1 when there is none.
 view::DiffIndex current_difference(const MainWindowState& state);
 
 } // namespace shell

@@ -304,6 +304,14 @@ TEST_F(Copy, CopyDifferenceCopiesOneSideOfTheCurrentDifference)
     SendMessage(main(), WM_COMMAND, shell::CMD_COPY_DIFFERENCE, 0); // the Edit menu's item
     pump();
     EXPECT_EQ(clipboard(), "new\n");
+    // Once a difference is current, it is the one copied wherever the panes stand.
+    key('A', KEY_CONTROL);
+    key('C', KEY_CONTROL);
+    ASSERT_EQ(clipboard(), "a\nB\nd\nnew\n");
+    key(VK_HOME, KEY_CONTROL);
+    ASSERT_EQ(comparison().top_row, 0);
+    key('C', KEY_CONTROL | KEY_SHIFT);
+    EXPECT_EQ(clipboard(), "new\n") << "the current difference, not the top row's";
 }
 
 // A Diff changes what the rows show: the selection made before it is gone.

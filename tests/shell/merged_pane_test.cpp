@@ -5,6 +5,7 @@
 // the panes both ways.
 #include "shell_fixture.h"
 
+#include "shell/drop_command.h"
 #include "shell/merged_pane.h"
 #include "shell/resources.h"
 #include "platform/edit.h"
@@ -193,6 +194,45 @@ TEST_F(MergedPane, UnsavedWorkIsAskedAboutBeforeItGoes)
     pump();
     EXPECT_TRUE(boxes.calls().empty());
 
+}
+
+// Reload, a recent pair, Compare Folders and a drop put other files (or the same
+// ones read again) in place of the pair: each asks first, and Cancel keeps the pair
+// with its picks, nothing loaded.
+TEST_F(MergedPane, ReloadRecentPairsFoldersAndDropsAskFirst)
+{
+    load_and_diff(LEFT, RIGHT);
+    key('M', KEY_CONTROL);
+    SendMessage(main(), WM_COMMAND, shell::CMD_PICK_LEFT, 0);
+    pump();
+    std::string other = write_file("other.txt", "other\n");
+    auto left_picked = [&] { return (*comparison().file1.own_lines)[0].picked != 0; };
+    ASSERT_TRUE(left_picked());
+    struct Step {
+        const char* id;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        { "Reload", [&] { SendMessage(main(), WM_COMMAND, shell::CMD_RELOAD, 0); } },
+        { "a recent pair", [&] { SendMessage(main(), WM_COMMAND, shell::CMD_RECENT_PAIR, 0); } },
+        { "Compare Folders", [&] { SendMessage(main(), WM_COMMAND, shell::CMD_COMPARE_FOLDERS, 0); } },
+        { "a file dropped", [&] { shell::drop_on_pane(shell_state(), view::Pane::Left, { { other, true } }); } },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.id);
+        FileDialogAnswers dialogs;
+        platform::testing::ModalRecorder boxes;
+        boxes.answer_message_box(IDCANCEL);
+        step.act();
+        pump();
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].text,
+            "The picks and edits of this merge have not been written.\n\nYes: Write\nNo: Discard them");
+        EXPECT_TRUE(dialogs.requests().empty());
+        EXPECT_FALSE(shell_state().load.running());
+        ASSERT_TRUE(comparison().file1.own_lines);
+        EXPECT_TRUE(left_picked());
+    }
 }
 
 TEST_F(MergedPane, APlainComparisonAsksNothing)
