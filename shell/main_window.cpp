@@ -92,7 +92,7 @@ void write_merged(MainWindowState& state)
     }
 }
 
-// Write: from the merged pane once it shows the merge, else as described.
+// Write: from the merged pane once it shows the merge, else from the picks, as ever.
 void write_command(MainWindowState& state)
 {
     if (!write_from_merged_pane(state))

@@ -37,7 +37,7 @@ void on_merged_pane_notice(MainWindowState& state, int code);
 /// Write through the document: with conflicts left, asks whether to go to the
 /// first one or write them between markers; true when it handled the Write
 /// (written or not), false when the document is not built (the pane not shown
-/// since the last load or Diff): Write then takes its described way.
+/// since the last load or Diff): Write then writes from the picks, as ever.
 bool write_from_merged_pane(MainWindowState& state);
 
 /// View, "Base Lines": a box with the base's lines of the current difference (else

@@ -53,7 +53,7 @@ inline constexpr int CMD_FILE2 = 102;
 /// A test seam with no menu item or shortcut: the main window records its caption
 /// in TestScript::captions (DUOSCAN_TEST_SCRIPT's "caption").
 inline constexpr int CMD_REPORT_CAPTION = 30;
-// Commands beyond the described menu.
+// Commands beyond the original menu.
 inline constexpr int CMD_CANCEL = 50; // File, "Cancel": stops a running Diff (Escape)
 inline constexpr int CMD_FASTER_DIFF = 51; // File, "Faster Diff": the cost-limited Diff (Ctrl+Shift+D)
 // File, "Recent pairs": the items CMD_RECENT_PAIR + 0 ... + 9, newest first, made

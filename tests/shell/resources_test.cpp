@@ -138,7 +138,7 @@ TEST(Resources, RunsOfSpacesBeforeKeyNames)
 
 TEST(Resources, AcceleratorTable)
 {
-    // The described seven in their order, then the commands beyond them; only the
+    // The original seven in their order, then the commands beyond them; only the
     // last entry carries the last-entry flag.
     auto table = korva_acc();
     struct Expected {
@@ -149,13 +149,13 @@ TEST(Resources, AcceleratorTable)
     const Expected expected[] = {
         { 0x09, 0x70, 101 }, { 0x09, 'D', 1 }, { 0x09, 'W', 2 }, { 0x09, 0x71, 102 },
         { 0x09, 'N', 6 }, { 0x09, 'P', 7 }, { 0x11, 'X', 3 },
-        { 0x09, 'I', 20 }, // Changes in lines, after the described entries
-        // The merge commands, after the described entries.
+        { 0x09, 'I', 20 }, // Changes in lines, after the original entries
+        // The merge commands, after the original entries.
         // Ctrl+B is Take Both of the current difference; Pick Both of all is in the menu.
         { 0x0D, 'N', 40 }, { 0x0D, 'P', 41 }, { 0x09, 'B', 72 }, { 0x09, 'K', 43 },
-        { 0x09, 'L', 60 }, // Folder List, after the described entries
-        { 0x0D, 'D', 51 }, // Faster Diff, after the described entries
-        { 0x0D, 'O', 44 }, // Compare on open, after the described entries
+        { 0x09, 'L', 60 }, // Folder List, after the original entries
+        { 0x0D, 'D', 51 }, // Faster Diff, after the original entries
+        { 0x0D, 'O', 44 }, // Compare on open, after the original entries
         { 0x09, 'C', 120 }, // Copy
         { 0x0D, 'C', 121 }, // Copy Difference
         { 0x09, 'A', 122 }, // Select All
@@ -167,8 +167,8 @@ TEST(Resources, AcceleratorTable)
         // The current difference and the history.
         { 0x11, 0x25, 70 }, { 0x11, 0x27, 71 }, { 0x11, 0x28, 72 }, { 0x11, 0x08, 73 }, // Alt+Left, Right, Down, Backspace
         { 0x09, 'Z', 74 }, { 0x0D, 'Z', 75 }, { 0x09, 'Y', 75 }, { 0x09, 'U', 76 },
-        { 0x09, 'M', 80 }, { 0x0D, 'B', 81 }, // Merged Result and Base Lines, after the described entries
-        { 0x81, 0x1B, 50 }, // Cancel, after the described entries
+        { 0x09, 'M', 80 }, { 0x0D, 'B', 81 }, // Merged Result and Base Lines, after the original entries
+        { 0x81, 0x1B, 50 }, // Cancel, after the original entries
     };
     ASSERT_EQ(table.size(), std::size(expected));
     for (std::size_t i = 0; i < table.size(); ++i) {
