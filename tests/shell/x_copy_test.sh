@@ -10,12 +10,8 @@
 set -euo pipefail
 program=$1
 work=$2
-for tool in xvfb-run xdotool import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "x_copy_test: $tool is missing (scripts/install-deps installs it)"
-    exit 77
-  fi
-done
+source "$(dirname "$0")/x_common.sh"
+x_begin x_copy_test xvfb-run xdotool import convert
 # Debian's interpreter, which python3-tk serves, whatever else PATH holds.
 python=/usr/bin/python3
 if ! "$python" -c 'import tkinter' 2>/dev/null; then
@@ -23,7 +19,6 @@ if ! "$python" -c 'import tkinter' 2>/dev/null; then
   exit 77
 fi
 
-rm -rf "$work" && mkdir -p "$work"
 printf 'caf\xc3\xa9 one\r\nleft only\r\nsame again\r\ntail\r\n' >"$work/left.txt"
 printf 'caf\xc3\xa9 one\r\nsame again\r\ntail\r\n' >"$work/right.txt"
 

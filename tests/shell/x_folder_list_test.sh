@@ -6,14 +6,10 @@
 set -euo pipefail
 program=$1
 work=$2
-for tool in xvfb-run xdotool import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "x_folder_list_test: $tool is missing (scripts/install-deps installs it)"
-    exit 77
-  fi
-done
+source "$(dirname "$0")/x_common.sh"
+x_begin x_folder_list_test xvfb-run xdotool import convert
 
-rm -rf "$work" && mkdir -p "$work/left/mixed" "$work/right"
+mkdir -p "$work/left/mixed" "$work/right"
 printf 'a\n' >"$work/left/differing.txt"
 printf 'b\n' >"$work/right/differing.txt"
 printf 'a\0b' >"$work/left/binary.dat"

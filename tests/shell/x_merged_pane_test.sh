@@ -10,14 +10,9 @@
 set -euo pipefail
 program=$1
 work=$2
-for tool in xvfb-run xdotool import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "x_merged_pane_test: $tool is missing (scripts/install-deps installs it)"
-    exit 77
-  fi
-done
+source "$(dirname "$0")/x_common.sh"
+x_begin x_merged_pane_test xvfb-run xdotool import convert
 
-rm -rf "$work" && mkdir -p "$work"
 printf 'top\nbase\nend\n' >"$work/base.txt"
 printf 'top\nours\nend\n' >"$work/local.txt"
 printf 'top\ntheirs\nend\n' >"$work/remote.txt"

@@ -9,14 +9,9 @@
 set -euo pipefail
 program=$(realpath "$1")
 work=$2
-for tool in xvfb-run xdotool import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "x_overview_test: $tool is missing, skipped"
-    exit 77
-  fi
-done
+source "$(dirname "$0")/x_common.sh"
+x_begin x_overview_test xvfb-run xdotool import convert
 
-rm -rf "$work" && mkdir -p "$work"
 { printf 'zero\0byte\na\rb\nend\r\n'; seq -f 'line %g' 1 400; } >"$work/left.txt"
 { printf 'zerobyte\nab\nend\n'; seq -f 'line %g' 1 400 | sed 's/^line 350$/changed/'; } >"$work/right.txt"
 

@@ -15,14 +15,9 @@
 set -euo pipefail
 program=$1
 work=$2
-for tool in Xvfb xauth xdotool convert compare md5sum; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "x_scroll_test: $tool is missing (scripts/install-deps installs it)"
-    exit 77
-  fi
-done
+source "$(dirname "$0")/x_common.sh"
+x_begin x_scroll_test Xvfb xauth xdotool convert compare md5sum
 
-rm -rf "$work" && mkdir -p "$work"
 # Pair "ends": the left pane ends with a difference, the right with a filler row.
 # Pair "common": the only difference is the first line; both end with a common line.
 { seq -f 'line%g' 1 40; echo 'extra'; } >"$work/ends-left.txt"

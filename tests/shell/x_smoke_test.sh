@@ -9,14 +9,9 @@
 set -euo pipefail
 program=$1
 work=$2
-for tool in xvfb-run xdotool import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "x_smoke_test: $tool is missing (scripts/install-deps installs it)"
-    exit 77
-  fi
-done
+source "$(dirname "$0")/x_common.sh"
+x_begin x_smoke_test xvfb-run xdotool import convert
 
-rm -rf "$work" && mkdir -p "$work"
 printf 'same\nleft only\nsame again\nchanged here\ntail\n' >"$work/left.txt"
 printf 'same\nsame again\nchanged there\nadded\ntail\n' >"$work/right.txt"
 
