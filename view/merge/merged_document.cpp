@@ -592,16 +592,8 @@ WriteResult write_merged_document(const MergedDocument& document, const Comparis
     }
     auto line_end = [](const FileRecord& record) { return record.lines ? record.lines->line_end() : std::nullopt; };
     LineEnd added = merged_line_end(line_end(comparison.file1), line_end(comparison.file2));
-    auto result = replace_file(target, backup == Backup::Keep ? backup_path_for : nullptr,
-        [&document, ends, added](std::FILE* stream) {
-            errno = 0;
-            if (document.write(stream, ends, added) == WriteResult::Written)
-                return 0;
-            return errno != 0 ? errno : EIO;
-        });
-    if (result == ReplaceResult::WriteFailed)
-        show_alert("Unable to merge files", ALERT_ERROR);
-    return result == ReplaceResult::Replaced ? WriteResult::Written : WriteResult::NotWritten;
+    return replace_with_merged(
+        target, backup, [&document, ends, added](std::FILE* stream) { return document.write(stream, ends, added); });
 }
 
 } // namespace view

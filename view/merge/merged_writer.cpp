@@ -177,10 +177,17 @@ WriteResult write_merged_file(const Comparison& comparison, const std::string& t
         show_alert(unresolved_message(unresolved), ALERT_ERROR);
         return WriteResult::NotWritten;
     }
+    return replace_with_merged(target, backup,
+        [&comparison, ends](std::FILE* stream) { return write_merged_text(comparison, stream, ends); });
+}
+
+WriteResult replace_with_merged(
+    const std::string& target, Backup backup, const std::function<WriteResult(std::FILE*)>& write)
+{
     // replace_file's content writers answer 0 or the errno of the failed write.
-    auto result = replace_file(target, backup == Backup::Keep ? backup_path_for : nullptr, [&comparison, ends](std::FILE* stream) {
+    auto result = replace_file(target, backup == Backup::Keep ? backup_path_for : nullptr, [&write](std::FILE* stream) {
         errno = 0;
-        if (write_merged_text(comparison, stream, ends) == WriteResult::Written)
+        if (write(stream) == WriteResult::Written)
             return 0;
         return errno != 0 ? errno : EIO;
     });

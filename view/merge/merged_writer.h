@@ -9,6 +9,7 @@
 #include "view/text/line_ends.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace view {
@@ -48,6 +49,13 @@ WriteResult write_merged_file(const Comparison& comparison, const std::string& t
 /// ended as ends says; NotWritten when a write failed, with errno saying why (the
 /// caller reports it: it knows the path).
 WriteResult write_merged_text(const Comparison& comparison, std::FILE* stream, MergedLineEnds ends = MergedLineEnds::CrLf);
+
+/// Replaces target whole with what write puts on its stream (WriteResult::Written,
+/// or NotWritten with errno saying why), keeping a backup when backup says so:
+/// "Unable to merge files" when the writing failed. Written only when target was
+/// replaced; a failure leaves target and its backup as they were.
+WriteResult replace_with_merged(
+    const std::string& target, Backup backup, const std::function<WriteResult(std::FILE*)>& write);
 
 /// The merged text's stream and line-end rule, carried from one range of lines to
 /// the next.
