@@ -117,6 +117,7 @@ EditWidget::EditWidget(HWND handle, QWidget* parent)
         notify(EN_VSCROLL);
     });
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int) { update_whole_bar(); });
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int) { place_whole_bar(); });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         int line = textCursor().blockNumber();
         if (line != m_cursor_line) {
@@ -140,9 +141,12 @@ void EditWidget::place_whole_bar()
 {
     if (!m_whole_bar)
         return;
+    // Beside the text, above the horizontal bar when there is one.
     QRect contents = contentsRect();
     int width = m_whole_bar->sizeHint().width();
-    m_whole_bar->setGeometry(contents.right() + 1 - width, contents.top(), width, contents.height());
+    QScrollBar* across = horizontalScrollBar();
+    int below = across->maximum() > 0 ? across->sizeHint().height() : 0;
+    m_whole_bar->setGeometry(contents.right() + 1 - width, contents.top(), width, contents.height() - below);
 }
 
 void EditWidget::update_whole_bar()
