@@ -258,6 +258,12 @@ void EditWidget::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // (4): Ctrl+Home and Ctrl+End go to the whole text's ends: the program gives the
+    // window there first (the top line told by EN_VSCROLL), then Qt moves the cursor.
+    bool to_start = event->key() == Qt::Key_Home && m_first > 0;
+    bool to_end = event->key() == Qt::Key_End && m_after > 0;
+    if (m_whole_bar && (event->modifiers() & Qt::ControlModifier) && (to_start || to_end))
+        m_whole_bar->setValue(to_start ? 0 : m_whole_bar->maximum());
     QPlainTextEdit::keyPressEvent(event);
 }
 

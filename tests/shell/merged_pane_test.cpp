@@ -339,6 +339,17 @@ TEST_F(MergedPane, ALongPairScrolledToTheEndAndTypedThereWritesIt)
     std::string expected = pair.left;
     expected.replace(expected.size() - 5, 5, "the last\n");
     EXPECT_EQ(write_to("merged.txt"), expected);
+
+    // Ctrl+Home and Ctrl+End reach the document's ends, past the window's.
+    auto cursor_line = [&] { return SendMessage(pane().edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0); };
+    QTest::keyClick(widget(), Qt::Key_Home, Qt::ControlModifier);
+    pump();
+    EXPECT_EQ(cursor_line(), 0);
+    expect_window_is_the_document();
+    QTest::keyClick(widget(), Qt::Key_End, Qt::ControlModifier);
+    pump();
+    EXPECT_EQ(cursor_line(), lines);
+    expect_window_is_the_document();
 }
 
 TEST_F(MergedPane, ALongPairScrollsWithThePanesAtAFarDifference)
