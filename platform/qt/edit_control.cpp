@@ -13,7 +13,9 @@
 //  (4) Windowed, the document holds lines m_first .. m_first + blockCount - 1 of the
 //      whole text, m_after lines follow it; every line number crossing the boundary
 //      is the whole text's (local + m_first), and m_whole_bar's value is the whole
-//      text's top line, its range Qt's range with the lines around the window added.
+//      text's top line, its range Qt's range with the lines around the window added;
+//      dragged beyond the window, its value is m_pending_top until the program
+//      gives the window there.
 #include "platform/qt/platform_internal.h"
 #include "platform/qt/widgets_internal.h"
 
@@ -161,6 +163,11 @@ void EditWidget::update_whole_bar()
     m_whole_bar->setValue(static_cast<int>(m_first + own->value()));
 }
 
+std::int64_t EditWidget::whole_top() const
+{
+    return m_pending_top >= 0 ? m_pending_top : m_first + verticalScrollBar()->value();
+}
+
 void EditWidget::set_window(const EditWindow& window, const std::string& lines)
 {
     QTextDocument* doc = document();
@@ -175,14 +182,17 @@ void EditWidget::set_window(const EditWindow& window, const std::string& lines)
             std::int64_t local = value - m_first;
             if (local >= 0 && local <= verticalScrollBar()->maximum() && (local > 0 || m_first == 0))
                 verticalScrollBar()->setValue(static_cast<int>(local));
-            else
+            else {
+                m_pending_top = value;
                 notify(EN_VSCROLL);
+            }
         });
         m_whole_bar->show();
         place_whole_bar();
     }
     m_windowed = true;
-    std::int64_t top = m_whole_bar->value();
+    std::int64_t top = whole_top();
+    m_pending_top = -1;
     QTextCursor old = textCursor();
     std::int64_t anchor_line = m_first + doc->findBlock(old.anchor()).blockNumber();
     std::int64_t anchor_column = old.anchor() - doc->findBlock(old.anchor()).position();
@@ -284,6 +294,9 @@ bool EditWidget::event(QEvent* event)
 
 void EditWidget::paintEvent(QPaintEvent* event)
 {
+    // Qt moves its bar with its signals blocked at times: the whole text's follows here too.
+    if (m_pending_top < 0)
+        update_whole_bar();
     {
         // The marked lines' backgrounds under the text Qt draws.
         QPainter painter(viewport());
@@ -375,6 +388,7 @@ LRESULT EditWidget::message(UINT message, WPARAM wparam, LPARAM lparam)
         if (m_windowed) {
             m_windowed = false;
             m_first = m_after = 0;
+            m_pending_top = -1;
             delete m_whole_bar;
             m_whole_bar = nullptr;
             setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -434,7 +448,7 @@ LRESULT EditWidget::message(UINT message, WPARAM wparam, LPARAM lparam)
         *out = block.isValid() ? bytes_of(block.text()) : std::string();
         return static_cast<LRESULT>(out->size());
     }
-    case EM_GETFIRSTVISIBLELINE: return m_whole_bar ? m_whole_bar->value() : verticalScrollBar()->value();
+    case EM_GETFIRSTVISIBLELINE: return whole_top();
     case EM_SETREADONLY: setReadOnly(wparam != 0); return 1;
     case EM_GETCHANGE:
         if (auto* out = reinterpret_cast<EditChange*>(lparam))

@@ -101,6 +101,7 @@ private:
     void set_window(const EditWindow& window, const std::string& lines);
     void update_whole_bar();
     void place_whole_bar();
+    std::int64_t whole_top() const;
     int margin_width() const;
 
     HWND m_handle;
@@ -116,6 +117,7 @@ private:
     bool m_windowed = false;
     std::int64_t m_first = 0;
     std::int64_t m_after = 0;
+    std::int64_t m_pending_top = -1; // the whole text's bar dragged beyond the window: its top line
     QScrollBar* m_whole_bar = nullptr;
 };
 

@@ -365,6 +365,21 @@ TEST_F(MergedPane, ALongPairScrollsWithThePanesAtAFarDifference)
     EXPECT_EQ(pane().document.difference_at(top + 1), 17);
     EXPECT_EQ(SendMessage(pane().edit, EM_LINEINDEX, 0, 0), -1); // the window moved there
     expect_window_is_the_document();
+    // Page Down past the window's edge: the cursor and the lines go on as one.
+    widget()->setFocus();
+    SendMessage(pane().edit, EM_SETSEL, 0, 0);
+    pump();
+    auto start = SendMessage(pane().edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0);
+    for (int i = 0; i < 400; ++i)
+        QTest::keyClick(widget(), Qt::Key_PageDown);
+    pump();
+    auto cursor = SendMessage(pane().edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0);
+    EXPECT_GT(cursor, start + 3000);
+    std::string text;
+    SendMessage(pane().edit, EM_GETLINE, cursor, reinterpret_cast<LPARAM>(&text));
+    EXPECT_EQ(text, std::string(pane().document.line(cursor)));
+    expect_window_is_the_document();
+
     // The pane dragged back to difference 3: the panes follow it there.
     drag_to(static_cast<int>(pane().document.difference_lines(3).first - 1));
     view::LineNumber row = view::difference_row(comparison(), 3);
