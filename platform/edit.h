@@ -50,6 +50,14 @@ struct EditMarks {
     const std::uint8_t* marks = nullptr;
 };
 
+/// A window of a longer text (EM_SETWINDOW, EM_GETWINDOW): the control holds lines
+/// first .. first + lines - 1 of a whole of total lines.
+struct EditWindow {
+    std::int64_t first = 0;
+    std::int64_t total = 0;
+    std::int64_t lines = 0; // EM_GETWINDOW only
+};
+
 // Messages (SendMessage).
 inline constexpr UINT WM_SETTEXT = 0x000C; // wparam byte count, lparam const char* bytes: the whole text; no EN_CHANGE
 inline constexpr UINT WM_GETTEXTLENGTH = 0x000E; // -> characters in the text
@@ -72,5 +80,13 @@ inline constexpr UINT EM_REPLACELINES = 0x0400 + 0x301; // wparam const EditChan
 inline constexpr UINT EM_SETMARKSTYLES = 0x0400 + 0x302; // wparam count, lparam const EditMarkStyle*; mark 0 is the default
 inline constexpr UINT EM_SETMARKS = 0x0400 + 0x303; // lparam const EditMarks*; a change by the user marks its new lines 0
 inline constexpr UINT EM_SCROLLTOLINE = 0x0400 + 0x304; // wparam line: shown at the top, as far as the text allows
+// A window: the control holds some lines of a longer text; its scroll bar, line numbers
+// (of every message and notice) and marks are the whole text's; character positions
+// count within the window. WM_SETTEXT ends the windowing.
+inline constexpr UINT EM_SETWINDOW = 0x0400 + 0x310; // wparam const EditWindow* (first, total), lparam const std::string*
+                                                     // of its lines, a line feed between two: replaced as the
+                                                     // program's (no EN_CHANGE, marks 0), the top line and the
+                                                     // cursor kept where the window holds them
+inline constexpr UINT EM_GETWINDOW = 0x0400 + 0x311; // lparam EditWindow*: the window held now
 
 } // namespace platform

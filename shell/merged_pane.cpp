@@ -9,6 +9,13 @@
 //      change of the control by the user is applied to the document.
 //  (2) A document built for other tables (a load or a Diff since) is rebuilt before
 //      it is read: its typed text belonged to the tables it was typed over.
+//  (3) A document of more than WHOLE_TEXT_LINES lines is windowed: the control holds
+//      its lines from WINDOW_MARGIN before the top line (or the cursor's) to
+//      WINDOW_MARGIN + PAGE_LINES after it, so that (1) holds for those lines; line
+//      numbers to and from the control are the document's, its character positions
+//      the window's. The window moves (silently, top line and cursor kept) when the
+//      top line or the cursor comes within WINDOW_MARGIN / 2 of its edge, and when a
+//      change crosses its edge. A selection reaches at most to the window's edges.
 #include "shell/merged_pane.h"
 
 #include "shell/file_dialogs.h"
@@ -65,6 +72,59 @@ void send_marks(const MergedPaneState& pane, view::DocumentLine first, view::Doc
     SendMessage(pane.edit, EM_SETMARKS, 0, reinterpret_cast<LPARAM>(&run));
 }
 
+constexpr view::DocumentLine WHOLE_TEXT_LINES = 10000;
+constexpr view::DocumentLine WINDOW_MARGIN = 3000;
+constexpr view::DocumentLine PAGE_LINES = 300; // more than a pane shows
+
+// (3): the window around line (its top line or the cursor's).
+void fill_window(MergedPaneState& pane, view::DocumentLine around)
+{
+    view::DocumentLine total = pane.document.line_count() + 1; // the tail is the control's last line
+    view::DocumentLine first = std::clamp<view::DocumentLine>(around - WINDOW_MARGIN, 0, total - 1);
+    view::DocumentLine end = std::clamp<view::DocumentLine>(around + WINDOW_MARGIN + PAGE_LINES, first + 1, total);
+    bool with_tail = end == total;
+    std::string text = pane.document.text_of_lines(first, (with_tail ? total - 1 : end) - first);
+    if (with_tail)
+        text += pane.document.tail();
+    else
+        text.pop_back(); // a line feed between two lines: the window's last line is whole
+    EditWindow window { first, total };
+    SendMessage(pane.edit, EM_SETWINDOW, reinterpret_cast<WPARAM>(&window), reinterpret_cast<LPARAM>(&text));
+    send_marks(pane, first, end - first);
+}
+
+// The document's text in the control, whole or (3) as the window around line.
+void fill_control(MergedPaneState& pane, view::DocumentLine around)
+{
+    pane.windowed = pane.document.line_count() + 1 > WHOLE_TEXT_LINES;
+    if (pane.windowed) {
+        fill_window(pane, around);
+        return;
+    }
+    std::string text = pane.document.pane_text();
+    SendMessage(pane.edit, WM_SETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    send_marks(pane, 0, pane.document.line_count());
+}
+
+// (3): the window moved when line (the top line, or the cursor's) nears its edge.
+void keep_window(MergedPaneState& pane, view::DocumentLine line)
+{
+    if (!pane.windowed)
+        return;
+    EditWindow window;
+    SendMessage(pane.edit, EM_GETWINDOW, 0, reinterpret_cast<LPARAM>(&window));
+    bool near_start = window.first > 0 && line < window.first + WINDOW_MARGIN / 2;
+    bool near_end
+        = window.first + window.lines < window.total && line + PAGE_LINES > window.first + window.lines - WINDOW_MARGIN / 2;
+    if (near_start || near_end)
+        fill_window(pane, line);
+}
+
+view::DocumentLine pane_top(const MergedPaneState& pane)
+{
+    return SendMessage(pane.edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+}
+
 std::string name_of(const std::string& path, const char* fallback)
 {
     if (path.empty())
@@ -82,7 +142,12 @@ void replace_in_control(MergedPaneState& pane, view::LineChange change, bool wit
         text += pane.document.tail();
         lines.removed_lines += 1;
     }
-    SendMessage(pane.edit, EM_REPLACELINES, reinterpret_cast<WPARAM>(&lines), reinterpret_cast<LPARAM>(&text));
+    // (3): a change across the window's edge gives the window again.
+    if (!SendMessage(pane.edit, EM_REPLACELINES, reinterpret_cast<WPARAM>(&lines), reinterpret_cast<LPARAM>(&text))
+        && pane.windowed) {
+        fill_window(pane, pane_top(pane));
+        return;
+    }
     send_marks(pane, change.first, change.added);
 }
 
@@ -137,9 +202,7 @@ void build_document(MainWindowState& state)
         pane.base ? &*pane.base : nullptr);
     pane.built = true;
     pane.built_generation = comparison.tables_generation;
-    std::string text = pane.document.pane_text();
-    SendMessage(pane.edit, WM_SETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-    send_marks(pane, 0, pane.document.line_count());
+    fill_control(pane, 0);
 }
 
 // The difference at or below the panes' top row; -1 when none.
@@ -163,9 +226,10 @@ void scroll_pane_to(MergedPaneState& pane, view::DiffIndex k)
 {
     if (k < 0)
         return;
-    view::DocumentLine line = pane.document.difference_lines(k).first;
+    view::DocumentLine top = std::max<view::DocumentLine>(pane.document.difference_lines(k).first - 1, 0);
     pane.scrolling = true;
-    SendMessage(pane.edit, EM_SCROLLTOLINE, static_cast<WPARAM>(std::max<view::DocumentLine>(line - 1, 0)), 0);
+    keep_window(pane, top);
+    SendMessage(pane.edit, EM_SCROLLTOLINE, static_cast<WPARAM>(top), 0);
     pane.scrolling = false;
 }
 
@@ -271,7 +335,10 @@ void on_merged_pane_notice(MainWindowState& state, int code)
     if (code == EN_VSCROLL) {
         if (pane.scrolling)
             return;
-        view::DocumentLine top = SendMessage(pane.edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+        view::DocumentLine top = pane_top(pane);
+        pane.scrolling = true;
+        keep_window(pane, top);
+        pane.scrolling = false;
         view::DiffIndex k = pane.document.difference_at(top + 1);
         pane.scrolling = true;
         if (k >= 0 && k != difference_at_top(state.comparison))
@@ -284,6 +351,7 @@ void on_merged_pane_notice(MainWindowState& state, int code)
     if (code == EN_SELCHANGE) {
         // The cursor in a difference's lines makes that difference current.
         auto line = static_cast<view::DocumentLine>(SendMessage(pane.edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0));
+        keep_window(pane, line);
         view::DiffIndex k = pane.document.difference_holding(line);
         if (k >= 0 && k != state.comparison.current_difference)
             view::set_current_difference(state.comparison, k);
@@ -307,9 +375,7 @@ void on_merged_pane_notice(MainWindowState& state, int code)
     }
     // (1): the control holds one line more than the document (the tail).
     if (SendMessage(pane.edit, EM_GETLINECOUNT, 0, 0) != pane.document.line_count() + 1) {
-        std::string text = pane.document.pane_text();
-        SendMessage(pane.edit, WM_SETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-        send_marks(pane, 0, pane.document.line_count());
+        fill_control(pane, pane_top(pane));
         return;
     }
     auto [first, count] = pane.document.slot_lines(change.first_line);

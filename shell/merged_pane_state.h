@@ -30,6 +30,8 @@ struct MergedPaneState {
     // While the pane and the panes move each other: their scroll notices are not followed.
     bool scrolling = false;
     bool follow_posted = false; // a WM_MERGED_FOLLOW is queued
+    // A long document: the control holds a window of its lines around those in sight.
+    bool windowed = false;
 };
 
 } // namespace shell

@@ -4,7 +4,9 @@
 // text in the edit control, painted), the pane following one pick (a difference
 // picked, the pane's slot replaced), and one keystroke typed into it (Qt's edit, the
 // change told, the document's slot made typed, the margin marked), each with the
-// resident size before and after as a multiple of the two files.
+// resident size before and after as a multiple of the two files; and the pane's
+// scroll bar dragged to far lines (the panes following, a long document's window
+// given again).
 //
 //   merged_pane_bench FILE1 FILE2 [--steps=N]
 #include "shell/diff_command.h"
@@ -21,6 +23,7 @@
 #include "platform/window.h"
 #include "view/comparison/navigation.h"
 
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 
@@ -145,6 +148,24 @@ int main(int argc, char** argv)
         print_times("a pick followed by the pane", picks);
     }
     QWidget* widget = platform::qt::widget_of(state.merged.edit);
+    {
+        // The pane's scroll bar dragged far (a long document's window moved there).
+        QScrollBar* bar = nullptr;
+        for (QScrollBar* each : widget->findChildren<QScrollBar*>())
+            if (each->orientation() == Qt::Vertical && each->isVisible())
+                bar = each;
+        if (bar && bar->maximum() > 0) {
+            std::vector<double> drags;
+            for (int i = 0; i < steps; ++i) {
+                int line = static_cast<int>((static_cast<long long>(i) * 104729) % bar->maximum());
+                drags.push_back(timed([&] {
+                    bar->setValue(line);
+                    platform::UpdateWindow(state.merged.edit);
+                }));
+            }
+            print_times("a drag of the pane's scroll bar", drags);
+        }
+    }
     widget->setFocus();
     platform::SendMessage(state.merged.edit, platform::EM_SETSEL, 0, 0);
     std::vector<double> keys;

@@ -10,6 +10,12 @@
 //      change's removed lines are its touched new lines less the lines it added.
 //  (3) Only a change by the user sends EN_CHANGE: while m_programs_change is set the
 //      text changes as the program asked, silently.
+//  (4) Windowed, the document holds lines m_first .. m_first + blockCount - 1 of the
+//      whole text, m_after lines follow it; every line number crossing the boundary
+//      is the whole text's (local + m_first), and m_whole_bar's value is the whole
+//      text's top line, its range Qt's range with the lines around the window added;
+//      dragged beyond the window, its value is m_pending_top until the program
+//      gives the window there.
 #include "platform/qt/platform_internal.h"
 #include "platform/qt/widgets_internal.h"
 
@@ -108,7 +114,12 @@ EditWidget::EditWidget(HWND handle, QWidget* parent)
         else
             m_margin->update(0, rect.y(), m_margin->width(), rect.height());
     });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { notify(EN_VSCROLL); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) {
+        update_whole_bar();
+        notify(EN_VSCROLL);
+    });
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int) { update_whole_bar(); });
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int) { place_whole_bar(); });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         int line = textCursor().blockNumber();
         if (line != m_cursor_line) {
@@ -125,6 +136,89 @@ void EditWidget::resizeEvent(QResizeEvent* event)
     QPlainTextEdit::resizeEvent(event);
     QRect contents = contentsRect();
     m_margin->setGeometry(contents.left(), contents.top(), margin_width(), contents.height());
+    place_whole_bar();
+}
+
+void EditWidget::place_whole_bar()
+{
+    if (!m_whole_bar)
+        return;
+    // Beside the text, above the horizontal bar when there is one.
+    QRect contents = contentsRect();
+    int width = m_whole_bar->sizeHint().width();
+    QScrollBar* across = horizontalScrollBar();
+    int below = across->maximum() > 0 ? across->sizeHint().height() : 0;
+    m_whole_bar->setGeometry(contents.right() + 1 - width, contents.top(), width, contents.height() - below);
+}
+
+void EditWidget::update_whole_bar()
+{
+    if (!m_whole_bar)
+        return;
+    QScrollBar* own = verticalScrollBar();
+    QSignalBlocker blocker(m_whole_bar);
+    m_whole_bar->setRange(0, static_cast<int>(m_first + own->maximum() + m_after));
+    m_whole_bar->setPageStep(own->pageStep());
+    m_whole_bar->setSingleStep(own->singleStep());
+    m_whole_bar->setValue(static_cast<int>(m_first + own->value()));
+}
+
+std::int64_t EditWidget::whole_top() const
+{
+    return m_pending_top >= 0 ? m_pending_top : m_first + verticalScrollBar()->value();
+}
+
+void EditWidget::set_window(const EditWindow& window, const std::string& lines)
+{
+    QTextDocument* doc = document();
+    if (!m_whole_bar) {
+        // (4): Qt's bar still scrolls the window, out of sight; the whole text's
+        // bar takes its place. Dragged beyond the window, it tells the program the
+        // new top (EN_VSCROLL), which gives the window there.
+        m_whole_bar = new QScrollBar(Qt::Vertical, this);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setViewportMargins(margin_width(), 0, m_whole_bar->sizeHint().width(), 0);
+        connect(m_whole_bar, &QScrollBar::valueChanged, this, [this](int value) {
+            std::int64_t local = value - m_first;
+            if (local >= 0 && local <= verticalScrollBar()->maximum() && (local > 0 || m_first == 0))
+                verticalScrollBar()->setValue(static_cast<int>(local));
+            else {
+                m_pending_top = value;
+                notify(EN_VSCROLL);
+            }
+        });
+        m_whole_bar->show();
+        place_whole_bar();
+    }
+    m_windowed = true;
+    std::int64_t top = whole_top();
+    m_pending_top = -1;
+    QTextCursor old = textCursor();
+    std::int64_t anchor_line = m_first + doc->findBlock(old.anchor()).blockNumber();
+    std::int64_t anchor_column = old.anchor() - doc->findBlock(old.anchor()).position();
+    std::int64_t cursor_line = m_first + old.blockNumber();
+    std::int64_t cursor_column = old.positionInBlock();
+    m_programs_change = true;
+    setPlainText(qt_text(lines.data(), lines.size()));
+    m_blocks = doc->blockCount();
+    m_first = window.first;
+    m_after = std::max<std::int64_t>(window.total - window.first - m_blocks, 0);
+    m_marks.assign(static_cast<std::size_t>(m_blocks), 0);
+    // The cursor's line and column where the window holds them, else the nearest
+    // line the window holds.
+    auto position = [&](std::int64_t line, std::int64_t column) {
+        std::int64_t local = std::clamp<std::int64_t>(line - m_first, 0, m_blocks - 1);
+        QTextBlock block = doc->findBlockByNumber(static_cast<int>(local));
+        return block.position() + static_cast<int>(std::clamp<std::int64_t>(column, 0, block.length() - 1));
+    };
+    QTextCursor cursor(doc);
+    cursor.setPosition(position(anchor_line, anchor_column));
+    cursor.setPosition(position(cursor_line, cursor_column), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    m_cursor_line = cursor.blockNumber();
+    verticalScrollBar()->setValue(static_cast<int>(std::max<std::int64_t>(top - m_first, 0)));
+    m_programs_change = false;
+    update_whole_bar();
 }
 
 void EditWidget::notify(int code)
@@ -148,6 +242,7 @@ void EditWidget::on_change(int position, int removed, int added)
     std::int64_t added_lines = last - first + 1;
     std::int64_t removed_lines = added_lines - (blocks - m_blocks);
     m_blocks = blocks;
+    update_whole_bar();
     if (removed == 0 && added == 0)
         return;
     // (1): the touched lines take the default mark until the program says more.
@@ -156,7 +251,7 @@ void EditWidget::on_change(int position, int removed, int added)
     at = m_marks.erase(at, end);
     m_marks.insert(at, static_cast<std::size_t>(added_lines), 0);
     m_marks.resize(static_cast<std::size_t>(blocks), 0);
-    m_change = { first, removed_lines, added_lines, position, removed, added };
+    m_change = { m_first + first, removed_lines, added_lines, position, removed, added };
     notify(EN_CHANGE);
     viewport()->update();
     m_margin->update();
@@ -173,6 +268,12 @@ void EditWidget::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // (4): Ctrl+Home and Ctrl+End go to the whole text's ends: the program gives the
+    // window there first (the top line told by EN_VSCROLL), then Qt moves the cursor.
+    bool to_start = event->key() == Qt::Key_Home && m_first > 0;
+    bool to_end = event->key() == Qt::Key_End && m_after > 0;
+    if (m_whole_bar && (event->modifiers() & Qt::ControlModifier) && (to_start || to_end))
+        m_whole_bar->setValue(to_start ? 0 : m_whole_bar->maximum());
     QPlainTextEdit::keyPressEvent(event);
 }
 
@@ -193,6 +294,9 @@ bool EditWidget::event(QEvent* event)
 
 void EditWidget::paintEvent(QPaintEvent* event)
 {
+    // Qt moves its bar with its signals blocked at times: the whole text's follows here too.
+    if (m_pending_top < 0)
+        update_whole_bar();
     {
         // The marked lines' backgrounds under the text Qt draws.
         QPainter painter(viewport());
@@ -229,12 +333,31 @@ void EditWidget::paint_margin(const QRect& area)
     }
 }
 
-void EditWidget::replace_lines(std::int64_t first, std::int64_t removed, const std::string& lines)
+bool EditWidget::replace_lines(std::int64_t first, std::int64_t removed, const std::string& lines)
 {
     QTextDocument* doc = document();
+    if (m_windowed) {
+        // (4): a run before or after the window only moves it; a run across its edge
+        // (or its last line, which has no line feed here) is the program's to give again.
+        auto added = static_cast<std::int64_t>(std::count(lines.begin(), lines.end(), '\n'));
+        std::int64_t local = first - m_first;
+        if (first + removed <= m_first && removed >= 0) {
+            m_first += added - removed;
+            update_whole_bar();
+            return true;
+        }
+        if (local >= m_blocks) {
+            m_after += added - removed;
+            update_whole_bar();
+            return true;
+        }
+        if (local < 0 || local + removed > m_blocks - (m_after > 0 ? 1 : 0))
+            return false;
+        first = local;
+    }
     QTextBlock from = doc->findBlockByNumber(static_cast<int>(first));
     if (!from.isValid())
-        return;
+        return false;
     QTextCursor cursor(doc);
     cursor.setPosition(from.position());
     QTextBlock to = doc->findBlockByNumber(static_cast<int>(first + removed));
@@ -249,6 +372,7 @@ void EditWidget::replace_lines(std::int64_t first, std::int64_t removed, const s
     cursor.insertText(text);
     m_programs_change = false;
     m_blocks = doc->blockCount();
+    return true;
 }
 
 LRESULT EditWidget::message(UINT message, WPARAM wparam, LPARAM lparam)
@@ -261,6 +385,15 @@ LRESULT EditWidget::message(UINT message, WPARAM wparam, LPARAM lparam)
         m_programs_change = false;
         m_blocks = doc->blockCount();
         m_marks.assign(static_cast<std::size_t>(m_blocks), 0);
+        if (m_windowed) {
+            m_windowed = false;
+            m_first = m_after = 0;
+            m_pending_top = -1;
+            delete m_whole_bar;
+            m_whole_bar = nullptr;
+            setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            setViewportMargins(margin_width(), 0, 0, 0);
+        }
         return 1;
     }
     case WM_GETTEXTLENGTH: return doc->characterCount() - 1;
@@ -284,32 +417,38 @@ LRESULT EditWidget::message(UINT message, WPARAM wparam, LPARAM lparam)
     case EM_LINESCROLL:
         verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(lparam));
         return 1;
-    case EM_SCROLLTOLINE:
-        verticalScrollBar()->setValue(static_cast<int>(wparam));
+    case EM_SCROLLTOLINE: {
+        std::int64_t local = static_cast<std::int64_t>(wparam) - m_first;
+        if (local >= 0 && local < doc->blockCount())
+            verticalScrollBar()->setValue(static_cast<int>(local));
         return 1;
-    case EM_GETLINECOUNT: return doc->blockCount();
+    }
+    case EM_GETLINECOUNT: return m_first + doc->blockCount() + m_after;
     case EM_LINEINDEX: {
         auto line = static_cast<std::int64_t>(wparam);
-        QTextBlock block = line < 0 ? textCursor().block() : doc->findBlockByNumber(static_cast<int>(line));
+        QTextBlock block = line < 0 ? textCursor().block()
+            : line < m_first        ? QTextBlock()
+                                    : doc->findBlockByNumber(static_cast<int>(line - m_first));
         return block.isValid() ? block.position() : -1;
     }
     case EM_LINEFROMCHAR: {
         auto at = static_cast<std::int64_t>(wparam);
-        return at < 0 ? textCursor().blockNumber() : doc->findBlock(static_cast<int>(at)).blockNumber();
+        return m_first + (at < 0 ? textCursor().blockNumber() : doc->findBlock(static_cast<int>(at)).blockNumber());
     }
     case EM_REPLACESEL: {
         insertPlainText(qt_text(reinterpret_cast<const char*>(lparam), static_cast<std::size_t>(wparam)));
         return 0;
     }
     case EM_GETLINE: {
-        QTextBlock block = doc->findBlockByNumber(static_cast<int>(wparam));
+        auto line = static_cast<std::int64_t>(wparam);
+        QTextBlock block = line < m_first ? QTextBlock() : doc->findBlockByNumber(static_cast<int>(line - m_first));
         auto* out = reinterpret_cast<std::string*>(lparam);
         if (!out)
             return 0;
         *out = block.isValid() ? bytes_of(block.text()) : std::string();
         return static_cast<LRESULT>(out->size());
     }
-    case EM_GETFIRSTVISIBLELINE: return verticalScrollBar()->value();
+    case EM_GETFIRSTVISIBLELINE: return whole_top();
     case EM_SETREADONLY: setReadOnly(wparam != 0); return 1;
     case EM_GETCHANGE:
         if (auto* out = reinterpret_cast<EditChange*>(lparam))
@@ -320,8 +459,7 @@ LRESULT EditWidget::message(UINT message, WPARAM wparam, LPARAM lparam)
         auto* lines = reinterpret_cast<const std::string*>(lparam);
         if (!change || !lines)
             return 0;
-        replace_lines(change->first_line, change->removed_lines, *lines);
-        return 1;
+        return replace_lines(change->first_line, change->removed_lines, *lines) ? 1 : 0;
     }
     case EM_SETMARKSTYLES: {
         auto* styles = reinterpret_cast<const EditMarkStyle*>(lparam);
@@ -337,7 +475,10 @@ LRESULT EditWidget::message(UINT message, WPARAM wparam, LPARAM lparam)
         if (!marks || marks->first < 0)
             return 0;
         for (std::int64_t i = 0; i < marks->count; ++i) {
-            auto line = static_cast<std::size_t>(marks->first + i);
+            std::int64_t local = marks->first + i - m_first;
+            if (local < 0)
+                continue;
+            auto line = static_cast<std::size_t>(local);
             if (line < m_marks.size())
                 m_marks[line] = marks->marks[i];
         }
@@ -345,6 +486,18 @@ LRESULT EditWidget::message(UINT message, WPARAM wparam, LPARAM lparam)
         m_margin->update();
         return 1;
     }
+    case EM_SETWINDOW: {
+        auto* window = reinterpret_cast<const EditWindow*>(wparam);
+        auto* lines = reinterpret_cast<const std::string*>(lparam);
+        if (!window || !lines || window->first < 0)
+            return 0;
+        set_window(*window, *lines);
+        return 1;
+    }
+    case EM_GETWINDOW:
+        if (auto* out = reinterpret_cast<EditWindow*>(lparam))
+            *out = { m_first, m_first + doc->blockCount() + m_after, doc->blockCount() };
+        return 1;
     default: return 0;
     }
 }

@@ -97,7 +97,11 @@ protected:
 private:
     void on_change(int position, int removed, int added);
     void notify(int code);
-    void replace_lines(std::int64_t first, std::int64_t removed, const std::string& lines);
+    bool replace_lines(std::int64_t first, std::int64_t removed, const std::string& lines);
+    void set_window(const EditWindow& window, const std::string& lines);
+    void update_whole_bar();
+    void place_whole_bar();
+    std::int64_t whole_top() const;
     int margin_width() const;
 
     HWND m_handle;
@@ -108,6 +112,13 @@ private:
     bool m_programs_change = false; // the text changes as the program asked: no EN_CHANGE
     int m_cursor_line = 0; // the cursor's line last told (EN_SELCHANGE)
     EditChange m_change;
+    // A window of a longer text (EM_SETWINDOW): the whole text's lines before it and
+    // after it, and the scroll bar over the whole text that stands for Qt's own.
+    bool m_windowed = false;
+    std::int64_t m_first = 0;
+    std::int64_t m_after = 0;
+    std::int64_t m_pending_top = -1; // the whole text's bar dragged beyond the window: its top line
+    QScrollBar* m_whole_bar = nullptr;
 };
 
 /// The widget of a dialog run by DialogBox.

@@ -59,6 +59,7 @@ protected:
     EditChange last_change;
 };
 
+
 } // namespace
 
 TEST_F(Edit, TheUsersChangesNameTheLinesTheyTouched)
@@ -153,6 +154,71 @@ TEST_F(Edit, CopyTakesTheSelectionAndScrollingIsTold)
         told = told || HIWORD(s.wparam) == EN_VSCROLL;
     EXPECT_TRUE(told);
     EXPECT_EQ(SendMessage(edit, EM_LINEFROMCHAR, SendMessage(edit, EM_LINEINDEX, 42, 0), 0), 42);
+}
+
+// A window of a longer text: lines in and out are the whole text's, a run beyond
+// the window only moves it, one across its edge is refused, and a new window keeps
+// the cursor's line; WM_SETTEXT ends the windowing.
+TEST_F(Edit, AWindowSpeaksInTheWholeTextsLines)
+{
+    log().on_default = [this](const Seen& s) {
+        if (s.message == WM_COMMAND && HIWORD(s.wparam) == EN_CHANGE)
+            SendMessage(edit, EM_GETCHANGE, 0, reinterpret_cast<LPARAM>(&last_change));
+    };
+    auto set_window = [&](std::int64_t first, std::int64_t total, const std::string& lines) {
+        EditWindow window { first, total };
+        SendMessage(edit, EM_SETWINDOW, reinterpret_cast<WPARAM>(&window), reinterpret_cast<LPARAM>(&lines));
+    };
+    auto window = [&] {
+        EditWindow out;
+        SendMessage(edit, EM_GETWINDOW, 0, reinterpret_cast<LPARAM>(&out));
+        return out;
+    };
+    set_window(100, 1000, "a\nb\nc");
+    EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 1000);
+    EXPECT_EQ(line(101), "b");
+    EXPECT_EQ(line(5), "");
+    EXPECT_EQ(SendMessage(edit, EM_LINEINDEX, 100, 0), 0);
+    EXPECT_EQ(SendMessage(edit, EM_LINEINDEX, 50, 0), -1);
+    cursor_at(SendMessage(edit, EM_LINEINDEX, 101, 0));
+    EXPECT_EQ(SendMessage(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0), 101);
+    QTest::keyClicks(widget, "x");
+    ASSERT_EQ(changes().size(), 1u);
+    EXPECT_EQ(last_change.first_line, 101);
+    EXPECT_EQ(line(101), "xb");
+
+    struct Case {
+        const char* id;
+        EditChange run;
+        std::string lines;
+        LRESULT done;
+        std::int64_t first;
+        std::int64_t total;
+    };
+    const Case cases[] = {
+        { "two lines for one before the window", { 10, 1 }, "p\nq\n", 1, 101, 1001 },
+        { "one line less after it", { 500, 1 }, "", 1, 101, 1000 },
+        { "across its first line", { 100, 2 }, "r\n", 0, 101, 1000 },
+        { "its last line, without a line feed here", { 103, 1 }, "s\n", 0, 101, 1000 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(SendMessage(edit, EM_REPLACELINES, reinterpret_cast<WPARAM>(&c.run), reinterpret_cast<LPARAM>(&c.lines)),
+            c.done);
+        EXPECT_EQ(window().first, c.first);
+        EXPECT_EQ(window().total, c.total);
+        EXPECT_EQ(window().lines, 3);
+    }
+    EXPECT_EQ(line(102), "xb");
+
+    log().seen.clear();
+    set_window(99, 1000, "y\nz\na\nxb\nc");
+    EXPECT_TRUE(changes().empty());
+    EXPECT_EQ(SendMessage(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0), 102);
+    EXPECT_EQ(line(102), "xb");
+    set_text("one\ntwo\n");
+    EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 3);
+    EXPECT_EQ(line(1), "two");
 }
 
 } // namespace platform_test

@@ -14,7 +14,9 @@
 #include "view/merge/takes.h"
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 
 #include <fstream>
 #include <iterator>
@@ -30,6 +32,32 @@ protected:
     std::string pane_text() const { return widget()->toPlainText().toStdString(); }
     QPlainTextEdit* widget() const { return static_cast<QPlainTextEdit*>(qt::widget_of(pane().edit)); }
 
+    // The pane's vertical scroll bar in sight: the whole document's.
+    QScrollBar* scroll_bar() const
+    {
+        for (QScrollBar* bar : widget()->findChildren<QScrollBar*>())
+            if (bar->orientation() == Qt::Vertical && bar->isVisible())
+                return bar;
+        return nullptr;
+    }
+    // Drags the pane's scroll bar to line at the top, as the user does.
+    void drag_to(int line)
+    {
+        QScrollBar* bar = scroll_bar();
+        ASSERT_TRUE(bar);
+        bar->setValue(line);
+        pump();
+    }
+    // The text of the line at the top of the pane, as drawn.
+    std::string top_line_drawn() const { return widget()->cursorForPosition(QPoint(2, 2)).block().text().toStdString(); }
+    // The pane's lines below its top line agree with the document's.
+    void expect_window_is_the_document()
+    {
+        auto top = static_cast<view::DocumentLine>(SendMessage(pane().edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+        EXPECT_EQ(top_line_drawn(), std::string(pane().document.line(top)));
+        EXPECT_EQ(SendMessage(pane().edit, EM_GETLINECOUNT, 0, 0), pane().document.line_count() + 1);
+    }
+
     // Puts the cursor at the start of line and types text there with real keys.
     void type_at(int line, const char* text)
     {
@@ -38,6 +66,26 @@ protected:
             SendMessage(pane().edit, EM_LINEINDEX, line, 0));
         QTest::keyClicks(widget(), text);
         pump();
+    }
+};
+
+// A pair longer than the pane's window: 20 differences, each after 1,000 common lines.
+struct LongPair {
+    std::string left;
+    std::string right;
+    LongPair()
+    {
+        for (int block = 0; block < 20; ++block) {
+            for (int i = 0; i < 1000; ++i) {
+                std::string line = "common " + std::to_string(block) + " " + std::to_string(i) + "\n";
+                left += line;
+                right += line;
+            }
+            left += "left " + std::to_string(block) + "\n";
+            right += "right " + std::to_string(block) + "\n";
+        }
+        left += "last\n";
+        right += "last\n";
     }
 };
 
@@ -265,4 +313,107 @@ TEST_F(MergedPane, CtrlZInThePaneUndoesTheEditAsTheProgramsUndo)
     pump();
     EXPECT_EQ(pane().document.conflict_count(), 1);
     EXPECT_NE(pane_text().find("xleft 1"), std::string::npos);
+}
+
+// A pair longer than the window: the control holds only the lines around those in
+// sight, scrolled to the end it holds the end, and typed there, Write writes it.
+TEST_F(MergedPane, ALongPairScrolledToTheEndAndTypedThereWritesIt)
+{
+    LongPair pair;
+    load_and_diff(pair.left, pair.right);
+    key('M', KEY_CONTROL);
+    SendMessage(main(), WM_COMMAND, shell::CMD_PICK_LEFT, 0);
+    pump();
+    view::DocumentLine lines = pane().document.line_count();
+    ASSERT_EQ(lines, 20021);
+    EXPECT_LT(widget()->document()->blockCount(), lines / 2);
+    ASSERT_TRUE(scroll_bar());
+    EXPECT_GT(scroll_bar()->maximum(), lines - 100);
+
+    drag_to(scroll_bar()->maximum());
+    expect_window_is_the_document();
+    EXPECT_LT(widget()->document()->blockCount(), lines / 2);
+    type_at(static_cast<int>(lines - 1), "the ");
+    EXPECT_EQ(std::string(pane().document.line(lines - 1)), "the last");
+    expect_window_is_the_document();
+    std::string expected = pair.left;
+    expected.replace(expected.size() - 5, 5, "the last\n");
+    EXPECT_EQ(write_to("merged.txt"), expected);
+
+    // Ctrl+Home and Ctrl+End reach the document's ends, past the window's.
+    auto cursor_line = [&] { return SendMessage(pane().edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0); };
+    QTest::keyClick(widget(), Qt::Key_Home, Qt::ControlModifier);
+    pump();
+    EXPECT_EQ(cursor_line(), 0);
+    expect_window_is_the_document();
+    QTest::keyClick(widget(), Qt::Key_End, Qt::ControlModifier);
+    pump();
+    EXPECT_EQ(cursor_line(), lines);
+    expect_window_is_the_document();
+}
+
+TEST_F(MergedPane, ALongPairScrollsWithThePanesAtAFarDifference)
+{
+    LongPair pair;
+    load_and_diff(pair.left, pair.right);
+    key('M', KEY_CONTROL);
+    // The panes at difference 17: the pane shows its block, far past the first window.
+    view::bring_row_to_top(comparison(), view::difference_row(comparison(), 17));
+    shell::follow_merged_pane(shell_state());
+    pump();
+    auto top = SendMessage(pane().edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+    EXPECT_EQ(pane().document.difference_at(top + 1), 17);
+    EXPECT_EQ(SendMessage(pane().edit, EM_LINEINDEX, 0, 0), -1); // the window moved there
+    expect_window_is_the_document();
+    // Page Down past the window's edge: the cursor and the lines go on as one.
+    widget()->setFocus();
+    SendMessage(pane().edit, EM_SETSEL, 0, 0);
+    pump();
+    auto start = SendMessage(pane().edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0);
+    for (int i = 0; i < 400; ++i)
+        QTest::keyClick(widget(), Qt::Key_PageDown);
+    pump();
+    auto cursor = SendMessage(pane().edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0);
+    EXPECT_GT(cursor, start + 3000);
+    std::string text;
+    SendMessage(pane().edit, EM_GETLINE, cursor, reinterpret_cast<LPARAM>(&text));
+    EXPECT_EQ(text, std::string(pane().document.line(cursor)));
+    expect_window_is_the_document();
+
+    // The pane dragged back to difference 3: the panes follow it there.
+    drag_to(static_cast<int>(pane().document.difference_lines(3).first - 1));
+    view::LineNumber row = view::difference_row(comparison(), 3);
+    EXPECT_LE(comparison().top_row, row);
+    EXPECT_GE(comparison().top_row, row - 2);
+    expect_window_is_the_document();
+}
+
+TEST_F(MergedPane, ALongPairUndoesAnEditAfterTheWindowMoved)
+{
+    LongPair pair;
+    load_and_diff(pair.left, pair.right);
+    key('M', KEY_CONTROL);
+    type_at(2, "x");
+    ASSERT_EQ(std::string(pane().document.line(2)), "xcommon 0 2");
+    drag_to(15000);
+    EXPECT_EQ(SendMessage(pane().edit, EM_LINEINDEX, 2, 0), -1); // the edited line is out of the window
+    expect_window_is_the_document();
+    QTest::keyClick(widget(), Qt::Key_Z, Qt::ControlModifier);
+    pump();
+    EXPECT_EQ(std::string(pane().document.line(2)), "common 0 2");
+    EXPECT_FALSE(pane().document.edited());
+    expect_window_is_the_document();
+    // Back at the start (the pane then goes to the panes' first difference, as ever).
+    drag_to(2);
+    expect_window_is_the_document();
+    auto control_line = [&](int line) {
+        std::string text;
+        SendMessage(pane().edit, EM_GETLINE, line, reinterpret_cast<LPARAM>(&text));
+        return text;
+    };
+    EXPECT_EQ(control_line(2), "common 0 2");
+    QTest::keyClick(widget(), Qt::Key_Y, Qt::ControlModifier);
+    pump();
+    EXPECT_EQ(control_line(2), "xcommon 0 2");
+    EXPECT_EQ(std::string(pane().document.line(2)), "xcommon 0 2");
 }
