@@ -90,6 +90,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -108,6 +109,7 @@ private:
     bool m_programs_change = false; // the text changes as the program asked: no EN_CHANGE
     int m_cursor_line = 0; // the cursor's line last told (EN_SELCHANGE)
     EditChange m_change;
+    std::int64_t m_change_end = -1; // where the cursor stands after the last change, until it moves (EN_CARETMOVE)
 };
 
 /// The widget of a dialog run by DialogBox.
