@@ -295,7 +295,7 @@ TEST_F(MergedPane, ARunOfTypingIsOneUndoStep)
     };
     const Case cases[] = {
         { "straight on", [] {}, 1 },
-        { "the caret moved", [&] { QTest::keyClick(widget(), Qt::Key_Home); QTest::keyClick(widget(), Qt::Key_End); }, 2 },
+        { "the caret moved away and back", [&] { QTest::keyClick(widget(), Qt::Key_Left); QTest::keyClick(widget(), Qt::Key_Right); }, 2 },
         { "a pause before each keystroke", [&] { pane().typing_pause = std::chrono::milliseconds(-1); }, 3 },
         { "an undo and redo", [&] { view::undo_step(comparison()); view::redo_step(comparison()); pump(); }, 2 },
     };
