@@ -24,6 +24,8 @@ inline constexpr std::uint32_t ES_READONLY = 0x0800;
 inline constexpr int EN_CHANGE = 0x0300; // the user changed the text (EM_GETCHANGE says where)
 inline constexpr int EN_VSCROLL = 0x0602; // the first visible line changed
 inline constexpr int EN_SELCHANGE = 0x0702; // the user moved the cursor to another line
+inline constexpr int EN_CARETMOVE = 0x0703; // the cursor or the selection moved, other than along with a change
+inline constexpr int EN_SETFOCUS = 0x0100; // the control got the keyboard focus
 
 /// Where the user's last change fell: old lines first .. first + removed_lines - 1
 /// gave way to new lines first .. first + added_lines - 1; and in characters.
@@ -64,6 +66,7 @@ inline constexpr UINT WM_GETTEXTLENGTH = 0x000E; // -> characters in the text
 inline constexpr UINT EM_GETSEL = 0x00B0; // wparam std::int64_t* start, lparam std::int64_t* end (either may be null)
 inline constexpr UINT EM_SETSEL = 0x00B1; // wparam start, lparam end (the cursor); -1 for the end of the text
 inline constexpr UINT EM_LINESCROLL = 0x00B6; // lparam lines to scroll down (negative: up)
+inline constexpr UINT EM_SCROLLCARET = 0x00B7; // scrolls the cursor into sight
 inline constexpr UINT EM_GETLINECOUNT = 0x00BA; // -> lines
 inline constexpr UINT EM_LINEINDEX = 0x00BB; // wparam line (-1: the cursor's) -> its first character, -1 past the end
 inline constexpr UINT EM_REPLACESEL = 0x00C2; // wparam byte count, lparam const char*: typed over the selection (EN_CHANGE)

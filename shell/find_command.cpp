@@ -11,6 +11,8 @@
 //      (shell/pane.cpp), and a repaint follows every change of either.
 #include "shell/find_command.h"
 
+#include "shell/merged_pane.h"
+
 #include "shell/pane_state.h"
 #include "shell/pane_area.h"
 #include "shell/row_layout.h"
@@ -20,6 +22,7 @@
 #include "shell/window_caption.h"
 
 #include "engine/alert.h"
+#include "platform/edit.h"
 #include "platform/gdi.h"
 #include "platform/window.h"
 
@@ -128,6 +131,92 @@ void take_result(MainWindowState& state, view::FindResult result)
     repaint_panes(state);
 }
 
+// The merged pane's line i: the document's ended lines, then its tail.
+std::string_view merged_line(const view::MergedDocument& document, std::int64_t i)
+{
+    return i < document.line_count() ? document.line(i) : std::string_view(document.tail());
+}
+
+// The UTF-16 code units (the edit control's positions) of UTF-8 bytes.
+std::int64_t utf16_units(std::string_view bytes)
+{
+    std::int64_t units = 0;
+    for (unsigned char c : bytes)
+        units += (c & 0xC0) == 0x80 ? 0 : c >= 0xF0 ? 2 : 1;
+    return units;
+}
+
+// The byte offset in line of the position units code units into it.
+view::ByteCount byte_at_unit(std::string_view line, std::int64_t units)
+{
+    std::size_t i = 0;
+    while (i < line.size() && units > 0) {
+        units -= static_cast<unsigned char>(line[i]) >= 0xF0 ? 2 : 1;
+        ++i;
+        while (i < line.size() && (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80)
+            ++i;
+    }
+    return static_cast<view::ByteCount>(i);
+}
+
+// A step in the merged pane's text, with the same pattern as in the panes: from
+// the selection's start to the next match that is not the selection itself (or the
+// last match before it), around the end once; the match is selected and scrolled
+// into sight. Runs here: the pane's text is at most what the panes hold.
+void find_in_merged_pane(MainWindowState& state, view::Direction direction)
+{
+    FindState& find = state.find;
+    const MergedPaneState& pane = state.merged;
+    const view::MergedDocument& document = pane.document;
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    SendMessage(pane.edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    auto first_unit = [&](std::int64_t line) { return static_cast<std::int64_t>(SendMessage(pane.edit, EM_LINEINDEX, static_cast<WPARAM>(line), 0)); };
+    auto line_of = [&](std::int64_t at) { return static_cast<std::int64_t>(SendMessage(pane.edit, EM_LINEFROMCHAR, static_cast<WPARAM>(at), 0)); };
+    std::int64_t from_line = line_of(start);
+    view::ByteCount from = byte_at_unit(merged_line(document, from_line), start - first_unit(from_line));
+    std::int64_t end_line = line_of(end);
+    view::ByteCount to = byte_at_unit(merged_line(document, end_line), end - first_unit(end_line));
+    bool next = direction == view::Direction::Next;
+    std::int64_t lines = document.line_count() + 1;
+    for (std::int64_t step = 0; step <= lines; ++step) {
+        std::int64_t line = ((next ? from_line + step : from_line - step) % lines + lines) % lines;
+        std::string_view text = merged_line(document, line);
+        std::vector<view::MatchSpan> matches = find.pattern.matches_in_line(text);
+        auto is_selection = [&](const view::MatchSpan& m) {
+            return end_line == line && m.offset == from && m.offset + m.length == to;
+        };
+        // The start line is searched twice: on one side of the start first, on the
+        // other once wrapped (the selection itself counts then, when it is the only one).
+        auto allowed = [&](const view::MatchSpan& m) {
+            if (step == 0)
+                return next ? m.offset >= from && !is_selection(m) : m.offset < from;
+            if (step == lines)
+                return next ? m.offset <= from : m.offset >= from;
+            return true;
+        };
+        const view::MatchSpan* found = nullptr;
+        for (const view::MatchSpan& m : matches) {
+            if (!allowed(m))
+                continue;
+            found = &m;
+            if (next)
+                break;
+        }
+        if (!found)
+            continue;
+        bool wrapped = next ? from_line + step >= lines : from_line - step < 0;
+        std::int64_t at = first_unit(line) + utf16_units(text.substr(0, static_cast<std::size_t>(found->offset)));
+        std::int64_t past = at + utf16_units(text.substr(static_cast<std::size_t>(found->offset), static_cast<std::size_t>(found->length)));
+        SendMessage(pane.edit, EM_SETSEL, static_cast<WPARAM>(at), past);
+        SendMessage(pane.edit, EM_SCROLLCARET, 0, 0);
+        std::string where = "found in Merged Result, line " + std::to_string(line + 1);
+        caption_after_find(state, wrapped ? where + std::string(CAPTION_SEPARATOR) + "search wrapped" : where);
+        return;
+    }
+    caption_after_find(state, "not found: " + find.pattern.text());
+}
+
 } // namespace
 
 view::FindOptions find_options_of(std::uint32_t flags)
@@ -172,6 +261,13 @@ void start_find_step(MainWindowState& state, view::Direction direction)
         return;
     }
     SetFindNote(find.record.box, {}); // what it said of an earlier pattern
+    if (find.in_merged_pane && state.merged.shown) {
+        follow_merged_pane(state); // (the pane's text is the document's)
+        if (state.merged.built) {
+            find_in_merged_pane(state, direction);
+            return;
+        }
+    }
     view::FindText panes = view::FindText::of(state.comparison);
     view::FindPoint from = find.current
         ? view::point_at(panes, find.current->pane, find.current->line, find.current->bytes.offset)

@@ -66,6 +66,9 @@ struct FindState {
     // The texts of the test script's find words not yet taken, in order.
     std::deque<ScriptFind> script;
     platform::HBRUSH mark_brush = nullptr; // FIND_MARK_COLOUR, made at the first mark
+    // Whether the steps search the merged result pane's text instead of the panes:
+    // from the pane getting the keyboard focus until a click in either pane.
+    bool in_merged_pane = false;
 };
 
 } // namespace shell

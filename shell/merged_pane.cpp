@@ -168,6 +168,7 @@ public:
 private:
     void apply(bool undo)
     {
+        m_pane.typing.reset(); // an undo or redo between two keystrokes ends the run
         if (!m_pane.built)
             return;
         view::MergedDocument::Applied applied = m_pane.document.apply(m_edit, undo);
@@ -177,6 +178,36 @@ private:
     MergedPaneState& m_pane; // of the main window that owns the comparison and its history
     view::MergedDocument::Edit m_edit;
 };
+
+// Keeps a user's edit as a step; a keystroke that goes on a run of typing (in the
+// same slot, right at the end of the keystroke before, no other step, undo, redo or
+// line change of the cursor between, and within typing_pause) joins the newest
+// step instead, so that Undo takes back the run as a whole.
+void record_edit(MainWindowState& state, const EditChange& change, std::int64_t slot, view::MergedDocument::Edit edit)
+{
+    MergedPaneState& pane = state.merged;
+    view::History& history = state.comparison.history;
+    auto now = std::chrono::steady_clock::now();
+    auto part = std::make_unique<PaneEdit>(pane, std::move(edit));
+    bool typed = change.removed == 0 && change.added > 0;
+    std::optional<MergedPaneState::TypingRun>& run = pane.typing;
+    if (typed && run && run->kept == history.steps_kept() && run->end == change.position && run->slot == slot
+        && now - run->at <= pane.typing_pause
+        && history.amend_newest([&part](view::Step& step) { step.parts.push_back(std::move(part)); })) {
+        run->end = change.position + change.added;
+        run->slot = pane.document.slot_lines(change.first_line).first;
+        run->at = now;
+        return;
+    }
+    run.reset();
+    view::Step step;
+    step.label = view::step_label::EDIT;
+    step.current_before = step.current_after = state.comparison.current_difference;
+    step.parts.push_back(std::move(part));
+    if (history.push(std::move(step)) && typed)
+        run = MergedPaneState::TypingRun { history.steps_kept(), change.position + change.added,
+            pane.document.slot_lines(change.first_line).first, now };
+}
 
 // The base's lines and its comparison with File 1 as the last Diff made it; none
 // when no base decided that Diff, or it could not be read again.
@@ -330,6 +361,10 @@ void follow_merged_pane(MainWindowState& state)
 void on_merged_pane_notice(MainWindowState& state, int code)
 {
     MergedPaneState& pane = state.merged;
+    if (code == EN_SETFOCUS) {
+        state.find.in_merged_pane = true; // F3 and the find box search the pane now
+        return;
+    }
     if (!pane.built)
         return;
     if (code == EN_VSCROLL) {
@@ -346,6 +381,10 @@ void on_merged_pane_notice(MainWindowState& state, int code)
         else if (k < 0 && state.comparison.top_row != 0)
             view::bring_row_to_top(state.comparison, 0); // above the first difference
         pane.scrolling = false;
+        return;
+    }
+    if (code == EN_CARETMOVE) {
+        pane.typing.reset(); // the next keystroke starts a step of its own
         return;
     }
     if (code == EN_SELCHANGE) {
@@ -365,14 +404,10 @@ void on_merged_pane_notice(MainWindowState& state, int code)
     for (std::size_t i = 0; i < lines.size(); ++i)
         SendMessage(pane.edit, EM_GETLINE, static_cast<WPARAM>(change.first_line + static_cast<std::int64_t>(i)),
             reinterpret_cast<LPARAM>(&lines[i]));
+    std::int64_t slot = pane.document.slot_lines(change.first_line).first;
     view::MergedDocument::Edit edit = pane.document.replace_lines(change.first_line, change.removed_lines, lines);
-    if (edit.changes_anything()) {
-        view::Step step;
-        step.label = view::step_label::EDIT;
-        step.current_before = step.current_after = state.comparison.current_difference;
-        step.parts.push_back(std::make_unique<PaneEdit>(pane, std::move(edit)));
-        state.comparison.history.push(std::move(step));
-    }
+    if (edit.changes_anything())
+        record_edit(state, change, slot, std::move(edit));
     // (1): the control holds one line more than the document (the tail).
     if (SendMessage(pane.edit, EM_GETLINECOUNT, 0, 0) != pane.document.line_count() + 1) {
         fill_control(pane, pane_top(pane));

@@ -8,6 +8,7 @@
 #include "platform/window.h"
 #include "view/merge/merged_document.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -32,6 +33,19 @@ struct MergedPaneState {
     bool follow_posted = false; // a WM_MERGED_FOLLOW is queued
     // A long document: the control holds a window of its lines around those in sight.
     bool windowed = false;
+    // The run of typing the newest "Edit" step holds, while the next keystroke may
+    // still join it: kept is the history's steps_kept() when the step was pushed
+    // (another step since, and the run is over), end the character position after
+    // the last keystroke, slot the first line of the slot typed into.
+    struct TypingRun {
+        std::uint64_t kept = 0;
+        std::int64_t end = 0;
+        std::int64_t slot = 0;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::optional<TypingRun> typing;
+    // A keystroke later than this after the one before starts a step of its own.
+    std::chrono::milliseconds typing_pause { 1000 };
 };
 
 } // namespace shell

@@ -292,6 +292,7 @@ void pick_at_click(MainWindowState& state, view::Pane pane, WPARAM keys, Point a
 // A press is a click or the start of a drag: which one, its release tells.
 LRESULT on_left_button(MainWindowState& state, HWND hwnd, WPARAM wparam, LPARAM lparam)
 {
+    state.find.in_merged_pane = false; // F3 and the find box search the panes again
     selection_press(state, pane_of(state, hwnd), wparam, lparam);
     return 0;
 }

@@ -121,7 +121,12 @@ EditWidget::EditWidget(HWND handle, QWidget* parent)
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int) { update_whole_bar(); });
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int) { place_whole_bar(); });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
-        int line = textCursor().blockNumber();
+        QTextCursor cursor = textCursor();
+        // The cursor carried along by a change is no move of the user's.
+        if (cursor.hasSelection() || cursor.position() != m_change_end)
+            notify(EN_CARETMOVE);
+        m_change_end = -1;
+        int line = cursor.blockNumber();
         if (line != m_cursor_line) {
             m_cursor_line = line;
             notify(EN_SELCHANGE);
@@ -252,9 +257,16 @@ void EditWidget::on_change(int position, int removed, int added)
     m_marks.insert(at, static_cast<std::size_t>(added_lines), 0);
     m_marks.resize(static_cast<std::size_t>(blocks), 0);
     m_change = { m_first + first, removed_lines, added_lines, position, removed, added };
+    m_change_end = position + added;
     notify(EN_CHANGE);
     viewport()->update();
     m_margin->update();
+}
+
+void EditWidget::focusInEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    notify(EN_SETFOCUS);
 }
 
 void EditWidget::keyPressEvent(QKeyEvent* event)
@@ -405,6 +417,9 @@ LRESULT EditWidget::message(UINT message, WPARAM wparam, LPARAM lparam)
             *end = cursor.selectionEnd();
         return 0;
     }
+    case EM_SCROLLCARET:
+        ensureCursorVisible();
+        return 1;
     case EM_SETSEL: {
         int count = doc->characterCount() - 1;
         auto position = [count](std::int64_t at) { return at < 0 ? count : static_cast<int>(std::min<std::int64_t>(at, count)); };

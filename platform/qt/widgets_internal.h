@@ -90,6 +90,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -119,6 +120,7 @@ private:
     std::int64_t m_after = 0;
     std::int64_t m_pending_top = -1; // the whole text's bar dragged beyond the window: its top line
     QScrollBar* m_whole_bar = nullptr;
+    std::int64_t m_change_end = -1; // where the cursor stands after the last change, until it moves (EN_CARETMOVE)
 };
 
 /// The widget of a dialog run by DialogBox.

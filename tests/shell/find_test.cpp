@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QWidget>
 
@@ -387,3 +388,68 @@ TEST_F(Find, TheBoxAsksKeepsItsTextAndClosesOnEscape)
 }
 
 } // namespace
+
+// With the keyboard focus in the merged result pane, F3 and Shift+F3 search the
+// pane's text (the conflict markers and typed text too) with the same options,
+// select the match and wrap with the same word; a click in a pane hands the find
+// back to the panes.
+TEST_F(Find, InTheMergedPaneTheStepsSearchItsText)
+{
+    load_and_diff("same\nleft 1\nsame\nleft 2\nsame\n", "same\nright 1\nsame\nright 2\nsame\n");
+    key('M', platform::KEY_CONTROL);
+    platform::HWND edit = shell_state().merged.edit;
+    auto* widget = static_cast<QPlainTextEdit*>(platform::qt::widget_of(edit));
+    widget->activateWindow();
+    widget->setFocus();
+    pump();
+    ASSERT_TRUE(shell_state().find.in_merged_pane);
+    auto selected = [&] { return widget->textCursor().selectedText().toStdString(); };
+    // Lines: 1 "same", 2 "<<<<<<< left.txt", 3 "left 1", ..., 8 "<<<<<<< left.txt", 9 "left 2".
+    set_text("LEFT");
+    struct Step {
+        int key_state;
+        const char* note;
+    };
+    const Step steps[] = {
+        { 0, "found in Merged Result, line 2" },
+        { 0, "found in Merged Result, line 3" },
+        { 0, "found in Merged Result, line 8" },
+        { 0, "found in Merged Result, line 9" },
+        { 0, "found in Merged Result, line 2 - search wrapped" },
+        { KEY_SHIFT, "found in Merged Result, line 9 - search wrapped" },
+        { KEY_SHIFT, "found in Merged Result, line 8" },
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        QTest::keyClick(widget, Qt::Key_F3, steps[i].key_state ? Qt::ShiftModifier : Qt::NoModifier);
+        pump();
+        EXPECT_EQ(note(), steps[i].note) << "step " << i;
+        EXPECT_EQ(selected(), "left") << "step " << i;
+    }
+    const struct {
+        std::uint32_t flags;
+        const char* text;
+        const char* note;
+        const char* selected;
+    } options[] = {
+        { platform::FR_MATCHCASE, "LEFT", "not found: LEFT", "" },
+        { platform::FR_WHOLEWORD, "lef", "not found: lef", "" },
+        { platform::FR_REGULAREXPRESSION, "^right [0-9]$", "found in Merged Result, line 11", "right 2" },
+        { 0, "right.txt", "found in Merged Result, line 12", "right.txt" },
+    };
+    for (const auto& row : options) {
+        SCOPED_TRACE(row.text);
+        set_text(row.text, row.flags);
+        key(VK_F3);
+        EXPECT_EQ(note(), row.note);
+        if (*row.selected) {
+            EXPECT_EQ(selected(), row.selected);
+        }
+    }
+
+    // A click in a pane: the steps search the panes again.
+    click(shell_state().windows.pane1, { 2, 2 });
+    pump();
+    set_text("left");
+    key(VK_F3);
+    EXPECT_TRUE(note().starts_with("found in File 1, line ")) << note();
+}

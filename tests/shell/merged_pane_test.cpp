@@ -417,3 +417,57 @@ TEST_F(MergedPane, ALongPairUndoesAnEditAfterTheWindowMoved)
     EXPECT_EQ(control_line(2), "xcommon 0 2");
     EXPECT_EQ(std::string(pane().document.line(2)), "xcommon 0 2");
 }
+
+// A run of keystrokes in one place is one step: Undo takes the whole word back with
+// the conflict it resolved, Redo gives it back; a caret move, a pause or an undo
+// between keystrokes starts a new step.
+TEST_F(MergedPane, ARunOfTypingIsOneUndoStep)
+{
+    load_and_diff(LEFT, RIGHT);
+    key('M', KEY_CONTROL);
+    std::size_t before = comparison().history.undo_count();
+    type_at(2, "abc");
+    EXPECT_EQ(comparison().history.undo_count(), before + 1);
+    EXPECT_EQ(pane().document.conflict_count(), 1);
+    QTest::keyClick(widget(), Qt::Key_Z, Qt::ControlModifier);
+    pump();
+    EXPECT_EQ(pane_text(), BLOCKS);
+    EXPECT_EQ(pane().document.conflict_count(), 2);
+    QTest::keyClick(widget(), Qt::Key_Y, Qt::ControlModifier);
+    pump();
+    EXPECT_NE(pane_text().find("abcleft 1"), std::string::npos);
+    EXPECT_EQ(pane().document.conflict_count(), 1);
+    EXPECT_FALSE(comparison().history.can_redo());
+
+    struct Case {
+        const char* id;
+        std::function<void()> between;
+        std::size_t steps;
+    };
+    const Case cases[] = {
+        { "straight on", [] {}, 1 },
+        { "the caret moved away and back", [&] { QTest::keyClick(widget(), Qt::Key_Left); QTest::keyClick(widget(), Qt::Key_Right); }, 2 },
+        { "a pause before each keystroke", [&] { pane().typing_pause = std::chrono::milliseconds(-1); }, 3 },
+        { "an undo and redo", [&] { view::undo_step(comparison()); view::redo_step(comparison()); pump(); }, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        shell::note_work_saved(shell_state()); // the next load asks nothing
+        load_and_diff(LEFT, RIGHT);
+        pane().typing_pause = std::chrono::milliseconds(1000);
+        std::size_t start = comparison().history.undo_count();
+        type_at(2, "ab");
+        c.between();
+        pump();
+        QTest::keyClicks(widget(), "cd");
+        pump();
+        EXPECT_EQ(comparison().history.undo_count(), start + c.steps);
+        EXPECT_NE(pane_text().find(c.steps == 1 ? "abcdleft 1" : "ab"), std::string::npos) << pane_text();
+        // Undoing everything gives the start, however the steps fell.
+        while (view::undo_step(comparison()))
+            pump();
+        pump();
+        EXPECT_EQ(pane_text(), BLOCKS);
+        EXPECT_EQ(pane().document.conflict_count(), 2);
+    }
+}
