@@ -62,8 +62,8 @@
 #include "shell/folder_list.h"
 #include "shell/history_commands.h"
 #include "shell/load_command.h"
-#include "shell/remembered.h"
 #include "shell/merged_pane.h"
+#include "shell/remembered.h"
 #include "shell/resources.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -117,13 +117,13 @@ to the list.
 )";
 
 struct CommandLine {
-    bool help = false;                 // --help was given
-    bool version = false;              // --version was given
+    bool help = false; // --help was given
+    bool version = false; // --version was given
     std::optional<std::string> output; // MERGED of --output
-    std::optional<std::string> base;   // BASE of --base
-    std::vector<std::string> paths;    // FILE1 and FILE2, as given
+    std::optional<std::string> base; // BASE of --base
+    std::vector<std::string> paths; // FILE1 and FILE2, as given
     std::vector<std::string> exclusions; // patterns of -x and of the files of -X, in order
-    std::string problem;               // the first fault of the arguments, or empty
+    std::string problem; // the first fault of the arguments, or empty
 };
 
 CommandLine parse_command_line(int argc, char** argv)
@@ -237,11 +237,16 @@ std::vector<int> parse_test_script(std::string_view script, std::string& problem
         { "compare-on-open", shell::CMD_COMPARE_ON_OPEN },
         { "cancel", shell::CMD_CANCEL },
         { "faster-diff", shell::CMD_FASTER_DIFF },
-        { "recent-1", shell::CMD_RECENT_PAIR }, { "recent-2", shell::CMD_RECENT_PAIR + 1 },
-        { "recent-3", shell::CMD_RECENT_PAIR + 2 }, { "recent-4", shell::CMD_RECENT_PAIR + 3 },
-        { "recent-5", shell::CMD_RECENT_PAIR + 4 }, { "recent-6", shell::CMD_RECENT_PAIR + 5 },
-        { "recent-7", shell::CMD_RECENT_PAIR + 6 }, { "recent-8", shell::CMD_RECENT_PAIR + 7 },
-        { "recent-9", shell::CMD_RECENT_PAIR + 8 }, { "recent-10", shell::CMD_RECENT_PAIR + 9 },
+        { "recent-1", shell::CMD_RECENT_PAIR },
+        { "recent-2", shell::CMD_RECENT_PAIR + 1 },
+        { "recent-3", shell::CMD_RECENT_PAIR + 2 },
+        { "recent-4", shell::CMD_RECENT_PAIR + 3 },
+        { "recent-5", shell::CMD_RECENT_PAIR + 4 },
+        { "recent-6", shell::CMD_RECENT_PAIR + 5 },
+        { "recent-7", shell::CMD_RECENT_PAIR + 6 },
+        { "recent-8", shell::CMD_RECENT_PAIR + 7 },
+        { "recent-9", shell::CMD_RECENT_PAIR + 8 },
+        { "recent-10", shell::CMD_RECENT_PAIR + 9 },
         { "copy", shell::CMD_COPY },
         { "copy-difference", shell::CMD_COPY_DIFFERENCE },
         { "select-all", shell::CMD_SELECT_ALL },
@@ -469,7 +474,8 @@ int main(int argc, char** argv)
         dialogs.emplace();
     }
 
-    shell::StartedProgram program = shell::start_program(application.instance(), nullptr, read_remembered(script_text != nullptr));
+    shell::StartedProgram program
+        = shell::start_program(application.instance(), nullptr, read_remembered(script_text != nullptr));
     shell::MainWindowState& state = *program.state;
     state.script.drops = std::move(script_inputs.drops);
     state.script.folder_pairs = std::move(script_inputs.folder_pairs);
@@ -495,7 +501,8 @@ int main(int argc, char** argv)
             // A merge handed to us shows its result from the start.
             shell::show_merged_pane(state, true);
         }
-        shell::load_command_line_files(state, line.paths, std::nullopt, line.base ? absolute_path(*line.base) : std::string());
+        shell::load_command_line_files(
+            state, line.paths, std::nullopt, line.base ? absolute_path(*line.base) : std::string());
         if (line.output)
             shell::show_recent_pairs(state); // greyed: this window writes MERGED
         else if (line.paths.size() == 2)

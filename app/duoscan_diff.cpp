@@ -68,7 +68,7 @@ static void print_message(std::string_view text, int)
 
 /// What the arguments ask for, seen before the engine runs.
 struct UsageCheck {
-    bool help = false;    // --help appeared among the options
+    bool help = false; // --help appeared among the options
     bool version = false; // --version (or an abbreviation of it) appeared among the options
     std::string problem; // the first option or operand the engine will refuse, or empty
 };
@@ -149,11 +149,9 @@ static UsageCheck check_usage(int argc, char** argv)
             if (!engine::convert_cost_limit(scanner.argument, cost_limit))
                 problem = std::string("option '--fast' takes a positive number of at most 9 digits, not '")
                     + scanner.argument + "'";
-        } else if (ACCEPTED_OPTIONS.find(static_cast<char>(code)) == std::string_view::npos
-            || code > 127) {
-            std::string shown = long_index >= 0
-                ? std::string("--") + long_options[long_index].name
-                : std::string("-") + static_cast<char>(code);
+        } else if (ACCEPTED_OPTIONS.find(static_cast<char>(code)) == std::string_view::npos || code > 127) {
+            std::string shown = long_index >= 0 ? std::string("--") + long_options[long_index].name
+                                                : std::string("-") + static_cast<char>(code);
             problem = "option '" + shown + "' is not supported";
         }
         if (check.problem.empty())
@@ -167,7 +165,8 @@ static UsageCheck check_usage(int argc, char** argv)
     else if (operands == 1)
         check.problem = std::string("missing operand after '") + elements[static_cast<std::size_t>(argc) - 1] + "'";
     else
-        check.problem = std::string("extra operand '") + elements[static_cast<std::size_t>(scanner.next_index) + 2] + "'";
+        check.problem
+            = std::string("extra operand '") + elements[static_cast<std::size_t>(scanner.next_index) + 2] + "'";
     return check;
 }
 

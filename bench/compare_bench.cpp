@@ -61,7 +61,7 @@ static HeldBuffer read_held(const char* path)
 {
     HeldBuffer held;
     int descriptor = ::open(path, O_RDONLY);
-    struct stat status {};
+    struct stat status { };
     if (descriptor < 0 || ::fstat(descriptor, &status) != 0) {
         std::perror(path);
         std::exit(2);
@@ -97,7 +97,7 @@ static double resident_bytes()
 // The process's peak resident size so far (VmHWM) in bytes.
 static double peak_resident_bytes()
 {
-    struct rusage usage {};
+    struct rusage usage { };
     ::getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) * 1024;
 }
@@ -135,9 +135,7 @@ int main(int argc, char** argv)
         case 't': s.expand_tabs = true; break;
         case 'H': s.speed_large_files = true; break;
         case 'F': s.search_cost_limit = engine::FAST_SEARCH_COST; break;
-        default:
-            std::fprintf(stderr, "compare_bench: unknown flag %c\n", *flag);
-            return 2;
+        default: std::fprintf(stderr, "compare_bench: unknown flag %c\n", *flag); return 2;
         }
     }
 
@@ -166,7 +164,8 @@ int main(int argc, char** argv)
     double sum = 0;
     for (double t : times)
         sum += t;
-    struct stat s0 {}, s1 {};
+    struct stat s0 {
+    }, s1 {};
     ::stat(argv[1], &s0);
     ::stat(argv[2], &s1);
     double input_mb = double(s0.st_size + s1.st_size) / 1e6;

@@ -21,9 +21,9 @@
 
 namespace {
 
-const char* const WORDS[] = { "int", "value", "count", "index", "result", "buffer", "size_t",
-    "return", "const", "auto", "std::string", "line", "node", "next", "first", "last", "offset",
-    "length", "table", "entry", "file", "name", "status", "error", "data", "begin", "end" };
+const char* const WORDS[] = { "int", "value", "count", "index", "result", "buffer", "size_t", "return", "const", "auto",
+    "std::string", "line", "node", "next", "first", "last", "offset", "length", "table", "entry", "file", "name",
+    "status", "error", "data", "begin", "end" };
 
 // The shape of the pair, from the options.
 struct Shape {
@@ -40,7 +40,8 @@ std::string natural_line(std::mt19937_64& rng, int& depth)
     std::uniform_int_distribution<std::size_t> word(0, std::size(WORDS) - 1);
     int r = roll(rng);
     if (r < 6 && depth < 6)
-        return std::string(std::size_t(depth++) * 4, ' ') + "if (" + WORDS[word(rng)] + " < " + WORDS[word(rng)] + ") {";
+        return std::string(std::size_t(depth++) * 4, ' ') + "if (" + WORDS[word(rng)] + " < " + WORDS[word(rng)]
+            + ") {";
     if (r < 12 && depth > 1)
         return std::string(std::size_t(--depth) * 4, ' ') + "}";
     if (r < 15)
@@ -74,8 +75,8 @@ std::string source_line(std::mt19937_64& rng, int& depth, long width)
 
 // File 1 as file 0 with scattered runs of 1 to 5 lines replaced, inserted or deleted,
 // so that about percent % of the lines change.
-std::vector<std::string> changed_copy(const std::vector<std::string>& lines0, std::mt19937_64& rng,
-    double percent, long width)
+std::vector<std::string> changed_copy(
+    const std::vector<std::string>& lines0, std::mt19937_64& rng, double percent, long width)
 {
     const long count = long(lines0.size());
     std::vector<std::string> lines1;
@@ -127,8 +128,9 @@ bool write_lines(const char* path, const std::vector<std::string>& lines)
 
 static int usage()
 {
-    std::fprintf(stderr, "usage: generate_pair [--changed=PERCENT] [--width=BYTES] [--shuffle] "
-                         "[--swap-halves] LINES FILE0 FILE1 [SEED]\n");
+    std::fprintf(stderr,
+        "usage: generate_pair [--changed=PERCENT] [--width=BYTES] [--shuffle] "
+        "[--swap-halves] LINES FILE0 FILE1 [SEED]\n");
     return 2;
 }
 

@@ -24,7 +24,7 @@ namespace {
 
 /// A picture as 0xAARRGGBB pixels, row by row from the top.
 struct Picture {
-    int size = 0;                     // width and height in pixels
+    int size = 0; // width and height in pixels
     std::vector<std::uint32_t> pixels; // size * size of them
 };
 
@@ -49,7 +49,8 @@ std::int64_t overlap(int s, int source, int t, int target)
 /// pixels lend no colour to their neighbours).
 Picture scaled(const shell::IconResource& icon, int size)
 {
-    Picture picture { size, std::vector<std::uint32_t>(static_cast<std::size_t>(size) * static_cast<std::size_t>(size)) };
+    Picture picture { size,
+        std::vector<std::uint32_t>(static_cast<std::size_t>(size) * static_cast<std::size_t>(size)) };
     for (int ty = 0; ty < size; ++ty) {
         for (int tx = 0; tx < size; ++tx) {
             std::int64_t area = 0;
@@ -75,9 +76,11 @@ Picture scaled(const shell::IconResource& icon, int size)
             if (alpha > 0) {
                 out = static_cast<std::uint32_t>((alpha + area / 2) / area) << 24;
                 for (int c = 0; c < 3; ++c)
-                    out |= static_cast<std::uint32_t>((colour[static_cast<std::size_t>(c)] + alpha / 2) / alpha) << (16 - 8 * c);
+                    out |= static_cast<std::uint32_t>((colour[static_cast<std::size_t>(c)] + alpha / 2) / alpha)
+                        << (16 - 8 * c);
             }
-            picture.pixels[static_cast<std::size_t>(ty) * static_cast<std::size_t>(size) + static_cast<std::size_t>(tx)] = out;
+            picture.pixels[static_cast<std::size_t>(ty) * static_cast<std::size_t>(size) + static_cast<std::size_t>(tx)]
+                = out;
         }
     }
     return picture;
@@ -118,7 +121,8 @@ std::string png_of(const Picture& picture)
     for (int y = 0; y < picture.size; ++y) {
         raw.push_back('\0'); // filter type None
         for (int x = 0; x < picture.size; ++x) {
-            std::uint32_t p = picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.size) + static_cast<std::size_t>(x)];
+            std::uint32_t p = picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.size)
+                + static_cast<std::size_t>(x)];
             for (int shift : { 16, 8, 0, 24 })
                 raw.push_back(static_cast<char>((p >> shift) & 0xFF));
         }

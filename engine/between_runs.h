@@ -48,10 +48,10 @@ struct HeldTexts {
 /// The settings a run takes over from the runs before it; later runs see what its
 /// options changed.
 struct CarriedSettings {
-    bool text_mode = false;              // -a: treat binary-looking files as text
+    bool text_mode = false; // -a: treat binary-looking files as text
     std::vector<std::string> exclusions; // -x/-X: owned copies of the name patterns
-    std::string output_path;             // -o: any length; empty before the first -o
-    bool output_path_given = false;      // some run had -o (even with an empty path)
+    std::string output_path; // -o: any length; empty before the first -o
+    bool output_path_given = false; // some run had -o (even with an empty path)
 };
 
 /// An engine session: the carry-over between the runs of one caller. A run takes
@@ -59,8 +59,7 @@ struct CarriedSettings {
 /// end (RunState::give_back). A fresh one is the state at program start. Runs of
 /// one session follow one another (the carry-over has an order); runs of different
 /// sessions share nothing and may run at the same time on different threads.
-struct BetweenRuns : CarriedSettings {
-};
+struct BetweenRuns : CarriedSettings { };
 
 /// Options for tests that put a run on a path it would not take by itself; a run
 /// gives the same output on every one of them.

@@ -37,19 +37,19 @@ namespace engine {
 /// The state of one search, made by compute_differences and passed to
 /// compare_ranges and find_midpoint; it borrows the pair's kept arrays.
 struct Search {
-    const ClassNumber* x = nullptr;  // file 0's kept classes
-    const ClassNumber* y = nullptr;  // file 1's kept classes
-    char* x_marks = nullptr;         // file 0's kept marks, by kept index
+    const ClassNumber* x = nullptr; // file 0's kept classes
+    const ClassNumber* y = nullptr; // file 1's kept classes
+    char* x_marks = nullptr; // file 0's kept marks, by kept index
     char* y_marks = nullptr;
-    LineIndex* forward_reach = nullptr;  // indexed by diagonal x - y
+    LineIndex* forward_reach = nullptr; // indexed by diagonal x - y
     LineIndex* backward_reach = nullptr;
-    LineIndex lowest_diagonal = 0;  // the reach arrays hold diagonals lowest_diagonal..
+    LineIndex lowest_diagonal = 0; // the reach arrays hold diagonals lowest_diagonal..
     LineIndex highest_diagonal = 0; // ..highest_diagonal: -(kept_count(1) + 1)..kept_count(0) + 1
-    bool heuristic = false;         // -H
-    std::int64_t cost_limit = 0;    // --fast: cost at which a search settles; 0 none
+    bool heuristic = false; // -H
+    std::int64_t cost_limit = 0; // --fast: cost at which a search settles; 0 none
     UniqueLineSplitter* splitter = nullptr; // --fast: the split a settling search takes
-    const RunState* run = nullptr;  // the run's cancel request is checked every cost step
-    bool vector_sweeps = false;     // the sweeps run: the processor has them and the run wants them
+    const RunState* run = nullptr; // the run's cancel request is checked every cost step
+    bool vector_sweeps = false; // the sweeps run: the processor has them and the run wants them
 };
 
 namespace {
@@ -85,8 +85,7 @@ ZeroedArray zeroed_array(std::size_t count)
     return array;
 }
 
-template<typename T>
-void allocate(RunState& run, std::vector<T>& v, std::size_t count)
+template <typename T> void allocate(RunState& run, std::vector<T>& v, std::size_t count)
 {
     charge_allocation(run, sizeof(T) * count);
     v.assign(count, T {});
@@ -95,8 +94,8 @@ void allocate(RunState& run, std::vector<T>& v, std::size_t count)
 // What the discard pass decides for a line, first from its class's count in the
 // other file, then from the run of unmatched lines it lies in.
 enum DiscardCode : unsigned char {
-    KEEP = 0,        // takes part in the search
-    DISCARD = 1,     // no line of the other file matches it: marked changed at once
+    KEEP = 0, // takes part in the search
+    DISCARD = 1, // no line of the other file matches it: marked changed at once
     PROVISIONAL = 2, // matches too often to be trusted; kept or discarded with its run
 };
 
@@ -256,8 +255,8 @@ void discard_unmatchable(RunState& run, InputPair& pair)
     }
 }
 
-static Midpoint find_midpoint(const Search& s, LineIndex x_start, LineIndex x_limit, LineIndex y_start,
-    LineIndex y_limit)
+static Midpoint find_midpoint(
+    const Search& s, LineIndex x_start, LineIndex x_limit, LineIndex y_start, LineIndex y_limit)
 {
     const ClassNumber* xv = s.x;
     const ClassNumber* yv = s.y;
@@ -274,8 +273,7 @@ static Midpoint find_midpoint(const Search& s, LineIndex x_start, LineIndex x_li
     // inside the reach arrays.
     assert(x_start < x_limit && y_start < y_limit && "empty side given to the search");
     assert(xv[x_start] != yv[y_start] && xv[x_limit - 1] != yv[y_limit - 1] && "range with a common end");
-    assert(dmin - 1 >= s.lowest_diagonal && dmax + 1 <= s.highest_diagonal
-        && "diagonal past the reach arrays");
+    assert(dmin - 1 >= s.lowest_diagonal && dmax + 1 <= s.highest_diagonal && "diagonal past the reach arrays");
     fd[fmid] = x_start;
     bd[bmid] = x_limit;
     SweepContext sweep { xv, yv, fd, bd, x_start, x_limit, y_start, y_limit };
@@ -403,8 +401,7 @@ static Midpoint find_midpoint(const Search& s, LineIndex x_start, LineIndex x_li
     }
 }
 
-void compare_ranges(const Search& s, LineIndex x_start, LineIndex x_limit, LineIndex y_start,
-    LineIndex y_limit)
+void compare_ranges(const Search& s, LineIndex x_start, LineIndex x_limit, LineIndex y_start, LineIndex y_limit)
 {
     // The larger part of every split is taken in this loop, the smaller by recursion,
     // so that the recursion stays shallow however unevenly the splits fall; the
@@ -433,8 +430,8 @@ void compare_ranges(const Search& s, LineIndex x_start, LineIndex x_limit, LineI
         Midpoint m = find_midpoint(s, x_start, x_limit, y_start, y_limit);
         // (3): a cost of 1, or a split at a corner, would mean the search is broken;
         // going on could recurse forever.
-        if (m.cost == 1 || (m.x == x_start && m.y == y_start) || (m.x == x_limit && m.y == y_limit)
-            || m.x < x_start || m.x > x_limit || m.y < y_start || m.y > y_limit)
+        if (m.cost == 1 || (m.x == x_start && m.y == y_start) || (m.x == x_limit && m.y == y_limit) || m.x < x_start
+            || m.x > x_limit || m.y < y_start || m.y > y_limit)
             internal_error();
         std::int64_t first_size = std::int64_t(m.x - x_start) + (m.y - y_start);
         std::int64_t second_size = std::int64_t(x_limit - m.x) + (y_limit - m.y);
@@ -502,14 +499,13 @@ void slide_changes(InputPair& pair)
     }
 }
 
-ChangeRecord* make_change_record(RunState& run, ChangeList& list, LineIndex file0_start,
-    LineIndex file1_start, LineIndex file0_count, LineIndex file1_count, ChangeRecord* next)
+ChangeRecord* make_change_record(RunState& run, ChangeList& list, LineIndex file0_start, LineIndex file1_start,
+    LineIndex file0_count, LineIndex file1_count, ChangeRecord* next)
 {
     // (4): the list runs in increasing line order, with an unchanged line between
     // two changes in both files.
     assert(file0_start >= 0 && file1_start >= 0 && "change before the first line");
-    assert((!next || (file0_start + file0_count < next->file0_start
-                && file1_start + file1_count < next->file1_start))
+    assert((!next || (file0_start + file0_count < next->file0_start && file1_start + file1_count < next->file1_start))
         && "change list out of order");
     charge_allocation(run, sizeof(ChangeRecord));
     ChangeRecord& record = list.records.emplace_back();

@@ -16,7 +16,7 @@ struct ChangeRecord {
     LineIndex file1_count = 0; // inserted lines (file 1)
     LineIndex file0_count = 0; // deleted lines (file 0)
     LineIndex file0_start = 0; // hashed-line index of the first line in file 0 (for a
-                               // pure insertion, the line before which lines go)
+        // pure insertion, the line before which lines go)
     LineIndex file1_start = 0; // the same in file 1
 };
 
@@ -46,8 +46,7 @@ struct Midpoint {
 struct Search;
 
 /// Marks changed lines of the two kept ranges of the pair search works on.
-void compare_ranges(const Search& search, LineIndex x_start, LineIndex x_limit, LineIndex y_start,
-    LineIndex y_limit);
+void compare_ranges(const Search& search, LineIndex x_start, LineIndex x_limit, LineIndex y_start, LineIndex y_limit);
 
 /// Moves runs of changed lines down where an equal line allows it, file 0 then file 1.
 void slide_changes(InputPair& pair);
@@ -56,7 +55,7 @@ void slide_changes(InputPair& pair);
 ChangeList build_change_list(RunState& run, InputPair& pair);
 
 /// Adds a new record to list, linked in front of next; returns it.
-ChangeRecord* make_change_record(RunState& run, ChangeList& list, LineIndex file0_start,
-    LineIndex file1_start, LineIndex file0_count, LineIndex file1_count, ChangeRecord* next);
+ChangeRecord* make_change_record(RunState& run, ChangeList& list, LineIndex file0_start, LineIndex file1_start,
+    LineIndex file0_count, LineIndex file1_count, ChangeRecord* next);
 
 } // namespace engine

@@ -68,8 +68,8 @@ struct DescriptorCloser {
 
 } // namespace
 
-ListingOutcome list_directory(const std::string& path, const std::vector<std::string>& exclusions,
-    DirectoryListing& listing, RunState* run)
+ListingOutcome list_directory(
+    const std::string& path, const std::vector<std::string>& exclusions, DirectoryListing& listing, RunState* run)
 {
     listing.names.clear();
     DIR* directory = opendir(path.c_str());
@@ -150,7 +150,7 @@ ExclusionFileErrors read_exclusion_file(const char* path, std::vector<std::strin
     }
     DescriptorCloser closer { descriptor };
 
-    struct stat status {};
+    struct stat status { };
     std::string text;
     if (::fstat(descriptor, &status) != 0 || !read_whole_descriptor(run, descriptor, text))
         errors.error = errno;
@@ -192,8 +192,8 @@ int compare_directories(RunState& run, const InputPair& pair, CompareEntry compa
     const char* parent1 = pair.file[1].name.c_str();
     int result = RESULT_SAME;
     walk_side_by_side(listings[0].names, listings[1].names, [&](const std::string* name0, const std::string* name1) {
-        int entry_result = compare_entry(run, parent0, name0 ? name0->c_str() : nullptr, parent1,
-            name1 ? name1->c_str() : nullptr, depth + 1);
+        int entry_result = compare_entry(
+            run, parent0, name0 ? name0->c_str() : nullptr, parent1, name1 ? name1->c_str() : nullptr, depth + 1);
         result = std::max(result, entry_result);
         // Memory ran out in that entry: the whole run is over.
         return !run.abandoned;

@@ -15,8 +15,8 @@
 namespace engine {
 
 /// The per-entry comparison, shaped as the driver's compare_operands.
-using CompareEntry = int (*)(RunState& run, const char* parent0, const char* name0, const char* parent1,
-    const char* name1, int depth);
+using CompareEntry
+    = int (*)(RunState& run, const char* parent0, const char* name0, const char* parent1, const char* name1, int depth);
 
 /// The names of one directory, sorted in ascending order of their bytes compared as
 /// unsigned characters.
@@ -51,7 +51,7 @@ bool is_excluded(const RunState& run, const char* name);
 
 /// What went wrong reading an exclusion file; 0 where nothing did.
 struct ExclusionFileErrors {
-    int error = 0;       // errno of the failed open, status query or read: no patterns added
+    int error = 0; // errno of the failed open, status query or read: no patterns added
     int close_error = 0; // errno of a failed close: the patterns added stand
 };
 
@@ -61,16 +61,14 @@ struct ExclusionFileErrors {
 /// matches no name). A file whose open or read fails adds no patterns, so a half-read
 /// list never silently narrows a comparison. Reports nothing; run, when given, is
 /// charged for what is read and kept (which may abandon it).
-ExclusionFileErrors read_exclusion_file(const char* path, std::vector<std::string>& patterns,
-    RunState* run = nullptr);
+ExclusionFileErrors read_exclusion_file(const char* path, std::vector<std::string>& patterns, RunState* run = nullptr);
 
 /// Walks two lists sorted by name_precedes side by side and calls visit(name0,
 /// name1) once per name in that order: both non-null when both lists hold it,
 /// otherwise the list without it gets null. Stops when visit returns false; returns
 /// whether the walk went to the end.
-template<typename Visit>
-bool walk_side_by_side(const std::vector<std::string>& names0, const std::vector<std::string>& names1,
-    Visit&& visit)
+template <typename Visit>
+bool walk_side_by_side(const std::vector<std::string>& names0, const std::vector<std::string>& names1, Visit&& visit)
 {
     std::size_t i0 = 0;
     std::size_t i1 = 0;

@@ -155,8 +155,8 @@ static int compare_files(RunState& run, InputPair& pair)
     return result;
 }
 
-int compare_operands(RunState& run, const char* parent0, const char* name0, const char* parent1,
-    const char* name1, int depth)
+int compare_operands(
+    RunState& run, const char* parent0, const char* name0, const char* parent1, const char* name1, int depth)
 {
     if (!name0 || !name1) {
         const char* parent = name0 ? parent0 : parent1;

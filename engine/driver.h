@@ -18,8 +18,8 @@ namespace engine {
 /// name (see join_path). depth is 0 for the engine's own operands and one more per
 /// level of directory comparison. For a result of 0 on two files the output file
 /// is created (or truncated) and, under -s, receives the identical-files verdict.
-int compare_operands(RunState& run, const char* parent0, const char* name0, const char* parent1,
-    const char* name1, int depth);
+int compare_operands(
+    RunState& run, const char* parent0, const char* name0, const char* parent1, const char* name1, int depth);
 
 /// parent, "/" and name, with no second separator when parent already ends in "/"
 /// or "\".

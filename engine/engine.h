@@ -11,9 +11,9 @@
 namespace engine {
 
 /// Engine result codes.
-inline constexpr int RESULT_SAME = 0;        // no differences
-inline constexpr int RESULT_DIFFERENT = 1;   // differences, or a one-sided or mixed directory verdict
-inline constexpr int RESULT_TROUBLE = 2;     // a file could not be examined, opened, read or closed
+inline constexpr int RESULT_SAME = 0; // no differences
+inline constexpr int RESULT_DIFFERENT = 1; // differences, or a one-sided or mixed directory verdict
+inline constexpr int RESULT_TROUBLE = 2; // a file could not be examined, opened, read or closed
 inline constexpr int RESULT_WRONG_USAGE = -1;
 /// The caller asked the run to stop (RunHooks::cancel_request): it ended early,
 /// released what it had allocated and its output, if any, is incomplete.

@@ -92,30 +92,21 @@ static void add_context_digit(RunState& run, int digit, int previous_option)
 }
 
 /// Acts on one option code. Returns false for an option the engine does not accept.
-static bool apply_option(RunState& run, int code, const char* argument, int previous_option,
-    int& column_width)
+static bool apply_option(RunState& run, int code, const char* argument, int previous_option, int& column_width)
 {
     if (is_digit(code)) {
         add_context_digit(run, code - '0', previous_option);
         return true;
     }
     switch (code) {
-    case 'a':
-        run.text_mode = true;
-        return true;
+    case 'a': run.text_mode = true; return true;
     case 'b':
         run.ignore_space_change = true;
         run.ignore_some_changes = true;
         return true;
-    case 'B':
-        run.ignore_blank_lines = true;
-        return true;
-    case 'H':
-        run.speed_large_files = true;
-        return true;
-    case 'i':
-        run.ignore_case = true;
-        return true;
+    case 'B': run.ignore_blank_lines = true; return true;
+    case 'H': run.speed_large_files = true; return true;
+    case 'i': run.ignore_case = true; return true;
     case 'I':
         if (const char* error = add_ignore_pattern(run, argument))
             report_message(run, "%s: %s", argument, error);
@@ -124,15 +115,9 @@ static bool apply_option(RunState& run, int code, const char* argument, int prev
         run.output_path = argument;
         run.output_path_given = true;
         return true;
-    case 's':
-        run.report_identical = true;
-        return true;
-    case 't':
-        run.expand_tabs = true;
-        return true;
-    case 'T':
-        run.initial_tab = true;
-        return true;
+    case 's': run.report_identical = true; return true;
+    case 't': run.expand_tabs = true; return true;
+    case 'T': run.initial_tab = true; return true;
     case 'w':
         run.ignore_all_space = true;
         run.ignore_some_changes = true;
@@ -145,13 +130,9 @@ static bool apply_option(RunState& run, int code, const char* argument, int prev
         charge_allocation(run, std::strlen(argument) + 1);
         run.exclusions.emplace_back(argument);
         return true;
-    case 'X':
-        add_exclusion_file(run, argument);
-        return true;
-    case FAST_SEARCH_OPTION:
-        return convert_cost_limit(argument, run.search_cost_limit);
-    default:
-        return false;
+    case 'X': add_exclusion_file(run, argument); return true;
+    case FAST_SEARCH_OPTION: return convert_cost_limit(argument, run.search_cost_limit);
+    default: return false;
     }
 }
 

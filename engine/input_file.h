@@ -84,7 +84,7 @@ public:
 
 private:
     const char* m_base = nullptr; // the text the offsets count from
-    bool m_wide = false;          // the offsets are in m_wide_offsets
+    bool m_wide = false; // the offsets are in m_wide_offsets
     std::vector<std::uint32_t> m_narrow;
     std::vector<std::uint64_t> m_wide_offsets;
 };
@@ -97,8 +97,8 @@ private:
 struct InputFile {
     // ---- Identity, filled by the driver ----
     int descriptor = DESCRIPTOR_NOT_OPENED; // or DESCRIPTOR_ABSENT, _HELD, 0 stdin, else an open fd
-    std::string name;        // used in messages and verdict lines
-    struct stat status {};   // from stat/fstat, or made up for held bytes; zeroed before the query
+    std::string name; // used in messages and verdict lines
+    struct stat status { }; // from stat/fstat, or made up for held bytes; zeroed before the query
     bool is_directory = false;
     /// The caller's bytes standing in for the file (descriptor DESCRIPTOR_HELD), or
     /// no bytes. Borrowed for the run; never written.
@@ -108,29 +108,29 @@ struct InputFile {
     /// The buffer the engine read the file into; null when the text is file 0's
     /// (one descriptor for both) or the held bytes. Only an owned text is written.
     std::unique_ptr<char[]> owned_text;
-    const char* text = nullptr;         // the text: owned_text, file 0's, or held.bytes
-    ByteCount text_capacity = 0;        // bytes readable at text (text, newline, padding)
-    ByteCount text_size = 0;            // bytes held, with a newline appended by terminate_text
-    bool read_failed = false;           // a read failed: the text must not be used
-    bool appended_newline = false;      // last line had no newline, one was appended, -B off
+    const char* text = nullptr; // the text: owned_text, file 0's, or held.bytes
+    ByteCount text_capacity = 0; // bytes readable at text (text, newline, padding)
+    ByteCount text_size = 0; // bytes held, with a newline appended by terminate_text
+    bool read_failed = false; // a read failed: the text must not be used
+    bool appended_newline = false; // last line had no newline, one was appended, -B off
 
     // ---- Lines, filled by trim_common_ends / classify_lines ----
     /// For each hashed line its first byte in text, then one guard entry (the end of
     /// the last hashed line).
     LineStarts line_starts;
-    LineIndex line_origin = 0;      // always 0
-    LineIndex hashed_lines = 0;     // lines between the common head and the common tail
-    LineIndex recorded_lines = 0;   // line_starts entries before the guard; == hashed_lines
-    LineIndex line_capacity = 0;    // entries reserved in line_starts and line_classes
+    LineIndex line_origin = 0; // always 0
+    LineIndex hashed_lines = 0; // lines between the common head and the common tail
+    LineIndex recorded_lines = 0; // line_starts entries before the guard; == hashed_lines
+    LineIndex line_capacity = 0; // entries reserved in line_starts and line_classes
     const char* head_limit = nullptr; // first byte after the common head
-    LineIndex head_lines = 0;       // lines in the common head
+    LineIndex head_lines = 0; // lines in the common head
     const char* tail_start = nullptr; // first byte of the common tail
     std::vector<ClassNumber> line_classes; // class of each hashed line (its key while classified)
-    ClassNumber class_limit = 0;    // one more than the highest class of the pair
+    ClassNumber class_limit = 0; // one more than the highest class of the pair
 
     // ---- Analysis, filled by compute_differences ----
     std::vector<ClassNumber> kept_classes; // classes of the lines that take part in the search
-    std::vector<char> kept_marks;          // per kept line: 1 when the search changed it
+    std::vector<char> kept_marks; // per kept line: 1 when the search changed it
     LineIndex kept_count = 0;
     /// One byte per hashed line, 1 when deleted (file 0) or inserted (file 1); points
     /// into InputPair::change_mark_block so that index -1 and hashed_lines are 0.

@@ -190,8 +190,8 @@ bool read_remaining(RunState& run, InputFile& record)
             resize_text(run, record, std::max<ByteCount>(record.text_capacity * 2, 8192 + 1 + TEXT_PADDING));
             continue;
         }
-        ByteCount count = read_some(record.descriptor, record.owned_text.get() + record.text_size,
-            std::min(room, READ_CHUNK), saved_errno);
+        ByteCount count = read_some(
+            record.descriptor, record.owned_text.get() + record.text_size, std::min(room, READ_CHUNK), saved_errno);
         if (count < 0) {
             report_read_failure(record, saved_errno);
             return false;
@@ -260,8 +260,7 @@ static bool at_line_start(const char* p, const char* text)
 static bool read_both_remaining(RunState& run, InputFile& f0, InputFile& f1)
 {
     bool together = reads_to_status_size(f0) && reads_to_status_size(f1)
-        && f0.status.st_size - f0.text_size >= PARALLEL_BYTES
-        && f1.status.st_size - f1.text_size >= PARALLEL_BYTES;
+        && f0.status.st_size - f0.text_size >= PARALLEL_BYTES && f1.status.st_size - f1.text_size >= PARALLEL_BYTES;
     if (!together) {
         bool ok = read_remaining(run, f0);
         return read_remaining(run, f1) && ok;
@@ -584,9 +583,28 @@ bool lines_differ(const RunState& run, const char* a, ByteCount length_a, const 
 // bucket per three lines; the primes near the following powers of two serve larger
 // pairs.
 static constexpr std::int64_t BUCKET_COUNTS[] = {
-    509, 1021, 2039, 4093, 8191, 16381, 32749, 65521, 131071, 262139, 524287,
-    1048573, 2097143, 4194301, 8388593, 16777213, 33554393, 67108859, 134217689,
-    268435399, 536870909, 1073741789,
+    509,
+    1021,
+    2039,
+    4093,
+    8191,
+    16381,
+    32749,
+    65521,
+    131071,
+    262139,
+    524287,
+    1048573,
+    2097143,
+    4194301,
+    8388593,
+    16777213,
+    33554393,
+    67108859,
+    134217689,
+    268435399,
+    536870909,
+    1073741789,
 };
 
 void ClassTable::prepare(RunState& run, std::int64_t capacity)
@@ -754,7 +772,8 @@ static void classify_pair(RunState& run, InputFile& f0, InputFile& f1, ClassTabl
     }
     reserve_keys(run, f0);
     reserve_keys(run, f1);
-    run_side_by_side(true, [&] { hash_middle_lines(run, f0); }, [&] { hash_middle_lines(run, f1); });
+    run_side_by_side(
+        true, [&] { hash_middle_lines(run, f0); }, [&] { hash_middle_lines(run, f1); });
     checkpoint(run);
     assign_classes(run, 0, table);
     assign_classes(run, 1, table);

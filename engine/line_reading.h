@@ -46,13 +46,12 @@ std::uint16_t line_hash(const RunState& run, std::string_view line);
 
 /// False when the two lines count as equal under run's -i, -b and -w, else true. Both
 /// lines end with a newline byte in their buffers; lengths as classify_lines counts them.
-bool lines_differ(const RunState& run, const char* a, ByteCount length_a, const char* b,
-    ByteCount length_b);
+bool lines_differ(const RunState& run, const char* a, ByteCount length_a, const char* b, ByteCount length_b);
 
 /// How load_pair left a pair; the values are the ones the two-file run tells apart.
 enum class PairLoad {
-    Text = 0,       // both files read whole and every middle line classified
-    Binary = 1,     // to be compared as binary: only the first blocks are read
+    Text = 0, // both files read whole and every middle line classified
+    Binary = 1, // to be compared as binary: only the first blocks are read
     ReadFailed = 2, // a read failed (reported); the text must not be used
 };
 

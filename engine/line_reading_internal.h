@@ -14,8 +14,8 @@ namespace engine {
 /// a second, 32-bit rotating hash so that inputs with millions of distinct lines
 /// still spread over their buckets.
 struct LineKey {
-    std::uint16_t hash = 0;  // h = rotl16(h, 7) + byte, over the filtered bytes
-    std::uint64_t wide = 0;  // (second hash << 16) | hash
+    std::uint16_t hash = 0; // h = rotl16(h, 7) + byte, over the filtered bytes
+    std::uint64_t wide = 0; // (second hash << 16) | hash
 };
 
 /// The 32 bits of a line's LineKey::wide that the class table keeps and buckets by:
@@ -29,7 +29,7 @@ inline std::uint32_t class_key(std::uint64_t wide)
 /// One class of equal lines: twelve bytes, for a pair may have a class a line.
 struct ClassEntry {
     ClassNumber chain_next = 0; // next class in the same bucket; 0 ends the chain
-    std::uint32_t key = 0;      // class_key of the lines of this class
+    std::uint32_t key = 0; // class_key of the lines of this class
     /// The line that founded the class: its file in the top bit, its hashed-line
     /// index below. Its text and length come from that file's line_starts.
     std::uint32_t founder = 0;

@@ -90,9 +90,7 @@ void write_expanded(RunState& run, char prefix, const char* p, const char* end)
             column = 0;
             break;
         case '\v':
-        case '\f':
-            std::putc(c, out);
-            break;
+        case '\f': std::putc(c, out); break;
         default:
             std::putc(c, out);
             if (character_class[c] != CHAR_CONTROL)

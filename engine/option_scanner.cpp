@@ -105,8 +105,8 @@ void OptionScanner::move_options_before_skipped(char** argv)
     last_skipped = next_index;
 }
 
-int OptionScanner::scan(int argc, char** argv, const char* short_options,
-    const LongOption* long_options, int* long_index)
+int OptionScanner::scan(
+    int argc, char** argv, const char* short_options, const LongOption* long_options, int* long_index)
 {
     argument = nullptr;
 
@@ -177,8 +177,8 @@ int OptionScanner::scan(int argc, char** argv, const char* short_options,
     return scan_short_option(argc, argv, letters, colon_mode);
 }
 
-int OptionScanner::scan_long_option(int argc, char** argv, bool colon_mode,
-    const LongOption* long_options, int* long_index)
+int OptionScanner::scan_long_option(
+    int argc, char** argv, bool colon_mode, const LongOption* long_options, int* long_index)
 {
     const char* name_end = std::strchr(cluster, '=');
     if (!name_end)

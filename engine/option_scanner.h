@@ -11,17 +11,17 @@ namespace engine {
 
 /// Whether a long option takes an argument.
 enum class ArgumentKind {
-    None = 0,     // "--name" only; "--name=value" is refused
+    None = 0, // "--name" only; "--name=value" is refused
     Required = 1, // from "--name=value" or from the next element
     Optional = 2, // from "--name=value" only, never from the next element
 };
 
 /// One row of a long-option table; a table ends with a row whose name is null.
 struct LongOption {
-    const char* name;      // full option name without the leading "--"; null ends the table
+    const char* name; // full option name without the leading "--"; null ends the table
     ArgumentKind argument; // whether the option takes an argument
-    int* flag;             // when set, receives value and the scan returns 0; null in every engine row
-    int value;             // option letter, or a code 129-138 for options without a letter
+    int* flag; // when set, receives value and the scan returns 0; null in every engine row
+    int value; // option letter, or a code 129-138 for options without a letter
 };
 
 /// The engine's long options, 47 rows in their fixed order, then the end row.
@@ -48,9 +48,9 @@ inline constexpr int OPTIONS_DONE = -1;
 
 /// How operands among the options are handled; chosen when a scan starts afresh.
 enum class Ordering {
-    StopAtOperand,  // the first operand ends the options ('+' or POSIXLY_CORRECT)
-    MoveOperands,   // operands are moved behind the options (the default)
-    ReturnInOrder,  // each operand is returned as code 1 with it as the argument ('-')
+    StopAtOperand, // the first operand ends the options ('+' or POSIXLY_CORRECT)
+    MoveOperands, // operands are moved behind the options (the default)
+    ReturnInOrder, // each operand is returned as code 1 with it as the argument ('-')
 };
 
 /// State of one walk over an argument vector. reset() starts a new walk; scan() is
@@ -58,15 +58,15 @@ enum class Ordering {
 /// operand and the vector holds options (and their separate arguments) first, then
 /// "--" if present, then the operands in their former relative order.
 struct OptionScanner {
-    int next_index = 0;             // index of the next element to scan; 0 starts a walk afresh
+    int next_index = 0; // index of the next element to scan; 0 starts a walk afresh
     const char* argument = nullptr; // argument of the option just returned, or null
-    bool messages_enabled = true;   // whether the ambiguity message is shown
+    bool messages_enabled = true; // whether the ambiguity message is shown
     const AlertSink* report_sink = nullptr; // where it is shown (borrowed); null: show_alert
-    const char* cluster = nullptr;  // rest of the short-option cluster being scanned, or null
-    int first_skipped = 1;          // index of the first operand skipped so far
-    int last_skipped = 1;           // one past the last operand skipped so far
+    const char* cluster = nullptr; // rest of the short-option cluster being scanned, or null
+    int first_skipped = 1; // index of the first operand skipped so far
+    int last_skipped = 1; // one past the last operand skipped so far
     Ordering ordering = Ordering::MoveOperands; // set when a walk starts afresh
-    int unrecognised = 0;           // last option character that was refused
+    int unrecognised = 0; // last option character that was refused
 
     /// Starts a new walk: next_index 0, no argument, messages enabled (the sink stays).
     void reset();
@@ -76,12 +76,11 @@ struct OptionScanner {
     /// argument is missing and short_options begins with ':'), 1 for an operand in
     /// ReturnInOrder mode, or OPTIONS_DONE. long_index, when given, receives the
     /// 0-based row of a long option found. Reorders argv in place in MoveOperands mode.
-    int scan(int argc, char** argv, const char* short_options, const LongOption* long_options,
-        int* long_index = nullptr);
+    int scan(
+        int argc, char** argv, const char* short_options, const LongOption* long_options, int* long_index = nullptr);
 
 private:
-    int scan_long_option(int argc, char** argv, bool colon_mode, const LongOption* long_options,
-        int* long_index);
+    int scan_long_option(int argc, char** argv, bool colon_mode, const LongOption* long_options, int* long_index);
     int scan_short_option(int argc, char** argv, const char* letters, bool colon_mode);
     void move_options_before_skipped(char** argv);
 };

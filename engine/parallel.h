@@ -17,8 +17,7 @@ inline constexpr long long PARALLEL_BYTES = 1 << 20;
 /// Runs first on this thread and second on a new one, and returns when both are
 /// done. When together is false, or no thread can be started, runs first, then
 /// second, here.
-template<typename First, typename Second>
-void run_side_by_side(bool together, First&& first, Second&& second)
+template <typename First, typename Second> void run_side_by_side(bool together, First&& first, Second&& second)
 {
     if (together) {
         std::thread helper;

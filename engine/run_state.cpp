@@ -89,8 +89,7 @@ bool matches_ignore_pattern(const RunState& run, const char* line, ByteCount len
     return false;
 }
 
-static std::string format_text(std::string_view format, std::string_view first,
-    std::string_view second)
+static std::string format_text(std::string_view format, std::string_view first, std::string_view second)
 {
     std::string text;
     text.reserve(format.size() + first.size() + second.size());
@@ -150,8 +149,7 @@ void report_system_error(std::string_view name, int saved_errno)
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-void write_verdict(RunState& run, std::string_view format, std::string_view first,
-    std::string_view second)
+void write_verdict(RunState& run, std::string_view format, std::string_view first, std::string_view second)
 {
     if (!run.output_file)
         return;

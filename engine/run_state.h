@@ -22,18 +22,18 @@
 namespace engine {
 
 /// Widths of the engine's numbers: no 16-bit limits anywhere.
-using LineIndex = std::int32_t;   // 0-based index into a line table, or a line count
+using LineIndex = std::int32_t; // 0-based index into a line table, or a line count
 using ClassNumber = std::int32_t; // equivalence class of a line; 0 is never a class
-using ByteCount = std::int64_t;   // byte sizes and offsets into a text
+using ByteCount = std::int64_t; // byte sizes and offsets into a text
 
 struct InputPair;
 
 /// One compiled -I pattern. Owns the compiled buffer and its 256-byte fastmap
 /// (released together by regfree).
 struct IgnorePattern {
-    re_pattern_buffer buffer {};  // compiled with re_compile_pattern, newline anchors on
-    bool compiled = false;        // false when the pattern did not compile: it never matches
-    std::string text;             // the pattern as given, for messages
+    re_pattern_buffer buffer {}; // compiled with re_compile_pattern, newline anchors on
+    bool compiled = false; // false when the pattern did not compile: it never matches
+    std::string text; // the pattern as given, for messages
 
     IgnorePattern() = default;
     IgnorePattern(const IgnorePattern&) = delete;
@@ -49,23 +49,23 @@ struct IgnorePattern {
 /// come from the session (BetweenRuns), the hooks from the call (RunHooks).
 struct RunState : CarriedSettings {
     // ---- Settings, reset at every run; changed only by the entry's options ----
-    bool ignore_blank_lines = false;   // -B: empty lines never make a difference
-    bool ignore_space_change = false;  // -b: runs of blanks count as one blank
-    bool ignore_all_space = false;     // -w: blank-like bytes are ignored
-    bool ignore_some_changes = false;  // set by -b and -w: line lengths may differ
-    bool ignore_case = false;          // -i: ASCII letters fold
+    bool ignore_blank_lines = false; // -B: empty lines never make a difference
+    bool ignore_space_change = false; // -b: runs of blanks count as one blank
+    bool ignore_all_space = false; // -w: blank-like bytes are ignored
+    bool ignore_some_changes = false; // set by -b and -w: line lengths may differ
+    bool ignore_case = false; // -i: ASCII letters fold
     /// -I: the compiled patterns, newest first (add_ignore_pattern puts each in front).
     std::vector<std::unique_ptr<IgnorePattern>> ignore_patterns;
-    bool report_identical = false;     // -s: write the identical-files verdict
-    bool initial_tab = false;          // -T: a tab after the "<"/">" prefix
-    bool expand_tabs = false;          // -t: tabs become blanks in printed lines
-    bool speed_large_files = false;    // -H: midpoint search may stop early
+    bool report_identical = false; // -s: write the identical-files verdict
+    bool initial_tab = false; // -T: a tab after the "<"/">" prefix
+    bool expand_tabs = false; // -t: tabs become blanks in printed lines
+    bool speed_large_files = false; // -H: midpoint search may stop early
     /// --fast: the edit cost one midpoint search may reach before it settles for the
     /// split its furthest reach gives (a correct, possibly longer, change list); 0
     /// means no limit, the exact search.
     std::int64_t search_cost_limit = 0;
-    std::int32_t context_length = -1;  // digit options; -1 while scanning, 0 after
-    char line_terminator = '\n';       // never changed
+    std::int32_t context_length = -1; // digit options; -1 while scanning, 0 after
+    char line_terminator = '\n'; // never changed
 
     // The settings carried from run to run (text_mode, exclusions, output_path,
     // output_path_given) come from CarriedSettings: taken from BetweenRuns at the
@@ -147,8 +147,8 @@ bool matches_ignore_pattern(const RunState& run, const char* line, ByteCount len
 /// Formats format ("%s" takes the next of first/second, "%%" is one "%") whole and
 /// shows it, kind -1 ("Error"), through run's report sink (show_alert when it has
 /// none). Returns when the report has been dealt with (the box is closed).
-void report_message(const RunState& run, std::string_view format, std::string_view first = {},
-    std::string_view second = {});
+void report_message(
+    const RunState& run, std::string_view format, std::string_view first = {}, std::string_view second = {});
 
 /// Shows message through report_message with "%s". The engine goes on afterwards.
 void report_serious_error(const RunState& run, std::string_view message);
@@ -162,8 +162,7 @@ void report_system_error(std::string_view name, int saved_errno);
 
 /// Writes the verdict formatted like report_message to run's output file when it is
 /// open; writes nothing when it is not.
-void write_verdict(RunState& run, std::string_view format, std::string_view first,
-    std::string_view second);
+void write_verdict(RunState& run, std::string_view format, std::string_view first, std::string_view second);
 
 /// Starts the output of one pair: the handle is null afterwards (it always is at
 /// this point; a stream left open would be closed, not leaked), so the first hunk
@@ -205,8 +204,7 @@ inline void write_output(RunState& run, std::string_view text)
 
 /// Thrown by checkpoint when the caller has asked the run to stop. Internal to the
 /// engine: run_guarded catches it at the boundary, as it does RunAbandoned.
-struct RunCancelled {
-};
+struct RunCancelled { };
 
 /// Enters stage, whose measure is total bytes (0 when it has none).
 inline void begin_stage(RunState& run, RunProgress::Stage stage, std::int64_t total)
@@ -264,8 +262,7 @@ void charge_allocation(RunState& run, std::size_t bytes);
 /// run.abandoned is set and RESULT_TROUBLE is returned. A cancelled run (RunCancelled)
 /// is unwound the same way, sets run.cancelled as well and returns RESULT_CANCELLED.
 /// Nothing escapes.
-template<typename Body>
-int run_guarded(RunState& run, Body&& body) noexcept
+template <typename Body> int run_guarded(RunState& run, Body&& body) noexcept
 {
     try {
         return body();

@@ -85,8 +85,8 @@ SWEEP_TARGET inline __m256i lanes_between(__m256i v, LineIndex low, LineIndex hi
 
 // The lanes of a and b equal at the positions where class arrays xs and ys are
 // indexed by xi and yi, among the lanes of mask (the others are not loaded).
-SWEEP_TARGET inline int equal_classes(const ClassNumber* xs, const ClassNumber* ys, __m256i xi, __m256i yi,
-    __m256i mask)
+SWEEP_TARGET inline int equal_classes(
+    const ClassNumber* xs, const ClassNumber* ys, __m256i xi, __m256i yi, __m256i mask)
 {
     __m256i zero = _mm256_setzero_si256();
     __m256i gx = _mm256_mask_i32gather_epi32(zero, xs, xi, mask, 4);
@@ -107,9 +107,9 @@ inline int highest_lane(int mask)
 // while X[x] = Y[y]; backward, it starts at its lower neighbour or one before its
 // upper one, whichever lies nearer the start, and its snake runs down while
 // X[x - 1] = Y[y - 1].
-template<bool Forward>
-SWEEP_TARGET SweepStop sweep(const SweepContext& c, LineIndex high, LineIndex low, bool check_meet,
-    LineIndex meet_low, LineIndex meet_high, LineIndex snake_limit)
+template <bool Forward>
+SWEEP_TARGET SweepStop sweep(const SweepContext& c, LineIndex high, LineIndex low, bool check_meet, LineIndex meet_low,
+    LineIndex meet_high, LineIndex snake_limit)
 {
     SweepStop stop;
     LineIndex* own = Forward ? c.forward_reach : c.backward_reach;
@@ -129,20 +129,17 @@ SWEEP_TARGET SweepStop sweep(const SweepContext& c, LineIndex high, LineIndex lo
             y_compared = _mm256_sub_epi32(x, diagonal);
             // The lanes whose next step compares X[x] with Y[y], both inside.
             const __m256i minus_one = _mm256_set1_epi32(-1);
-            inside = _mm256_and_si256(
-                _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(c.x_limit), x_compared),
-                    _mm256_cmpgt_epi32(_mm256_set1_epi32(c.y_limit), y_compared)),
-                _mm256_and_si256(
-                    _mm256_cmpgt_epi32(x_compared, minus_one), _mm256_cmpgt_epi32(y_compared, minus_one)));
+            inside = _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(c.x_limit), x_compared),
+                                          _mm256_cmpgt_epi32(_mm256_set1_epi32(c.y_limit), y_compared)),
+                _mm256_and_si256(_mm256_cmpgt_epi32(x_compared, minus_one), _mm256_cmpgt_epi32(y_compared, minus_one)));
         } else {
             x = _mm256_min_epi32(lo, _mm256_sub_epi32(hi, one));
             __m256i y = _mm256_sub_epi32(x, diagonal);
             x_compared = _mm256_sub_epi32(x, one);
             y_compared = _mm256_sub_epi32(y, one);
             // The lanes whose next step back compares X[x - 1] with Y[y - 1].
-            inside = _mm256_and_si256(
-                _mm256_and_si256(_mm256_cmpgt_epi32(x, _mm256_set1_epi32(c.x_start)),
-                    _mm256_cmpgt_epi32(y, _mm256_set1_epi32(c.y_start))),
+            inside = _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(x, _mm256_set1_epi32(c.x_start)),
+                                          _mm256_cmpgt_epi32(y, _mm256_set1_epi32(c.y_start))),
                 _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(c.x_limit + 1), x),
                     _mm256_cmpgt_epi32(_mm256_set1_epi32(c.y_limit + 1), y)));
         }

@@ -28,9 +28,9 @@ struct SweepContext {
 /// Where a sweep stopped.
 struct SweepStop {
     LineIndex next_diagonal = 0; // the highest diagonal left for the scalar loop
-    bool met = false;            // the two searches met on diagonal meet
+    bool met = false; // the two searches met on diagonal meet
     LineIndex meet = 0;
-    bool big_snake = false;      // some snake of the sweep was longer than snake_limit
+    bool big_snake = false; // some snake of the sweep was longer than snake_limit
 };
 
 /// Whether this processor has the vector instructions the sweeps use. A run uses
@@ -41,11 +41,11 @@ bool vector_sweeps_available();
 /// whole groups of eight; stops at the first meeting with the backward search (when
 /// check_meet, on diagonals within [meet_low, meet_high]) exactly as the scalar loop
 /// would. Returns next_diagonal = high when it did nothing.
-SweepStop sweep_forward(const SweepContext& c, LineIndex high, LineIndex low, bool check_meet,
-    LineIndex meet_low, LineIndex meet_high, LineIndex snake_limit);
+SweepStop sweep_forward(const SweepContext& c, LineIndex high, LineIndex low, bool check_meet, LineIndex meet_low,
+    LineIndex meet_high, LineIndex snake_limit);
 
 /// The backward step, like sweep_forward.
-SweepStop sweep_backward(const SweepContext& c, LineIndex high, LineIndex low, bool check_meet,
-    LineIndex meet_low, LineIndex meet_high, LineIndex snake_limit);
+SweepStop sweep_backward(const SweepContext& c, LineIndex high, LineIndex low, bool check_meet, LineIndex meet_low,
+    LineIndex meet_high, LineIndex snake_limit);
 
 } // namespace engine

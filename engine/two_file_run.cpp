@@ -41,8 +41,8 @@ static bool next_block(InputFile& file, ByteCount offset, ByteCount block, const
     }
     while (file.descriptor >= 0 && file.text_size != block) {
         int saved_errno = 0;
-        ByteCount count = read_some(file.descriptor, file.owned_text.get() + file.text_size,
-            block - file.text_size, saved_errno);
+        ByteCount count
+            = read_some(file.descriptor, file.owned_text.get() + file.text_size, block - file.text_size, saved_errno);
         if (count < 0) {
             report_read_failure(file, saved_errno);
             return false;
@@ -90,8 +90,7 @@ static int compare_binary(RunState& run, InputPair& pair)
 static int run_pair(RunState& run, InputPair& pair)
 {
     switch (load_pair(run, pair)) {
-    case PairLoad::ReadFailed:
-        return RESULT_TROUBLE;
+    case PairLoad::ReadFailed: return RESULT_TROUBLE;
     case PairLoad::Binary: {
         run.compared_as_binary = true;
         int result = compare_binary(run, pair);
@@ -102,8 +101,7 @@ static int run_pair(RunState& run, InputPair& pair)
         }
         return result;
     }
-    case PairLoad::Text:
-        break;
+    case PairLoad::Text: break;
     }
     ChangeList list = compute_differences(run, pair);
     if (list.empty())

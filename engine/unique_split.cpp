@@ -38,8 +38,8 @@ void UniqueLineSplitter::prepare(ClassNumber class_limit, LineIndex pairs)
     }
 }
 
-bool UniqueLineSplitter::split(const ClassNumber* xs, LineIndex x_start, LineIndex x_limit,
-    const ClassNumber* ys, LineIndex y_start, LineIndex y_limit, LineIndex& x, LineIndex& y)
+bool UniqueLineSplitter::split(const ClassNumber* xs, LineIndex x_start, LineIndex x_limit, const ClassNumber* ys,
+    LineIndex y_start, LineIndex y_limit, LineIndex& x, LineIndex& y)
 {
     // (3): chains whose range does not hold this one are done with.
     while (!m_kept.empty()) {
@@ -54,8 +54,10 @@ bool UniqueLineSplitter::split(const ClassNumber* xs, LineIndex x_start, LineInd
     if (!m_kept.empty()) {
         // The kept pairs inside this range: a run of the chain, since it rises in both.
         const KeptChain& kept = m_kept.back();
-        auto xs_begin = m_kept_x.begin() + std::ptrdiff_t(kept.first), xs_end = m_kept_x.begin() + std::ptrdiff_t(kept.limit);
-        auto ys_begin = m_kept_y.begin() + std::ptrdiff_t(kept.first), ys_end = m_kept_y.begin() + std::ptrdiff_t(kept.limit);
+        auto xs_begin = m_kept_x.begin() + std::ptrdiff_t(kept.first),
+             xs_end = m_kept_x.begin() + std::ptrdiff_t(kept.limit);
+        auto ys_begin = m_kept_y.begin() + std::ptrdiff_t(kept.first),
+             ys_end = m_kept_y.begin() + std::ptrdiff_t(kept.limit);
         first = std::max(std::size_t(std::lower_bound(xs_begin, xs_end, x_start) - m_kept_x.begin()),
             std::size_t(std::lower_bound(ys_begin, ys_end, y_start) - m_kept_y.begin()));
         limit = std::min(std::size_t(std::lower_bound(xs_begin, xs_end, x_limit) - m_kept_x.begin()),
@@ -73,8 +75,8 @@ bool UniqueLineSplitter::split(const ClassNumber* xs, LineIndex x_start, LineInd
     return true;
 }
 
-bool UniqueLineSplitter::find_chain(const ClassNumber* xs, LineIndex x_start, LineIndex x_limit,
-    const ClassNumber* ys, LineIndex y_start, LineIndex y_limit)
+bool UniqueLineSplitter::find_chain(const ClassNumber* xs, LineIndex x_start, LineIndex x_limit, const ClassNumber* ys,
+    LineIndex y_start, LineIndex y_limit)
 {
     for (LineIndex i = x_start; i < x_limit; ++i) {
         ++m_x_count[std::size_t(xs[i])];

@@ -20,7 +20,7 @@ inline constexpr UINT MB_OK = 0x00;
 inline constexpr UINT MB_OKCANCEL = 0x01;
 inline constexpr UINT MB_YESNOCANCEL = 0x03;
 inline constexpr UINT MB_YESNO = 0x04;
-inline constexpr UINT MB_ICONSTOP = 0x10;          // also called the hand icon
+inline constexpr UINT MB_ICONSTOP = 0x10; // also called the hand icon
 inline constexpr UINT MB_ICONHAND = 0x10;
 inline constexpr UINT MB_ICONQUESTION = 0x20;
 inline constexpr UINT MB_ICONEXCLAMATION = 0x30;
@@ -46,7 +46,7 @@ inline constexpr std::uint32_t DS_MODALFRAME = 0x80;
 inline constexpr std::uint32_t SS_LEFT = 0x00;
 inline constexpr std::uint32_t SS_CENTER = 0x01;
 inline constexpr std::uint32_t SS_RIGHT = 0x02;
-inline constexpr std::uint32_t SS_NOPREFIX = 0x80;   // '&' shows as itself
+inline constexpr std::uint32_t SS_NOPREFIX = 0x80; // '&' shows as itself
 /// Button styles.
 inline constexpr std::uint32_t BS_PUSHBUTTON = 0x00;
 inline constexpr std::uint32_t BS_DEFPUSHBUTTON = 0x01; // pressed by Enter
@@ -59,19 +59,19 @@ enum class ControlKind { PushButton, Static };
 /// dialog font's average character width, an eighth of its height).
 struct DialogItemTemplate {
     ControlKind kind = ControlKind::Static;
-    std::uint32_t style = 0;  // BS_* or SS_* bits, with WS_TABSTOP, WS_GROUP
-    int id = -1;              // -1 for static text
+    std::uint32_t style = 0; // BS_* or SS_* bits, with WS_TABSTOP, WS_GROUP
+    int id = -1; // -1 for static text
     int x = 0, y = 0, width = 0, height = 0;
-    std::string text;         // '&' marks the mnemonic unless SS_NOPREFIX
+    std::string text; // '&' marks the mnemonic unless SS_NOPREFIX
 };
 
 /// A dialog resource.
 struct DialogTemplate {
-    std::uint32_t style = 0;      // WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME
-    int x = 0, y = 0, width = 0, height = 0;  // dialog units; the box is centred on its owner
+    std::uint32_t style = 0; // WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME
+    int x = 0, y = 0, width = 0, height = 0; // dialog units; the box is centred on its owner
     std::string caption;
-    int font_points = 8;          // the dialog font: the program's interface font at this size
-    std::string font_name;        // kept for the record; the interface font is used
+    int font_points = 8; // the dialog font: the program's interface font at this size
+    std::string font_name; // kept for the record; the interface font is used
     std::vector<DialogItemTemplate> items;
 };
 
@@ -99,7 +99,7 @@ bool EndDialog(HWND dialog, LRESULT result);
 inline constexpr std::uint32_t OFN_READONLY = 0x00000001;
 inline constexpr std::uint32_t OFN_OVERWRITEPROMPT = 0x00000002; // save: ask before overwriting
 inline constexpr std::uint32_t OFN_HIDEREADONLY = 0x00000004;
-inline constexpr std::uint32_t OFN_NOCHANGEDIR = 0x00000008;     // the current directory never changes here
+inline constexpr std::uint32_t OFN_NOCHANGEDIR = 0x00000008; // the current directory never changes here
 inline constexpr std::uint32_t OFN_PATHMUSTEXIST = 0x00000800;
 inline constexpr std::uint32_t OFN_FILEMUSTEXIST = 0x00001000;
 /// Open: the dialog chooses an existing folder, not a file (it lists folders only);
@@ -122,7 +122,7 @@ struct OpenFileName {
     std::string initial_dir;
     /// Caption; empty: the dialog's own ("Open" or "Save As").
     std::string title;
-    std::uint32_t flags = 0;       // OFN_* bits
+    std::uint32_t flags = 0; // OFN_* bits
     /// Out: offset of the name within file (just after the last '/').
     std::int32_t file_offset = 0;
     /// Out: offset of the extension within file (just after the name's last '.'),

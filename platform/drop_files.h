@@ -23,7 +23,10 @@ using HDROP = DropRecord*;
 void DragAcceptFiles(HWND hwnd, bool accept);
 
 /// The HDROP a WM_DROPFILES carries in its wparam.
-inline HDROP drop_of(WPARAM wparam) { return reinterpret_cast<HDROP>(wparam); }
+inline HDROP drop_of(WPARAM wparam)
+{
+    return reinterpret_cast<HDROP>(wparam);
+}
 
 /// The number of entries of the drop.
 UINT DragQueryFileCount(HDROP drop);

@@ -69,7 +69,8 @@ inline constexpr UINT EM_LINESCROLL = 0x00B6; // lparam lines to scroll down (ne
 inline constexpr UINT EM_SCROLLCARET = 0x00B7; // scrolls the cursor into sight
 inline constexpr UINT EM_GETLINECOUNT = 0x00BA; // -> lines
 inline constexpr UINT EM_LINEINDEX = 0x00BB; // wparam line (-1: the cursor's) -> its first character, -1 past the end
-inline constexpr UINT EM_REPLACESEL = 0x00C2; // wparam byte count, lparam const char*: typed over the selection (EN_CHANGE)
+inline constexpr UINT EM_REPLACESEL
+    = 0x00C2; // wparam byte count, lparam const char*: typed over the selection (EN_CHANGE)
 inline constexpr UINT EM_GETLINE = 0x00C4; // wparam line, lparam std::string* -> its bytes without the line feed
 inline constexpr UINT EM_LINEFROMCHAR = 0x00C9; // wparam character (-1: the cursor) -> its line
 inline constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE; // -> the line at the top
@@ -77,19 +78,22 @@ inline constexpr UINT EM_SETREADONLY = 0x00CF; // wparam 1 read-only, 0 editable
 // Our own, beyond the classic set.
 inline constexpr UINT EM_GETCHANGE = 0x0400 + 0x300; // lparam EditChange*: the last change
 inline constexpr UINT EM_REPLACELINES = 0x0400 + 0x301; // wparam const EditChange* (first_line, removed_lines),
-                                                        // lparam const std::string* of the new lines, each ended by
-                                                        // a line feed: replaced as the program's, not the user's
-                                                        // (no EN_CHANGE, cursor kept where it can be)
-inline constexpr UINT EM_SETMARKSTYLES = 0x0400 + 0x302; // wparam count, lparam const EditMarkStyle*; mark 0 is the default
-inline constexpr UINT EM_SETMARKS = 0x0400 + 0x303; // lparam const EditMarks*; a change by the user marks its new lines 0
+    // lparam const std::string* of the new lines, each ended by
+    // a line feed: replaced as the program's, not the user's
+    // (no EN_CHANGE, cursor kept where it can be)
+inline constexpr UINT EM_SETMARKSTYLES
+    = 0x0400 + 0x302; // wparam count, lparam const EditMarkStyle*; mark 0 is the default
+inline constexpr UINT EM_SETMARKS
+    = 0x0400 + 0x303; // lparam const EditMarks*; a change by the user marks its new lines 0
 inline constexpr UINT EM_SCROLLTOLINE = 0x0400 + 0x304; // wparam line: shown at the top, as far as the text allows
 // A window: the control holds some lines of a longer text; its scroll bar, line numbers
 // (of every message and notice) and marks are the whole text's; character positions
 // count within the window. WM_SETTEXT ends the windowing.
-inline constexpr UINT EM_SETWINDOW = 0x0400 + 0x310; // wparam const EditWindow* (first, total), lparam const std::string*
-                                                     // of its lines, a line feed between two: replaced as the
-                                                     // program's (no EN_CHANGE, marks 0), the top line and the
-                                                     // cursor kept where the window holds them
+inline constexpr UINT EM_SETWINDOW
+    = 0x0400 + 0x310; // wparam const EditWindow* (first, total), lparam const std::string*
+// of its lines, a line feed between two: replaced as the
+// program's (no EN_CHANGE, marks 0), the top line and the
+// cursor kept where the window holds them
 inline constexpr UINT EM_GETWINDOW = 0x0400 + 0x311; // lparam EditWindow*: the window held now
 
 } // namespace platform

@@ -20,8 +20,8 @@ inline constexpr std::uint32_t FR_WHOLEWORD = 0x00000002;
 inline constexpr std::uint32_t FR_MATCHCASE = 0x00000004;
 inline constexpr std::uint32_t FR_REGULAREXPRESSION = 0x00010000;
 /// What a WM_FINDMSG asks for (its wparam).
-inline constexpr std::uint32_t FR_DOWN = 0x00000001;      // with FR_FINDNEXT: Find Next; without: Find Previous
-inline constexpr std::uint32_t FR_FINDNEXT = 0x00000008;  // step to a match
+inline constexpr std::uint32_t FR_DOWN = 0x00000001; // with FR_FINDNEXT: Find Next; without: Find Previous
+inline constexpr std::uint32_t FR_FINDNEXT = 0x00000008; // step to a match
 inline constexpr std::uint32_t FR_DIALOGTERM = 0x00000040; // the box has closed
 
 /// Posted to the record's owner: wparam the request (FR_FINDNEXT with or without
@@ -32,10 +32,10 @@ inline constexpr UINT WM_FINDMSG = 0x0380;
 /// The record a find box reads when it opens and fills when it asks. It must live as
 /// long as its box is open.
 struct FindRecord {
-    HWND owner = nullptr;          // gets WM_FINDMSG; the box stays above it
-    std::string find_what;         // in: the text shown at opening; out: the text at each request
-    std::uint32_t flags = 0;       // in and out: FR_MATCHCASE, FR_WHOLEWORD, FR_REGULAREXPRESSION
-    HWND box = nullptr;            // out: the open box; null once it has closed
+    HWND owner = nullptr; // gets WM_FINDMSG; the box stays above it
+    std::string find_what; // in: the text shown at opening; out: the text at each request
+    std::uint32_t flags = 0; // in and out: FR_MATCHCASE, FR_WHOLEWORD, FR_REGULAREXPRESSION
+    HWND box = nullptr; // out: the open box; null once it has closed
 };
 
 /// Opens the find box for record, or, when record's box is open, brings it to the

@@ -14,8 +14,8 @@ namespace platform {
 /// What BeginPaint fills in.
 struct PaintStruct {
     HDC hdc = nullptr;
-    bool erase = false;  // true when the background was left unerased (no class brush)
-    Rect paint_rect;     // the update rectangle: bounding box of what is repainted
+    bool erase = false; // true when the background was left unerased (no class brush)
+    Rect paint_rect; // the update rectangle: bounding box of what is repainted
 };
 
 /// Starts painting inside WM_PAINT: erases the update region with the class brush
@@ -33,9 +33,9 @@ bool ReleaseDC(HWND hwnd, HDC hdc);
 /// System colour indexes.
 inline constexpr int COLOR_SCROLLBAR = 0;
 inline constexpr int COLOR_BACKGROUND = 1;
-inline constexpr int COLOR_WINDOW = 5;       // white: the background of text windows
-inline constexpr int COLOR_WINDOWTEXT = 8;   // black
-inline constexpr int COLOR_BTNFACE = 15;     // light grey
+inline constexpr int COLOR_WINDOW = 5; // white: the background of text windows
+inline constexpr int COLOR_WINDOWTEXT = 8; // black
+inline constexpr int COLOR_BTNFACE = 15; // light grey
 /// The colour of a system colour index; black for an unknown one.
 COLORREF GetSysColor(int index);
 /// A brush of a system colour; owned by the layer.
@@ -46,11 +46,11 @@ HBRUSH ColorIndexBrush(int index_plus_one);
 
 /// Stock brushes.
 inline constexpr int WHITE_BRUSH = 0;
-inline constexpr int LTGRAY_BRUSH = 1;  // RGB(192, 192, 192)
-inline constexpr int GRAY_BRUSH = 2;    // RGB(128, 128, 128)
-inline constexpr int DKGRAY_BRUSH = 3;  // RGB(64, 64, 64)
+inline constexpr int LTGRAY_BRUSH = 1; // RGB(192, 192, 192)
+inline constexpr int GRAY_BRUSH = 2; // RGB(128, 128, 128)
+inline constexpr int DKGRAY_BRUSH = 3; // RGB(64, 64, 64)
 inline constexpr int BLACK_BRUSH = 4;
-inline constexpr int NULL_BRUSH = 5;    // paints nothing
+inline constexpr int NULL_BRUSH = 5; // paints nothing
 /// A stock brush, owned by the layer; null for an unknown id.
 HBRUSH GetStockObject(int id);
 /// A new solid brush; it lives until DeleteObject (or the end of the program).
@@ -66,7 +66,7 @@ int FrameRect(HDC hdc, const Rect* rect, HBRUSH brush);
 
 /// Background modes for text.
 inline constexpr int TRANSPARENT = 1;
-inline constexpr int OPAQUE = 2;  // the default: text cells are filled with the background colour
+inline constexpr int OPAQUE = 2; // the default: text cells are filled with the background colour
 /// Sets the background mode; returns the previous one.
 int SetBkMode(HDC hdc, int mode);
 /// Sets the text colour (black by default); returns the previous one.
@@ -79,8 +79,8 @@ inline constexpr UINT DT_TOP = 0x0000;
 inline constexpr UINT DT_LEFT = 0x0000;
 inline constexpr UINT DT_CENTER = 0x0001;
 inline constexpr UINT DT_RIGHT = 0x0002;
-inline constexpr UINT DT_VCENTER = 0x0004;   // with DT_SINGLELINE
-inline constexpr UINT DT_BOTTOM = 0x0008;    // with DT_SINGLELINE
+inline constexpr UINT DT_VCENTER = 0x0004; // with DT_SINGLELINE
+inline constexpr UINT DT_BOTTOM = 0x0008; // with DT_SINGLELINE
 inline constexpr UINT DT_SINGLELINE = 0x0020;
 inline constexpr UINT DT_EXPANDTABS = 0x0040;
 inline constexpr UINT DT_NOCLIP = 0x0100;
@@ -112,12 +112,12 @@ int DrawTextColumns(HDC hdc, const char* text, int count, const std::uint8_t* co
 
 /// Font metrics in pixels.
 struct TextMetrics {
-    int height = 0;            // ascent + descent
+    int height = 0; // ascent + descent
     int ascent = 0;
     int descent = 0;
     int internal_leading = 0;
-    int external_leading = 0;  // extra space the font wants between rows
-    int ave_char_width = 0;    // the advance of one character (the font is fixed-pitch)
+    int external_leading = 0; // extra space the font wants between rows
+    int ave_char_width = 0; // the advance of one character (the font is fixed-pitch)
     int max_char_width = 0;
 };
 /// The metrics of the context's font.

@@ -25,9 +25,9 @@ inline constexpr UINT MF_SEPARATOR = 0x0800;
 /// One entry of a menu resource. A popup has children or MF_POPUP set (an empty
 /// popup, for items appended later); a separator has MF_SEPARATOR and nothing else.
 struct MenuItemTemplate {
-    std::string label;  // '&' before the mnemonic; key names after spaces show as written
-    int command = 0;    // command id of an item; 0 for popups and separators
-    UINT flags = 0;     // MF_GRAYED, MF_CHECKED, MF_SEPARATOR
+    std::string label; // '&' before the mnemonic; key names after spaces show as written
+    int command = 0; // command id of an item; 0 for popups and separators
+    UINT flags = 0; // MF_GRAYED, MF_CHECKED, MF_SEPARATOR
     std::vector<MenuItemTemplate> children;
 };
 /// A menu resource: its top-level entries in order (popups and plain items).

@@ -33,17 +33,17 @@ struct DialogStep {
 struct ModalCall {
     ModalKind kind = ModalKind::MessageBox;
     HWND owner = nullptr;
-    std::string caption;               // message box or dialog caption
-    std::string text;                  // message box text
-    UINT style = 0;                    // message box style bits
-    std::string template_name;         // dialog resource name
-    std::vector<std::string> texts;    // dialog: the controls' texts in template order
-    bool ended = true;                 // dialog: EndDialog was called within the script
-    std::size_t steps_used = 0;        // dialog: script steps applied until it ended
-    LRESULT result = 0;                // what the call returned (-1 for a dialog left open)
-    HMENU menu = nullptr;              // popup menu
-    Point at;                          // popup menu position (screen)
-    UINT flags = 0;                    // popup menu flags
+    std::string caption; // message box or dialog caption
+    std::string text; // message box text
+    UINT style = 0; // message box style bits
+    std::string template_name; // dialog resource name
+    std::vector<std::string> texts; // dialog: the controls' texts in template order
+    bool ended = true; // dialog: EndDialog was called within the script
+    std::size_t steps_used = 0; // dialog: script steps applied until it ended
+    LRESULT result = 0; // what the call returned (-1 for a dialog left open)
+    HMENU menu = nullptr; // popup menu
+    Point at; // popup menu position (screen)
+    UINT flags = 0; // popup menu flags
 };
 
 /// While one lives, MessageBox, DialogBox and TrackPopupMenu show nothing and run

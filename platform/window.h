@@ -73,7 +73,10 @@ inline constexpr UINT WM_RBUTTONUP = 0x0205;
 /// lparam: MAKELPARAM(x, y) in screen coordinates. DefWindowProc hands it to the parent.
 inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
 /// The signed wheel delta of a WM_MOUSEWHEEL.
-constexpr int wheel_delta(WPARAM wp) { return static_cast<std::int16_t>(HIWORD(wp)); }
+constexpr int wheel_delta(WPARAM wp)
+{
+    return static_cast<std::int16_t>(HIWORD(wp));
+}
 /// Queued by a timer of SetTimer each time its interval has passed, unless one for
 /// the same timer is still queued. wparam: the timer's id.
 inline constexpr UINT WM_TIMER = 0x0113;
@@ -101,7 +104,7 @@ inline constexpr int VK_MENU = 0x12; // Alt
 inline constexpr int VK_ESCAPE = 0x1B;
 inline constexpr int VK_SPACE = 0x20;
 inline constexpr int VK_PRIOR = 0x21; // Page Up
-inline constexpr int VK_NEXT = 0x22;  // Page Down
+inline constexpr int VK_NEXT = 0x22; // Page Down
 inline constexpr int VK_END = 0x23;
 inline constexpr int VK_HOME = 0x24;
 inline constexpr int VK_LEFT = 0x25;
@@ -116,12 +119,12 @@ inline constexpr int VK_F10 = 0x79;
 
 /// One message of the queue.
 struct Message {
-    HWND hwnd = nullptr;   // target window; null for WM_QUIT
+    HWND hwnd = nullptr; // target window; null for WM_QUIT
     UINT message = 0;
     WPARAM wparam = 0;
     LPARAM lparam = 0;
     std::uint32_t time = 0; // milliseconds since the program started
-    Point pt;               // pointer position in screen coordinates when queued
+    Point pt; // pointer position in screen coordinates when queued
     // Modifier keys held when a key or mouse message was queued (KEY_* bits);
     // TranslateAccelerator matches accelerator flags against them.
     unsigned key_state = 0;
@@ -146,16 +149,16 @@ inline constexpr UINT CS_HREDRAW = 0x0002; // repaint all (with erasing) when th
 
 /// A window class as RegisterClass takes it; the strings are copied.
 struct WindowClass {
-    UINT style = 0;                    // CS_* bits
-    WNDPROC procedure = nullptr;       // the class's window procedure
-    int class_extra = 0;               // accepted and ignored
-    int window_extra = 0;              // accepted and ignored
+    UINT style = 0; // CS_* bits
+    WNDPROC procedure = nullptr; // the class's window procedure
+    int class_extra = 0; // accepted and ignored
+    int window_extra = 0; // accepted and ignored
     HINSTANCE instance = nullptr;
-    HICON icon = nullptr;              // top-level windows show it; null for none
-    HCURSOR cursor = nullptr;          // null or the arrow: the arrow
-    HBRUSH background = nullptr;       // erases the client area; null: no erasing
-    const char* menu_name = nullptr;   // menu resource for top-level windows, or null
-    const char* class_name = nullptr;  // compared without regard to case
+    HICON icon = nullptr; // top-level windows show it; null for none
+    HCURSOR cursor = nullptr; // null or the arrow: the arrow
+    HBRUSH background = nullptr; // erases the client area; null: no erasing
+    const char* menu_name = nullptr; // menu resource for top-level windows, or null
+    const char* class_name = nullptr; // compared without regard to case
 };
 
 /// Registers a class. Returns false (and registers nothing) when the name is
@@ -176,9 +179,10 @@ inline constexpr std::uint32_t WS_SYSMENU = 0x00080000;
 inline constexpr std::uint32_t WS_THICKFRAME = 0x00040000;
 inline constexpr std::uint32_t WS_MINIMIZEBOX = 0x00020000;
 inline constexpr std::uint32_t WS_MAXIMIZEBOX = 0x00010000;
-inline constexpr std::uint32_t WS_GROUP = 0x00020000;   // dialog controls
+inline constexpr std::uint32_t WS_GROUP = 0x00020000; // dialog controls
 inline constexpr std::uint32_t WS_TABSTOP = 0x00010000; // dialog controls
-inline constexpr std::uint32_t WS_OVERLAPPEDWINDOW = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+inline constexpr std::uint32_t WS_OVERLAPPEDWINDOW
+    = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 /// "scrollbar" class styles: SBS_HORZ (0) or SBS_VERT.
 inline constexpr std::uint32_t SBS_HORZ = 0x0000;
 inline constexpr std::uint32_t SBS_VERT = 0x0001;
@@ -190,10 +194,10 @@ inline constexpr int CW_USEDEFAULT = INT_MIN;
 struct CreateStruct {
     void* create_params = nullptr; // CreateWindow's last argument
     HINSTANCE instance = nullptr;
-    HMENU menu = nullptr;          // a top-level window's menu, or null
+    HMENU menu = nullptr; // a top-level window's menu, or null
     HWND parent = nullptr;
     int child_id = 0;
-    int height = 0;                // as passed to CreateWindow (after defaults)
+    int height = 0; // as passed to CreateWindow (after defaults)
     int width = 0;
     int y = 0;
     int x = 0;
@@ -201,7 +205,10 @@ struct CreateStruct {
     const char* window_name = "";
     const char* class_name = "";
 };
-inline const CreateStruct* create_struct_from(LPARAM lp) { return reinterpret_cast<const CreateStruct*>(lp); }
+inline const CreateStruct* create_struct_from(LPARAM lp)
+{
+    return reinterpret_cast<const CreateStruct*>(lp);
+}
 
 /// Creates a window of a registered class. A window without WS_CHILD is top-level:
 /// it gets a frame with its class's menu and icon, and x, y, width, height give the
@@ -350,17 +357,17 @@ short GetKeyState(int virtual_key);
 // Accelerator tables.
 
 /// Accelerator entry flags.
-inline constexpr std::uint8_t FVIRTKEY = 0x01;  // key is a virtual key (the only kind supported)
+inline constexpr std::uint8_t FVIRTKEY = 0x01; // key is a virtual key (the only kind supported)
 inline constexpr std::uint8_t FNOINVERT = 0x02; // accepted and ignored
 inline constexpr std::uint8_t FSHIFT = 0x04;
 inline constexpr std::uint8_t FCONTROL = 0x08;
 inline constexpr std::uint8_t FALT = 0x10;
-inline constexpr std::uint8_t FLAST = 0x80;     // marks the table's last entry
+inline constexpr std::uint8_t FLAST = 0x80; // marks the table's last entry
 
 /// One entry: a key with modifiers (flags) that sends a command.
 struct Accelerator {
     std::uint8_t flags = 0;
-    std::uint16_t key = 0;   // virtual key
+    std::uint16_t key = 0; // virtual key
     std::uint16_t command = 0;
 };
 
@@ -403,9 +410,15 @@ constexpr WPARAM make_scroll_wparam(int code, std::int32_t position)
     return (static_cast<WPARAM>(code) & 0xFFFF) | (static_cast<WPARAM>(static_cast<std::uint32_t>(position)) << 16);
 }
 /// The request code of a scroll message.
-constexpr int scroll_code(WPARAM wp) { return LOWORD(wp); }
+constexpr int scroll_code(WPARAM wp)
+{
+    return LOWORD(wp);
+}
 /// The position of a scroll message, 32-bit signed (HIWORD gives its low 16 bits).
-constexpr std::int32_t scroll_position(WPARAM wp) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(wp >> 16)); }
+constexpr std::int32_t scroll_position(WPARAM wp)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(wp >> 16));
+}
 
 /// Sets the range; the position is clamped into it. Returns false for a handle
 /// that is not a live scroll bar or a which other than SB_CTL.

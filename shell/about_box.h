@@ -7,6 +7,7 @@
 namespace shell {
 
 /// The About box's procedure: only the OK button (or Enter) ends it, with result 0.
-platform::LRESULT about_dialog_proc(platform::HWND dialog, platform::UINT message, platform::WPARAM wparam, platform::LPARAM lparam);
+platform::LRESULT about_dialog_proc(
+    platform::HWND dialog, platform::UINT message, platform::WPARAM wparam, platform::LPARAM lparam);
 
 } // namespace shell

@@ -59,8 +59,7 @@ std::string written_name(const CaptionFacts& facts)
 std::string event_text(const CaptionFacts& facts)
 {
     switch (facts.event) {
-    case CaptionEvent::None:
-        return {};
+    case CaptionEvent::None: return {};
     case CaptionEvent::Compared:
         if (facts.difference_count == 0)
             return "identical";
@@ -71,10 +70,8 @@ std::string event_text(const CaptionFacts& facts)
         if (facts.conflict >= 0)
             return "conflict " + std::to_string(facts.conflict + 1) + " of " + std::to_string(facts.conflict_count);
         return "difference " + std::to_string(facts.difference + 1) + " of " + std::to_string(facts.difference_count);
-    case CaptionEvent::Written:
-        return "written to " + written_name(facts);
-    case CaptionEvent::Found:
-        return facts.find_note;
+    case CaptionEvent::Written: return "written to " + written_name(facts);
+    case CaptionEvent::Found: return facts.find_note;
     }
     return {};
 }
@@ -109,14 +106,10 @@ std::string binary_text(const CaptionFacts& facts)
 std::string line_ends_text(LineEnds line_ends)
 {
     switch (line_ends) {
-    case LineEnds::Other:
-        return {};
-    case LineEnds::File1UsesCrLf:
-        return "only line ends differ: File 1 uses CR LF";
-    case LineEnds::File2UsesCrLf:
-        return "only line ends differ: File 2 uses CR LF";
-    case LineEnds::Mixed:
-        return "only line ends differ: each file uses CR LF on some lines";
+    case LineEnds::Other: return {};
+    case LineEnds::File1UsesCrLf: return "only line ends differ: File 1 uses CR LF";
+    case LineEnds::File2UsesCrLf: return "only line ends differ: File 2 uses CR LF";
+    case LineEnds::Mixed: return "only line ends differ: each file uses CR LF on some lines";
     }
     return {};
 }
@@ -184,7 +177,8 @@ enum class PairedLines {
     Changed, // the texts differ (or a CR inside a line hides how)
 };
 
-PairedLines compare_lines(const view::LineStore& left, view::LineNumber i, const view::LineStore& right, view::LineNumber j)
+PairedLines compare_lines(
+    const view::LineStore& left, view::LineNumber i, const view::LineStore& right, view::LineNumber j)
 {
     auto crs1 = left.carriage_returns(i), crs2 = right.carriage_returns(j);
     if (crs1.inside || crs2.inside || left.line(i) != right.line(j))
@@ -262,16 +256,10 @@ LineEnds line_end_difference(const view::Comparison& comparison)
             auto i = static_cast<view::LineNumber>(own1[k].first - 1 + n);
             auto j = static_cast<view::LineNumber>(own2[k].first - 1 + n);
             switch (compare_lines(*file1.lines, i, *file2.lines, j)) {
-            case PairedLines::Equal:
-                break;
-            case PairedLines::CrLfInFile1:
-                crlf_in_file1 = true;
-                break;
-            case PairedLines::CrLfInFile2:
-                crlf_in_file2 = true;
-                break;
-            case PairedLines::Changed:
-                return LineEnds::Other;
+            case PairedLines::Equal: break;
+            case PairedLines::CrLfInFile1: crlf_in_file1 = true; break;
+            case PairedLines::CrLfInFile2: crlf_in_file2 = true; break;
+            case PairedLines::Changed: return LineEnds::Other;
             }
         }
     }

@@ -33,7 +33,7 @@ enum class CaptionEvent {
     None, // nothing yet since the files were loaded
     Compared, // a Diff: difference_count differences (0: identical)
     WentTo, // the current difference (Next, Prev, a click, a take): difference of
-            // difference_count, or in a merge conflict of conflict_count
+    // difference_count, or in a merge conflict of conflict_count
     Written, // a Write to written_path
     Found, // a find step: find_note says what it found
 };

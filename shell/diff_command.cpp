@@ -20,10 +20,10 @@
 #include "shell/window_caption.h"
 
 #include "platform/window.h"
-#include "view/running/diff_run.h"
-#include "view/comparison/row_mapping.h"
 #include "view/comparison/current_difference.h"
+#include "view/comparison/row_mapping.h"
 #include "view/merge/takes.h"
+#include "view/running/diff_run.h"
 
 #include <utility>
 
@@ -64,7 +64,8 @@ void start_diff(MainWindowState& state, view::Search search)
     // The pointer says a comparison is on, though the window still answers; set
     // before the engine starts, which may already be running when start returns.
     HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    state.diff.run = view::DiffRun::start(comparison, search, [main] { PostMessageFromAnyThread(main, WM_DIFF_ENDED, 0, 0); });
+    state.diff.run
+        = view::DiffRun::start(comparison, search, [main] { PostMessageFromAnyThread(main, WM_DIFF_ENDED, 0, 0); });
     if (!state.diff.run) {
         SetCursor(previous);
         // No temporary name (already reported): the bar's range follows as after

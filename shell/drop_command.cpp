@@ -68,22 +68,20 @@ void drop_on_pane(MainWindowState& state, view::Pane pane, const std::vector<Dro
 {
     for (const DroppedEntry& entry : entries) {
         if (!entry.local) {
-            show_alert("Error opening file\n" + entry.path + ": cannot be opened, it is not a local file",
-                ALERT_ERROR);
+            show_alert("Error opening file\n" + entry.path + ": cannot be opened, it is not a local file", ALERT_ERROR);
             return;
         }
     }
     if (entries.empty())
         return;
     if (entries.size() > 2) {
-        show_alert("Error opening file\nDrop one file on a pane, two files, or a folder on each pane",
-            ALERT_ERROR);
+        show_alert("Error opening file\nDrop one file on a pane, two files, or a folder on each pane", ALERT_ERROR);
         return;
     }
     bool first_folder = is_folder(entries[0].path);
     if (entries.size() == 2 && first_folder != is_folder(entries[1].path)) {
-        show_alert("Error opening file\nA file cannot be compared with a folder: drop two files or two folders",
-            ALERT_ERROR);
+        show_alert(
+            "Error opening file\nA file cannot be compared with a folder: drop two files or two folders", ALERT_ERROR);
         return;
     }
     if (first_folder) {
@@ -98,8 +96,7 @@ void drop_on_pane(MainWindowState& state, view::Pane pane, const std::vector<Dro
         if (!folders.left.empty() && !folders.right.empty()) {
             if (may_replace_pair(state))
                 open_folder_list(state, folders.left, folders.right);
-        }
-        else
+        } else
             show_caption(state);
         return;
     }

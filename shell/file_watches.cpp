@@ -23,7 +23,10 @@ using namespace platform;
 
 namespace {
 
-std::size_t index_of(view::Pane pane) { return pane == view::Pane::Left ? 0 : 1; }
+std::size_t index_of(view::Pane pane)
+{
+    return pane == view::Pane::Left ? 0 : 1;
+}
 
 } // namespace
 

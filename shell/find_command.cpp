@@ -13,8 +13,8 @@
 
 #include "shell/merged_pane.h"
 
-#include "shell/pane_state.h"
 #include "shell/pane_area.h"
+#include "shell/pane_state.h"
 #include "shell/row_layout.h"
 #include "shell/scrolling.h"
 #include "shell/shell_state.h"
@@ -94,8 +94,8 @@ void bring_into_sight(MainWindowState& state, const view::FindMatch& match)
     if (range.first >= first && range.end <= first + shown)
         return;
     // A match wider than the pane starts at its left edge; else a quarter in.
-    view::Column target = range.end - range.first >= shown ? range.first
-                                                           : std::max<view::Column>(0, range.first - shown / 4);
+    view::Column target
+        = range.end - range.first >= shown ? range.first : std::max<view::Column>(0, range.first - shown / 4);
     scroll_horizontal(state, match.pane, SB_THUMBPOSITION, static_cast<std::int32_t>(target));
 }
 
@@ -108,15 +108,13 @@ void take_result(MainWindowState& state, view::FindResult result)
 {
     FindState& find = state.find;
     switch (result.outcome) {
-    case view::FindOutcome::Cancelled:
-        return;
+    case view::FindOutcome::Cancelled: return;
     case view::FindOutcome::NotFound:
         find.current.reset();
         caption_after_find(state, "not found: " + find.pattern.text());
         repaint_panes(state);
         return;
-    case view::FindOutcome::Found:
-        break;
+    case view::FindOutcome::Found: break;
     }
     view::FindMatch match = result.match;
     // A Diff that ended meanwhile moved the rows; the line and the bytes still hold.
@@ -171,8 +169,12 @@ void find_in_merged_pane(MainWindowState& state, view::Direction direction)
     std::int64_t start = 0;
     std::int64_t end = 0;
     SendMessage(pane.edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    auto first_unit = [&](std::int64_t line) { return static_cast<std::int64_t>(SendMessage(pane.edit, EM_LINEINDEX, static_cast<WPARAM>(line), 0)); };
-    auto line_of = [&](std::int64_t at) { return static_cast<std::int64_t>(SendMessage(pane.edit, EM_LINEFROMCHAR, static_cast<WPARAM>(at), 0)); };
+    auto first_unit = [&](std::int64_t line) {
+        return static_cast<std::int64_t>(SendMessage(pane.edit, EM_LINEINDEX, static_cast<WPARAM>(line), 0));
+    };
+    auto line_of = [&](std::int64_t at) {
+        return static_cast<std::int64_t>(SendMessage(pane.edit, EM_LINEFROMCHAR, static_cast<WPARAM>(at), 0));
+    };
     std::int64_t from_line = line_of(start);
     view::ByteCount from = byte_at_unit(merged_line(document, from_line), start - first_unit(from_line));
     std::int64_t end_line = line_of(end);
@@ -207,7 +209,9 @@ void find_in_merged_pane(MainWindowState& state, view::Direction direction)
             continue;
         bool wrapped = next ? from_line + step >= lines : from_line - step < 0;
         std::int64_t at = first_unit(line) + utf16_units(text.substr(0, static_cast<std::size_t>(found->offset)));
-        std::int64_t past = at + utf16_units(text.substr(static_cast<std::size_t>(found->offset), static_cast<std::size_t>(found->length)));
+        std::int64_t past = at
+            + utf16_units(
+                text.substr(static_cast<std::size_t>(found->offset), static_cast<std::size_t>(found->length)));
         SendMessage(pane.edit, EM_SETSEL, static_cast<WPARAM>(at), past);
         SendMessage(pane.edit, EM_SCROLLCARET, 0, 0);
         std::string where = "found in Merged Result, line " + std::to_string(line + 1);

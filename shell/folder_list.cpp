@@ -31,14 +31,20 @@ using namespace platform;
 namespace {
 
 constexpr std::size_t STATE_COLUMN = 40; // where the state words start, in columns
-constexpr int DOUBLE_CLICK_MS = 500;     // two clicks on one row this close open it
+constexpr int DOUBLE_CLICK_MS = 500; // two clicks on one row this close open it
 constexpr int WHEEL_ROWS_PER_NOTCH = 3;
 constexpr COLORREF STATUS_COLOUR = RGB(224, 224, 224);
 constexpr COLORREF SELECTION_COLOUR = RGB(0, 0, 0);
 
 constexpr view::RowState ALL_STATES[] = {
-    view::RowState::OnlyLeft, view::RowState::OnlyRight, view::RowState::Identical, view::RowState::Differing,
-    view::RowState::BinaryDiffering, view::RowState::Unreadable, view::RowState::FileAndFolder, view::RowState::Folder,
+    view::RowState::OnlyLeft,
+    view::RowState::OnlyRight,
+    view::RowState::Identical,
+    view::RowState::Differing,
+    view::RowState::BinaryDiffering,
+    view::RowState::Unreadable,
+    view::RowState::FileAndFolder,
+    view::RowState::Folder,
 };
 
 const char* kind_word(view::EntryKind kind)
@@ -81,9 +87,15 @@ std::int32_t page_rows(const FolderListState& list)
     return std::max(1, list.client_height / list.row_height - 1);
 }
 
-std::int32_t row_count(const FolderListState& list) { return static_cast<std::int32_t>(list.rows.size()); }
+std::int32_t row_count(const FolderListState& list)
+{
+    return static_cast<std::int32_t>(list.rows.size());
+}
 
-std::int32_t last_top(const FolderListState& list) { return std::max(0, row_count(list) - page_rows(list)); }
+std::int32_t last_top(const FolderListState& list)
+{
+    return std::max(0, row_count(list) - page_rows(list));
+}
 
 void update_bar(const FolderListState& list)
 {
@@ -165,7 +177,8 @@ void show_view(MainWindowState& state, FolderView view)
     bool pair = view == FolderView::Pair;
     const ShellWindows& windows = state.windows;
     int pair_command = pair ? SW_SHOW : SW_HIDE;
-    for (HWND child : { windows.pane1, windows.pane2, windows.shared_bar, windows.title1, windows.title2, windows.overview })
+    for (HWND child :
+        { windows.pane1, windows.pane2, windows.shared_bar, windows.title1, windows.title2, windows.overview })
         ShowWindow(child, pair_command);
     ShowWindow(list.window, pair ? SW_HIDE : SW_SHOW);
     if (pair)
@@ -181,8 +194,7 @@ std::string why_not_opened(const FolderListState& list, const view::FolderRow& r
     std::string left = side_path(list.left, list.left_is_folder, row.path);
     std::string right = side_path(list.right, list.right_is_folder, row.path);
     switch (row.state) {
-    case view::RowState::BinaryDiffering:
-        return "Binary files " + left + " and " + right + " differ";
+    case view::RowState::BinaryDiffering: return "Binary files " + left + " and " + right + " differ";
     case view::RowState::Unreadable:
         if (row.reason_side == view::Side::None)
             return row.path + ": " + row.reason;
@@ -211,8 +223,7 @@ std::string why_not_opened(const FolderListState& list, const view::FolderRow& r
     }
     case view::RowState::Identical:
     case view::RowState::Differing:
-    case view::RowState::Folder:
-        return {};
+    case view::RowState::Folder: return {};
     }
     return {};
 }
@@ -301,8 +312,8 @@ LRESULT on_create(MainWindowState& state, HWND hwnd)
         list.brushes.push_back(CreateSolidBrush(row_state_colour(row_state)));
     list.brushes.push_back(CreateSolidBrush(STATUS_COLOUR));
     list.brushes.push_back(CreateSolidBrush(SELECTION_COLOUR));
-    list.bar = CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 0, 0, hwnd, 1,
-        state.windows.instance, nullptr);
+    list.bar = CreateWindow(
+        "scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 0, 0, hwnd, 1, state.windows.instance, nullptr);
     SetScrollRange(list.bar, SB_CTL, 0, 0, true);
     return 0;
 }
@@ -349,7 +360,8 @@ LRESULT on_paint(FolderListState& list, HWND hwnd)
         }
         const view::FolderRow& row = list.rows[static_cast<std::size_t>(index)];
         RowMark mark = list.marks[static_cast<std::size_t>(index)];
-        draw_line(hdc, band, list.brushes[static_cast<std::size_t>(row.state)], folder_row_text(row, mark, STATE_COLUMN));
+        draw_line(
+            hdc, band, list.brushes[static_cast<std::size_t>(row.state)], folder_row_text(row, mark, STATE_COLUMN));
         ++list.paint_counts.rows;
         if (index != list.selected)
             continue;
@@ -583,10 +595,8 @@ bool run_folder_command(MainWindowState& state, int command)
     case CMD_FIND:
     case CMD_FIND_NEXT:
     case CMD_FIND_PREV:
-    case CMD_SCRIPT_FIND:
-        return shown; // nothing to act on while the list is shown
-    default:
-        return false;
+    case CMD_SCRIPT_FIND: return shown; // nothing to act on while the list is shown
+    default: return false;
     }
 }
 
@@ -616,7 +626,8 @@ bool close_pair(MainWindowState& state)
 
 void note_pair_written(MainWindowState& state)
 {
-    if (!state.folders || state.folders->shown != FolderView::Pair || state.write_target.last_write != view::WriteResult::Written)
+    if (!state.folders || state.folders->shown != FolderView::Pair
+        || state.write_target.last_write != view::WriteResult::Written)
         return;
     FolderListState& list = *state.folders;
     if (list.open_row < 0 || list.open_row >= row_count(list))
@@ -652,7 +663,8 @@ LRESULT FOLDERLISTPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     switch (message) {
     case WM_CREATE: return on_create(state, hwnd);
     case WM_DESTROY: return on_destroy(state);
-    case WM_SIZE: return on_size(list, LOWORD(static_cast<std::uint64_t>(lparam)), HIWORD(static_cast<std::uint64_t>(lparam)));
+    case WM_SIZE:
+        return on_size(list, LOWORD(static_cast<std::uint64_t>(lparam)), HIWORD(static_cast<std::uint64_t>(lparam)));
     case WM_PAINT: return on_paint(list, hwnd);
     case WM_VSCROLL: return on_vertical_scroll(list, wparam);
     case WM_LBUTTONDOWN: return on_left_button(state, lparam);

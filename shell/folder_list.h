@@ -75,6 +75,7 @@ void note_pair_written(MainWindowState& state);
 void layout_folder_list(MainWindowState& state, int cx, int cy);
 
 /// The list's procedure.
-platform::LRESULT FOLDERLISTPROC(platform::HWND hwnd, platform::UINT message, platform::WPARAM wparam, platform::LPARAM lparam);
+platform::LRESULT FOLDERLISTPROC(
+    platform::HWND hwnd, platform::UINT message, platform::WPARAM wparam, platform::LPARAM lparam);
 
 } // namespace shell

@@ -120,10 +120,9 @@ bool run_history_command(MainWindowState& state, int command)
     case CMD_NEXT_CONFLICT_AFTER_PICK:
         set_after_take(state,
             state.options.after_take == view::AfterTake::NextConflict ? view::AfterTake::Stay
-                                                                       : view::AfterTake::NextConflict);
+                                                                      : view::AfterTake::NextConflict);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

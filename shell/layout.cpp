@@ -12,7 +12,10 @@ namespace {
 // The factor is the single-precision constant 0.5; every product is truncated.
 constexpr float HALF = 0.5f;
 
-int truncated(float value) { return static_cast<int>(value); }
+int truncated(float value)
+{
+    return static_cast<int>(value);
+}
 
 // The two formulas differ only in the panes' width, pane 2's left edge and the
 // strips' width (half). From those the children stand alike: the two strips along

@@ -19,9 +19,9 @@
 
 #include "shell/diff_command.h"
 #include "shell/file_dialogs.h"
+#include "shell/file_watches.h"
 #include "shell/find_command.h"
 #include "shell/pane_area.h"
-#include "shell/file_watches.h"
 #include "shell/resources.h"
 #include "shell/scrolling.h"
 #include "shell/test_script.h"
@@ -44,8 +44,14 @@ namespace {
 
 constexpr UINT TICK_MS = 100; // how often the caption follows the loads
 
-view::Pane pane_of(std::size_t index) { return index == 0 ? view::Pane::Left : view::Pane::Right; }
-std::size_t index_of(view::Pane pane) { return pane == view::Pane::Left ? 0 : 1; }
+view::Pane pane_of(std::size_t index)
+{
+    return index == 0 ? view::Pane::Left : view::Pane::Right;
+}
+std::size_t index_of(view::Pane pane)
+{
+    return pane == view::Pane::Left ? 0 : 1;
+}
 
 // The steps after a file is in its record: its pane's horizontal range, the shared
 // bar's range and position, its title strip and both panes repainted, the caption.
@@ -234,14 +240,10 @@ bool hold_while_loading(MainWindowState& state, int command)
     case CMD_FILE1:
     case CMD_FILE2:
     case CMD_WRITE:
-    case CMD_RELOAD:
-        return true;
+    case CMD_RELOAD: return true;
     case CMD_DIFF:
-    case CMD_FASTER_DIFF:
-        state.load.waiting_diff = command;
-        return true;
-    default:
-        return false;
+    case CMD_FASTER_DIFF: state.load.waiting_diff = command; return true;
+    default: return false;
     }
 }
 

@@ -35,8 +35,8 @@ inline constexpr platform::UINT LOAD_TIMER = 51;
 /// being replaced) and a running load of the same pane, and reads path on a
 /// worker. The loads started while another runs share its memory budget and the
 /// way they are installed, which the first of them sets.
-void start_load(MainWindowState& state, view::Pane pane, const std::string& path,
-    LoadInstall install = LoadInstall::EachWhenRead);
+void start_load(
+    MainWindowState& state, view::Pane pane, const std::string& path, LoadInstall install = LoadInstall::EachWhenRead);
 
 /// Loads an empty file under path into pane at once, without reading it (a name
 /// one side of a folder pair lacks): cancels a running Diff and the pane's running

@@ -13,17 +13,17 @@
 #include "shell/drop_command.h"
 #include "shell/edit_menu.h"
 #include "shell/file_dialogs.h"
+#include "shell/file_watches.h"
 #include "shell/find_command.h"
 #include "shell/folder_list.h"
 #include "shell/layout.h"
 #include "shell/load_command.h"
-#include "shell/overview_strip.h"
 #include "shell/merged_pane.h"
+#include "shell/overview_strip.h"
 #include "shell/pane.h"
 #include "shell/pane_area.h"
-#include "shell/remembered.h"
-#include "shell/file_watches.h"
 #include "shell/reload_command.h"
+#include "shell/remembered.h"
 #include "shell/resource_registration.h"
 #include "shell/resources.h"
 #include "shell/scrolling.h"
@@ -119,8 +119,9 @@ void type_from_script(MainWindowState& state)
         return;
     // The current difference's lines, else those at the pane's cursor.
     view::DiffIndex k = state.comparison.current_difference;
-    auto [first, count] = k >= 0 ? state.merged.document.difference_lines(k)
-                                 : state.merged.document.slot_lines(SendMessage(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0));
+    auto [first, count] = k >= 0
+        ? state.merged.document.difference_lines(k)
+        : state.merged.document.slot_lines(SendMessage(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0));
     LRESULT start = SendMessage(edit, EM_LINEINDEX, static_cast<WPARAM>(first), 0);
     LRESULT end = SendMessage(edit, EM_LINEINDEX, static_cast<WPARAM>(first + count), 0);
     SendMessage(edit, EM_SETSEL, static_cast<WPARAM>(start), end < 0 ? -1 : end);
@@ -128,15 +129,14 @@ void type_from_script(MainWindowState& state)
 }
 
 // The check mark of an option's item: checked while option has its checked value.
-template<typename Option>
-void show_check_mark(HWND main, int command, Option option, Option checked)
+template <typename Option> void show_check_mark(HWND main, int command, Option option, Option checked)
 {
-    CheckMenuItem(GetMenu(main), static_cast<UINT>(command), MF_BYCOMMAND | (option == checked ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(
+        GetMenu(main), static_cast<UINT>(command), MF_BYCOMMAND | (option == checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
 // Gives a two-valued option its other value and shows it in the item's check mark.
-template<typename Option>
-void toggle_option(HWND main, int command, Option& option, Option checked, Option unchecked)
+template <typename Option> void toggle_option(HWND main, int command, Option& option, Option checked, Option unchecked)
 {
     option = option == checked ? unchecked : checked;
     show_check_mark(main, command, option, checked);
@@ -190,55 +190,36 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
     if (run_recent_command(state, LOWORD(wparam)))
         return 0;
     switch (LOWORD(wparam)) {
-    case CMD_FILE1:
-        choose_and_load_file(state, state.dialogs.file1, CMD_FILE1);
-        break;
-    case CMD_FILE2:
-        choose_and_load_file(state, state.dialogs.file2, CMD_FILE2);
-        break;
+    case CMD_FILE1: choose_and_load_file(state, state.dialogs.file1, CMD_FILE1); break;
+    case CMD_FILE2: choose_and_load_file(state, state.dialogs.file2, CMD_FILE2); break;
     case CMD_MERGED_RESULT:
         show_merged_pane(state, !state.merged.shown);
-        CheckMenuItem(GetMenu(windows.main), CMD_MERGED_RESULT, MF_BYCOMMAND | (state.merged.shown ? MF_CHECKED : MF_UNCHECKED));
+        CheckMenuItem(
+            GetMenu(windows.main), CMD_MERGED_RESULT, MF_BYCOMMAND | (state.merged.shown ? MF_CHECKED : MF_UNCHECKED));
         break;
-    case CMD_BASE_LINES:
-        show_base_lines(state);
-        break;
+    case CMD_BASE_LINES: show_base_lines(state); break;
     case CMD_SCRIPT_ANSWER_YES:
     case CMD_SCRIPT_ANSWER_NO:
     case CMD_SCRIPT_ANSWER_CANCEL: {
         int command = LOWORD(wparam);
-        state.script.answers.push_back(command == CMD_SCRIPT_ANSWER_YES ? IDYES : command == CMD_SCRIPT_ANSWER_NO ? IDNO : IDCANCEL);
+        state.script.answers.push_back(command == CMD_SCRIPT_ANSWER_YES ? IDYES
+                : command == CMD_SCRIPT_ANSWER_NO                       ? IDNO
+                                                                        : IDCANCEL);
         break;
     }
-    case CMD_SCRIPT_TYPE:
-        type_from_script(state);
-        break;
-    case CMD_DIFF:
-        start_diff(state);
-        break;
+    case CMD_SCRIPT_TYPE: type_from_script(state); break;
+    case CMD_DIFF: start_diff(state); break;
     case CMD_CANCEL:
         cancel_loads(state);
         cancel_diff(state);
         cancel_find(state);
         break;
-    case CMD_FIND:
-        open_find_box(state);
-        break;
-    case CMD_FIND_NEXT:
-        start_find_step(state, view::Direction::Next);
-        break;
-    case CMD_FIND_PREV:
-        start_find_step(state, view::Direction::Prev);
-        break;
-    case CMD_SCRIPT_FIND:
-        run_script_find(state);
-        break;
-    case CMD_FASTER_DIFF:
-        start_faster_diff(state);
-        break;
-    case CMD_WRITE:
-        write_command(state);
-        break;
+    case CMD_FIND: open_find_box(state); break;
+    case CMD_FIND_NEXT: start_find_step(state, view::Direction::Next); break;
+    case CMD_FIND_PREV: start_find_step(state, view::Direction::Prev); break;
+    case CMD_SCRIPT_FIND: run_script_find(state); break;
+    case CMD_FASTER_DIFF: start_faster_diff(state); break;
+    case CMD_WRITE: write_command(state); break;
     case CMD_QUIT:
         if (may_leave_pair(state))
             PostQuitMessage(0);
@@ -264,18 +245,12 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
             view::MergedLineEnds::CrLf);
         break;
     case CMD_COMPARE_ON_OPEN:
-        toggle_option(windows.main, CMD_COMPARE_ON_OPEN, options.pair_opened, PairOpened::Compared,
-            PairOpened::WaitsForDiff);
+        toggle_option(
+            windows.main, CMD_COMPARE_ON_OPEN, options.pair_opened, PairOpened::Compared, PairOpened::WaitsForDiff);
         break;
-    case CMD_COMPARE_FOLDERS:
-        compare_folders(state);
-        break;
-    case CMD_SCRIPT_DROP:
-        run_script_drop(state);
-        break;
-    case CMD_SCRIPT_COMPARE_FOLDERS:
-        run_script_compare_folders(state);
-        break;
+    case CMD_COMPARE_FOLDERS: compare_folders(state); break;
+    case CMD_SCRIPT_DROP: run_script_drop(state); break;
+    case CMD_SCRIPT_COMPARE_FOLDERS: run_script_compare_folders(state); break;
     case CMD_OVERVIEW_STRIP: {
         toggle_option(windows.main, CMD_OVERVIEW_STRIP, options.overview, OverviewStrip::Shown, OverviewStrip::Hidden);
         Rect client;
@@ -283,46 +258,26 @@ LRESULT on_command(MainWindowState& state, WPARAM wparam)
         layout_children(state, static_cast<std::uint16_t>(client.width()), static_cast<std::uint16_t>(client.height()));
         break;
     }
-    case CMD_RELOAD:
-        reload_files(state);
-        break;
-    case CMD_FIRST_LINE:
-        scroll_vertical(state, SB_TOP, 0);
-        break;
-    case CMD_LAST_LINE:
-        scroll_vertical(state, SB_BOTTOM, 0);
-        break;
+    case CMD_RELOAD: reload_files(state); break;
+    case CMD_FIRST_LINE: scroll_vertical(state, SB_TOP, 0); break;
+    case CMD_LAST_LINE: scroll_vertical(state, SB_BOTTOM, 0); break;
     case CMD_SCROLL_TOGETHER:
-        toggle_option(windows.main, CMD_SCROLL_TOGETHER, options.sideways, SidewaysScroll::Together,
-            SidewaysScroll::OnePane);
+        toggle_option(
+            windows.main, CMD_SCROLL_TOGETHER, options.sideways, SidewaysScroll::Together, SidewaysScroll::OnePane);
         break;
-    case CMD_IGNORE_CASE:
-        toggle_ignore(state, CMD_IGNORE_CASE, state.comparison.ignore.letter_case);
-        break;
+    case CMD_IGNORE_CASE: toggle_ignore(state, CMD_IGNORE_CASE, state.comparison.ignore.letter_case); break;
     case CMD_IGNORE_SPACE_AMOUNT:
         toggle_ignore(state, CMD_IGNORE_SPACE_AMOUNT, state.comparison.ignore.space_amount);
         break;
     case CMD_IGNORE_BLANK_LINES:
         toggle_ignore(state, CMD_IGNORE_BLANK_LINES, state.comparison.ignore.blank_lines);
         break;
-    case CMD_ABOUT:
-        DialogBox(windows.instance, "ABOUT_DIALOG", windows.main, about_dialog_proc);
-        break;
-    case CMD_REPORT_CAPTION:
-        state.script.captions.push_back(GetWindowText(windows.main));
-        break;
-    case CMD_COPY:
-        copy_selection(state);
-        break;
-    case CMD_COPY_DIFFERENCE:
-        copy_difference(state);
-        break;
-    case CMD_SELECT_ALL:
-        select_all(state);
-        break;
-    case CMD_REPORT_CLIPBOARD:
-        state.script.clipboards.push_back(GetClipboardData(CF_TEXT));
-        break;
+    case CMD_ABOUT: DialogBox(windows.instance, "ABOUT_DIALOG", windows.main, about_dialog_proc); break;
+    case CMD_REPORT_CAPTION: state.script.captions.push_back(GetWindowText(windows.main)); break;
+    case CMD_COPY: copy_selection(state); break;
+    case CMD_COPY_DIFFERENCE: copy_difference(state); break;
+    case CMD_SELECT_ALL: select_all(state); break;
+    case CMD_REPORT_CLIPBOARD: state.script.clipboards.push_back(GetClipboardData(CF_TEXT)); break;
     default:
         // Next, Prev and the picks act from the menu bar as from the context menu.
         run_difference_command(state, LOWORD(wparam));
@@ -346,17 +301,12 @@ LRESULT on_key_down(MainWindowState& state, WPARAM wparam, LPARAM lparam)
     case VK_PRIOR:
     case VK_NEXT:
     case VK_UP:
-    case VK_DOWN:
-        scroll_vertical(state, key, repeat);
-        break;
+    case VK_DOWN: scroll_vertical(state, key, repeat); break;
     case VK_END:
     case VK_HOME:
     case VK_LEFT:
-    case VK_RIGHT:
-        scroll_horizontal(state, pane_under_pointer(state), key, repeat);
-        break;
-    default:
-        break; // every other key is ignored, and not passed on
+    case VK_RIGHT: scroll_horizontal(state, pane_under_pointer(state), key, repeat); break;
+    default: break; // every other key is ignored, and not passed on
     }
     return 0;
 }
@@ -423,16 +373,16 @@ static WindowClass shell_class(HINSTANCE instance, const char* name, WNDPROC pro
 
 bool register_classes(HINSTANCE instance)
 {
-    WindowClass main_class = shell_class(instance, "DUOSCAN", MAINWNDPROC, LoadIcon(instance, "APP_ICON"),
-        ColorIndexBrush(COLOR_WINDOW + 1));
+    WindowClass main_class = shell_class(
+        instance, "DUOSCAN", MAINWNDPROC, LoadIcon(instance, "APP_ICON"), ColorIndexBrush(COLOR_WINDOW + 1));
     main_class.menu_name = "MENU_1";
     return RegisterClass(main_class)
-        && RegisterClass(shell_class(instance, "DiffTitle", TITLEWNDPROC, LoadIcon(nullptr, IDI_APPLICATION),
-            GetStockObject(LTGRAY_BRUSH)))
-        && RegisterClass(shell_class(instance, "DiffEdit", EDITWNDPROC, LoadIcon(nullptr, IDI_APPLICATION),
-            ColorIndexBrush(COLOR_WINDOW + 1)))
-        && RegisterClass(shell_class(instance, "FolderList", FOLDERLISTPROC, LoadIcon(nullptr, IDI_APPLICATION),
-            nullptr))
+        && RegisterClass(shell_class(
+            instance, "DiffTitle", TITLEWNDPROC, LoadIcon(nullptr, IDI_APPLICATION), GetStockObject(LTGRAY_BRUSH)))
+        && RegisterClass(shell_class(
+            instance, "DiffEdit", EDITWNDPROC, LoadIcon(nullptr, IDI_APPLICATION), ColorIndexBrush(COLOR_WINDOW + 1)))
+        && RegisterClass(
+            shell_class(instance, "FolderList", FOLDERLISTPROC, LoadIcon(nullptr, IDI_APPLICATION), nullptr))
         && RegisterClass(shell_class(instance, "DiffOverview", OVERVIEWPROC, LoadIcon(nullptr, IDI_APPLICATION),
             ColorIndexBrush(COLOR_WINDOW + 1)));
 }
@@ -451,8 +401,8 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous, RememberedS
     HACCEL accelerators = LoadAccelerators(instance, "KORVA_ACC");
 
     OpeningFrame frame = opening_frame(state.remembered.settings);
-    HWND main = CreateWindow("DUOSCAN", "Duoscan v1.2", WS_OVERLAPPEDWINDOW | WS_VISIBLE, frame.x, frame.y,
-        frame.width, frame.height, nullptr, 0, instance, &state);
+    HWND main = CreateWindow("DUOSCAN", "Duoscan v1.2", WS_OVERLAPPEDWINDOW | WS_VISIBLE, frame.x, frame.y, frame.width,
+        frame.height, nullptr, 0, instance, &state);
     if (!main)
         return { nullptr, accelerators, std::move(owned) };
     windows.main = main;
@@ -468,10 +418,10 @@ StartedProgram start_program(HINSTANCE instance, HINSTANCE previous, RememberedS
     int bar = GetSystemMetrics(SM_CXVSCROLL);
     ChildLayout layout = startup_layout(client.width(), client.height(), bar, overview_width(state.options));
     constexpr std::uint32_t child = WS_CHILD | WS_VISIBLE;
-    auto create = [&](const char* class_name, const char* name, std::uint32_t style, const ChildGeometry& at,
-                      void* params) {
-        return CreateWindow(class_name, name, style, at.x, at.y, at.width, at.height, main, 0, instance, params);
-    };
+    auto create
+        = [&](const char* class_name, const char* name, std::uint32_t style, const ChildGeometry& at, void* params) {
+              return CreateWindow(class_name, name, style, at.x, at.y, at.width, at.height, main, 0, instance, params);
+          };
     // The panes store their own handles while they are created (their size
     // message arrives before CreateWindow returns).
     PaneCreation pane1 { &state, &windows.pane1 };
@@ -535,9 +485,12 @@ void choose_and_load_file(MainWindowState& state, OpenFileName& dialog, int comm
     view::Pane pane = command == CMD_FILE1 ? view::Pane::Left : view::Pane::Right;
     start_load(state, pane, dialog.file);
     // A pair once the other side holds a file too.
-    const std::string& other = state.comparison.record_of(pane == view::Pane::Left ? view::Pane::Right : view::Pane::Left).path;
+    const std::string& other
+        = state.comparison.record_of(pane == view::Pane::Left ? view::Pane::Right : view::Pane::Left).path;
     if (!other.empty())
-        note_pair_opened(state, pane == view::Pane::Left ? view::RecentPair { dialog.file, other } : view::RecentPair { other, dialog.file });
+        note_pair_opened(state,
+            pane == view::Pane::Left ? view::RecentPair { dialog.file, other }
+                                     : view::RecentPair { other, dialog.file });
 }
 
 LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
@@ -551,7 +504,10 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         if (!may_leave_pair(state))
             return 0;
         return close_pair(state) ? 0 : DefWindowProc(hwnd, message, wparam, lparam);
-    case WM_KEYDOWN: on_key_down(state, wparam, lparam); follow_merged_pane(state); return 0;
+    case WM_KEYDOWN:
+        on_key_down(state, wparam, lparam);
+        follow_merged_pane(state);
+        return 0;
     case WM_COMMAND:
         if (state.merged.edit && lparam == lparam_from_handle(state.merged.edit)) {
             on_merged_pane_notice(state, HIWORD(wparam));
@@ -560,8 +516,14 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         on_command(state, wparam);
         follow_merged_pane(state);
         return 0;
-    case WM_VSCROLL: on_vertical_scroll(state, wparam); follow_merged_pane(state); return 0;
-    case WM_MOUSEWHEEL: on_mouse_wheel(state, wparam); follow_merged_pane(state); return 0;
+    case WM_VSCROLL:
+        on_vertical_scroll(state, wparam);
+        follow_merged_pane(state);
+        return 0;
+    case WM_MOUSEWHEEL:
+        on_mouse_wheel(state, wparam);
+        follow_merged_pane(state);
+        return 0;
     case WM_MERGED_FOLLOW: follow_merged_pane(state); return 0;
     case WM_TIMER:
         if (wparam == DIFF_TIMER)

@@ -35,8 +35,8 @@ struct StartedProgram {
 /// and the dialogs' folders start as remembered says (the defaults: Line numbers and
 /// Compress spaces off), the main window at its remembered frame within its screen
 /// (opening_frame), and File's Recent pairs holds the remembered pairs.
-StartedProgram start_program(platform::HINSTANCE instance, platform::HINSTANCE previous,
-    RememberedSettings remembered = {});
+StartedProgram start_program(
+    platform::HINSTANCE instance, platform::HINSTANCE previous, RememberedSettings remembered = {});
 
 /// The whole program: start_program, the command-line files, then the message loop
 /// with the accelerators until the quit message. Returns the quit code (0), or 1
@@ -44,7 +44,8 @@ StartedProgram start_program(platform::HINSTANCE instance, platform::HINSTANCE p
 int win_main(platform::HINSTANCE instance, platform::HINSTANCE previous, const std::vector<std::string>& paths);
 
 /// The main window's procedure: layout, keys, commands and the shared bar.
-platform::LRESULT MAINWNDPROC(platform::HWND hwnd, platform::UINT message, platform::WPARAM wparam, platform::LPARAM lparam);
+platform::LRESULT MAINWNDPROC(
+    platform::HWND hwnd, platform::UINT message, platform::WPARAM wparam, platform::LPARAM lparam);
 
 /// Moves the five children of state's main window for a client of cx by cy pixels
 /// (resize formulas); nothing before the children exist.

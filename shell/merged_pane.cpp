@@ -27,9 +27,9 @@
 #include "platform/edit.h"
 #include "platform/window.h"
 #include "view/comparison/current_difference.h"
-#include "view/merge/takes.h"
-#include "view/merge/merge_decisions.h"
 #include "view/comparison/navigation.h"
+#include "view/merge/merge_decisions.h"
+#include "view/merge/takes.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -114,8 +114,8 @@ void keep_window(MergedPaneState& pane, view::DocumentLine line)
     EditWindow window;
     SendMessage(pane.edit, EM_GETWINDOW, 0, reinterpret_cast<LPARAM>(&window));
     bool near_start = window.first > 0 && line < window.first + WINDOW_MARGIN / 2;
-    bool near_end
-        = window.first + window.lines < window.total && line + PAGE_LINES > window.first + window.lines - WINDOW_MARGIN / 2;
+    bool near_end = window.first + window.lines < window.total
+        && line + PAGE_LINES > window.first + window.lines - WINDOW_MARGIN / 2;
     if (near_start || near_end)
         fill_window(pane, line);
 }
@@ -292,8 +292,8 @@ int ask(MainWindowState& state, const std::string& text, const char* caption, in
 void create_merged_pane(MainWindowState& state)
 {
     MergedPaneState& pane = state.merged;
-    pane.edit = CreateWindow("edit", "merged", WS_CHILD | ES_MULTILINE, 0, 0, 0, 0, state.windows.main,
-        MERGED_PANE_ID, state.windows.instance, nullptr);
+    pane.edit = CreateWindow("edit", "merged", WS_CHILD | ES_MULTILINE, 0, 0, 0, 0, state.windows.main, MERGED_PANE_ID,
+        state.windows.instance, nullptr);
     if (pane.edit)
         SendMessage(pane.edit, EM_SETMARKSTYLES, std::size(MARK_STYLES), reinterpret_cast<LPARAM>(MARK_STYLES));
 }
@@ -389,7 +389,8 @@ void on_merged_pane_notice(MainWindowState& state, int code)
     }
     if (code == EN_SELCHANGE) {
         // The cursor in a difference's lines makes that difference current.
-        auto line = static_cast<view::DocumentLine>(SendMessage(pane.edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0));
+        auto line
+            = static_cast<view::DocumentLine>(SendMessage(pane.edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0));
         keep_window(pane, line);
         view::DiffIndex k = pane.document.difference_holding(line);
         if (k >= 0 && k != state.comparison.current_difference)
@@ -449,7 +450,8 @@ bool write_from_merged_pane(MainWindowState& state)
                     view::set_current_difference(state.comparison, k);
                     bring_difference_to_top(state, k);
                     scroll_pane_to(pane, k);
-                    auto line = SendMessage(pane.edit, EM_LINEINDEX, static_cast<WPARAM>(pane.document.difference_lines(k).first), 0);
+                    auto line = SendMessage(
+                        pane.edit, EM_LINEINDEX, static_cast<WPARAM>(pane.document.difference_lines(k).first), 0);
                     SendMessage(pane.edit, EM_SETSEL, static_cast<WPARAM>(line), line);
                     break;
                 }
@@ -486,19 +488,22 @@ void show_base_lines(MainWindowState& state)
 {
     const view::Comparison& comparison = state.comparison;
     // The current difference, else the one at the top of the panes.
-    view::DiffIndex k = comparison.current_difference >= 0 ? comparison.current_difference : difference_at_top(comparison);
+    view::DiffIndex k
+        = comparison.current_difference >= 0 ? comparison.current_difference : difference_at_top(comparison);
     std::optional<view::BaseText> base = state.merged.base ? std::nullopt : base_text(comparison);
     const view::BaseText* shown = state.merged.base ? &*state.merged.base : base ? &*base : nullptr;
     if (k < 0 || !shown) {
-        show_alert(comparison.base_path.empty() ? "No base: the pair was not given one (--base)"
-                                                : "The base's lines are not known: no Diff has compared it with both files",
+        show_alert(comparison.base_path.empty()
+                ? "No base: the pair was not given one (--base)"
+                : "The base's lines are not known: no Diff has compared it with both files",
             ALERT_WARNING);
         return;
     }
     // One difference's three versions: the block a conflict shows, whatever is
     // picked or typed there now.
     view::MergedDocument versions;
-    versions.build(comparison, { name_of(comparison.file1.path, "File 1"), name_of(comparison.file2.path, "File 2") }, shown);
+    versions.build(
+        comparison, { name_of(comparison.file1.path, "File 1"), name_of(comparison.file2.path, "File 2") }, shown);
     std::string text = "Difference " + std::to_string(k + 1) + " of " + std::to_string(comparison.difference_count())
         + "\n\n" + versions.conflict_block_text(k);
     MessageBox(state.windows.main, text.c_str(), "Base Lines", MB_OK | MB_ICONINFORMATION);
@@ -511,7 +516,10 @@ bool unsaved_work(const MainWindowState& state)
     return state.merged.built && !state.comparison.history.saved();
 }
 
-void note_work_saved(MainWindowState& state) { state.comparison.history.mark_saved(); }
+void note_work_saved(MainWindowState& state)
+{
+    state.comparison.history.mark_saved();
+}
 
 bool may_drop_work(MainWindowState& state, const std::function<void()>& write)
 {

@@ -5,8 +5,8 @@
 // (view::Comparison::compress_spaces_on).
 #pragma once
 
-#include "view/merge/merged_writer.h"
 #include "view/comparison/current_difference.h"
+#include "view/merge/merged_writer.h"
 #include "view/merge/takes.h"
 
 namespace shell {

@@ -10,8 +10,8 @@
 #include "platform/gdi.h"
 #include "platform/window.h"
 #include "view/comparison/comparison.h"
-#include "view/overview/overview.h"
 #include "view/comparison/row_mapping.h"
+#include "view/overview/overview.h"
 
 #include <algorithm>
 
@@ -66,7 +66,8 @@ LRESULT on_paint(MainWindowState& state, HWND hwnd)
         paint_column(hdc, state.brushes, marks.left, 1, middle);
         paint_column(hdc, state.brushes, marks.right, middle, client.width() - 1);
         std::int64_t top = state.comparison.top_row;
-        view::PixelSpan shown = view::overview_span(top, top + std::max(state.panes.shared_visible_rows, 1), scale, client.height());
+        view::PixelSpan shown
+            = view::overview_span(top, top + std::max(state.panes.shared_visible_rows, 1), scale, client.height());
         // The view past the last row still shows where it is: at the strip's foot.
         if (shown.bottom <= shown.top)
             shown = { std::max(client.height() - 2, 0), client.height() };

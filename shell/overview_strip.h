@@ -31,6 +31,7 @@ view::LineNumber overview_click_target(const MainWindowState& state, std::int32_
 
 /// The strip's procedure. It is created with its main window's MainWindowState* as
 /// its creation data.
-platform::LRESULT OVERVIEWPROC(platform::HWND hwnd, platform::UINT message, platform::WPARAM wparam, platform::LPARAM lparam);
+platform::LRESULT OVERVIEWPROC(
+    platform::HWND hwnd, platform::UINT message, platform::WPARAM wparam, platform::LPARAM lparam);
 
 } // namespace shell

@@ -19,14 +19,14 @@
 #include "platform/menu.h"
 #include "platform/window.h"
 #include "view/comparison/comparison.h"
-#include "view/merge/merge_steps.h"
+#include "view/comparison/current_difference.h"
+#include "view/comparison/line_end_marks.h"
 #include "view/comparison/navigation.h"
 #include "view/comparison/row_mapping.h"
-#include "view/text/text_columns.h"
 #include "view/find/find.h"
-#include "view/comparison/line_end_marks.h"
-#include "view/comparison/current_difference.h"
+#include "view/merge/merge_steps.h"
 #include "view/merge/takes.h"
+#include "view/text/text_columns.h"
 
 #include <algorithm>
 #include <cassert>
@@ -217,8 +217,8 @@ void draw_boxed_name(HDC hdc, const MainWindowState& state, int char_width, cons
     FrameRect(hdc, &box, selected ? state.brushes.selected_text : state.brushes.hidden_byte);
     std::vector<std::uint8_t> columns(name.size(), 1);
     COLORREF before = SetTextColor(hdc, selected ? SELECTED_TEXT_COLOUR : HIDDEN_BYTE_COLOUR);
-    DrawTextColumns(hdc, name.data(), static_cast<int>(name.size()), columns.data(), static_cast<int>(columns.size()), left,
-        row.top);
+    DrawTextColumns(hdc, name.data(), static_cast<int>(name.size()), columns.data(), static_cast<int>(columns.size()),
+        left, row.top);
     SetTextColor(hdc, before);
 }
 
@@ -486,8 +486,7 @@ static bool run_picks_and_walks(MainWindowState& state, int command)
         view::go_to_conflict(comparison, view::Direction::Prev);
         caption_after_go_to(state);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -509,7 +508,9 @@ LRESULT EDITWNDPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     switch (message) {
     case WM_CREATE: return on_create(state, hwnd, pane_creation(lparam), create_struct_from(lparam));
     case WM_DESTROY: PostQuitMessage(0); return 0;
-    case WM_SIZE: return on_size(state, hwnd, LOWORD(static_cast<std::uint64_t>(lparam)), HIWORD(static_cast<std::uint64_t>(lparam)));
+    case WM_SIZE:
+        return on_size(
+            state, hwnd, LOWORD(static_cast<std::uint64_t>(lparam)), HIWORD(static_cast<std::uint64_t>(lparam)));
     case WM_PAINT: return on_paint(state, hwnd, message, wparam, lparam);
     case WM_COMMAND: run_difference_command(state, LOWORD(wparam)); return 0;
     case WM_HSCROLL: return on_horizontal_scroll(state, hwnd, wparam);

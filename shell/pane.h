@@ -10,8 +10,8 @@
 
 #include "platform/types.h"
 #include "view/comparison/file_record.h"
-#include "view/text/text_columns.h"
 #include "view/comparison/window_hooks.h"
+#include "view/text/text_columns.h"
 
 #include <cstdint>
 
@@ -35,7 +35,8 @@ struct PaneCreation {
 /// the green. The selected part of the line is drawn last, light on the selection's
 /// fill. Every row is drawn opaque, so drawing it again over itself changes
 /// nothing.
-void draw_row(platform::HDC hdc, MainWindowState& state, view::Pane pane, int r, view::LineNumber line, view::DiffIndex k);
+void draw_row(
+    platform::HDC hdc, MainWindowState& state, view::Pane pane, int r, view::LineNumber line, view::DiffIndex k);
 
 /// What pane of state's main window has painted since it was made.
 const PanePaintCounts& pane_paint_counts(const MainWindowState& state, view::Pane pane);
@@ -49,6 +50,7 @@ bool run_difference_command(MainWindowState& state, int command);
 /// The panes' procedure: draws the aligned rows, picks, selects by dragging,
 /// context menu, own bar. A
 /// pane is created with a PaneCreation as its creation data.
-platform::LRESULT EDITWNDPROC(platform::HWND hwnd, platform::UINT message, platform::WPARAM wparam, platform::LPARAM lparam);
+platform::LRESULT EDITWNDPROC(
+    platform::HWND hwnd, platform::UINT message, platform::WPARAM wparam, platform::LPARAM lparam);
 
 } // namespace shell

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "platform/types.h"
-#include "view/text/text_columns.h"
 #include "view/comparison/window_hooks.h"
+#include "view/text/text_columns.h"
 
 #include <cstdint>
 

@@ -26,7 +26,8 @@ void reload_files(MainWindowState& state)
     // Installing a file drops the pair's base; the loads put it back once both are in.
     std::string base = comparison.base_path;
     view::LineNumber top = comparison.top_row;
-    std::copy(std::begin(state.reload.changed), std::end(state.reload.changed), std::begin(state.reload.changed_before));
+    std::copy(
+        std::begin(state.reload.changed), std::end(state.reload.changed), std::begin(state.reload.changed_before));
     for (view::Pane pane : panes) {
         const std::string path = comparison.record_of(pane).path;
         if (!path.empty())

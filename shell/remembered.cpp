@@ -46,8 +46,7 @@ struct RememberedOption {
     void (*set)(MainWindowState& state, bool on);
 };
 
-template<auto Member, auto On, auto Off>
-constexpr RememberedOption shell_option(const char* key)
+template <auto Member, auto On, auto Off> constexpr RememberedOption shell_option(const char* key)
 {
     return { key, [](const MainWindowState& state) { return state.options.*Member == On; },
         [](MainWindowState& state, bool on) { state.options.*Member = on ? On : Off; } };
@@ -66,9 +65,15 @@ constexpr RememberedOption remembered_options[] = {
     shell_option<&ShellOptions::pair_opened, PairOpened::Compared, PairOpened::WaitsForDiff>("options.compare_on_open"),
 };
 
-Rect rect_of(const view::WindowRect& rect) { return { rect.x, rect.y, rect.x + rect.width, rect.y + rect.height }; }
+Rect rect_of(const view::WindowRect& rect)
+{
+    return { rect.x, rect.y, rect.x + rect.width, rect.y + rect.height };
+}
 
-view::WindowRect window_rect_of(const Rect& rect) { return { rect.left, rect.top, rect.width(), rect.height() }; }
+view::WindowRect window_rect_of(const Rect& rect)
+{
+    return { rect.left, rect.top, rect.width(), rect.height() };
+}
 
 // The available area of the screen a rectangle is on (the primary one for none);
 // empty when the window system knows no screen.
@@ -82,7 +87,10 @@ view::WindowRect available_area(const Rect* rect)
 
 // Whether a window is fixed to what it was started on: a merge target, or a folder
 // list and the pairs opened from it. Such a window neither adds nor opens recent pairs.
-bool fixed_window(const MainWindowState& state) { return state.folders || !state.write_target.path.empty(); }
+bool fixed_window(const MainWindowState& state)
+{
+    return state.folders || !state.write_target.path.empty();
+}
 
 // File's Recent pairs popup and its place in File; null when the menu has none.
 struct RecentPopup {
@@ -128,7 +136,7 @@ std::string recent_label(std::size_t index, const view::RecentPair& pair)
 // Why a recent pair's path cannot be opened as its kind; empty when it can.
 std::string why_not_there(const std::string& path, view::PairKind kind)
 {
-    struct stat status {};
+    struct stat status { };
     if (::stat(path.c_str(), &status) != 0)
         return std::strerror(errno);
     if (kind == view::PairKind::Folders && !S_ISDIR(status.st_mode))

@@ -24,11 +24,8 @@ MenuTemplate menu_template(std::span<const MenuEntry> entries)
         item.label = std::string(entry.label);
         item.command = entry.command;
         switch (entry.kind) {
-        case MenuEntry::Kind::Item:
-            break;
-        case MenuEntry::Kind::Separator:
-            item.flags = MF_SEPARATOR;
-            break;
+        case MenuEntry::Kind::Item: break;
+        case MenuEntry::Kind::Separator: item.flags = MF_SEPARATOR; break;
         case MenuEntry::Kind::Popup:
             item.flags = MF_POPUP;
             item.children = menu_template(entry.children);

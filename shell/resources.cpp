@@ -16,7 +16,10 @@ constexpr MenuEntry item(std::string_view label, int command)
     return { Kind::Item, label, command, {} };
 }
 
-constexpr MenuEntry separator() { return { Kind::Separator, {}, 0, {} }; }
+constexpr MenuEntry separator()
+{
+    return { Kind::Separator, {}, 0, {} };
+}
 
 constexpr std::array navigation_popup {
     item("&Next   Ctrl+N", CMD_NEXT),
@@ -32,21 +35,12 @@ constexpr std::array navigation_popup {
 };
 
 constexpr std::array file_popup {
-    item("File &1    Ctrl+F1", CMD_FILE1),
-    item("File &2    Ctrl+F2", CMD_FILE2),
-    separator(),
-    item("&Diff        Ctrl+D", CMD_DIFF),
-    separator(),
-    item("&Write     Ctrl+W", CMD_WRITE),
-    separator(),
-    item("&Quit       Alt+X", CMD_QUIT),
-    separator(),
-    item("Folder &List    Ctrl+L", CMD_FOLDER_LIST),
-    item("&Open Pair    Enter", CMD_OPEN_PAIR),
-    item("&Cancel     Esc", CMD_CANCEL),
+    item("File &1    Ctrl+F1", CMD_FILE1), item("File &2    Ctrl+F2", CMD_FILE2), separator(),
+    item("&Diff        Ctrl+D", CMD_DIFF), separator(), item("&Write     Ctrl+W", CMD_WRITE), separator(),
+    item("&Quit       Alt+X", CMD_QUIT), separator(), item("Folder &List    Ctrl+L", CMD_FOLDER_LIST),
+    item("&Open Pair    Enter", CMD_OPEN_PAIR), item("&Cancel     Esc", CMD_CANCEL),
     item("&Faster Diff    Ctrl+Shift+D", CMD_FASTER_DIFF),
-    item("Co&mpare Folders    Ctrl+Shift+F", CMD_COMPARE_FOLDERS),
-    item("&Reload    Ctrl+R", CMD_RELOAD),
+    item("Co&mpare Folders    Ctrl+Shift+F", CMD_COMPARE_FOLDERS), item("&Reload    Ctrl+R", CMD_RELOAD),
     MenuEntry { Kind::Popup, RECENT_PAIRS_LABEL, 0, {} }, // its items come from the settings
 };
 
@@ -122,31 +116,22 @@ constexpr std::uint8_t SHIFT_KEY = ACCEL_VIRTKEY | ACCEL_SHIFT; // 0x05
 
 constexpr std::array accelerators {
     AcceleratorEntry { CTRL_KEY, 0x70, CMD_FILE1 }, // F1
-    AcceleratorEntry { CTRL_KEY, 'D', CMD_DIFF },
-    AcceleratorEntry { CTRL_KEY, 'W', CMD_WRITE },
+    AcceleratorEntry { CTRL_KEY, 'D', CMD_DIFF }, AcceleratorEntry { CTRL_KEY, 'W', CMD_WRITE },
     AcceleratorEntry { CTRL_KEY, 0x71, CMD_FILE2 }, // F2
-    AcceleratorEntry { CTRL_KEY, 'N', CMD_NEXT },
-    AcceleratorEntry { CTRL_KEY, 'P', CMD_PREV },
-    AcceleratorEntry { ALT_KEY, 'X', CMD_QUIT },
-    AcceleratorEntry { CTRL_KEY, 'I', CMD_LINE_CHANGES },
+    AcceleratorEntry { CTRL_KEY, 'N', CMD_NEXT }, AcceleratorEntry { CTRL_KEY, 'P', CMD_PREV },
+    AcceleratorEntry { ALT_KEY, 'X', CMD_QUIT }, AcceleratorEntry { CTRL_KEY, 'I', CMD_LINE_CHANGES },
     // The merge commands.
     AcceleratorEntry { CTRL_SHIFT_KEY, 'N', CMD_NEXT_CONFLICT },
-    AcceleratorEntry { CTRL_SHIFT_KEY, 'P', CMD_PREV_CONFLICT },
-    AcceleratorEntry { CTRL_KEY, 'B', CMD_TAKE_BOTH },
-    AcceleratorEntry { CTRL_KEY, 'K', CMD_KEEP_LINE_ENDS },
-    AcceleratorEntry { CTRL_KEY, 'L', CMD_FOLDER_LIST },
+    AcceleratorEntry { CTRL_SHIFT_KEY, 'P', CMD_PREV_CONFLICT }, AcceleratorEntry { CTRL_KEY, 'B', CMD_TAKE_BOTH },
+    AcceleratorEntry { CTRL_KEY, 'K', CMD_KEEP_LINE_ENDS }, AcceleratorEntry { CTRL_KEY, 'L', CMD_FOLDER_LIST },
     AcceleratorEntry { CTRL_SHIFT_KEY, 'D', CMD_FASTER_DIFF },
-    AcceleratorEntry { CTRL_SHIFT_KEY, 'O', CMD_COMPARE_ON_OPEN },
-    AcceleratorEntry { CTRL_KEY, 'C', CMD_COPY },
-    AcceleratorEntry { CTRL_SHIFT_KEY, 'C', CMD_COPY_DIFFERENCE },
-    AcceleratorEntry { CTRL_KEY, 'A', CMD_SELECT_ALL },
+    AcceleratorEntry { CTRL_SHIFT_KEY, 'O', CMD_COMPARE_ON_OPEN }, AcceleratorEntry { CTRL_KEY, 'C', CMD_COPY },
+    AcceleratorEntry { CTRL_SHIFT_KEY, 'C', CMD_COPY_DIFFERENCE }, AcceleratorEntry { CTRL_KEY, 'A', CMD_SELECT_ALL },
     // Find.
-    AcceleratorEntry { CTRL_KEY, 'F', CMD_FIND },
-    AcceleratorEntry { PLAIN_KEY, 0x72, CMD_FIND_NEXT }, // F3
+    AcceleratorEntry { CTRL_KEY, 'F', CMD_FIND }, AcceleratorEntry { PLAIN_KEY, 0x72, CMD_FIND_NEXT }, // F3
     AcceleratorEntry { SHIFT_KEY, 0x72, CMD_FIND_PREV }, // Shift+F3
     AcceleratorEntry { CTRL_SHIFT_KEY, 'F', CMD_COMPARE_FOLDERS },
-    AcceleratorEntry { CTRL_SHIFT_KEY, 'V', CMD_OVERVIEW_STRIP },
-    AcceleratorEntry { CTRL_KEY, 'R', CMD_RELOAD },
+    AcceleratorEntry { CTRL_SHIFT_KEY, 'V', CMD_OVERVIEW_STRIP }, AcceleratorEntry { CTRL_KEY, 'R', CMD_RELOAD },
     AcceleratorEntry { CTRL_KEY, 0x24, CMD_FIRST_LINE }, // Home
     AcceleratorEntry { CTRL_KEY, 0x23, CMD_LAST_LINE }, // End
     AcceleratorEntry { CTRL_SHIFT_KEY, 'H', CMD_SCROLL_TOGETHER },
@@ -158,12 +143,9 @@ constexpr std::array accelerators {
     AcceleratorEntry { ALT_KEY, 0x27, CMD_TAKE_RIGHT }, // Alt+Right
     AcceleratorEntry { ALT_KEY, 0x28, CMD_TAKE_BOTH }, // Alt+Down
     AcceleratorEntry { ALT_KEY, 0x08, CMD_TAKE_NEITHER }, // Alt+Backspace
-    AcceleratorEntry { CTRL_KEY, 'Z', CMD_UNDO },
-    AcceleratorEntry { CTRL_SHIFT_KEY, 'Z', CMD_REDO },
-    AcceleratorEntry { CTRL_KEY, 'Y', CMD_REDO },
-    AcceleratorEntry { CTRL_KEY, 'U', CMD_NEXT_CONFLICT_AFTER_PICK },
-    AcceleratorEntry { CTRL_KEY, 'M', CMD_MERGED_RESULT },
-    AcceleratorEntry { CTRL_SHIFT_KEY, 'B', CMD_BASE_LINES },
+    AcceleratorEntry { CTRL_KEY, 'Z', CMD_UNDO }, AcceleratorEntry { CTRL_SHIFT_KEY, 'Z', CMD_REDO },
+    AcceleratorEntry { CTRL_KEY, 'Y', CMD_REDO }, AcceleratorEntry { CTRL_KEY, 'U', CMD_NEXT_CONFLICT_AFTER_PICK },
+    AcceleratorEntry { CTRL_KEY, 'M', CMD_MERGED_RESULT }, AcceleratorEntry { CTRL_SHIFT_KEY, 'B', CMD_BASE_LINES },
     // The last-entry flag stays on the last entry.
     AcceleratorEntry { PLAIN_KEY_LAST, 0x1B, CMD_CANCEL }, // Escape
 };
@@ -176,14 +158,20 @@ using ControlKind = DialogControl::Kind;
 constexpr std::array about_controls {
     DialogControl { ControlKind::DefaultPushButton, 1, 67, 88, 50, 14, "OK", true, false, false },
     DialogControl { ControlKind::CentredText, -1, 64, 11, 55, 13, "DUOSCAN  1.2", false, true, false },
-    DialogControl { ControlKind::CentredText, -1, 32, 38, 122, 14,
-        "Compare & merge text files", false, false, true },
-    DialogControl { ControlKind::CentredText, -1, 15, 64, 154, 14,
-        "Pick each difference, then Write", false, false, false },
+    DialogControl { ControlKind::CentredText, -1, 32, 38, 122, 14, "Compare & merge text files", false, false, true },
+    DialogControl {
+        ControlKind::CentredText, -1, 15, 64, 154, 14, "Pick each difference, then Write", false, false, false },
 };
 
 constexpr DialogResource about {
-    132, 96, 183, 111, "About DUOSCAN", 8, "MS Sans Serif", about_controls,
+    132,
+    96,
+    183,
+    111,
+    "About DUOSCAN",
+    8,
+    "MS Sans Serif",
+    about_controls,
 };
 
 // Two pages side by side with the shared bar between them: text lines in grey, a
@@ -244,12 +232,24 @@ const IconResource icon { 32, 32, icon_rows, icon_colour };
 
 } // namespace
 
-std::span<const MenuEntry> menu_1() { return menu_bar; }
+std::span<const MenuEntry> menu_1()
+{
+    return menu_bar;
+}
 
-std::span<const AcceleratorEntry> korva_acc() { return accelerators; }
+std::span<const AcceleratorEntry> korva_acc()
+{
+    return accelerators;
+}
 
-const DialogResource& about_dialog() { return about; }
+const DialogResource& about_dialog()
+{
+    return about;
+}
 
-const IconResource& app_icon() { return icon; }
+const IconResource& app_icon()
+{
+    return icon;
+}
 
 } // namespace shell

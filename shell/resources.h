@@ -39,7 +39,8 @@ inline constexpr int CMD_REDO = 75; // Edit, "Redo" with the step's label (Ctrl+
 inline constexpr int CMD_NEXT_CONFLICT_AFTER_PICK = 76; // Options, "Go to the next conflict after a pick" (Ctrl+U)
 // The folder list's commands.
 inline constexpr int CMD_MERGED_RESULT = 80; // View, "Merged Result": the merged pane shown or hidden (Ctrl+M)
-inline constexpr int CMD_BASE_LINES = 81; // View, "Base Lines": the base's lines of the current difference (Ctrl+Shift+B)
+inline constexpr int CMD_BASE_LINES
+    = 81; // View, "Base Lines": the base's lines of the current difference (Ctrl+Shift+B)
 // Test-script words only, no menu item: the answer to the merged pane's next
 // question, and a text typed over the top difference's lines in the merged pane.
 inline constexpr int CMD_SCRIPT_ANSWER_YES = 82;
@@ -47,7 +48,7 @@ inline constexpr int CMD_SCRIPT_ANSWER_NO = 83;
 inline constexpr int CMD_SCRIPT_ANSWER_CANCEL = 84;
 inline constexpr int CMD_SCRIPT_TYPE = 85;
 inline constexpr int CMD_FOLDER_LIST = 60; // back from a pair to the folder list
-inline constexpr int CMD_OPEN_PAIR = 61;   // the selected row's pair in the panes
+inline constexpr int CMD_OPEN_PAIR = 61; // the selected row's pair in the panes
 inline constexpr int CMD_FILE1 = 101;
 inline constexpr int CMD_FILE2 = 102;
 /// A test seam with no menu item or shortcut: the main window records its caption
@@ -63,7 +64,8 @@ inline constexpr int RECENT_PAIR_COMMANDS = 10; // up to 159
 inline constexpr std::string_view RECENT_PAIRS_LABEL = "Recent &pairs";
 // Copying text (ids 120-129).
 inline constexpr int CMD_COPY = 120; // Edit, "Copy": the selection on the clipboard (Ctrl+C)
-inline constexpr int CMD_COPY_DIFFERENCE = 121; // Edit, "Copy Difference": one side of the current difference (Ctrl+Shift+C)
+inline constexpr int CMD_COPY_DIFFERENCE
+    = 121; // Edit, "Copy Difference": one side of the current difference (Ctrl+Shift+C)
 inline constexpr int CMD_SELECT_ALL = 122; // Edit, "Select All": the whole file of the pane clicked last (Ctrl+A)
 /// A test seam with no menu item or shortcut: the main window records what the
 /// clipboard holds in TestScript::clipboards (DUOSCAN_TEST_SCRIPT's "clipboard").

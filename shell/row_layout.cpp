@@ -40,8 +40,8 @@ view::Column line_number_columns(std::int64_t line_index)
     return std::max<view::Column>(digits, 4) + 2;
 }
 
-RowLayout layout_row(std::string_view shown, view::Column first_column, view::Column column_count,
-    LineNumbers numbers, std::int64_t line_index)
+RowLayout layout_row(std::string_view shown, view::Column first_column, view::Column column_count, LineNumbers numbers,
+    std::int64_t line_index)
 {
     RowLayout layout;
     if (numbers == LineNumbers::Shown) {

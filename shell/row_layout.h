@@ -42,7 +42,7 @@ view::Column line_number_columns(std::int64_t line_index);
 /// no valid UTF-8 sequence is drawn as the Latin-1 character of its value, in one
 /// column; a zero byte and a carriage return are blanks under a HiddenByteMark
 /// (NUL_WIDTH and CR_WIDTH columns), with the text after them laid out as any other.
-RowLayout layout_row(std::string_view shown, view::Column first_column, view::Column column_count,
-    LineNumbers numbers, std::int64_t line_index);
+RowLayout layout_row(std::string_view shown, view::Column first_column, view::Column column_count, LineNumbers numbers,
+    std::int64_t line_index);
 
 } // namespace shell

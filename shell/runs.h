@@ -35,7 +35,7 @@ struct DiffState {
 enum class LoadInstall {
     EachWhenRead, // each file once it has been read (File 1, File 2, the command line)
     AllOrNone, // once all have ended, and only when every one was read: a Reload,
-               // which keeps the comparison shown when a file cannot be read
+    // which keeps the comparison shown when a file cannot be read
 };
 
 /// The loads that are running, if any.

@@ -29,68 +29,41 @@ std::optional<std::int32_t> vertical_target(int request, const VerticalScrollInp
     std::int64_t target;
     switch (request) {
     case SB_LINEUP:
-    case VK_UP:
-        target = top - 1;
-        break;
+    case VK_UP: target = top - 1; break;
     case SB_LINEDOWN:
-    case VK_DOWN:
-        target = top + 1;
-        break;
+    case VK_DOWN: target = top + 1; break;
     case SB_PAGEUP:
-    case VK_PRIOR:
-        target = top - std::max(1, input.page_rows);
-        break;
+    case VK_PRIOR: target = top - std::max(1, input.page_rows); break;
     case SB_PAGEDOWN:
-    case VK_NEXT:
-        target = top + std::max(1, input.page_rows);
-        break;
-    case SB_THUMBPOSITION:
-        target = input.thumb;
-        break;
-    case SB_TOP:
-        target = 0;
-        break;
+    case VK_NEXT: target = top + std::max(1, input.page_rows); break;
+    case SB_THUMBPOSITION: target = input.thumb; break;
+    case SB_TOP: target = 0; break;
     case SB_BOTTOM:
         target = static_cast<std::int64_t>(input.row_count) - (static_cast<std::int64_t>(input.visible_rows) - 1);
         break;
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
     return clamped(target, ROW_MAX);
 }
 
-std::optional<std::int32_t> horizontal_target(int request, std::int32_t first_column, std::int32_t thumb, std::int32_t range_max)
+std::optional<std::int32_t> horizontal_target(
+    int request, std::int32_t first_column, std::int32_t thumb, std::int32_t range_max)
 {
     std::int64_t column = first_column;
     std::int64_t target;
     switch (request) {
     case SB_LINEUP:
-    case VK_LEFT:
-        target = column - 1;
-        break;
+    case VK_LEFT: target = column - 1; break;
     case SB_LINEDOWN:
-    case VK_RIGHT:
-        target = column + 1;
-        break;
-    case SB_PAGEUP:
-        target = column - HORIZONTAL_PAGE;
-        break;
-    case SB_PAGEDOWN:
-        target = column + HORIZONTAL_PAGE;
-        break;
-    case SB_THUMBPOSITION:
-        target = thumb;
-        break;
+    case VK_RIGHT: target = column + 1; break;
+    case SB_PAGEUP: target = column - HORIZONTAL_PAGE; break;
+    case SB_PAGEDOWN: target = column + HORIZONTAL_PAGE; break;
+    case SB_THUMBPOSITION: target = thumb; break;
     case SB_TOP:
-    case VK_HOME:
-        target = 0;
-        break;
+    case VK_HOME: target = 0; break;
     case SB_BOTTOM:
-    case VK_END:
-        target = range_max;
-        break;
-    default:
-        return std::nullopt;
+    case VK_END: target = range_max; break;
+    default: return std::nullopt;
     }
     return clamped(target, COLUMN_MAX);
 }

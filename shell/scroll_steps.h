@@ -39,7 +39,8 @@ std::optional<std::int32_t> vertical_target(int request, const VerticalScrollInp
 /// Right, Home, End), clamped at 0 and at the largest 32-bit value; to the right end
 /// (and End) gives range_max, the end of the pane's bar; nothing for requests that
 /// do not move the text.
-std::optional<std::int32_t> horizontal_target(int request, std::int32_t first_column, std::int32_t thumb, std::int32_t range_max);
+std::optional<std::int32_t> horizontal_target(
+    int request, std::int32_t first_column, std::int32_t thumb, std::int32_t range_max);
 
 /// The end of a pane's horizontal range: the first column at which the widest line
 /// (widest columns) ends at the pane's right edge, given the text columns wholly

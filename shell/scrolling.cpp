@@ -64,7 +64,8 @@ void scroll_vertical(MainWindowState& state, int request, std::int32_t thumb)
     int maximum = 0;
     GetScrollRange(windows.shared_bar, SB_CTL, &minimum, &maximum);
     const PaneStates& panes = state.panes;
-    VerticalScrollInput input { comparison.shared_top_row, panes.shared_visible_rows, panes.shared_page_rows, thumb, maximum };
+    VerticalScrollInput input { comparison.shared_top_row, panes.shared_visible_rows, panes.shared_page_rows, thumb,
+        maximum };
     if (auto target = vertical_target(request, input))
         comparison.shared_top_row = *target;
     if (GetScrollPos(windows.shared_bar, SB_CTL) == comparison.shared_top_row)

@@ -17,8 +17,8 @@
 #include "platform/clipboard.h"
 #include "platform/window.h"
 #include "view/comparison/comparison.h"
-#include "view/text/line_store.h"
 #include "view/comparison/row_mapping.h"
+#include "view/text/line_store.h"
 
 #include <algorithm>
 #include <climits>
@@ -125,12 +125,9 @@ view::TextPoint moved_caret(const view::FileRecord& record, view::LineNumber row
         view::Column column = view::column_of_offset(text, caret.offset);
         return { row, view::offset_at_column(shown_of(record, to), column) };
     }
-    case VK_HOME:
-        return { caret.row, 0 };
-    case VK_END:
-        return { caret.row, end };
-    default:
-        return caret;
+    case VK_HOME: return { caret.row, 0 };
+    case VK_END: return { caret.row, end };
+    default: return caret;
     }
 }
 
@@ -205,8 +202,8 @@ std::optional<SelectedSpan> selected_span(const MainWindowState& state, view::Pa
     if (line < 0)
         return std::nullopt;
     auto end = static_cast<view::ByteCount>(shown_of(record, line).size());
-    SelectedSpan span { row == first.row ? std::min(first.offset, end) : 0, row == last.row ? std::min(last.offset, end) : end,
-        row != last.row };
+    SelectedSpan span { row == first.row ? std::min(first.offset, end) : 0,
+        row == last.row ? std::min(last.offset, end) : end, row != last.row };
     if (span.from >= span.to && !span.line_end)
         return std::nullopt;
     return span;
@@ -350,7 +347,7 @@ view::DiffIndex current_difference(const MainWindowState& state)
         return comparison.current_difference;
     view::RowInfo top = view::classify_row(comparison.file1, comparison.top_row);
     return top.row_class == view::RowClass::Filler || top.row_class == view::RowClass::DifferenceLine ? top.difference
-                                                                                                         : -1;
+                                                                                                      : -1;
 }
 
 } // namespace shell

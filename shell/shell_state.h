@@ -18,8 +18,8 @@
 #include "shell/merged_pane_state.h"
 #include "shell/options.h"
 #include "shell/pane_state.h"
-#include "shell/remembered_settings.h"
 #include "shell/reload_state.h"
+#include "shell/remembered_settings.h"
 #include "shell/runs.h"
 #include "shell/selection_state.h"
 #include "shell/test_script.h"
@@ -27,8 +27,8 @@
 #include "platform/types.h"
 #include "view/comparison/comparison.h"
 #include "view/comparison/line_changes_cache.h"
-#include "view/merge/merged_writer.h"
 #include "view/comparison/window_hooks.h"
+#include "view/merge/merged_writer.h"
 #include "view/overview/overview.h"
 
 #include <memory>
@@ -55,8 +55,8 @@ struct ShellWindows {
 enum class TargetLineEnds {
     AsOption, // as Keep line ends says
     Kept, // every line's own, whatever Keep line ends says: a merge handed to us
-          // (--output) and a pair opened from a folder list, whose files' line ends
-          // the repository keeps
+    // (--output) and a pair opened from a folder list, whose files' line ends
+    // the repository keeps
 };
 
 /// What a Write to the fixed target does before a Diff of the loaded pair has
@@ -64,7 +64,7 @@ enum class TargetLineEnds {
 enum class UncomparedWrite {
     Copies, // writes as Write before any Diff does: File 1's text
     Refused, // writes nothing and says why: a merge handed to us (--output), whose
-             // caller takes a written file for resolved
+    // caller takes a written file for resolved
 };
 
 /// Write's fixed target, for `duoscan --output MERGED` and a pair opened from a

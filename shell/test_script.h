@@ -60,7 +60,7 @@ void post_script_next(TestScript& script, platform::HWND main);
 
 /// WM_SCRIPT_NEXT: posts the next command to main, or waits while the Diff, a load
 /// or another step (finding) runs (their ends ask for the next command again).
-void on_script_next(TestScript& script, platform::HWND main, const DiffState& diff, const LoadState& load,
-    bool other_running = false);
+void on_script_next(
+    TestScript& script, platform::HWND main, const DiffState& diff, const LoadState& load, bool other_running = false);
 
 } // namespace shell

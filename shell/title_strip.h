@@ -9,6 +9,7 @@ namespace shell {
 
 /// The title strips' procedure: paints the path of the strip's file. A strip is
 /// created with its main window's MainWindowState* as its creation data.
-platform::LRESULT TITLEWNDPROC(platform::HWND hwnd, platform::UINT message, platform::WPARAM wparam, platform::LPARAM lparam);
+platform::LRESULT TITLEWNDPROC(
+    platform::HWND hwnd, platform::UINT message, platform::WPARAM wparam, platform::LPARAM lparam);
 
 } // namespace shell

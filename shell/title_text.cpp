@@ -95,7 +95,8 @@ std::string fit_path(std::string_view path, const std::function<bool(const std::
     return cuts.back();
 }
 
-std::string title_text(std::string_view path, std::string_view target, const std::function<bool(const std::string&)>& fits)
+std::string title_text(
+    std::string_view path, std::string_view target, const std::function<bool(const std::string&)>& fits)
 {
     std::string tidy = tidy_path(path);
     if (target.empty())

@@ -33,6 +33,7 @@ std::string fit_path(std::string_view path, const std::function<bool(const std::
 /// A title strip's text: path tidy, and target's when not empty after
 /// WRITE_TARGET_MARK, fitted as fit_path does (the file's folders are cut first,
 /// then the target's).
-std::string title_text(std::string_view path, std::string_view target, const std::function<bool(const std::string&)>& fits);
+std::string title_text(
+    std::string_view path, std::string_view target, const std::function<bool(const std::string&)>& fits);
 
 } // namespace shell

@@ -3,11 +3,10 @@
 #include "shell/window_caption.h"
 
 #include "platform/window.h"
-#include "view/comparison/file_record.h"
-#include "view/merge/merge_decisions.h"
-#include "view/comparison/row_mapping.h"
 #include "shell/edit_menu.h"
-
+#include "view/comparison/file_record.h"
+#include "view/comparison/row_mapping.h"
+#include "view/merge/merge_decisions.h"
 
 #include <iterator>
 #include <utility>

@@ -5,9 +5,9 @@
 #include "shell/window_caption.h"
 
 #include "engine/alert.h"
-#include "view/merge/merge_decisions.h"
-#include "view/comparison/navigation.h"
 #include "view/comparison/current_difference.h"
+#include "view/comparison/navigation.h"
+#include "view/merge/merge_decisions.h"
 #include "view/merge/takes.h"
 
 namespace shell {

@@ -44,11 +44,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+double milliseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
 
 // The process's resident size now and its peak, in bytes, from /proc/self/status.
 struct Resident {
-    double now = 0;  // VmRSS
+    double now = 0; // VmRSS
     double peak = 0; // VmHWM: since start-up, or since forget_peak
 };
 
@@ -216,8 +219,8 @@ int main(int argc, char** argv)
     report.memory("base", "start-up, no files (the baseline)", baseline, "peak");
 
     double load = timed([&] {
-        shell::load_command_line_files(*program.state, { std::filesystem::absolute(options.file1).string(),
-            std::filesystem::absolute(options.file2).string() });
+        shell::load_command_line_files(*program.state,
+            { std::filesystem::absolute(options.file1).string(), std::filesystem::absolute(options.file2).string() });
         shell::finish_loads(state);
     });
     report.time("load_ms", "load both files, panes painted", load);
@@ -279,7 +282,9 @@ int main(int argc, char** argv)
     // The shared bar's Bottom request: the last rows at the foot of the panes, as
     // far down as scrolling goes (End itself shifts a pane's text sideways).
     auto to_bottom = [&] { platform::SendMessage(program.main, platform::WM_VSCROLL, platform::SB_BOTTOM, 0); };
-    auto command = [&](int id) { platform::SendMessage(program.main, platform::WM_COMMAND, static_cast<platform::WPARAM>(id), 0); };
+    auto command = [&](int id) {
+        platform::SendMessage(program.main, platform::WM_COMMAND, static_cast<platform::WPARAM>(id), 0);
+    };
     report.time("end_ms", "to the bottom from the first page", timed(to_bottom));
     // Prev from the bottom brings the last difference up; Next is timed from the one
     // before it, back to the last.

@@ -31,7 +31,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+double milliseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
 
 void print(const char* name, const std::vector<double>& times)
 {
@@ -61,7 +64,8 @@ int main(int argc, char** argv)
     if (!program.main)
         return 1;
     auto pump = [&] { platform::testing::run_pending(program.main, program.accelerators); };
-    shell::load_command_line_files(*program.state, { std::filesystem::absolute(argv[1]).string(), std::filesystem::absolute(argv[2]).string() });
+    shell::load_command_line_files(
+        *program.state, { std::filesystem::absolute(argv[1]).string(), std::filesystem::absolute(argv[2]).string() });
     shell::finish_loads(*program.state);
     pump();
     shell::MainWindowState& state = *program.state;

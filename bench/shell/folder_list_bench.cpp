@@ -78,12 +78,14 @@ int main(int argc, char** argv)
         }
     }
     std::printf("rows: %zu\n", state.folders->rows.size());
-    for (auto [name, times] : { std::pair { "full list in the window", &full }, std::pair { "Page Down with repaint", &pages } }) {
+    for (auto [name, times] :
+        { std::pair { "full list in the window", &full }, std::pair { "Page Down with repaint", &pages } }) {
         double sum = 0;
         for (double t : *times)
             sum += t;
-        std::printf("%-34s min %8.3f ms  max %8.3f ms  avg %8.3f ms\n", name, *std::min_element(times->begin(), times->end()),
-            *std::max_element(times->begin(), times->end()), sum / static_cast<double>(times->size()));
+        std::printf("%-34s min %8.3f ms  max %8.3f ms  avg %8.3f ms\n", name,
+            *std::min_element(times->begin(), times->end()), *std::max_element(times->begin(), times->end()),
+            sum / static_cast<double>(times->size()));
     }
     platform::DestroyWindow(program.main);
     platform::testing::run_pending();

@@ -35,8 +35,10 @@ int main()
     time_step("load 200,000 lines, CR LF", 10, 50, [&] { view::install_file(comparison, view::Pane::Right, crlf); });
     view::run_comparison(comparison, lf, crlf);
     shell::LineEnds found = shell::LineEnds::Other;
-    time_step("line-end finding, 200,000 paired lines", 20, 10, [&] { found = shell::line_end_difference(comparison); });
-    std::printf("differences: %d, only line ends: %s\n", comparison.file1.own_lines ? comparison.file1.own_lines->size() : 0,
+    time_step(
+        "line-end finding, 200,000 paired lines", 20, 10, [&] { found = shell::line_end_difference(comparison); });
+    std::printf("differences: %d, only line ends: %s\n",
+        comparison.file1.own_lines ? comparison.file1.own_lines->size() : 0,
         found == shell::LineEnds::File2UsesCrLf ? "yes, File 2 uses CR LF" : "no");
     std::filesystem::remove_all(dir);
 }

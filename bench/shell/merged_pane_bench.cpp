@@ -42,7 +42,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+double milliseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
 
 double resident_bytes()
 {
@@ -99,8 +102,8 @@ int main(int argc, char** argv)
         pump();
         return milliseconds(Clock::now() - start);
     };
-    shell::load_command_line_files(state, { std::filesystem::absolute(files[0]).string(),
-        std::filesystem::absolute(files[1]).string() });
+    shell::load_command_line_files(
+        state, { std::filesystem::absolute(files[0]).string(), std::filesystem::absolute(files[1]).string() });
     shell::finish_loads(state);
     platform::PostMessage(program.main, platform::WM_COMMAND, shell::CMD_DIFF, 0);
     do {
@@ -133,15 +136,18 @@ int main(int argc, char** argv)
     std::printf("%-40s %10.1f MB (%.2fx the two files)\n", "resident size it added", (after - before) / 1e6,
         (after - before) / input);
     std::printf("%-40s %10.1f MB (%.2fx the two files)\n", "of it the document's slots (estimate)",
-        static_cast<double>(state.merged.document.difference_count() * 2 + 1) * sizeof(view::MergedDocument::Slot) / 1e6,
-        static_cast<double>(state.merged.document.difference_count() * 2 + 1) * sizeof(view::MergedDocument::Slot) / input);
+        static_cast<double>(state.merged.document.difference_count() * 2 + 1) * sizeof(view::MergedDocument::Slot)
+            / 1e6,
+        static_cast<double>(state.merged.document.difference_count() * 2 + 1) * sizeof(view::MergedDocument::Slot)
+            / input);
 
     if (differences > 0) {
         std::vector<double> picks;
         for (int i = 0; i < steps; ++i) {
             view::DiffIndex k = static_cast<view::DiffIndex>((static_cast<long long>(i) * 7919) % differences);
             picks.push_back(timed([&] {
-                view::pick_part(state.comparison, i % 2 ? view::Pane::Left : view::Pane::Right, k, view::PartKind::OwnLines);
+                view::pick_part(
+                    state.comparison, i % 2 ? view::Pane::Left : view::Pane::Right, k, view::PartKind::OwnLines);
                 shell::follow_merged_pane(state);
             }));
         }

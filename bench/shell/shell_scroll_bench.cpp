@@ -10,8 +10,8 @@
 #include "shell/pane_area.h"
 #include "shell/resources.h"
 #include "shell/scrolling.h"
-#include "shell/shell_state.h"
 #include "shell/shell.h"
+#include "shell/shell_state.h"
 
 #include "platform/application.h"
 #include "platform/testing.h"
@@ -81,7 +81,8 @@ int main(int argc, char** argv)
     if (!program.main)
         return 1;
     auto pump = [&] { platform::testing::run_pending(program.main, program.accelerators); };
-    shell::load_command_line_files(*program.state, { (directory / "left.txt").string(), (directory / "right.txt").string() });
+    shell::load_command_line_files(
+        *program.state, { (directory / "left.txt").string(), (directory / "right.txt").string() });
     shell::finish_loads(*program.state);
     pump();
     auto command = [&](int id) {
@@ -105,18 +106,22 @@ int main(int argc, char** argv)
     };
     for (int row : { LINES / 2, LINES - 40 }) {
         std::printf("at row %d:\n", row);
-        measure("  Next with its repaint", [&] { go_to(row); }, [&] { command(shell::CMD_NEXT); });
-        measure("  Prev with its repaint", [&] { go_to(row); }, [&] { command(shell::CMD_PREV); });
+        measure(
+            "  Next with its repaint", [&] { go_to(row); }, [&] { command(shell::CMD_NEXT); });
+        measure(
+            "  Prev with its repaint", [&] { go_to(row); }, [&] { command(shell::CMD_PREV); });
         // The parts of Next: the view's step alone, the repaint of the rows it asks
         // for, and the shared bar's, whose thumb moves.
-        measure("  (Next without repaint)", [&] { go_to(row); }, [&] {
-            platform::SendMessage(program.main, platform::WM_COMMAND, shell::CMD_NEXT, 0);
-        });
-        measure("  (repaint of both panes' rows)", [&] { go_to(row); }, [&] {
-            shell::invalidate_rows(state.windows.pane1, shell::Erase::Background);
-            shell::invalidate_rows(state.windows.pane2, shell::Erase::Background);
-            pump();
-        });
+        measure(
+            "  (Next without repaint)", [&] { go_to(row); },
+            [&] { platform::SendMessage(program.main, platform::WM_COMMAND, shell::CMD_NEXT, 0); });
+        measure(
+            "  (repaint of both panes' rows)", [&] { go_to(row); },
+            [&] {
+                shell::invalidate_rows(state.windows.pane1, shell::Erase::Background);
+                shell::invalidate_rows(state.windows.pane2, shell::Erase::Background);
+                pump();
+            });
         // Changes in lines is on at start, so every figure above includes it, with the
         // pairs and changes of the page already kept; these show the repaint without
         // it, and with every difference on the page paired and compared afresh.
@@ -126,24 +131,35 @@ int main(int argc, char** argv)
             pump();
         };
         state.options.line_changes = shell::LineChanges::Hidden;
-        measure("  (repaint, changes in lines off)", [&] { go_to(row); }, repaint_rows);
+        measure(
+            "  (repaint, changes in lines off)", [&] { go_to(row); }, repaint_rows);
         state.options.line_changes = shell::LineChanges::Shown;
-        measure("  (repaint, changes found afresh)", [&] {
-            go_to(row);
-            state.line_changes.clear();
-        }, repaint_rows);
-        measure("  Next, changes found afresh", [&] {
-            go_to(row);
-            state.line_changes.clear();
-        }, [&] { command(shell::CMD_NEXT); });
-        measure("  (repaint of the shared bar)", [&] { go_to(row); }, [&] {
-            platform::InvalidateRect(state.windows.shared_bar, nullptr, true);
-            pump();
-        });
-        measure("  one-line scroll with its bands", [&] { go_to(row); }, [&] {
-            shell::scroll_vertical(state, platform::VK_DOWN, 1);
-            pump();
-        });
+        measure(
+            "  (repaint, changes found afresh)",
+            [&] {
+                go_to(row);
+                state.line_changes.clear();
+            },
+            repaint_rows);
+        measure(
+            "  Next, changes found afresh",
+            [&] {
+                go_to(row);
+                state.line_changes.clear();
+            },
+            [&] { command(shell::CMD_NEXT); });
+        measure(
+            "  (repaint of the shared bar)", [&] { go_to(row); },
+            [&] {
+                platform::InvalidateRect(state.windows.shared_bar, nullptr, true);
+                pump();
+            });
+        measure(
+            "  one-line scroll with its bands", [&] { go_to(row); },
+            [&] {
+                shell::scroll_vertical(state, platform::VK_DOWN, 1);
+                pump();
+            });
     }
     platform::DestroyWindow(program.main);
     platform::testing::run_pending();

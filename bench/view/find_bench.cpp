@@ -14,9 +14,9 @@
 #include "view/comparison/comparison.h"
 #include "view/comparison/diff_table.h"
 #include "view/comparison/file_record.h"
+#include "view/comparison/row_mapping.h"
 #include "view/find/find.h"
 #include "view/find/find_run.h"
-#include "view/comparison/row_mapping.h"
 
 #include <algorithm>
 #include <chrono>
@@ -63,12 +63,9 @@ bool load_pair(view::Comparison& comparison, const std::string& path0, const std
 std::string describe(const view::FindResult& result)
 {
     switch (result.outcome) {
-    case view::FindOutcome::NotFound:
-        return "no match";
-    case view::FindOutcome::Cancelled:
-        return "cancelled";
-    case view::FindOutcome::Found:
-        break;
+    case view::FindOutcome::NotFound: return "no match";
+    case view::FindOutcome::Cancelled: return "cancelled";
+    case view::FindOutcome::Found: break;
     }
     return std::string(result.match.pane == view::Pane::Left ? "left" : "right") + " row "
         + std::to_string(result.match.row) + (result.wrapped ? ", wrapped" : "");
@@ -195,7 +192,8 @@ void time_page(const char* name, const view::Comparison& comparison, view::LineN
 void time_megabyte_page()
 {
     std::mt19937 random(25);
-    static const char* const words[] = { "alpha", "beta", "gamma", "delta", "node", "value", "(", ")", ", ", " ", "; " };
+    static const char* const words[]
+        = { "alpha", "beta", "gamma", "delta", "node", "value", "(", ")", ", ", " ", "; " };
     std::string bytes;
     while (bytes.size() < (1u << 20))
         bytes += words[random() % std::size(words)];
@@ -210,7 +208,8 @@ void time_megabyte_page()
     }
     time_page("page with a 1 MB row, literal found nowhere", comparison, 0, "needle", {});
     time_page("page with a 1 MB row, literal found often", comparison, 0, "node", {});
-    time_page("page with a 1 MB row, regex found often", comparison, 0, "(alpha|beta)gamma", { .regular_expression = true });
+    time_page(
+        "page with a 1 MB row, regex found often", comparison, 0, "(alpha|beta)gamma", { .regular_expression = true });
 }
 
 } // namespace

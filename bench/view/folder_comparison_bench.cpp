@@ -14,10 +14,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -36,8 +36,8 @@ static void report(const char* name, std::vector<double> times, double budget_ms
     double sum = 0;
     for (double t : times)
         sum += t;
-    std::printf("%-48s min %9.3f ms  max %9.3f ms  avg %9.3f ms  (budget %g ms)\n", name, times.front(),
-        times.back(), sum / double(times.size()), budget_ms);
+    std::printf("%-48s min %9.3f ms  max %9.3f ms  avg %9.3f ms  (budget %g ms)\n", name, times.front(), times.back(),
+        sum / double(times.size()), budget_ms);
 }
 
 static void write_text(const std::filesystem::path& path, int seed, bool changed)
@@ -153,7 +153,8 @@ int main()
         scan.cancel();
         scan.wait();
         if (repeat > 0)
-            long_cancel.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            long_cancel.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     report("cancel and join during a 50,000-line shuffled pair", long_cancel, 100);
     std::filesystem::remove_all(root);

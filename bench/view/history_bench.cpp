@@ -6,9 +6,9 @@
 #include "tables.h"
 #include "view/comparison/comparison.h"
 #include "view/comparison/current_difference.h"
-#include "view/merge/takes.h"
 #include "view/comparison/history.h"
 #include "view/comparison/navigation.h"
+#include "view/merge/takes.h"
 
 #include <cstdio>
 
@@ -34,5 +34,6 @@ int main()
         view::take_current(comparison, view::Take::Left);
         view::take_current(comparison, view::Take::Right);
     });
-    std::printf("history after %zu takes: %zu bytes\n", comparison.history.undo_count(), comparison.history.byte_size());
+    std::printf(
+        "history after %zu takes: %zu bytes\n", comparison.history.undo_count(), comparison.history.byte_size());
 }

@@ -82,8 +82,8 @@ std::vector<std::string_view> lines_of(const view::LineStore& store, view::LineN
 
 // The work of one page: every difference that starts on it paired and compared, the
 // changes as columns, and the cells of every row of both panes from first_column.
-long highlight_page(const view::LineStore& left, const view::LineStore& right, const std::vector<Difference>& differences,
-    std::size_t first_difference, view::Column first_column)
+long highlight_page(const view::LineStore& left, const view::LineStore& right,
+    const std::vector<Difference>& differences, std::size_t first_difference, view::Column first_column)
 {
     long sink = 0;
     view::LineNumber page_end = differences[first_difference].left_first + PAGE_ROWS;
@@ -103,16 +103,19 @@ long highlight_page(const view::LineStore& left, const view::LineStore& right, c
     auto top_right = differences[first_difference].right_first;
     for (view::LineNumber row = 0; row < PAGE_ROWS; ++row) {
         if (top_left + row < left.line_count())
-            sink += static_cast<long>(view::visible_cells(left.shown_text(top_left + row), first_column, PAGE_COLUMNS).size());
+            sink += static_cast<long>(
+                view::visible_cells(left.shown_text(top_left + row), first_column, PAGE_COLUMNS).size());
         if (top_right + row < right.line_count())
-            sink += static_cast<long>(view::visible_cells(right.shown_text(top_right + row), first_column, PAGE_COLUMNS).size());
+            sink += static_cast<long>(
+                view::visible_cells(right.shown_text(top_right + row), first_column, PAGE_COLUMNS).size());
     }
     return sink;
 }
 
 std::string megabyte_of_words(std::mt19937& random)
 {
-    static const char* const words[] = { "alpha", "beta", "gamma", "delta", "node", "value", "(", ")", ", ", " ", "; " };
+    static const char* const words[]
+        = { "alpha", "beta", "gamma", "delta", "node", "value", "(", ")", ", ", " ", "; " };
     std::string text;
     while (text.size() < (1u << 20))
         text += words[random() % std::size(words)];
@@ -120,7 +123,8 @@ std::string megabyte_of_words(std::mt19937& random)
 }
 
 // A page of 59 short lines and, on its first row, a pair of 1 MB lines.
-void time_megabyte_page(const char* name, const std::string& left_line, const std::string& right_line, view::Column first_column)
+void time_megabyte_page(
+    const char* name, const std::string& left_line, const std::string& right_line, view::Column first_column)
 {
     std::vector<std::string> left { left_line }, right { right_line };
     for (int i = 1; i < PAGE_ROWS; ++i) {
@@ -166,12 +170,14 @@ int main(int argc, char** argv)
     std::mt19937 random(5);
     std::string words = megabyte_of_words(random);
     std::string other = megabyte_of_words(random);
-    time_megabyte_page("page with 1 MB lines, one word changed", words.substr(0, 500000) + " needle " + words.substr(500000),
+    time_megabyte_page("page with 1 MB lines, one word changed",
+        words.substr(0, 500000) + " needle " + words.substr(500000),
         words.substr(0, 500000) + " thread " + words.substr(500000), 0);
-    time_megabyte_page("  same, scrolled to column 1,000,000", words.substr(0, 500000) + " needle " + words.substr(500000),
+    time_megabyte_page("  same, scrolled to column 1,000,000",
+        words.substr(0, 500000) + " needle " + words.substr(500000),
         words.substr(0, 500000) + " thread " + words.substr(500000), 1000000);
-    time_megabyte_page("page with 1 MB lines, changed near both ends", "(begin " + words + " end)",
-        "(start " + words + " stop)", 0);
+    time_megabyte_page(
+        "page with 1 MB lines, changed near both ends", "(begin " + words + " end)", "(start " + words + " stop)", 0);
     time_megabyte_page("page with 1 MB lines, nothing in common", words, other, 0);
 
     // A 5 MB line of hex digits (a data dump: one run of word characters) with one
@@ -204,7 +210,8 @@ int main(int argc, char** argv)
             left_lines.push_back(one);
             right_lines.push_back(two);
         }
-        auto left_store = view::LineStore::from_lines(left_lines), right_store = view::LineStore::from_lines(right_lines);
+        auto left_store = view::LineStore::from_lines(left_lines),
+             right_store = view::LineStore::from_lines(right_lines);
         std::vector<Difference> one_difference { { 0, PAGE_ROWS, 0, PAGE_ROWS } };
         time_step("page of 60 changed 2 KB lines, a word in five", 50, 5,
             [&] { sink += highlight_page(left_store, right_store, one_difference, 0, 0); });
@@ -219,7 +226,8 @@ int main(int argc, char** argv)
             left_lines.push_back("(begin " + body + " end)");
             right_lines.push_back("(start " + body + " stop)");
         }
-        auto left_store = view::LineStore::from_lines(left_lines), right_store = view::LineStore::from_lines(right_lines);
+        auto left_store = view::LineStore::from_lines(left_lines),
+             right_store = view::LineStore::from_lines(right_lines);
         std::vector<Difference> one_difference { { 0, PAGE_ROWS, 0, PAGE_ROWS } };
         time_step("page of 60 4 KB lines changed near both ends", 50, 5,
             [&] { sink += highlight_page(left_store, right_store, one_difference, 0, 0); });
@@ -243,7 +251,8 @@ int main(int argc, char** argv)
     time_step("widest line of 200,000 lines (ASCII)", 20, 20, [&] { sink += view::max_line_width(left); });
     std::vector<std::string> wide_lines;
     for (int i = 0; i < 200000; ++i)
-        wide_lines.push_back("\xd0\xb7\xd0\xbd\xd0\xb0\xd1\x87\xd0\xb5\xd0\xbd\xd0\xb8\xd0\xb5 = \xe5\x80\xbc(\xe6\x97\xa5\xe6\x9c\xac, "
+        wide_lines.push_back(
+            "\xd0\xb7\xd0\xbd\xd0\xb0\xd1\x87\xd0\xb5\xd0\xbd\xd0\xb8\xd0\xb5 = \xe5\x80\xbc(\xe6\x97\xa5\xe6\x9c\xac, "
             + std::to_string(i) + "); // caf\xc3\xa9 \xf0\x9f\x98\x80");
     auto wide_store = view::LineStore::from_lines(wide_lines);
     time_step("widest line of 200,000 lines (multi-byte)", 20, 20, [&] { sink += view::max_line_width(wide_store); });

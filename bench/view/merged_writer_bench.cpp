@@ -2,8 +2,8 @@
 // Writing the merge of a 200,000-line pair with every difference picked on the right.
 #include "bench_timer.h"
 #include "tables.h"
-#include "view/merge/merged_writer.h"
 #include "view/comparison/navigation.h"
+#include "view/merge/merged_writer.h"
 
 #include <filesystem>
 

@@ -13,11 +13,12 @@ int main()
     long sink = 0;
     for (auto* record : { &comparison.file1, &comparison.file2 }) {
         int page = 0;
-        time_step(record == &comparison.file1 ? "classify 60 rows, left pane" : "classify 60 rows, right pane", 200, 1, [&] {
-            view::LineNumber top = static_cast<view::LineNumber>((page++ * 7919L) % rows);
-            for (view::LineNumber row = top; row < top + 60; ++row)
-                sink += view::classify_row(*record, row).difference;
-        });
+        time_step(
+            record == &comparison.file1 ? "classify 60 rows, left pane" : "classify 60 rows, right pane", 200, 1, [&] {
+                view::LineNumber top = static_cast<view::LineNumber>((page++ * 7919L) % rows);
+                for (view::LineNumber row = top; row < top + 60; ++row)
+                    sink += view::classify_row(*record, row).difference;
+            });
     }
     std::printf("rows: %d (%ld)\n", rows, sink);
 }

@@ -11,9 +11,9 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QStringList>
 #include <QMouseEvent>
 #include <QProxyStyle>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QThread>
@@ -67,8 +67,7 @@ public:
             global().cursor_pos = Point { static_cast<int>(p.x()), static_cast<int>(p.y()) };
             break;
         }
-        default:
-            break;
+        default: break;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -184,7 +183,8 @@ Application::Application(int& argc, char** argv)
     the_global = new Global;
     auto& g = *the_global;
     g.start_ms = static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
     g.text_font = std::make_unique<TextFont>(pane_font());
     g.pump = make_pump();
     auto* tracker = new CursorTracker;

@@ -15,8 +15,8 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -113,20 +113,11 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT style)
     box.setText(text_from_bytes(body.c_str(), -1));
     box.setTextFormat(Qt::PlainText);
     switch (style & 0xF0) {
-    case MB_ICONSTOP:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case MB_ICONQUESTION:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case MB_ICONEXCLAMATION:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case MB_ICONINFORMATION:
-        box.setIcon(QMessageBox::Information);
-        break;
-    default:
-        break;
+    case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
     }
     std::vector<std::pair<QAbstractButton*, int>> ids;
     auto add = [&](QMessageBox::StandardButton button, int id) { ids.emplace_back(box.addButton(button), id); };
@@ -215,8 +206,7 @@ void DialogWidget::keyPressEvent(QKeyEvent* event)
         dialog_key(m_handle, VK_ESCAPE);
         event->accept();
         return;
-    default:
-        break;
+    default: break;
     }
     // Neither Enter nor Escape may reach QDialog, which would close the box itself.
     QWidget::keyPressEvent(event);
@@ -301,9 +291,8 @@ static HWND build_dialog(const DialogTemplate& tpl, HWND owner, DLGPROC procedur
             button->setDefault(item.style & BS_DEFPUSHBUTTON);
             button->setFocusPolicy((item.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
             int id = item.id;
-            QObject::connect(button, &QPushButton::clicked, widget, [h, id] {
-                send_message(h, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-            });
+            QObject::connect(button, &QPushButton::clicked, widget,
+                [h, id] { send_message(h, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); });
             h->dialog_buttons.emplace_back(id, button);
             if ((item.style & WS_TABSTOP) && !first_tab_stop)
                 first_tab_stop = button;
@@ -331,7 +320,8 @@ static QWidget* first_tab_stop(HWND dialog)
     return qobject_cast<QWidget*>(dialog->client->property("duoscan_first_tab_stop").value<QObject*>());
 }
 
-static LRESULT recorded_dialog(const std::string& name, const DialogTemplate& tpl, HWND owner, DLGPROC procedure, LPARAM param)
+static LRESULT recorded_dialog(
+    const std::string& name, const DialogTemplate& tpl, HWND owner, DLGPROC procedure, LPARAM param)
 {
     auto& g = global();
     testing::ModalCall call;
@@ -352,15 +342,9 @@ static LRESULT recorded_dialog(const std::string& name, const DialogTemplate& tp
     while (!h->dialog_ended && used < steps.size()) {
         auto& step = steps[used++];
         switch (step.kind) {
-        case testing::DialogStep::Kind::Enter:
-            dialog_key(h, VK_RETURN);
-            break;
-        case testing::DialogStep::Kind::Escape:
-            dialog_key(h, VK_ESCAPE);
-            break;
-        case testing::DialogStep::Kind::Close:
-            send_message(h, WM_CLOSE, 0, 0);
-            break;
+        case testing::DialogStep::Kind::Enter: dialog_key(h, VK_RETURN); break;
+        case testing::DialogStep::Kind::Escape: dialog_key(h, VK_ESCAPE); break;
+        case testing::DialogStep::Kind::Close: send_message(h, WM_CLOSE, 0, 0); break;
         case testing::DialogStep::Kind::Click:
             for (auto& [id, button] : h->dialog_buttons) {
                 if (id == step.button_id && button)

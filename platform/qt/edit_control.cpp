@@ -67,10 +67,8 @@ bool editor_owns(int vk, unsigned state)
     case VK_DOWN:
     case VK_INSERT:
     case VK_DELETE:
-    case VK_BACK:
-        return true;
-    default:
-        return false;
+    case VK_BACK: return true;
+    default: return false;
     }
 }
 
@@ -134,7 +132,10 @@ EditWidget::EditWidget(HWND handle, QWidget* parent)
     });
 }
 
-int EditWidget::margin_width() const { return QFontMetrics(font()).horizontalAdvance(QLatin1Char('M')) * 2; }
+int EditWidget::margin_width() const
+{
+    return QFontMetrics(font()).horizontalAdvance(QLatin1Char('M')) * 2;
+}
 
 void EditWidget::resizeEvent(QResizeEvent* event)
 {
@@ -319,8 +320,8 @@ void EditWidget::paintEvent(QPaintEvent* event)
                 break;
             std::uint8_t mark = m_marks[static_cast<std::size_t>(block.blockNumber())];
             if (mark != 0 && mark < m_styles.size())
-                painter.fillRect(QRectF(area.left(), box.top(), area.width(), box.height()),
-                    colour_of(m_styles[mark].background));
+                painter.fillRect(
+                    QRectF(area.left(), box.top(), area.width(), box.height()), colour_of(m_styles[mark].background));
         }
     }
     QPlainTextEdit::paintEvent(event);
@@ -417,12 +418,11 @@ LRESULT EditWidget::message(UINT message, WPARAM wparam, LPARAM lparam)
             *end = cursor.selectionEnd();
         return 0;
     }
-    case EM_SCROLLCARET:
-        ensureCursorVisible();
-        return 1;
+    case EM_SCROLLCARET: ensureCursorVisible(); return 1;
     case EM_SETSEL: {
         int count = doc->characterCount() - 1;
-        auto position = [count](std::int64_t at) { return at < 0 ? count : static_cast<int>(std::min<std::int64_t>(at, count)); };
+        auto position
+            = [count](std::int64_t at) { return at < 0 ? count : static_cast<int>(std::min<std::int64_t>(at, count)); };
         QTextCursor cursor(doc);
         cursor.setPosition(position(static_cast<std::int64_t>(wparam)));
         cursor.setPosition(position(static_cast<std::int64_t>(lparam)), QTextCursor::KeepAnchor);
@@ -519,7 +519,8 @@ LRESULT EditWidget::message(UINT message, WPARAM wparam, LPARAM lparam)
 
 LRESULT edit_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    auto* widget = live(hwnd) && hwnd->kind == WindowKind::Edit ? static_cast<EditWidget*>(hwnd->client.data()) : nullptr;
+    auto* widget
+        = live(hwnd) && hwnd->kind == WindowKind::Edit ? static_cast<EditWidget*>(hwnd->client.data()) : nullptr;
     if (!widget)
         return DefWindowProc(hwnd, message, wparam, lparam);
     return widget->message(message, wparam, lparam);

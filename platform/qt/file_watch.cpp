@@ -36,7 +36,7 @@ struct Identity {
 
 Identity identity_of(const std::string& path)
 {
-    struct stat status {};
+    struct stat status { };
     if (::stat(path.c_str(), &status) != 0)
         return {};
     auto ns = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; };
@@ -84,9 +84,8 @@ struct FileWatch {
             return;
         // One notice waiting is enough: the reader looks at the file as it is then.
         auto& queue = global().queue;
-        bool queued = std::any_of(queue.begin(), queue.end(), [&](const Message& msg) {
-            return msg.hwnd == hwnd && msg.message == message && msg.wparam == wparam;
-        });
+        bool queued = std::any_of(queue.begin(), queue.end(),
+            [&](const Message& msg) { return msg.hwnd == hwnd && msg.message == message && msg.wparam == wparam; });
         if (!queued)
             PostMessage(hwnd, message, wparam, 0);
     }
@@ -106,7 +105,8 @@ HWATCH WatchFile(HWND hwnd, const std::string& path, UINT message, WPARAM wparam
     watch->watcher->addPath(QString::fromStdString(folder_of(path)));
     watch->arm(false);
     FileWatch* raw = watch.get();
-    QObject::connect(watch->watcher.get(), &QFileSystemWatcher::fileChanged, [raw](const QString&) { raw->notice(true); });
+    QObject::connect(
+        watch->watcher.get(), &QFileSystemWatcher::fileChanged, [raw](const QString&) { raw->notice(true); });
     QObject::connect(
         watch->watcher.get(), &QFileSystemWatcher::directoryChanged, [raw](const QString&) { raw->notice(false); });
     return watch.release();

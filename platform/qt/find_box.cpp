@@ -136,8 +136,7 @@ protected:
             close_box();
             event->accept();
             return;
-        default:
-            break;
+        default: break;
         }
         // Neither Enter nor Escape may reach QDialog, which would close the box itself.
         QWidget::keyPressEvent(event);

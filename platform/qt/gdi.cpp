@@ -117,7 +117,8 @@ HDC BeginPaint(HWND hwnd, PaintStruct* ps)
     QRect bounds = region.boundingRect();
     ps->hdc = state.dc;
     ps->erase = needs_erase && !paints;
-    ps->paint_rect = Rect { bounds.left(), bounds.top(), bounds.left() + bounds.width(), bounds.top() + bounds.height() };
+    ps->paint_rect
+        = Rect { bounds.left(), bounds.top(), bounds.left() + bounds.width(), bounds.top() + bounds.height() };
     return state.dc;
 }
 
@@ -153,17 +154,12 @@ bool ReleaseDC(HWND, HDC hdc)
 COLORREF GetSysColor(int index)
 {
     switch (index) {
-    case COLOR_WINDOW:
-        return RGB(255, 255, 255);
-    case COLOR_WINDOWTEXT:
-        return RGB(0, 0, 0);
+    case COLOR_WINDOW: return RGB(255, 255, 255);
+    case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
     case COLOR_SCROLLBAR:
-    case COLOR_BTNFACE:
-        return RGB(192, 192, 192);
-    case COLOR_BACKGROUND:
-        return RGB(0, 128, 128);
-    default:
-        return RGB(0, 0, 0);
+    case COLOR_BTNFACE: return RGB(192, 192, 192);
+    case COLOR_BACKGROUND: return RGB(0, 128, 128);
+    default: return RGB(0, 0, 0);
     }
 }
 
@@ -229,14 +225,9 @@ COLORREF resolve_brush(HBRUSH brush, bool* paints)
     if (!brush || !brush->alive)
         return 0;
     switch (brush->kind) {
-    case BrushHandle::Kind::Solid:
-        *paints = true;
-        return brush->colour;
-    case BrushHandle::Kind::System:
-        *paints = true;
-        return GetSysColor(brush->system_index);
-    case BrushHandle::Kind::Null:
-        return 0;
+    case BrushHandle::Kind::Solid: *paints = true; return brush->colour;
+    case BrushHandle::Kind::System: *paints = true; return GetSysColor(brush->system_index);
+    case BrushHandle::Kind::Null: return 0;
     }
     return 0;
 }
@@ -506,7 +497,8 @@ void draw_single_width_line(QPainter& painter, const TextFont& font, const QStri
 bool draw_text_fast(HDC hdc, const char* text, int count, const Rect& rect, UINT format, int* total_height)
 {
     Global& g = global();
-    if (g.general_text_only || !hdc->painter || (format & (DT_CALCRECT | DT_CENTER | DT_RIGHT)) || hdc->bk_mode == OPAQUE)
+    if (g.general_text_only || !hdc->painter || (format & (DT_CALCRECT | DT_CENTER | DT_RIGHT))
+        || hdc->bk_mode == OPAQUE)
         return false;
     QPainter& painter = *hdc->painter;
     bool clip = !(format & DT_NOCLIP);
@@ -645,7 +637,8 @@ int DrawText(HDC hdc, const char* text, int count, Rect* rect, UINT format)
             int from = x + metrics.horizontalAdvance(line.text.left(line.underline));
             int to = from + metrics.horizontalAdvance(line.text.mid(line.underline, 1));
             int under = baseline + std::max(1, metrics.underlinePos());
-            painter.fillRect(QRect(from, under, to - from, std::max(1, metrics.lineWidth())), colour_of(hdc->text_colour));
+            painter.fillRect(
+                QRect(from, under, to - from, std::max(1, metrics.lineWidth())), colour_of(hdc->text_colour));
         }
         y += line_height;
     }
@@ -679,13 +672,15 @@ int DrawTextColumns(HDC hdc, const char* text, int count, const std::uint8_t* co
     int column = 0;
     int k = 0;
     for (qsizetype i = 0; i < line.size(); ++k) {
-        qsizetype length = line.at(i).isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate() ? 2 : 1;
+        qsizetype length
+            = line.at(i).isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate() ? 2 : 1;
         QString character = line.mid(i, length);
         i += length;
         int taken = k < column_count && columns && columns[k] == 2 ? 2 : 1;
         // Characters given 0 columns (marks) are drawn with the one before them.
         while (i < line.size() && k + 1 < column_count && columns && columns[k + 1] == 0) {
-            qsizetype mark = line.at(i).isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate() ? 2 : 1;
+            qsizetype mark
+                = line.at(i).isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate() ? 2 : 1;
             character += line.mid(i, mark);
             i += mark;
             ++k;

@@ -85,8 +85,7 @@ static HMENU new_menu()
 }
 
 /// Creates the Qt action of a command item at the end of qt_menu.
-template <typename QtMenu>
-static void realise_command(HMENU menu, MenuHandle::Item& item, QtMenu* qt_menu)
+template <typename QtMenu> static void realise_command(HMENU menu, MenuHandle::Item& item, QtMenu* qt_menu)
 {
     QAction* action = qt_menu->addAction(label_of(item.label));
     item.action = action;
@@ -96,8 +95,7 @@ static void realise_command(HMENU menu, MenuHandle::Item& item, QtMenu* qt_menu)
 
 /// Creates the Qt actions of a menu's items in qt_menu, the QMenu of a popup or the
 /// QMenuBar of a bar; choosing a command item reaches item_chosen.
-template <typename QtMenu>
-static void realise_items(HMENU menu, QtMenu* qt_menu)
+template <typename QtMenu> static void realise_items(HMENU menu, QtMenu* qt_menu)
 {
     for (std::size_t i = 0; i < menu->items.size(); ++i) {
         auto& item = menu->items[i];

@@ -130,9 +130,8 @@ bool SetTimer(HWND hwnd, UINT id, UINT interval_ms)
                 return;
             }
             // Like a real timer, one tick waits in the queue at most.
-            bool queued = std::any_of(g.queue.begin(), g.queue.end(), [&](const Message& msg) {
-                return msg.hwnd == hwnd && msg.message == WM_TIMER && msg.wparam == id;
-            });
+            bool queued = std::any_of(g.queue.begin(), g.queue.end(),
+                [&](const Message& msg) { return msg.hwnd == hwnd && msg.message == WM_TIMER && msg.wparam == id; });
             if (!queued)
                 post_input(hwnd, WM_TIMER, id, 0, 0, 0);
         });
@@ -284,7 +283,8 @@ static bool matches(const Accelerator& entry, int virtual_key, unsigned key_stat
     bool shift = key_state & KEY_SHIFT;
     bool control = key_state & KEY_CONTROL;
     bool alt = key_state & KEY_ALT;
-    return shift == bool(entry.flags & FSHIFT) && control == bool(entry.flags & FCONTROL) && alt == bool(entry.flags & FALT);
+    return shift == bool(entry.flags & FSHIFT) && control == bool(entry.flags & FCONTROL)
+        && alt == bool(entry.flags & FALT);
 }
 
 bool key_in_accelerators(int virtual_key, unsigned key_state)

@@ -54,24 +54,24 @@ class QWidget;
 namespace platform {
 
 enum class WindowKind {
-    Normal,    // a window of a registered class with its procedure
+    Normal, // a window of a registered class with its procedure
     ScrollBar, // a "scrollbar" control
-    Edit,      // an "edit" control
-    Dialog,    // a dialog run by DialogBox with its dialog procedure
-    Box,       // a message box, popup menu or file dialog while it runs
+    Edit, // an "edit" control
+    Dialog, // a dialog run by DialogBox with its dialog procedure
+    Box, // a message box, popup menu or file dialog while it runs
 };
 
 struct ClassRecord {
-    WindowClass wc;           // strings point into the members below
+    WindowClass wc; // strings point into the members below
     std::string class_name;
     std::string menu_name;
-    bool system = false;      // "scrollbar" or "edit"
+    bool system = false; // "scrollbar" or "edit"
 };
 
 struct PaintState {
-    QRegion region;           // what this paint event repaints
+    QRegion region; // what this paint event repaints
     DeviceContextHandle* dc = nullptr;
-    bool begun = false;       // BeginPaint was called
+    bool begun = false; // BeginPaint was called
 };
 
 } // namespace platform
@@ -81,17 +81,17 @@ struct platform::WindowHandle {
     WindowKind kind = WindowKind::Normal;
     const ClassRecord* window_class = nullptr;
     DLGPROC dialog_procedure = nullptr;
-    QPointer<QWidget> frame;  // what moves and shows: the top-level frame, else the widget
+    QPointer<QWidget> frame; // what moves and shows: the top-level frame, else the widget
     QPointer<QWidget> client; // the client area: painting, input, children
     HWND parent = nullptr;
     std::vector<HWND> children; // in creation order
     int child_id = 0;
     std::uint32_t style = 0;
     std::string name;
-    LONG_PTR user_data = 0;   // the program's slot, GWLP_USERDATA
+    LONG_PTR user_data = 0; // the program's slot, GWLP_USERDATA
     HMENU menu = nullptr;
-    QRegion erase_region;     // invalid, to be erased at BeginPaint (4)
-    QRegion paint_region;     // invalid, to be painted without erasing (4)
+    QRegion erase_region; // invalid, to be erased at BeginPaint (4)
+    QRegion paint_region; // invalid, to be painted without erasing (4)
     QSize last_size { -1, -1 }; // client size last sent in WM_SIZE
     PaintState* paint = nullptr; // non-null inside WM_PAINT
     // Scroll bars: the range and position as the program set them.
@@ -109,19 +109,19 @@ struct platform::MenuHandle {
     struct Item {
         std::string label;
         int command = 0;
-        UINT flags = 0;           // MF_CHECKED, MF_GRAYED, MF_SEPARATOR
+        UINT flags = 0; // MF_CHECKED, MF_GRAYED, MF_SEPARATOR
         HMENU submenu = nullptr;
         QPointer<QAction> action; // the Qt action showing it (null for a separator)
     };
     std::vector<Item> items;
     bool is_bar = false;
-    HMENU parent = nullptr;       // the menu this popup sits in
-    QMenu* popup = nullptr;       // owned; null for a bar
-    HWND owner = nullptr;         // the window whose bar the menu is in (set on the root)
+    HMENU parent = nullptr; // the menu this popup sits in
+    QMenu* popup = nullptr; // owned; null for a bar
+    HWND owner = nullptr; // the window whose bar the menu is in (set on the root)
 };
 
 struct platform::DeviceContextHandle {
-    QPainter* painter = nullptr;  // null: metrics only
+    QPainter* painter = nullptr; // null: metrics only
     HWND hwnd = nullptr;
     int bk_mode = OPAQUE;
     COLORREF text_colour = RGB(0, 0, 0);
@@ -138,9 +138,9 @@ struct platform::DeviceContextHandle {
 struct platform::BrushHandle {
     enum class Kind { Solid, System, Null };
     Kind kind = Kind::Solid;
-    COLORREF colour = 0;          // Solid
-    int system_index = 0;         // System
-    bool owned = false;           // made by CreateSolidBrush
+    COLORREF colour = 0; // Solid
+    int system_index = 0; // System
+    bool owned = false; // made by CreateSolidBrush
     bool alive = true;
 };
 
@@ -181,34 +181,34 @@ struct TextFont {
     int ascent = 0;
     int height = 0;
     int leading = 0;
-    int advance = 0;            // of one character; every column's width when fixed_pitch
-    int left_overhang = 0;      // how far (>= 0) any glyph reaches left of its origin
+    int advance = 0; // of one character; every column's width when fixed_pitch
+    int left_overhang = 0; // how far (>= 0) any glyph reaches left of its origin
     bool glyphs_measured = false;
     bool fixed_pitch = false;
     /// Latin-1 characters that the font shapes alone as one glyph of exactly `advance`
     /// from its primary face, so that a line of them is glyph[c] at i * advance.
     std::bitset<256> single_width;
     std::array<std::uint32_t, 256> glyph {};
-    QRawFont face;              // the primary face those glyphs come from
+    QRawFont face; // the primary face those glyphs come from
 };
 
 /// Everything the layer holds for the process; lives as long as the Application.
 struct Global {
     InstanceHandle instance;
-    std::deque<std::unique_ptr<WindowHandle>> windows;      // live and tombstones (1)
-    std::vector<QPointer<QWidget>> pending_deletes;         // (2)
+    std::deque<std::unique_ptr<WindowHandle>> windows; // live and tombstones (1)
+    std::vector<QPointer<QWidget>> pending_deletes; // (2)
     std::deque<ClassRecord> classes;
     std::deque<Message> queue;
-    unsigned handled_key_state = 0;     // KEY_* of the input message the one loop is handling (GetKeyState)
+    unsigned handled_key_state = 0; // KEY_* of the input message the one loop is handling (GetKeyState)
     bool quit_posted = false;
     int quit_code = 0;
     int procedure_depth = 0;
     int modal_depth = 0;
-    QEventLoop* waiting_loop = nullptr;  // GetMessage's wait
+    QEventLoop* waiting_loop = nullptr; // GetMessage's wait
     bool pump_posted = false;
-    QObject* pump = nullptr;            // receives the wake-up event of posted messages
+    QObject* pump = nullptr; // receives the wake-up event of posted messages
     std::map<std::pair<HWND, UINT>, QTimer*> timers; // SetTimer's, children of the pump
-    QObject* cursor_tracker = nullptr;  // follows the pointer for GetCursorPos
+    QObject* cursor_tracker = nullptr; // follows the pointer for GetCursorPos
     Point cursor_pos;
     HCURSOR cursor = nullptr;
     bool wait_cursor_shown = false;
@@ -216,10 +216,10 @@ struct Global {
     // per process, as the window system's own selection is one per display.
     std::optional<std::string> primary_selection;
     std::unique_ptr<TextFont> text_font; // the fixed-pitch font of every device context, measured
-    QString text_buffer;                 // DrawText's fast path decodes its lines here
+    QString text_buffer; // DrawText's fast path decodes its lines here
     std::vector<std::uint32_t> glyph_buffer; // and a line of single-width characters here
-    std::vector<QPointF> glyph_positions;    // i * advance, as long as the longest line yet
-    QGlyphRun glyph_run;                     // drawn from those two
+    std::vector<QPointF> glyph_positions; // i * advance, as long as the longest line yet
+    QGlyphRun glyph_run; // drawn from those two
     // Resources by lower-case name.
     std::map<std::string, MenuTemplate> menu_resources;
     std::map<std::string, std::unique_ptr<AcceleratorHandle>> accelerators;
@@ -238,7 +238,7 @@ struct Global {
     int default_width = 800;
     int default_height = 600;
     bool default_size_pinned = false;
-    bool general_text_only = false;     // DrawText takes its general path always
+    bool general_text_only = false; // DrawText takes its general path always
     std::optional<COLORREF> unerased_poison; // fills unerased paint regions first, when set
     std::uint64_t start_ms = 0;
 };
@@ -255,7 +255,7 @@ QString text_from_bytes(const char* text, int count);
 // Windows (window.cpp).
 HWND live(HWND hwnd); // hwnd when alive, else null
 HWND new_handle(WindowKind kind);
-void retire_handle(HWND hwnd);   // tombstone it and schedule its frame for deletion
+void retire_handle(HWND hwnd); // tombstone it and schedule its frame for deletion
 LRESULT send_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 void notify_size(HWND hwnd);
 void erase_region(HWND hwnd, QPainter& painter, const QRegion& region);

@@ -62,30 +62,17 @@ void ScrollBarWidget::on_action(int action)
 {
     int code = -1;
     switch (action) {
-    case SliderSingleStepAdd:
-        code = SB_LINEDOWN;
-        break;
-    case SliderSingleStepSub:
-        code = SB_LINEUP;
-        break;
-    case SliderPageStepAdd:
-        code = SB_PAGEDOWN;
-        break;
-    case SliderPageStepSub:
-        code = SB_PAGEUP;
-        break;
-    case SliderToMinimum:
-        code = SB_TOP;
-        break;
-    case SliderToMaximum:
-        code = SB_BOTTOM;
-        break;
+    case SliderSingleStepAdd: code = SB_LINEDOWN; break;
+    case SliderSingleStepSub: code = SB_LINEUP; break;
+    case SliderPageStepAdd: code = SB_PAGEDOWN; break;
+    case SliderPageStepSub: code = SB_PAGEUP; break;
+    case SliderToMinimum: code = SB_TOP; break;
+    case SliderToMaximum: code = SB_BOTTOM; break;
     case SliderMove:
         // With tracking off Qt triggers a move only when the dragged thumb is let go.
         code = SB_THUMBPOSITION;
         break;
-    default:
-        break;
+    default: break;
     }
     int released_at = sliderPosition();
     // Undo Qt's move before the program sees the request; SetScrollPos inside the
@@ -104,7 +91,8 @@ void ScrollBarWidget::on_action(int action)
 void ScrollBarWidget::mousePressEvent(QMouseEvent* event)
 {
     // The left button acts on arrows, trough and thumb; the middle one drags the thumb.
-    m_button = (event->button() == Qt::LeftButton || event->button() == Qt::MiddleButton) ? event->button() : Qt::NoButton;
+    m_button
+        = (event->button() == Qt::LeftButton || event->button() == Qt::MiddleButton) ? event->button() : Qt::NoButton;
     m_pressed = m_button != Qt::NoButton;
     m_thumb_released = false;
     QScrollBar::mousePressEvent(event);

@@ -10,10 +10,10 @@
 #include <QCursor>
 #include <QDropEvent>
 #include <QFile>
-#include <QMimeData>
-#include <QUrl>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 #include <QWidget>
 #include <QWindow>
 
@@ -115,7 +115,7 @@ void drop_files(HWND hwnd, Point client, const std::vector<std::string>& entries
     QList<QUrl> urls;
     for (const std::string& entry : entries)
         urls << (entry.starts_with('/') ? QUrl::fromLocalFile(QFile::decodeName(entry.c_str()))
-                                       : QUrl(QString::fromStdString(entry)));
+                                        : QUrl(QString::fromStdString(entry)));
     data.setUrls(urls);
     QPoint at(client.x, client.y);
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

@@ -112,7 +112,8 @@ Image grab_window(HWND hwnd)
         return image;
     // What the screen shows: the backing store (offscreen) or the X server's pixels.
     QPoint origin = client->mapTo(top, QPoint(0, 0));
-    QPixmap pixmap = window->screen()->grabWindow(window->winId(), origin.x(), origin.y(), client->width(), client->height());
+    QPixmap pixmap
+        = window->screen()->grabWindow(window->winId(), origin.x(), origin.y(), client->width(), client->height());
     QImage picture = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
     if (picture.isNull())
         return image;
@@ -125,7 +126,9 @@ Image grab_window(HWND hwnd)
     for (int y = 0; y < image.height; ++y) {
         auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         for (int x = 0; x < image.width; ++x)
-            image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)] = row[x] | 0xFF000000u;
+            image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width)
+                + static_cast<std::size_t>(x)]
+                = row[x] | 0xFF000000u;
     }
     return image;
 }

@@ -72,7 +72,7 @@ private:
     void send(int code, int position);
 
     HWND m_handle;
-    bool m_pressed = false;       // a mouse action is in progress
+    bool m_pressed = false; // a mouse action is in progress
     Qt::MouseButton m_button = Qt::NoButton; // the button that started it
     bool m_thumb_released = false; // SB_THUMBPOSITION already sent for this release
 };

@@ -87,7 +87,9 @@ QWidget* widget_of(HWND hwnd)
 
 std::uint32_t message_time()
 {
-    auto now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    auto now
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+              .count();
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now) - global().start_ms);
 }
 
@@ -99,22 +101,16 @@ LRESULT send_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     ++g.procedure_depth;
     LRESULT result = 0;
     switch (hwnd->kind) {
-    case WindowKind::Normal:
-        result = hwnd->window_class->wc.procedure(hwnd, message, wparam, lparam);
-        break;
+    case WindowKind::Normal: result = hwnd->window_class->wc.procedure(hwnd, message, wparam, lparam); break;
     case WindowKind::Dialog:
         result = hwnd->dialog_procedure(hwnd, message, wparam, lparam);
         // The dialog's default handling: closing the frame asks the procedure to cancel.
         if (!result && message == WM_CLOSE && live(hwnd))
             result = hwnd->dialog_procedure(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         break;
-    case WindowKind::Edit:
-        result = edit_message(hwnd, message, wparam, lparam);
-        break;
+    case WindowKind::Edit: result = edit_message(hwnd, message, wparam, lparam); break;
     case WindowKind::ScrollBar:
-    case WindowKind::Box:
-        result = DefWindowProc(hwnd, message, wparam, lparam);
-        break;
+    case WindowKind::Box: result = DefWindowProc(hwnd, message, wparam, lparam); break;
     }
     --g.procedure_depth;
     if (hwnd->kind == WindowKind::Dialog)
@@ -148,7 +144,8 @@ void notify_size(HWND hwnd)
     QSize old = hwnd->last_size;
     hwnd->last_size = size;
     UINT style = hwnd->window_class->wc.style;
-    bool redraw = ((style & CS_HREDRAW) && old.width() != size.width()) || ((style & CS_VREDRAW) && old.height() != size.height());
+    bool redraw = ((style & CS_HREDRAW) && old.width() != size.width())
+        || ((style & CS_VREDRAW) && old.height() != size.height());
     if (redraw && old.isValid())
         InvalidateRect(hwnd, nullptr, true);
     send_message(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(size.width(), size.height()));
@@ -326,7 +323,8 @@ void ClientWidget::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     QPoint p = event->position().toPoint();
-    post_input(m_handle, WM_MOUSEMOVE, mouse_wparam(event), MAKELPARAM(p.x(), p.y()), key_state_of(event->modifiers()), 0);
+    post_input(
+        m_handle, WM_MOUSEMOVE, mouse_wparam(event), MAKELPARAM(p.x(), p.y()), key_state_of(event->modifiers()), 0);
     event->accept();
 }
 
@@ -356,8 +354,7 @@ bool FrameWidget::event(QEvent* event)
             return handled;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return QMainWindow::event(event);
 }
@@ -447,7 +444,8 @@ HWND CreateWindow(const char* class_name, const char* window_name, std::uint32_t
         return h;
     }
     if (wclass->system) {
-        auto* bar = new ScrollBarWidget(h, (style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent ? parent->client.data() : nullptr);
+        auto* bar = new ScrollBarWidget(
+            h, (style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent ? parent->client.data() : nullptr);
         h->frame = bar;
         h->client = bar;
         if (parent)
@@ -567,16 +565,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
             EndPaint(hwnd, &ps);
         return 0;
     }
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_MOUSEWHEEL:
         // Unhandled, the wheel goes to the parent.
         if (live(hwnd->parent))
             return send_message(hwnd->parent, message, wparam, lparam);
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -793,15 +788,20 @@ static QScreen* screen_of(HMONITOR monitor)
     return wanted && screens.contains(wanted) ? wanted : nullptr;
 }
 
-static Rect rect_of(const QRect& r) { return Rect { r.left(), r.top(), r.left() + r.width(), r.top() + r.height() }; }
+static Rect rect_of(const QRect& r)
+{
+    return Rect { r.left(), r.top(), r.left() + r.width(), r.top() + r.height() };
+}
 
 // How far apart two rectangles are, squared: 0 when they touch or overlap.
 static std::int64_t squared_gap(const QRect& a, const QRect& b)
 {
-    auto gap = [](std::int64_t first_start, std::int64_t first_end, std::int64_t second_start, std::int64_t second_end) {
-        return std::max<std::int64_t>({ 0, second_start - first_end, first_start - second_end });
-    };
-    std::int64_t across = gap(a.left(), std::int64_t(a.left()) + a.width(), b.left(), std::int64_t(b.left()) + b.width());
+    auto gap
+        = [](std::int64_t first_start, std::int64_t first_end, std::int64_t second_start, std::int64_t second_end) {
+              return std::max<std::int64_t>({ 0, second_start - first_end, first_start - second_end });
+          };
+    std::int64_t across
+        = gap(a.left(), std::int64_t(a.left()) + a.width(), b.left(), std::int64_t(b.left()) + b.width());
     std::int64_t down = gap(a.top(), std::int64_t(a.top()) + a.height(), b.top(), std::int64_t(b.top()) + b.height());
     return across * across + down * down;
 }
@@ -832,12 +832,9 @@ HMONITOR MonitorFromRect(const Rect* rect, std::uint32_t flags)
     if (best)
         return reinterpret_cast<HMONITOR>(best);
     switch (flags) {
-    case MONITOR_DEFAULTTOPRIMARY:
-        return reinterpret_cast<HMONITOR>(primary);
-    case MONITOR_DEFAULTTONEAREST:
-        return reinterpret_cast<HMONITOR>(nearest);
-    default:
-        return nullptr;
+    case MONITOR_DEFAULTTOPRIMARY: return reinterpret_cast<HMONITOR>(primary);
+    case MONITOR_DEFAULTTONEAREST: return reinterpret_cast<HMONITOR>(nearest);
+    default: return nullptr;
     }
 }
 
@@ -866,10 +863,8 @@ int GetSystemMetrics(int index)
     case SM_CYSCREEN:
         return QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().height() : 0;
     case SM_CXVSCROLL:
-    case SM_CYHSCROLL:
-        return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    default:
-        return 0;
+    case SM_CYHSCROLL: return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    default: return 0;
     }
 }
 
@@ -900,12 +895,9 @@ static CursorHandle wait_cursor { IDC_WAIT };
 HCURSOR LoadCursor(HINSTANCE, int cursor_id)
 {
     switch (cursor_id) {
-    case IDC_ARROW:
-        return &arrow_cursor;
-    case IDC_WAIT:
-        return &wait_cursor;
-    default:
-        return nullptr;
+    case IDC_ARROW: return &arrow_cursor;
+    case IDC_WAIT: return &wait_cursor;
+    default: return nullptr;
     }
 }
 

@@ -28,7 +28,7 @@ struct Launch {
     std::string standard_output; // empty: a fresh file in the test's directory
     int output_flags = O_WRONLY | O_CREAT | O_TRUNC;
     std::vector<std::string> environment; // NAME=VALUE added for the child
-    bool unprivileged = false;            // give up root before starting
+    bool unprivileged = false; // give up root before starting
 };
 
 class DuoscanDiff : public ::testing::Test {
@@ -82,9 +82,9 @@ TEST_F(DuoscanDiff, ExitStatusAndStreamsAsTable)
             "duoscan-diff: Wrong usage\nduoscan-diff: missing operand after '" + at("a") + "'\n" + HINT },
         { "1.8 ambiguous option", { "--p", at("a"), at("b") }, 2, "",
             "duoscan-diff: option  is ambiguous\nduoscan-diff: Wrong usage\n"
-            "duoscan-diff: option '--p' is ambiguous: --paginate, --print\n" + HINT },
-        { "1.9 message and the run goes on", { "-W", "0", at("a"), at("b") }, 1,
-            "2c2\n< two\n---\n> 2\n3a4\n> four\n",
+            "duoscan-diff: option '--p' is ambiguous: --paginate, --print\n"
+                + HINT },
+        { "1.9 message and the run goes on", { "-W", "0", at("a"), at("b") }, 1, "2c2\n< two\n---\n> 2\n3a4\n> four\n",
             "duoscan-diff: column width must be a positive integer\n" },
         { "1.10 missing -X file", { "-X", at("no-list"), "-s", at("a"), at("same") }, 0,
             "Files " + at("a") + " and " + at("same") + " are identical\n",
@@ -237,8 +237,8 @@ TEST_F(DuoscanDiff, LostOutputExitsWithTrouble)
 
     // An empty -o (an unset variable in a script) names no file; it is not the
     // absence of -o, so the changes must not turn up on standard output instead.
-    for (const std::vector<std::string>& empty : { std::vector<std::string> { "-o", "" },
-             std::vector<std::string> { "--output-file=" } }) {
+    for (const std::vector<std::string>& empty :
+        { std::vector<std::string> { "-o", "" }, std::vector<std::string> { "--output-file=" } }) {
         SCOPED_TRACE(empty[0]);
         std::vector<std::string> arguments = empty;
         arguments.insert(arguments.end(), { at("a"), at("b") });
@@ -306,8 +306,7 @@ TEST_F(DuoscanDiff, FastChangesRebuildAShuffledFile)
     Outcome outcome = run({ "--fast=8", "-o", at("changes"), at("old"), at("new") });
     ASSERT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, "");
-    std::string command = "/usr/bin/patch --quiet --normal " + at("old") + " " + at("changes")
-        + " >/dev/null 2>&1";
+    std::string command = "/usr/bin/patch --quiet --normal " + at("old") + " " + at("changes") + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(read("old"), read("new"));
 }

@@ -35,7 +35,8 @@ const std::string HINT = "Try 'duoscan --help' for more information.\n";
 std::string unresolved_box(int count)
 {
     return "duoscan: message box: You have unresolved difference(s) !\n"
-        + (count == 1 ? std::string("1 difference still needs a pick") : std::to_string(count) + " differences still need a pick")
+        + (count == 1 ? std::string("1 difference still needs a pick")
+                      : std::to_string(count) + " differences still need a pick")
         + "\n";
 }
 
@@ -44,11 +45,13 @@ std::string unresolved_box(int count)
 // the first conflict), and the question before unsaved work on MERGED goes.
 std::string offer_box(int count)
 {
-    return unresolved_box(count) + "\nYes: go to the first conflict\nNo: write with conflict markers, to finish the merge later\n";
+    return unresolved_box(count)
+        + "\nYes: go to the first conflict\nNo: write with conflict markers, to finish the merge later\n";
 }
 std::string question_box(const std::string& merged)
 {
-    return "duoscan: message box: The picks and edits of this merge have not been written.\n\nYes: Write\nNo: Discard them"
+    return "duoscan: message box: The picks and edits of this merge have not been written.\n\nYes: Write\nNo: Discard "
+           "them"
            "\n\nIf nothing is written, "
         + merged + " stays unresolved.\n";
 }
@@ -80,7 +83,8 @@ protected:
         launch.arguments.insert(launch.arguments.end(), arguments.begin(), arguments.end());
         // The test's own settings first: the first of two with one name is the one read.
         launch.environment = environment;
-        launch.environment.insert(launch.environment.end(), { "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + at("run") });
+        launch.environment.insert(
+            launch.environment.end(), { "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + at("run") });
         if (script)
             launch.environment.push_back("DUOSCAN_TEST_SCRIPT=" + *script);
         launch.directory = m_dir.path().string();
@@ -100,7 +104,9 @@ TEST_F(Duoscan, HelpAndWrongUsage)
     ProcessResult help = run({ "--help" });
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: duoscan [FILE1 [FILE2]]\n       duoscan [-x PATTERN]... [-X FILE]... DIR1 DIR2\n"
-                                "       duoscan --output MERGED FILE1 FILE2\n", 0), 0u);
+                             "       duoscan --output MERGED FILE1 FILE2\n",
+                  0),
+        0u);
     EXPECT_EQ(help.err, "");
 
     write("a", "x\n");
@@ -133,7 +139,8 @@ TEST_F(Duoscan, HelpAndWrongUsage)
         EXPECT_FALSE(read("m"));
     }
     // --version answers like --help, beside anything else; it is not abbreviated.
-    for (const std::vector<std::string>& arguments : { std::vector<std::string> { "--version" }, { "-q", "--version" } }) {
+    for (const std::vector<std::string>& arguments :
+        { std::vector<std::string> { "--version" }, { "-q", "--version" } }) {
         ProcessResult version = run(arguments);
         EXPECT_EQ(version.status, 0);
         EXPECT_EQ(version.out, "duoscan " DUOSCAN_VERSION "\n");
@@ -186,7 +193,8 @@ TEST_F(Duoscan, OutputModeWritesTheMergedFileAndSaysSo)
         { "2.5 unresolved Write is refused", "write quit", 1, std::nullopt, offer_box(2) },
         { "2.6 refused after resolving", "write pick-right write quit", 0, right, offer_box(2) },
         // The last Write decides: the file holds an earlier merge, not the last picks.
-        { "2.7 last Write refused", "pick-left write unsel-all write quit", 1, left, offer_box(2) + question_box(at("MERGED")) },
+        { "2.7 last Write refused", "pick-left write unsel-all write quit", 1, left,
+            offer_box(2) + question_box(at("MERGED")) },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -224,11 +232,12 @@ TEST_F(Duoscan, OutputModeMergedPaneWritesMarkersTypedTextAndAsksBeforeQuitting)
             "same\nmine\nand more\nsame\ntheirs\nsame\n", "" },
         { "5.8 a pick replaces typed text", "next type=mine%0A pick-right write quit", 0,
             "same\nright 1\nsame\nright 2\nsame\n", "" },
-        { "5.5 typed text alone is unsaved work", "next type=mine%0A quit", 1, std::nullopt, question_box(at("MERGED")) },
+        { "5.5 typed text alone is unsaved work", "next type=mine%0A quit", 1, std::nullopt,
+            question_box(at("MERGED")) },
         { "5.6 quitting cancelled, then written", "pick-right answer-cancel quit answer-yes quit", 0,
             "same\nright 1\nsame\nright 2\nsame\n", question_box(at("MERGED")) + question_box(at("MERGED")) },
-        { "5.7 the question after a Write that wrote nothing", "next type=mine%0A answer-yes answer-cancel quit quit", 1,
-            std::nullopt, question_box(at("MERGED")) + offer_box(1) + question_box(at("MERGED")) },
+        { "5.7 the question after a Write that wrote nothing", "next type=mine%0A answer-yes answer-cancel quit quit",
+            1, std::nullopt, question_box(at("MERGED")) + offer_box(1) + question_box(at("MERGED")) },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -246,8 +255,8 @@ TEST_F(Duoscan, OutputModeMergedPaneWritesMarkersTypedTextAndAsksBeforeQuitting)
     write("right/x.txt", "a\nB\n");
     ProcessResult folders = run({ "left", "right" },
         "next open-pair merged-result pick-left answer-cancel folder-list caption answer-no folder-list caption quit");
-    const std::string plain_question
-        = "duoscan: message box: The picks and edits of this merge have not been written.\n\nYes: Write\nNo: Discard them\n";
+    const std::string plain_question = "duoscan: message box: The picks and edits of this merge have not been "
+                                       "written.\n\nYes: Write\nNo: Discard them\n";
     EXPECT_EQ(folders.err.substr(0, folders.err.find("duoscan: folder row")),
         plain_question + plain_question + "duoscan: caption: Duoscan v1.2 - left/x.txt and right/x.txt - 1 difference\n"
             + "duoscan: caption: Duoscan v1.2 - left and right - 1 names, 1 differing\n");
@@ -257,7 +266,8 @@ TEST_F(Duoscan, OutputModeMergedPaneWritesMarkersTypedTextAndAsksBeforeQuitting)
     ProcessResult plain = run({ "one", "two" }, "diff merged-result pick-left quit");
     EXPECT_EQ(plain.status, 0);
     EXPECT_EQ(plain.err,
-        "duoscan: message box: The picks and edits of this merge have not been written.\n\nYes: Write\nNo: Discard them\n");
+        "duoscan: message box: The picks and edits of this merge have not been written.\n\nYes: Write\nNo: Discard "
+        "them\n");
 }
 
 TEST_F(Duoscan, OutputModeTargets)
@@ -282,7 +292,8 @@ TEST_F(Duoscan, OutputModeTargets)
     ProcessResult folder = run({ "-o", "folder", "one", "two" }, "pick-left write quit");
     EXPECT_EQ(folder.status, 1);
     EXPECT_EQ(folder.err,
-        "duoscan: message box: Error opening file\n" + at("folder") + ": Is a directory\n" + question_box(at("folder")));
+        "duoscan: message box: Error opening file\n" + at("folder") + ": Is a directory\n"
+            + question_box(at("folder")));
 
     // A file name that looks like an option, after "--".
     write("-w", "a\nz\n");
@@ -305,7 +316,8 @@ TEST_F(Duoscan, OutputModeKeepsEveryLineAsItStands)
     const std::vector<Row> rows = {
         { "3.1 LF File 1, CR LF File 2", "a\nb\n", "a\r\nB\r\n", "pick-right write quit", "a\r\nB\r\n" },
         { "3.2 CR LF File 1, LF File 2", "a\r\nb\r\n", "a\nB\n", "pick-right write quit", "a\nB\n" },
-        { "3.3 mixed: the common line keeps its LF", "a\r\nb\nc\r\n", "a\nb\nC\n", "pick-right write quit", "a\nb\nC\n" },
+        { "3.3 mixed: the common line keeps its LF", "a\r\nb\nc\r\n", "a\nb\nC\n", "pick-right write quit",
+            "a\nb\nC\n" },
         { "3.4 a CR inside a common line", "a\rx\nb\n", "a\rx\nB\n", "pick-right write quit", "a\rx\nB\n" },
         { "3.5 File 2's unended last line gets no line feed", "a\nb\n", "a\nB", "pick-right write quit", "a\nB" },
         { "3.6 Pick Both after File 1's unended last line", "a\r\nb", "a\r\nc\n", "pick-both write quit",
@@ -342,8 +354,8 @@ TEST_F(Duoscan, OutputModeWithTheBasePicksOneSidedChanges)
     };
     const std::vector<Row> rows = {
         { "4.1 the conflict blocks Write", { "--base", "base" }, "write quit", 1, std::nullopt, offer_box(1) },
-        { "4.2 Pick Both settles it", { "--base=base" }, "pick-both write quit", 0,
-            "a\nOURS\nc\nTHEIRS\ne\nf\nX\nY\n", "" },
+        { "4.2 Pick Both settles it", { "--base=base" }, "pick-both write quit", 0, "a\nOURS\nc\nTHEIRS\ne\nf\nX\nY\n",
+            "" },
         { "4.3 Pick Right takes only what is undecided", { "--base", "base" },
             "next-conflict prev-conflict pick-right write quit", 0, "a\nOURS\nc\nTHEIRS\ne\nf\nY\n", "" },
         { "4.4 Unsel All drops the base's picks too", { "--base", "base" }, "unsel-all pick-right write quit", 0,
@@ -369,16 +381,19 @@ TEST_F(Duoscan, OutputModeWithTheBasePicksOneSidedChanges)
     // Base Lines: the base's version of the difference at the top beside both
     // sides; without a base it says there is none.
     ProcessResult lines = run({ "--base", "base", "-o", "MERGED", "one", "two" }, "next-conflict base-lines quit");
-    EXPECT_EQ(lines.err, "duoscan: message box: Difference 3 of 3\n\n<<<<<<< one\nX\n||||||| base\ng\n=======\nY\n>>>>>>> two\n\n");
+    EXPECT_EQ(lines.err,
+        "duoscan: message box: Difference 3 of 3\n\n<<<<<<< one\nX\n||||||| base\ng\n=======\nY\n>>>>>>> two\n\n");
     ProcessResult none = run({ "-o", "MERGED", "one", "two" }, "base-lines quit");
     EXPECT_EQ(none.err, "duoscan: message box: No base: the pair was not given one (--base)\n");
 
     // The caption tells what the base decided, and the conflicts left as picks change.
     ProcessResult told = run({ "--base", "base", "-o", "MERGED", "one", "two" }, "caption pick-both caption quit");
-    const std::string names = "duoscan: caption: Duoscan v1.2 - one and two - 3 differences - 2 resolved from the base, ";
+    const std::string names
+        = "duoscan: caption: Duoscan v1.2 - one and two - 3 differences - 2 resolved from the base, ";
     EXPECT_EQ(told.err, question_box(at("MERGED")) + names + "1 conflict left\n" + names + "0 conflicts left\n");
     // A conflict answered by typing in the merged pane is no longer counted.
-    ProcessResult typed = run({ "--base", "base", "-o", "MERGED", "one", "two" }, "next-conflict type=Z%0A caption quit");
+    ProcessResult typed
+        = run({ "--base", "base", "-o", "MERGED", "one", "two" }, "next-conflict type=Z%0A caption quit");
     EXPECT_NE(typed.err.find("2 resolved from the base, 0 conflicts left\n"), std::string::npos) << typed.err;
 }
 
@@ -390,8 +405,8 @@ TEST_F(Duoscan, OutputModeWritesNothingWithoutAFinishedComparison)
     write("two", "a\nc\n");
     write("secret", "a\nc\n");
     ::chmod(at("secret").c_str(), 0);
-    const std::string refusal = "duoscan: message box: Nothing was written\n" + at("MERGED")
-        + ": File 1 and File 2 have not been compared\n";
+    const std::string refusal
+        = "duoscan: message box: Nothing was written\n" + at("MERGED") + ": File 1 and File 2 have not been compared\n";
     struct Row {
         const char* id;
         std::string file2;
@@ -412,7 +427,8 @@ TEST_F(Duoscan, OutputModeWritesNothingWithoutAFinishedComparison)
         if (row.unprivileged && !unprivileged_can_run(DUOSCAN))
             continue;
         write("MERGED", "<<<<<<<\n");
-        ProcessResult outcome = run({ "-o", "MERGED", "one", row.file2 }, "write quit", row.unprivileged, row.environment);
+        ProcessResult outcome
+            = run({ "-o", "MERGED", "one", row.file2 }, "write quit", row.unprivileged, row.environment);
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(read("MERGED"), "<<<<<<<\n");
         EXPECT_EQ(outcome.err, row.first_box + refusal);
@@ -458,7 +474,8 @@ TEST_F(Duoscan, TheBasesCaptionCountsThePicksAsTheyAreNow)
         "caption unsel-all caption write caption pick-right caption quit");
     const std::string names = "duoscan: caption: Duoscan v1.2 - one and two - ";
     EXPECT_EQ(outcome.err,
-        offer_box(5) + question_box(at("MERGED")) + names + "5 differences - 3 resolved from the base, 2 conflicts left\n" + names
+        offer_box(5) + question_box(at("MERGED")) + names
+            + "5 differences - 3 resolved from the base, 2 conflicts left\n" + names
             + "5 differences - 0 resolved from the base, 2 conflicts and 3 undone base picks left\n" + names
             + "conflict 1 of 5 - 0 resolved from the base, 2 conflicts and 3 undone base picks left\n" + names
             + "difference 1 of 5 - 1 resolved from the base, 0 conflicts left\n");
@@ -507,11 +524,13 @@ TEST_F(Duoscan, CaptionTellsWhatTheCommandsDid)
     // "caption" in the script notes the window's caption at that point.
     write("old.txt", "a\nb\nc\n");
     write("new.txt", "a\nB\nc\nd\n");
-    ProcessResult outcome = run({ "-o", "MERGED", "old.txt", "new.txt" }, "caption next caption pick-right write caption quit");
+    ProcessResult outcome
+        = run({ "-o", "MERGED", "old.txt", "new.txt" }, "caption next caption pick-right write caption quit");
     EXPECT_EQ(outcome.status, 0);
     const std::string names = "duoscan: caption: Duoscan v1.2 - old.txt and new.txt";
     // In a merge, a difference Write waits for is named among those.
-    EXPECT_EQ(outcome.err, names + " - 2 differences\n" + names + " - conflict 1 of 1\n" + names + " - written to MERGED\n");
+    EXPECT_EQ(
+        outcome.err, names + " - 2 differences\n" + names + " - conflict 1 of 1\n" + names + " - written to MERGED\n");
 
     write("unix.txt", "one\ntwo\n");
     write("dos.txt", "one\r\ntwo\r\n");
@@ -530,7 +549,8 @@ TEST_F(Duoscan, ScriptCopiesTheCurrentDifferenceAndTheWholeFile)
     write("left.txt", "a\nb\r\n\xff\\c\r\nd\n");
     write("right.txt", "a\nB\nd\n");
     ProcessResult outcome = run({ "left.txt", "right.txt" },
-        "clipboard copy clipboard copy-difference clipboard next copy-difference clipboard select-all copy clipboard quit");
+        "clipboard copy clipboard copy-difference clipboard next copy-difference clipboard select-all copy clipboard "
+        "quit");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err,
         "duoscan: clipboard holds no text\n"
@@ -555,8 +575,7 @@ TEST_F(Duoscan, ScriptWordsFindAndStepThroughTheMatches)
         // Rows: "Node" | filler, "nodes" | "node", "x" | "x".
         { "find node caption find-next caption find-prev caption",
             { "found in File 1, line 1", "found in File 1, line 2", "found in File 1, line 1" } },
-        { "find -c node caption find-next caption",
-            { "found in File 1, line 2", "found in File 2, line 1" } },
+        { "find -c node caption find-next caption", { "found in File 1, line 2", "found in File 2, line 1" } },
         { "find -w -c node caption find-next caption",
             { "found in File 2, line 1", "found in File 2, line 1 - search wrapped" } },
         { "find -r ^n.*s$ caption find-prev caption",
@@ -579,7 +598,8 @@ TEST_F(Duoscan, ScriptWordsFindAndStepThroughTheMatches)
     }
     // An expression that does not compile is told once, with the library's reason.
     ProcessResult invalid = run({ "old.txt", "new.txt" }, "find -r no(de caption find-next quit");
-    EXPECT_EQ(invalid.err, "duoscan: message box: Not a valid regular expression: Unmatched ( or \\(\n" + names
+    EXPECT_EQ(invalid.err,
+        "duoscan: message box: Not a valid regular expression: Unmatched ( or \\(\n" + names
             + "not a valid regular expression: no(de\n");
     ProcessResult textless = run({ "old.txt", "new.txt" }, "diff find -c");
     EXPECT_EQ(textless.status, 2);
@@ -596,7 +616,8 @@ TEST_F(Duoscan, TheCaptionSaysWhichFileLooksBinary)
     EXPECT_EQ(outcome.err, "duoscan: caption: Duoscan v1.2 - bin and (no File 2) - File 1 looks binary\n");
     outcome = run({ "bin", "two" }, "caption quit");
     EXPECT_EQ(outcome.err, "duoscan: caption: Duoscan v1.2 - bin and two - File 1 looks binary - 1 difference\n");
-    EXPECT_EQ(run({ "two", "late" }, "caption quit").err, "duoscan: caption: Duoscan v1.2 - two and late - 1 difference\n");
+    EXPECT_EQ(
+        run({ "two", "late" }, "caption quit").err, "duoscan: caption: Duoscan v1.2 - two and late - 1 difference\n");
 }
 
 TEST_F(Duoscan, ALoadThatFailsNamesThePathAndTheReason)
@@ -627,11 +648,13 @@ TEST_F(Duoscan, ALoadThatFailsNamesThePathAndTheReason)
     // its name, which may be missing too.
     std::filesystem::create_directories(at("folder"));
     write("folder/one", "b\n");
-    for (auto [folder, row] : { std::pair { "folder", "differing" }, std::pair { "run", "could not be read (right: No such file or directory)" } }) {
+    for (auto [folder, row] : { std::pair { "folder", "differing" },
+             std::pair { "run", "could not be read (right: No such file or directory)" } }) {
         SCOPED_TRACE(folder);
         ProcessResult outcome = run({ "one", folder }, "caption quit", true);
         EXPECT_EQ(outcome.status, 0);
-        EXPECT_EQ(outcome.err, "duoscan: caption: Duoscan v1.2 - one and " + std::string(folder) + " - 1 names, "
+        EXPECT_EQ(outcome.err,
+            "duoscan: caption: Duoscan v1.2 - one and " + std::string(folder) + " - 1 names, "
                 + (row[0] == 'd' ? "1" : "0") + " differing\nduoscan: folder row: one: " + row + "\n");
     }
 }
@@ -657,11 +680,13 @@ TEST_F(Duoscan, PipesAndFifosLoadAsFiles)
     // Process substitution and a pipe on standard input hand the program a pipe's
     // name (/dev/fd/N, /dev/stdin), whose writer may have ended before it is read.
     write("two", "a\nb\n");
-    for (std::string command : { "exec \"$0\" <(printf 'a\\nc\\n') two", "printf 'a\\nc\\n' | \"$0\" /dev/stdin two" }) {
+    for (std::string command :
+        { "exec \"$0\" <(printf 'a\\nc\\n') two", "printf 'a\\nc\\n' | \"$0\" /dev/stdin two" }) {
         SCOPED_TRACE(command);
         ProcessLaunch launch;
         launch.arguments = { "bash", "-c", command, DUOSCAN };
-        launch.environment = { "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + at("run"), "DUOSCAN_TEST_SCRIPT=diff caption quit" };
+        launch.environment
+            = { "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + at("run"), "DUOSCAN_TEST_SCRIPT=diff caption quit" };
         launch.directory = m_dir.path().string();
         std::filesystem::create_directories(at("run"));
         std::filesystem::permissions(at("run"), std::filesystem::perms::owner_all);
@@ -786,12 +811,17 @@ TEST_F(DuoscanSettings, AMissingDamagedOrValidFileStarts)
     const Case cases[] = {
         { "1 missing", std::nullopt, "", " - 1 difference" },
         { "2 damaged", std::string("options.compare_on_open = maybe\nwindow.x = 5\n\x01\n"),
-            "duoscan: settings file " + settings_path() + ": line 1: options.compare_on_open is \"maybe\", not on or "
-                "off (and 2 more faults); the defaults are used for what could not be read\n",
+            "duoscan: settings file " + settings_path()
+                + ": line 1: options.compare_on_open is \"maybe\", not on or "
+                  "off (and 2 more faults); the defaults are used for what could not be read\n",
             " - 1 difference" },
-        { "3 binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10),
-            "duoscan: settings file " + settings_path() + ": line 1: holds a control character; the defaults are "
-                "used for what could not be read\n",
+        { "3 binary",
+            std::string("\x7f"
+                        "ELF\x02\x01\x01\0\0\0",
+                10),
+            "duoscan: settings file " + settings_path()
+                + ": line 1: holds a control character; the defaults are "
+                  "used for what could not be read\n",
             " - 1 difference" },
         { "4 valid", std::string("# mine\noptions.compare_on_open = off\n"), "", "" },
     };
@@ -814,7 +844,8 @@ TEST_F(DuoscanSettings, AMissingDamagedOrValidFileStarts)
     ProcessResult folder = run({}, "quit", false, named_settings());
     EXPECT_EQ(folder.status, 0);
     EXPECT_EQ(folder.err.substr(0, 23 + settings_path().size()), "duoscan: settings file " + settings_path());
-    EXPECT_EQ(std::count(folder.err.begin(), folder.err.end(), '\n'), 2) << folder.err << "one when read, one when written";
+    EXPECT_EQ(std::count(folder.err.begin(), folder.err.end(), '\n'), 2)
+        << folder.err << "one when read, one when written";
 }
 
 // Given options toggled and the program ended, the next run should start with them
@@ -823,8 +854,8 @@ TEST_F(DuoscanSettings, OptionsFrameAndPairsAreRememberedAcrossRuns)
 {
     write("one.txt", "a\n");
     write("two.txt", "b\n");
-    ProcessResult first = run({ "one.txt", "two.txt" }, "compare-on-open keep-line-ends changes-in-lines quit", false,
-        named_settings());
+    ProcessResult first = run(
+        { "one.txt", "two.txt" }, "compare-on-open keep-line-ends changes-in-lines quit", false, named_settings());
     EXPECT_EQ(first.status, 0);
     EXPECT_EQ(first.err, "");
     for (const char* key : { "options.compare_on_open", "options.keep_line_ends", "options.line_changes" })

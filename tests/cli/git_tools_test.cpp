@@ -28,8 +28,7 @@ protected:
             "#!/bin/sh\n"
             "for a in \"$@\"; do printf 'arg %s\\n' \"$a\"; if [ -f \"$a\" ]; then sed 's/^/| /' \"$a\"; fi; "
             "if [ -d \"$a\" ]; then find \"$a\" -type l -printf 'link %P\\n' | sort; fi; done >>"
-                + shell_quoted(at("calls")) + "\n"
-                + "exec timeout 90 " + shell_quoted(DUOSCAN) + " \"$@\"\n");
+                + shell_quoted(at("calls")) + "\n" + "exec timeout 90 " + shell_quoted(DUOSCAN) + " \"$@\"\n");
         fresh_repository();
     }
 
@@ -120,8 +119,9 @@ TEST_F(GitTools, DifftoolComparesAnAddedOrDeletedFileWithItsEmptySide)
     git({ "add", "added.txt" });
     ProcessResult outcome = git({ "difftool", "-y", "--cached" }, "diff caption quit");
     EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
-    EXPECT_NE(outcome.err.find("duoscan: caption: Duoscan v1.2 - null and added.txt - 1 difference\n"),
-        std::string::npos) << outcome.err;
+    EXPECT_NE(
+        outcome.err.find("duoscan: caption: Duoscan v1.2 - null and added.txt - 1 difference\n"), std::string::npos)
+        << outcome.err;
     EXPECT_NE(outcome.err.find("notes.txt and null - 1 difference\n"), std::string::npos) << outcome.err;
     EXPECT_EQ(outcome.err.find("message box"), std::string::npos) << outcome.err;
 }
@@ -132,8 +132,8 @@ TEST_F(GitTools, MergetoolResolvesOnlyWhenTheMergedFileWasWritten)
         const char* id;
         std::string script;
         std::optional<std::string> merged; // notes.txt afterwards; nullopt: with its markers
-        bool refused = false;              // Write said "You have unresolved difference(s) !"
-        std::string status = "";           // git status afterwards: ours keeps HEAD's bytes
+        bool refused = false; // Write said "You have unresolved difference(s) !"
+        std::string status = ""; // git status afterwards: ours keeps HEAD's bytes
     };
     const std::vector<Row> rows = {
         { "1.1 ours", "pick-left write quit", "top\nours\nend\n" },
@@ -153,7 +153,8 @@ TEST_F(GitTools, MergetoolResolvesOnlyWhenTheMergedFileWasWritten)
         EXPECT_EQ(seen.find("arg --base\narg "), 0u) << seen;
         EXPECT_NE(seen.find("_BASE_"), std::string::npos) << seen;
         EXPECT_NE(seen.find(".txt\n| top\n| base\n| end\narg --output\narg notes.txt\n| top\n| <<<<<<< HEAD\n"),
-            std::string::npos) << seen;
+            std::string::npos)
+            << seen;
         std::size_t local = seen.find("_LOCAL_");
         std::size_t remote = seen.find("_REMOTE_");
         ASSERT_NE(local, std::string::npos);
@@ -163,7 +164,8 @@ TEST_F(GitTools, MergetoolResolvesOnlyWhenTheMergedFileWasWritten)
         EXPECT_TRUE(seen.ends_with(".txt\n| top\n| theirs\n| end\n")) << seen;
 
         EXPECT_EQ(outcome.err.find("duoscan: message box: You have unresolved difference(s) !\n") != std::string::npos,
-            row.refused) << outcome.err;
+            row.refused)
+            << outcome.err;
         std::string file = read_file(at("repo/notes.txt")).value_or("");
         if (row.merged) {
             EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;

@@ -52,8 +52,8 @@ std::string vim_string(const std::string& text)
 /// system() as they are, so the redirection quotes them, for a TMPDIR with spaces.
 std::string vim_prelude(const std::string& settings, const std::string& path)
 {
-    return "let &shellredir = '>\"%s\" 2>&1'\n" + settings + "\nexecute 'source ' . fnameescape("
-        + vim_string(path) + ")\n";
+    return "let &shellredir = '>\"%s\" 2>&1'\n" + settings + "\nexecute 'source ' . fnameescape(" + vim_string(path)
+        + ")\n";
 }
 
 class VimDiffexpr : public ::testing::Test {
@@ -66,16 +66,17 @@ protected:
         ASSERT_NE(m_expr.find("set diffexpr=DuoscanDiffExpr()"), std::string::npos) << "README has no diffexpr block";
         write_file(at("diffexpr.vim"), m_expr);
         // The stand-in notes its arguments, then runs the real program.
-        write_script(at("bin/duoscan-diff"), "#!/bin/sh\nprintf '%s\\n' \"$*\" >>" + shell_quoted(at("calls"))
-                + "\nexec " + shell_quoted(DUOSCAN_DIFF) + " \"$@\"\n");
+        write_script(at("bin/duoscan-diff"),
+            "#!/bin/sh\nprintf '%s\\n' \"$*\" >>" + shell_quoted(at("calls")) + "\nexec " + shell_quoted(DUOSCAN_DIFF)
+                + " \"$@\"\n");
     }
 
     std::string at(const std::string& name) const { return m_dir.at(name); }
 
     /// Vim's view of file 1 and file 2 after settings (Ex commands run before the
     /// README's text is sourced); fills m_calls with the stand-in's argument lists.
-    std::pair<BufferView, BufferView> vim_view(const std::string& one, const std::string& two,
-        const std::string& settings)
+    std::pair<BufferView, BufferView> vim_view(
+        const std::string& one, const std::string& two, const std::string& settings)
     {
         write_file(at("one"), one);
         write_file(at("two"), two);
@@ -144,19 +145,18 @@ TEST_F(VimDiffexpr, VimShowsThePairAsBuilt)
             { "0 =", "1 =", "0 ~", "0 =", "0 +", "0 +", "0 =", "0 ~", "0" }, "-a" },
         // Vim shows lines of equal text alike, so the marker after a last line without
         // newline must add no line and move no filler.
-        { "1.2 only the final newline differs", "set nofixendofline", "x\ny", "x\ny\n",
-            { "0 =", "0 =", "0" }, { "0 =", "0 =", "0" }, "-a" },
-        { "1.3 marker inside a change, before ---", "set nofixendofline", "a\nb", "a\nB\nc\n",
-            { "0 =", "0 ~", "1" }, { "0 =", "0 ~", "0 +", "0" }, "-a" },
-        { "1.4 marker at the end of a change", "set nofixendofline", "a\nb\nc\n", "a\nB",
-            { "0 =", "0 ~", "0 +", "0" }, { "0 =", "0 ~", "1" }, "-a" },
-        { "1.5 lines at the end of file 2 only", "", "x\n", "x\ny\nz\n",
-            { "0 =", "2" }, { "0 =", "0 +", "0 +", "0" }, "-a" },
-        { "1.6 iwhite ignores the amount of white space", "set diffopt+=iwhite",
-            "one  two\nsame\nold\n", "one two\nsame\nnew\n",
-            { "0 =", "0 =", "0 ~", "0" }, { "0 =", "0 =", "0 ~", "0" }, "-a -b" },
-        { "1.7 icase ignores case", "set diffopt+=icase", "Hello\nold\n", "hello\nnew\n",
-            { "0 =", "0 ~", "0" }, { "0 =", "0 ~", "0" }, "-a -i" },
+        { "1.2 only the final newline differs", "set nofixendofline", "x\ny", "x\ny\n", { "0 =", "0 =", "0" },
+            { "0 =", "0 =", "0" }, "-a" },
+        { "1.3 marker inside a change, before ---", "set nofixendofline", "a\nb", "a\nB\nc\n", { "0 =", "0 ~", "1" },
+            { "0 =", "0 ~", "0 +", "0" }, "-a" },
+        { "1.4 marker at the end of a change", "set nofixendofline", "a\nb\nc\n", "a\nB", { "0 =", "0 ~", "0 +", "0" },
+            { "0 =", "0 ~", "1" }, "-a" },
+        { "1.5 lines at the end of file 2 only", "", "x\n", "x\ny\nz\n", { "0 =", "2" }, { "0 =", "0 +", "0 +", "0" },
+            "-a" },
+        { "1.6 iwhite ignores the amount of white space", "set diffopt+=iwhite", "one  two\nsame\nold\n",
+            "one two\nsame\nnew\n", { "0 =", "0 =", "0 ~", "0" }, { "0 =", "0 =", "0 ~", "0" }, "-a -b" },
+        { "1.7 icase ignores case", "set diffopt+=icase", "Hello\nold\n", "hello\nnew\n", { "0 =", "0 ~", "0" },
+            { "0 =", "0 ~", "0" }, "-a -i" },
         { "1.8 iwhiteall ignores all white space", "set diffopt+=iwhiteall", "ab\nold\n", "a b\nnew\n",
             { "0 =", "0 ~", "0" }, { "0 =", "0 ~", "0" }, "-a -w" },
         { "1.9 a zero byte is text", "", std::string("x\n\0y\nz\n", 7), std::string("x\n\0Y\nz\n", 7),
@@ -181,11 +181,11 @@ TEST_F(VimDiffexpr, TroubleIsAnErrorNotAnEmptyDiff)
     write_script(at("bin/duoscan-diff"), "#!/bin/sh\necho 'duoscan-diff: out of luck' >&2\nexit 2\n");
     write_file(at("one"), "a\n");
     write_file(at("two"), "b\n");
-    std::string script = vim_prelude("", at("diffexpr.vim"))
-        + "execute 'edit ' . fnameescape(" + vim_string(at("one")) + ")\ndiffthis\n"
-        + "execute 'vertical new ' . fnameescape(" + vim_string(at("two")) + ")\ndiffthis\n"
-        + "call writefile(split(execute('messages'), \"\\n\"), " + vim_string(at("VIEW")) + ")\n"
-        "qa!\n";
+    std::string script = vim_prelude("", at("diffexpr.vim")) + "execute 'edit ' . fnameescape(" + vim_string(at("one"))
+        + ")\ndiffthis\n" + "execute 'vertical new ' . fnameescape(" + vim_string(at("two")) + ")\ndiffthis\n"
+        + "call writefile(split(execute('messages'), \"\\n\"), " + vim_string(at("VIEW"))
+        + ")\n"
+          "qa!\n";
     write_file(at("error.vim"), script);
     ProcessLaunch launch;
     launch.arguments = { "vim", "-N", "-u", "NONE", "-i", "NONE", "-Es", "-S", at("error.vim") };

@@ -50,9 +50,11 @@ QImage reference_scaled(const QImage& source, int size)
             double area = 0, alpha = 0;
             std::array<double, 3> colour {};
             // Only the source pixels under the target pixel lend it anything.
-            for (int sy = static_cast<int>(ty * scale); sy < std::min<double>(source.height(), (ty + 1) * scale); ++sy) {
+            for (int sy = static_cast<int>(ty * scale); sy < std::min<double>(source.height(), (ty + 1) * scale);
+                 ++sy) {
                 double wy = std::max(0.0, std::min(sy + 1.0, (ty + 1) * scale) - std::max<double>(sy, ty * scale));
-                for (int sx = static_cast<int>(tx * scale); sx < std::min<double>(source.width(), (tx + 1) * scale); ++sx) {
+                for (int sx = static_cast<int>(tx * scale); sx < std::min<double>(source.width(), (tx + 1) * scale);
+                     ++sx) {
                     double wx = std::max(0.0, std::min(sx + 1.0, (tx + 1) * scale) - std::max<double>(sx, tx * scale));
                     QRgb p = source.pixel(sx, sy);
                     double a = wx * wy * qAlpha(p);
@@ -68,8 +70,9 @@ QImage reference_scaled(const QImage& source, int size)
                 continue;
             }
             out.setPixel(tx, ty,
-                qRgba(static_cast<int>(std::lround(colour[0] / alpha)), static_cast<int>(std::lround(colour[1] / alpha)),
-                    static_cast<int>(std::lround(colour[2] / alpha)), static_cast<int>(std::lround(alpha / area))));
+                qRgba(static_cast<int>(std::lround(colour[0] / alpha)),
+                    static_cast<int>(std::lround(colour[1] / alpha)), static_cast<int>(std::lround(colour[2] / alpha)),
+                    static_cast<int>(std::lround(alpha / area))));
         }
     }
     return out;

@@ -13,8 +13,7 @@ TEST(Alert, RecorderSeesReportsAndRestoresPreviousSink)
         AlertRecorder recorder;
         show_alert("Wrong usage", ALERT_ERROR);
         show_alert("careful", ALERT_WARNING);
-        EXPECT_EQ(recorder.alerts(),
-            (std::vector<RecordedAlert> { { "Wrong usage", -1 }, { "careful", -2 } }));
+        EXPECT_EQ(recorder.alerts(), (std::vector<RecordedAlert> { { "Wrong usage", -1 }, { "careful", -2 } }));
     }
     show_alert("after", ALERT_ERROR);
     EXPECT_EQ(outer, std::vector<std::string> { "after" });

@@ -41,10 +41,7 @@ public:
     }
     /// A symbolic link to nothing: examining it fails, so a run that stays silent
     /// about it never looked at it.
-    void dangling(const std::string& name)
-    {
-        std::filesystem::create_symlink(at("nowhere"), at(name));
-    }
+    void dangling(const std::string& name) { std::filesystem::create_symlink(at("nowhere"), at(name)); }
     std::vector<std::string> listing_of(const std::string& name)
     {
         engine::InputFile record;
@@ -63,8 +60,8 @@ TEST_F(Directory, ListsWithoutDotsInUnsignedByteOrder)
     for (const char* name : { "a", "B", "_", "\xc3\xa9", "a.obj", "Z9", "ab", "a b" })
         write(std::string("d1/") + name, "");
     std::filesystem::create_directory(at("d1/sub"));
-    EXPECT_EQ(listing_of("d1"),
-        (std::vector<std::string> { "B", "Z9", "_", "a", "a b", "a.obj", "ab", "sub", "\xc3\xa9" }));
+    EXPECT_EQ(
+        listing_of("d1"), (std::vector<std::string> { "B", "Z9", "_", "a", "a b", "a.obj", "ab", "sub", "\xc3\xa9" }));
     EXPECT_TRUE(listing_of("d2").empty());
 }
 
@@ -115,10 +112,10 @@ TEST_F(Directory, EntriesAsTable)
     };
     const std::vector<Row> rows = {
         { "4.1 empty directories", [](Directory&) {}, {}, RESULT_SAME, std::nullopt, {} },
-        { "4.2 only in one, not examined", [](Directory& t) { t.dangling("d1/only"); }, {},
-            RESULT_DIFFERENT, std::nullopt, {} },
-        { "4.3 only in the other", [](Directory& t) { t.write("d2/only", "x\n"); }, { "-s" },
-            RESULT_DIFFERENT, std::nullopt, {} },
+        { "4.2 only in one, not examined", [](Directory& t) { t.dangling("d1/only"); }, {}, RESULT_DIFFERENT,
+            std::nullopt, {} },
+        { "4.3 only in the other", [](Directory& t) { t.write("d2/only", "x\n"); }, { "-s" }, RESULT_DIFFERENT,
+            std::nullopt, {} },
         { "4.4 common subdirectory not entered",
             [](Directory& t) {
                 t.write("d1/sub/x", "1\n");
@@ -139,8 +136,7 @@ TEST_F(Directory, EntriesAsTable)
                 t.write("d2/b.obj", "3\n");
                 t.both("keep", "k\n");
             },
-            { "-s", "-x", "*.obj" }, RESULT_SAME,
-            "Files @/d1/keep and @/d2/keep are identical\n", {} },
+            { "-s", "-x", "*.obj" }, RESULT_SAME, "Files @/d1/keep and @/d2/keep are identical\n", {} },
         { "4.7 differing pair writes its hunks",
             [](Directory& t) {
                 t.both("a", "same\n");
@@ -210,16 +206,14 @@ TEST_F(Directory, UnreadableDirectoriesAreReportedAndNothingIsCompared)
     both("a", "1\n");
     open_up_for_unprivileged(m_dir.path());
     std::filesystem::permissions(at("d1"), std::filesystem::perms::none);
-    RunRecord one = run_without_privileges(
-        { "diff", "-s", "-o", at("out"), at("d1"), at("d2") }, at(".stderr"));
+    RunRecord one = run_without_privileges({ "diff", "-s", "-o", at("out"), at("d1"), at("d2") }, at(".stderr"));
     EXPECT_EQ(one.result, RESULT_TROUBLE);
     EXPECT_EQ(one.error_stream, at("d1") + ": Permission denied\n");
     EXPECT_FALSE(read("out"));
 
     // Both sides are attempted.
     std::filesystem::permissions(at("d2"), std::filesystem::perms::none);
-    RunRecord both_sides = run_without_privileges(
-        { "diff", "-s", "-o", at("out"), at("d1"), at("d2") }, at(".stderr"));
+    RunRecord both_sides = run_without_privileges({ "diff", "-s", "-o", at("out"), at("d1"), at("d2") }, at(".stderr"));
     EXPECT_EQ(both_sides.result, RESULT_TROUBLE);
     EXPECT_EQ(both_sides.error_stream, at("d1") + ": Permission denied\n" + at("d2") + ": Permission denied\n");
     EXPECT_TRUE(both_sides.alerts.empty());

@@ -133,7 +133,7 @@ TEST_F(Driver, StandardInputAgainstADirectoryIsRefused)
 
 TEST_F(Driver, FileAgainstDirectoryUsesTheEntryOfTheSameBaseNameAsTable)
 {
-    write("w\\a.txt", "one\ntwo\n");                  // a name holding a backslash
+    write("w\\a.txt", "one\ntwo\n"); // a name holding a backslash
     std::filesystem::create_directory(at("e\\")); // a directory whose name ends in one
     write("e\\/a.txt", "one\ntwo\n");
     struct Row {
@@ -155,10 +155,9 @@ TEST_F(Driver, FileAgainstDirectoryUsesTheEntryOfTheSameBaseNameAsTable)
             "Files " + at("w\\a.txt") + " and " + at("dir/a.txt") + " are identical\n", "" },
         // No second separator after a final backslash, which on this system is part
         // of the directory's name: the joined name is its sibling "e\a.txt".
-        { "3.5 directory name ends in a backslash", at("a.txt"), at("e\\"), RESULT_TROUBLE,
-            std::nullopt, no_such(at("e\\a.txt")) },
-        { "3.6 no such entry", at("other.txt"), at("dir"), RESULT_TROUBLE, std::nullopt,
-            no_such(at("dir/other.txt")) },
+        { "3.5 directory name ends in a backslash", at("a.txt"), at("e\\"), RESULT_TROUBLE, std::nullopt,
+            no_such(at("e\\a.txt")) },
+        { "3.6 no such entry", at("other.txt"), at("dir"), RESULT_TROUBLE, std::nullopt, no_such(at("dir/other.txt")) },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);

@@ -26,8 +26,7 @@ protected:
         write("b.txt", "one\ntwo\n");
     }
     /// "diff -o OUT" followed by options, then the two operands.
-    std::vector<std::string> vector_with(std::vector<std::string> options,
-        std::vector<std::string> operands = {})
+    std::vector<std::string> vector_with(std::vector<std::string> options, std::vector<std::string> operands = {})
     {
         std::vector<std::string> elements { "diff", "-o", at("out") };
         elements.insert(elements.end(), options.begin(), options.end());
@@ -41,8 +40,7 @@ protected:
 /// Descriptors open in this process.
 long open_descriptors()
 {
-    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-        std::filesystem::directory_iterator());
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
 }
 
 const std::string WRONG_USAGE = "Wrong usage";
@@ -181,10 +179,9 @@ TEST_F(Entry, MessagesWhileScanningLetTheRunGoOn)
         { "3.15 two bad widths", { "-W0", "--width", "-5" }, { WIDTH, WIDTH } },
         { "3.16 every accepted letter", { "-abBHistTw", "-I", "x", "-W", "1", "-x", "*.o" }, {} },
         { "3.17 every accepted long name",
-            { "--text", "--ascii", "--ignore-space-change", "--ignore-blank-lines",
-                "--speed-large-files", "--ignore-case", "--ignore-matching-lines=y",
-                "--report-identical-files", "--expand-tabs", "--initial-tab", "--ignore-all-space",
-                "--width=3", "--exclude=*.o", "--output-file", at("out") },
+            { "--text", "--ascii", "--ignore-space-change", "--ignore-blank-lines", "--speed-large-files",
+                "--ignore-case", "--ignore-matching-lines=y", "--report-identical-files", "--expand-tabs",
+                "--initial-tab", "--ignore-all-space", "--width=3", "--exclude=*.o", "--output-file", at("out") },
             {} },
     };
     ASSERT_FALSE(bracket_error.empty());
@@ -194,8 +191,7 @@ TEST_F(Entry, MessagesWhileScanningLetTheRunGoOn)
         EXPECT_EQ(record.result, engine::RESULT_TROUBLE);
         EXPECT_EQ(record.alerts, row.alerts);
         EXPECT_EQ(record.error_stream,
-            at("missing-1") + ": No such file or directory\n" + at("missing-2")
-                + ": No such file or directory\n");
+            at("missing-1") + ": No such file or directory\n" + at("missing-2") + ": No such file or directory\n");
     }
 }
 
@@ -206,16 +202,14 @@ TEST_F(Entry, MovesOptionsAfterTheOperandsUnlessPosixlyCorrect)
         RunRecord record = run({ "diff", at("missing-1"), "-s", at("missing-2") });
         EXPECT_EQ(record.result, engine::RESULT_TROUBLE);
         EXPECT_TRUE(record.alerts.empty());
-        EXPECT_EQ(record.vector_after,
-            (std::vector<std::string> { "diff", "-s", at("missing-1"), at("missing-2") }));
+        EXPECT_EQ(record.vector_after, (std::vector<std::string> { "diff", "-s", at("missing-1"), at("missing-2") }));
     }
     {
         ScopedEnvironment posix("POSIXLY_CORRECT", "1");
         RunRecord record = run({ "diff", at("missing-1"), "-s", at("missing-2") });
         EXPECT_EQ(record.result, engine::RESULT_WRONG_USAGE);
         EXPECT_EQ(record.alerts, std::vector<std::string> { WRONG_USAGE });
-        EXPECT_EQ(record.vector_after,
-            (std::vector<std::string> { "diff", at("missing-1"), "-s", at("missing-2") }));
+        EXPECT_EQ(record.vector_after, (std::vector<std::string> { "diff", at("missing-1"), "-s", at("missing-2") }));
     }
 }
 
@@ -224,14 +218,12 @@ TEST_F(Entry, DoubleDashMakesTheNextElementAnOperand)
     RunRecord record = run({ "diff", "--", "-s", at("missing") });
     EXPECT_EQ(record.result, engine::RESULT_TROUBLE);
     EXPECT_TRUE(record.alerts.empty());
-    EXPECT_EQ(record.error_stream,
-        "-s: No such file or directory\n" + at("missing") + ": No such file or directory\n");
+    EXPECT_EQ(record.error_stream, "-s: No such file or directory\n" + at("missing") + ": No such file or directory\n");
 }
 
 TEST_F(Entry, ViewVectorIsNotReordered)
 {
-    std::vector<std::string> elements { "diff", "-s", "-a", "-w", "-o", at("out"), at("missing-1"),
-        at("missing-2") };
+    std::vector<std::string> elements { "diff", "-s", "-a", "-w", "-o", at("out"), at("missing-1"), at("missing-2") };
     RunRecord record = run(elements);
     EXPECT_EQ(record.result, engine::RESULT_TROUBLE);
     EXPECT_EQ(record.vector_after, elements);
@@ -266,8 +258,8 @@ TEST_F(Entry, TextFlagExclusionsAndOutputPathCarryOver)
     run(vector_with({ "-a", "-x", "*.obj" }, { at("missing-1"), at("missing-2") }));
     {
         // The caller's vector is gone: the patterns must be the engine's own copies.
-        std::vector<std::string> second { "diff", "--exclude", "core", "--exclude=*.tmp",
-            at("missing-1"), at("missing-2") };
+        std::vector<std::string> second { "diff", "--exclude", "core", "--exclude=*.tmp", at("missing-1"),
+            at("missing-2") };
         run(second);
     }
     EXPECT_TRUE(carried().text_mode);
@@ -289,21 +281,19 @@ TEST_F(Entry, ExclusionFileAddsOnePatternPerLine)
 {
     write("patterns", "*.obj\n\nlast");
     write("crlf", "a\r\nb\n");
-    run(vector_with({ "-X", at("patterns"), "--exclude-from=" + at("crlf") },
-        { at("missing-1"), at("missing-2") }));
-    EXPECT_EQ(carried().exclusions,
-        (std::vector<std::string> { "*.obj", "", "last", "a\r", "b" }));
+    run(vector_with({ "-X", at("patterns"), "--exclude-from=" + at("crlf") }, { at("missing-1"), at("missing-2") }));
+    EXPECT_EQ(carried().exclusions, (std::vector<std::string> { "*.obj", "", "last", "a\r", "b" }));
 }
 
 TEST_F(Entry, MissingExclusionFileIsReportedAndTheRunGoesOn)
 {
-    RunRecord record = run(vector_with({ "-X", at("no-such-list"), "-x", "*.o" },
-        { at("missing-1"), at("missing-2") }));
+    RunRecord record
+        = run(vector_with({ "-X", at("no-such-list"), "-x", "*.o" }, { at("missing-1"), at("missing-2") }));
     EXPECT_EQ(record.result, engine::RESULT_TROUBLE);
     EXPECT_TRUE(record.alerts.empty());
     EXPECT_EQ(record.error_stream,
-        at("no-such-list") + ": No such file or directory\n" + at("missing-1")
-            + ": No such file or directory\n" + at("missing-2") + ": No such file or directory\n");
+        at("no-such-list") + ": No such file or directory\n" + at("missing-1") + ": No such file or directory\n"
+            + at("missing-2") + ": No such file or directory\n");
     EXPECT_EQ(carried().exclusions, std::vector<std::string> { "*.o" });
 }
 

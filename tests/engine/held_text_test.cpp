@@ -61,8 +61,8 @@ private:
 /// Random source-like lines, some repeated, some differing only in blanks or case.
 std::string random_text(std::mt19937& rng, int lines, bool final_newline)
 {
-    static const char* const PIECES[] = { "int x = 1;", "  return y;", "", "}", "{", "\tcall(a, b);",
-        "Call(A,  b);", "x\r", "  ", "// note", "value += 2;" };
+    static const char* const PIECES[] = { "int x = 1;", "  return y;", "", "}", "{", "\tcall(a, b);", "Call(A,  b);",
+        "x\r", "  ", "// note", "value += 2;" };
     std::uniform_int_distribution<int> pick(0, int(std::size(PIECES)) - 1);
     std::uniform_int_distribution<int> number(0, 999);
     std::string text;
@@ -105,7 +105,7 @@ struct Case {
     std::string text1;
     std::vector<std::string> options;
     bool one_buffer = false; // both operands name one file, or hold one buffer
-    int held = 3;            // bit i: operand i is held (the other is read from its file)
+    int held = 3; // bit i: operand i is held (the other is read from its file)
 };
 
 class HeldText : public EngineRun {
@@ -161,7 +161,8 @@ protected:
         std::vector<char> buffer1 = held_layout(c.text1);
         const std::vector<char> before0 = buffer0, before1 = buffer1;
         engine::HeldText held0 { buffer0.data(), std::int64_t(c.text0.size()) };
-        engine::HeldText held1 = c.one_buffer ? held0 : engine::HeldText { buffer1.data(), std::int64_t(c.text1.size()) };
+        engine::HeldText held1
+            = c.one_buffer ? held0 : engine::HeldText { buffer1.data(), std::int64_t(c.text1.size()) };
         expect_same_run(c, held0, held1);
         EXPECT_EQ(buffer0, before0) << c.id << ": held bytes written";
         EXPECT_EQ(buffer1, before1) << c.id << ": held bytes written";
@@ -227,8 +228,8 @@ TEST_F(HeldText, WritesWhatTheFilesWouldAsTable)
 
     // Random pairs, with and without final newlines, under the options the
     // desktop program uses.
-    const std::vector<std::vector<std::string>> option_sets = { {}, { "-a", "-w" }, { "-a", "-b", "-i" },
-        { "-a", "-B" }, { "--fast" } };
+    const std::vector<std::vector<std::string>> option_sets
+        = { {}, { "-a", "-w" }, { "-a", "-b", "-i" }, { "-a", "-B" }, { "--fast" } };
     for (int round = 0; round < 40; ++round) {
         std::uniform_int_distribution<int> lines(0, 60);
         std::string a = random_text(rng, lines(rng), round % 3 != 0);
@@ -254,8 +255,8 @@ TEST_F(HeldText, NeverWritesReadOnlyBytes)
     expect_same_run({ "text -w -i -B", sample, other, { "-w", "-i", "-B" } }, held0.held(), held1.held());
     expect_same_run({ "one buffer", sample, sample, {}, true }, held0.held(), held0.held());
     expect_same_run({ "against empty", sample, "", {} }, held0.held(), empty.held());
-    expect_same_run({ "binary", binary_block(10000, 10000), binary_block(10000, 9000), {} }, binary0.held(),
-        binary1.held());
+    expect_same_run(
+        { "binary", binary_block(10000, 10000), binary_block(10000, 9000), {} }, binary0.held(), binary1.held());
 }
 
 TEST_F(HeldText, CancelAndProgressWorkOnHeldBytes)

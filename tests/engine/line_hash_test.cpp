@@ -76,7 +76,8 @@ std::uint16_t reference_hash(const std::string& line, const Options& o)
 {
     std::uint16_t h = 0;
     for (char ch : filtered(line, o))
-        h = static_cast<std::uint16_t>(static_cast<std::uint16_t>((h << 7) | (h >> 9)) + static_cast<unsigned char>(ch));
+        h = static_cast<std::uint16_t>(
+            static_cast<std::uint16_t>((h << 7) | (h >> 9)) + static_cast<unsigned char>(ch));
     return h;
 }
 
@@ -84,8 +85,8 @@ std::uint16_t reference_hash(const std::string& line, const Options& o)
 // 0 to 40 long so that they end anywhere within a word.
 std::string random_body(std::mt19937& rng)
 {
-    static const char BYTES[] = { 'a', 'b', 'A', 'B', 'z', ' ', ' ', '\t', '\r', '\x0b', '\x08', '\xa0', '\xe9',
-        '\x01', '0', '{', '}' };
+    static const char BYTES[]
+        = { 'a', 'b', 'A', 'B', 'z', ' ', ' ', '\t', '\r', '\x0b', '\x08', '\xa0', '\xe9', '\x01', '0', '{', '}' };
     std::string body;
     int length = std::uniform_int_distribution<int>(0, 40)(rng);
     for (int i = 0; i < length; ++i)

@@ -73,8 +73,8 @@ TEST_F(LineReading, TrimsTheCommonHeadAndTail)
     const TrimCase cases[] = {
         { "1 one changed line in the middle", "one\ntwo\nthree\nfour\n", "one\nTWO\nthree\nfour\n", 1,
             { "two\n", "three\n" }, { "TWO\n", "three\n" }, "four\n" },
-        { "2 a changed first line gives no tail", "x\nsame\n", "y\nsame\n", 0, { "x\n", "same\n" },
-            { "y\n", "same\n" }, "" },
+        { "2 a changed first line gives no tail", "x\nsame\n", "y\nsame\n", 0, { "x\n", "same\n" }, { "y\n", "same\n" },
+            "" },
         { "3 identical files: everything is head", "a\nb\n", "a\nb\n", 0, {}, {}, "" },
         { "4 unterminated against terminated", "abc", "abc\n", 0, { "abc" }, { "abc\n" }, "" },
         { "5 empty against lines", "", "a\nb\n", 0, {}, { "a\n", "b\n" }, "" },
@@ -280,11 +280,19 @@ TEST(LinesDiffer, UnderIgnoreOptions)
         { "2.6 -b: a carriage return is not a blank", "a\r\n", "a\n", b_flag, 1 },
         { "3.1 -w: a b equals ab", "a b\n", "ab\n", w_flag, 0 },
         { "3.2 -w: CRLF equals LF", "ab\r\n", "ab\n", w_flag, 0 },
-        { "3.3 -w: no-break space is ignored", "a\xA0" "b\n", "ab\n", w_flag, 0 },
+        { "3.3 -w: no-break space is ignored",
+            "a\xA0"
+            "b\n",
+            "ab\n", w_flag, 0 },
         { "3.4 -w: other bytes still count", "a b\n", "a c\n", w_flag, 1 },
         { "4.1 -i: ABC equals abc", "ABC\n", "abc\n", i_flag, 0 },
         { "4.2 -i: bytes from 0x80 up do not fold", "\xC4\n", "\xE4\n", i_flag, 1 },
-        { "4.3 -i with -w", "A B\n", "ab\n", [&](RunState& s) { i_flag(s); w_flag(s); }, 0 },
+        { "4.3 -i with -w", "A B\n", "ab\n",
+            [&](RunState& s) {
+                i_flag(s);
+                w_flag(s);
+            },
+            0 },
     };
     for (const EqualityCase& row : cases) {
         SCOPED_TRACE(row.id);

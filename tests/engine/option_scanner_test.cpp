@@ -38,11 +38,10 @@ struct Walk {
     std::vector<std::string> alerts;
 };
 
-Walk walk(std::vector<std::string> elements, const char* short_options = SHORT_OPTIONS,
-    bool posixly_correct = false, const engine::LongOption* long_options = LONG_OPTIONS)
+Walk walk(std::vector<std::string> elements, const char* short_options = SHORT_OPTIONS, bool posixly_correct = false,
+    const engine::LongOption* long_options = LONG_OPTIONS)
 {
-    ScopedEnvironment posix("POSIXLY_CORRECT",
-        posixly_correct ? std::optional<std::string>("1") : std::nullopt);
+    ScopedEnvironment posix("POSIXLY_CORRECT", posixly_correct ? std::optional<std::string>("1") : std::nullopt);
     AlertRecorder recorder;
     ArgumentVector args(std::move(elements));
     OptionScanner scanner;
@@ -52,8 +51,8 @@ Walk walk(std::vector<std::string> elements, const char* short_options = SHORT_O
         int code = scanner.scan(args.argc(), args.argv(), short_options, long_options);
         if (code == engine::OPTIONS_DONE)
             break;
-        result.returned.push_back({ code,
-            scanner.argument ? std::optional<std::string>(scanner.argument) : std::nullopt });
+        result.returned.push_back(
+            { code, scanner.argument ? std::optional<std::string>(scanner.argument) : std::nullopt });
     }
     result.order = args.current();
     result.next_index = scanner.next_index;

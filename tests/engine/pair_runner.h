@@ -31,7 +31,7 @@ namespace engine_test {
 struct PairOutcome {
     int result = -100;
     std::optional<std::string> output; // the output file's content, or none when it was not created
-    std::vector<std::string> alerts;   // texts shown through show_alert
+    std::vector<std::string> alerts; // texts shown through show_alert
 };
 
 /// The content of path, or empty when it cannot be read.

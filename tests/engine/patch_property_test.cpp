@@ -153,8 +153,10 @@ TEST_F(PatchProperty, PatchRebuildsFileOneFromOurScript)
         std::vector<std::string> tokens0 = tokens(text0), tokens1 = tokens(text1);
         if (!has_common_lines(tokens0, tokens1)) {
             ++minimal_checks;
-            EXPECT_EQ(changed_lines(*outcome.output), tokens0.size() + tokens1.size() - 2 * lcs_length(tokens0, tokens1))
-                << "script:\n" << *outcome.output;
+            EXPECT_EQ(
+                changed_lines(*outcome.output), tokens0.size() + tokens1.size() - 2 * lcs_length(tokens0, tokens1))
+                << "script:\n"
+                << *outcome.output;
         }
     }
     EXPECT_GT(minimal_checks, 50);
@@ -233,8 +235,10 @@ std::vector<std::string> normalized_tokens(const std::string& text, bool fold, b
     return result;
 }
 
-const char* const VARIANT_LINES[] = { "a", "A", "a ", " a", "  a", "a b", "a  b", "ab", "AB", "a\tb",
-    "a\r", "", " ", "\t", "b", "B b", "a\xA0" "b" };
+const char* const VARIANT_LINES[]
+    = { "a", "A", "a ", " a", "  a", "a b", "a  b", "ab", "AB", "a\tb", "a\r", "", " ", "\t", "b", "B b",
+          "a\xA0"
+          "b" };
 
 TEST_F(PatchProperty, IgnoreOptionsMatchANormalizedComparison)
 {
@@ -288,11 +292,15 @@ TEST_F(PatchProperty, IgnoreOptionsMatchANormalizedComparison)
         ASSERT_EQ(outcome.result, 1);
         ASSERT_TRUE(outcome.output);
         ASSERT_EQ(patch_a(*outcome.output).status, 0) << *outcome.output;
-        EXPECT_EQ(normalized_tokens(engine_test::read_whole_file(at("rebuilt")), o.fold, o.space_change, o.all_space), expected)
-            << "script:\n" << *outcome.output;
+        EXPECT_EQ(normalized_tokens(engine_test::read_whole_file(at("rebuilt")), o.fold, o.space_change, o.all_space),
+            expected)
+            << "script:\n"
+            << *outcome.output;
         if (!has_common_lines(tokens0, expected)) {
-            EXPECT_EQ(changed_lines(*outcome.output), tokens0.size() + expected.size() - 2 * lcs_length(tokens0, expected))
-                << "script:\n" << *outcome.output;
+            EXPECT_EQ(
+                changed_lines(*outcome.output), tokens0.size() + expected.size() - 2 * lcs_length(tokens0, expected))
+                << "script:\n"
+                << *outcome.output;
         }
     }
 }

@@ -33,8 +33,7 @@ std::vector<std::string> random_lines(std::mt19937& rng, int count, int alphabet
     return lines;
 }
 
-std::vector<std::string> reshaped(std::mt19937& rng, const std::vector<std::string>& lines, Shape shape,
-    int alphabet)
+std::vector<std::string> reshaped(std::mt19937& rng, const std::vector<std::string>& lines, Shape shape, int alphabet)
 {
     std::vector<std::string> result;
     switch (shape) {
@@ -60,8 +59,7 @@ std::vector<std::string> reshaped(std::mt19937& rng, const std::vector<std::stri
         result.assign(lines.begin() + std::ptrdiff_t(lines.size() / 2), lines.end());
         result.insert(result.end(), lines.begin(), lines.begin() + std::ptrdiff_t(lines.size() / 2));
         return result;
-    case Shape::Unrelated:
-        return random_lines(rng, int(lines.size()), alphabet);
+    case Shape::Unrelated: return random_lines(rng, int(lines.size()), alphabet);
     }
     return result;
 }
@@ -211,8 +209,8 @@ TEST(SearchSweeps, SweepsComputeWhatTheScalarLoopComputes)
         auto sweep = is_forward ? engine::sweep_forward : engine::sweep_backward;
         engine::SweepStop got = sweep(c, high, low, check_meet, meet_low, meet_high, snake_limit);
         if (!got.met) {
-            engine::SweepStop rest = reference_sweep(
-                c, is_forward, got.next_diagonal, low, check_meet, meet_low, meet_high, snake_limit);
+            engine::SweepStop rest
+                = reference_sweep(c, is_forward, got.next_diagonal, low, check_meet, meet_low, meet_high, snake_limit);
             rest.big_snake = rest.big_snake || got.big_snake;
             got = rest;
         }

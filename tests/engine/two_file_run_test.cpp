@@ -75,9 +75,9 @@ TEST_F(TwoFileRun, SizeShortcutTrustsNoStatusSizeThatCannotBeRight)
     // decide the pair: the contents are compared instead.
     struct StatusCase {
         const char* id;
-        int side;             // the file whose status size is replaced
+        int side; // the file whose status size is replaced
         off_t status_size;
-        char last1;           // last byte of file 1 (file 0 ends in 'x')
+        char last1; // last byte of file 1 (file 0 ends in 'x')
         int result;
     };
     const StatusCase cases[] = {

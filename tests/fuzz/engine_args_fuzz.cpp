@@ -163,6 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result < -1 || result > 2)
         fuzz::property_broken("result %d", result);
     if (result == -1 && !changes.empty())
-        fuzz::property_broken("wrong usage, yet the run %s; messages %s", changes.c_str(), fuzz::alerts().joined().c_str());
+        fuzz::property_broken(
+            "wrong usage, yet the run %s; messages %s", changes.c_str(), fuzz::alerts().joined().c_str());
     return 0;
 }

@@ -26,8 +26,8 @@
 #include "fuzz_support.h"
 #include "normal_format.h"
 
-#include "engine/engine.h"
 #include "engine/between_runs.h"
+#include "engine/engine.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -122,16 +122,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     unlink(out.c_str());
 
     std::vector<std::string> arguments { "diff" };
-    if (options.text) arguments.push_back("-a");
-    if (options.space_change) arguments.push_back("-b");
-    if (options.all_space) arguments.push_back("-w");
-    if (options.ignore_case) arguments.push_back("-i");
-    if (options.blank_lines) arguments.push_back("-B");
-    if (options.expand_tabs) arguments.push_back("-t");
-    if (options.initial_tab) arguments.push_back("-T");
-    if (options.speed) arguments.push_back("-H");
-    if (options.fast) arguments.push_back("--fast=2");
-    if (options.report_identical) arguments.push_back("-s");
+    if (options.text)
+        arguments.push_back("-a");
+    if (options.space_change)
+        arguments.push_back("-b");
+    if (options.all_space)
+        arguments.push_back("-w");
+    if (options.ignore_case)
+        arguments.push_back("-i");
+    if (options.blank_lines)
+        arguments.push_back("-B");
+    if (options.expand_tabs)
+        arguments.push_back("-t");
+    if (options.initial_tab)
+        arguments.push_back("-T");
+    if (options.speed)
+        arguments.push_back("-H");
+    if (options.fast)
+        arguments.push_back("--fast=2");
+    if (options.report_identical)
+        arguments.push_back("-s");
     if (options.has_pattern) {
         arguments.push_back("-I");
         arguments.push_back(options.pattern);
@@ -180,7 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         int held_result;
         {
             fuzz::QuietStandardError quiet;
-            held_result = engine::run_engine(static_cast<int>(arguments.size()), argv.data(), held_carried, held_hooks).result;
+            held_result
+                = engine::run_engine(static_cast<int>(arguments.size()), argv.data(), held_carried, held_hooks).result;
         }
         std::string held_output;
         bool have_held_output = fuzz::read_file(out, held_output);
@@ -190,16 +201,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (held0 != before0 || held1 != before1)
             fuzz::property_broken("held bytes written");
     }
-    const bool ignores_changes = options.space_change || options.all_space || options.ignore_case
-        || options.blank_lines || options.has_pattern;
+    const bool ignores_changes = options.space_change || options.all_space || options.ignore_case || options.blank_lines
+        || options.has_pattern;
     const bool differ = file0 != file1;
 
     // 2. No differences.
     if (result == 0) {
         std::string verdict = options.report_identical ? "Files " + path0 + " and " + path1 + " are identical\n" : "";
         if (!have_output || output != verdict)
-            fuzz::property_broken("result 0 with output %s[%s]", have_output ? "" : "(none) ",
-                fuzz::printable(output).c_str());
+            fuzz::property_broken(
+                "result 0 with output %s[%s]", have_output ? "" : "(none) ", fuzz::printable(output).c_str());
         if (!ignores_changes && differ)
             fuzz::property_broken("result 0 for files that differ");
         return 0;

@@ -38,8 +38,7 @@ namespace fuzz {
 
 /// Prints "property broken: ..." with the formatted details and aborts, so that
 /// libFuzzer reports a fault and keeps the input.
-[[noreturn]] inline void property_broken(const char* format, ...)
-    __attribute__((format(printf, 1, 2)));
+[[noreturn]] inline void property_broken(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 inline void property_broken(const char* format, ...)
 {
@@ -95,7 +94,7 @@ public:
     /// Removes path and, when it is a directory, everything below it.
     static void remove_tree(const std::string& path)
     {
-        struct stat status {};
+        struct stat status { };
         if (lstat(path.c_str(), &status) != 0)
             return;
         if (S_ISDIR(status.st_mode)) {
@@ -154,7 +153,7 @@ inline bool read_file(const std::string& path, std::string& bytes)
 
 inline bool file_exists(const std::string& path)
 {
-    struct stat status {};
+    struct stat status { };
     return lstat(path.c_str(), &status) == 0;
 }
 
@@ -237,8 +236,8 @@ inline AlertLog& alerts()
 /// separator leaves the parts after it empty.
 struct SplitInput {
     std::string_view header;
-    std::string_view body;   // everything after the header line
-    std::string_view first;  // body before the first 0x1E
+    std::string_view body; // everything after the header line
+    std::string_view first; // body before the first 0x1E
     std::string_view second; // body after it
 };
 

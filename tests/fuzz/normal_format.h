@@ -36,11 +36,11 @@ inline std::vector<std::string_view> split_lines(std::string_view bytes)
 
 /// What a check may rely on, from the options of the run.
 struct OutputExpectations {
-    char prefix_separator = ' ';  // '\t' under -T
-    bool markers = true;          // the missing-newline marker is written (not under -B)
-    bool exact_texts = true;      // "<" and ">" lines are the files' bytes (not under -t)
-    bool all_hunks = true;        // no hunk was left out as ignorable (no -B, no -I)
-    bool exact_common = true;     // lines outside the hunks are equal (no -b -w -i -B -I)
+    char prefix_separator = ' '; // '\t' under -T
+    bool markers = true; // the missing-newline marker is written (not under -B)
+    bool exact_texts = true; // "<" and ">" lines are the files' bytes (not under -t)
+    bool all_hunks = true; // no hunk was left out as ignorable (no -B, no -I)
+    bool exact_common = true; // lines outside the hunks are equal (no -b -w -i -B -I)
     /// When lines outside the hunks are only equivalent (under -b -w -i), the form in
     /// which equivalent lines are equal; empty: not checked.
     std::function<std::string(std::string_view)> equivalent;
@@ -59,7 +59,7 @@ inline std::optional<std::string> check_normal_output(std::string_view output, s
     std::string result;
     std::int64_t pos0 = 0; // lines of file 0 accounted for
     std::int64_t pos1 = 0; // lines of file 1 accounted for
-    std::size_t at = 0;    // read position in output
+    std::size_t at = 0; // read position in output
     const bool compare_common = expect.exact_common && expect.all_hunks;
     const bool compare_equivalent = !expect.exact_common && expect.all_hunks && expect.equivalent;
     auto common_lines_match = [&](std::string_view line0, std::string_view line1) {
@@ -151,11 +151,8 @@ inline std::optional<std::string> check_normal_output(std::string_view output, s
                 return fail("a 'd' command with a file-1 range");
             start0 = a0 - 1, count0 = b0 - a0 + 1, start1 = a1, count1 = 0;
             break;
-        case 'c':
-            start0 = a0 - 1, count0 = b0 - a0 + 1, start1 = a1 - 1, count1 = b1 - a1 + 1;
-            break;
-        default:
-            return fail("unknown command letter");
+        case 'c': start0 = a0 - 1, count0 = b0 - a0 + 1, start1 = a1 - 1, count1 = b1 - a1 + 1; break;
+        default: return fail("unknown command letter");
         }
         if (start0 < pos0 || start1 < pos1)
             return fail("hunks out of order or overlapping");

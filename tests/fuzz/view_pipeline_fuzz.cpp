@@ -20,13 +20,13 @@
 #include "fuzz_support.h"
 
 #include "view/comparison/comparison.h"
-#include "view/running/diff_run.h"
 #include "view/comparison/diff_table.h"
 #include "view/comparison/file_record.h"
-#include "view/merge/merged_writer.h"
 #include "view/comparison/navigation.h"
-#include "view/merge/realign.h"
 #include "view/comparison/row_mapping.h"
+#include "view/merge/merged_writer.h"
+#include "view/merge/realign.h"
+#include "view/running/diff_run.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -102,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!fuzz::alerts().texts().empty())
         fuzz::property_broken("Diff showed %s", fuzz::alerts().joined().c_str());
     const bool tables = file1.own_lines.has_value();
-    if (tables != file1.fillers.has_value() || tables != file2.own_lines.has_value() || tables != file2.fillers.has_value())
+    if (tables != file1.fillers.has_value() || tables != file2.own_lines.has_value()
+        || tables != file2.fillers.has_value())
         fuzz::property_broken("only some of the four tables exist");
     if (tables
         && (file1.fillers->size() != file1.own_lines->size() || file2.own_lines->size() != file1.own_lines->size()
@@ -121,8 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (left.row_class == view::RowClass::PastEnd || right.row_class == view::RowClass::PastEnd)
             fuzz::property_broken("row %d of %d is past the end", d, rows);
         if (difference_of(left) != difference_of(right))
-            fuzz::property_broken("row %d: difference %d on the left, %d on the right", d, difference_of(left),
-                difference_of(right));
+            fuzz::property_broken(
+                "row %d: difference %d on the left, %d on the right", d, difference_of(left), difference_of(right));
         if (left.row_class != view::RowClass::CommonLine)
             continue;
         if (right.row_class != view::RowClass::CommonLine)

@@ -22,11 +22,11 @@
 #include "view/comparison/comparison.h"
 #include "view/comparison/diff_table.h"
 #include "view/comparison/file_record.h"
+#include "view/comparison/navigation.h"
+#include "view/comparison/row_mapping.h"
 #include "view/merge/merge_decisions.h"
 #include "view/merge/merged_writer.h"
-#include "view/comparison/navigation.h"
 #include "view/merge/realign.h"
-#include "view/comparison/row_mapping.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -88,8 +88,7 @@ void check_rows(const view::FileRecord& record, const char* pane)
             break;
         view::RowInfo info = view::classify_row(record, static_cast<view::LineNumber>(d));
         switch (info.row_class) {
-        case view::RowClass::PastEnd:
-            break;
+        case view::RowClass::PastEnd: break;
         case view::RowClass::Filler:
             if (info.line != -1 || info.difference < 0 || info.difference >= differences)
                 fuzz::property_broken("%s row %lld: filler row of difference %d (of %d), line %d", pane,
@@ -97,13 +96,13 @@ void check_rows(const view::FileRecord& record, const char* pane)
             break;
         case view::RowClass::DifferenceLine:
             if (info.difference < 0 || info.difference >= differences)
-                fuzz::property_broken("%s row %lld: line of difference %d (of %d)", pane,
-                    static_cast<long long>(d), info.difference, differences);
+                fuzz::property_broken("%s row %lld: line of difference %d (of %d)", pane, static_cast<long long>(d),
+                    info.difference, differences);
             [[fallthrough]];
         case view::RowClass::CommonLine:
             if (info.line < 0 || info.line >= record.line_count)
-                fuzz::property_broken("%s row %lld: shows line %d of %d", pane, static_cast<long long>(d), info.line,
-                    record.line_count);
+                fuzz::property_broken(
+                    "%s row %lld: shows line %d of %d", pane, static_cast<long long>(d), info.line, record.line_count);
             (void)record.lines->shown_text(info.line);
             break;
         }
@@ -172,18 +171,18 @@ void run_ops(view::Comparison& comparison, std::string_view ops)
         case 'R': view::pick_all(comparison, view::Pane::Right); break;
         case 'u': view::unselect_all(comparison); break;
         case 'r': view::realign_blank_lines(comparison); break;
-        case 't':
-            comparison.top_row = comparison.shared_top_row = static_cast<view::LineNumber>(n);
-            break;
+        case 't': comparison.top_row = comparison.shared_top_row = static_cast<view::LineNumber>(n); break;
         case 'c': view::pick_at_row(comparison, view::Pane::Left, static_cast<view::LineNumber>(n)); break;
         case 'C': view::pick_at_row(comparison, view::Pane::Right, static_cast<view::LineNumber>(n)); break;
         case 'k':
             if (n < differences)
-                view::pick_part(comparison, view::Pane::Left, static_cast<view::DiffIndex>(n), view::PartKind::OwnLines);
+                view::pick_part(
+                    comparison, view::Pane::Left, static_cast<view::DiffIndex>(n), view::PartKind::OwnLines);
             break;
         case 'f':
             if (n < differences)
-                view::pick_part(comparison, view::Pane::Right, static_cast<view::DiffIndex>(n), view::PartKind::Fillers);
+                view::pick_part(
+                    comparison, view::Pane::Right, static_cast<view::DiffIndex>(n), view::PartKind::Fillers);
             break;
         case 'w': {
             const std::string target = fuzz::scratch().file("merged.txt");
@@ -265,7 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::property_broken("writing to memory failed; messages %s", fuzz::alerts().joined().c_str());
     std::size_t shown = fuzz::alerts().count(RANGE_MESSAGE);
     if (shown != (due ? 1u : 0u))
-        fuzz::property_broken("range-check message shown %zu times, due %d; messages %s", shown, due,
-            fuzz::alerts().joined().c_str());
+        fuzz::property_broken(
+            "range-check message shown %zu times, due %d; messages %s", shown, due, fuzz::alerts().joined().c_str());
     return 0;
 }

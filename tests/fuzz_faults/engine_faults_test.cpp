@@ -69,8 +69,8 @@ TEST_F(EngineFaults, InputThatChangesAfterItsStatusIsReadAsItIsThen)
         EXPECT_TRUE(record.alerts.empty());
         EXPECT_EQ(record.error_stream, "");
         std::string output = read("out").value_or("<none>");
-        EXPECT_NE(std::find(row.accepted_outputs.begin(), row.accepted_outputs.end(), output),
-            row.accepted_outputs.end())
+        EXPECT_NE(
+            std::find(row.accepted_outputs.begin(), row.accepted_outputs.end(), output), row.accepted_outputs.end())
             << output;
         EXPECT_EQ(read("a.txt"), row.changed_to);
         EXPECT_EQ(read("b.txt"), FILE_B);
@@ -82,7 +82,8 @@ TEST_F(EngineFaults, GrowthPastTheFirstBlockNeverReadsPastTheBuffer)
     // Given a file that grows by far more than a block after its status, we should
     // read into the buffer we sized, whatever the file holds by then (sanitizers
     // watch the buffer); the run still compares and reports a difference.
-    after_next_status(at("a.txt"), [&](struct stat&) { write_file(at("a.txt"), FILE_A + std::string(50000, 'x') + "\n"); });
+    after_next_status(
+        at("a.txt"), [&](struct stat&) { write_file(at("a.txt"), FILE_A + std::string(50000, 'x') + "\n"); });
     RunRecord record = diff(at("out"), at("a.txt"), at("b.txt"));
     EXPECT_TRUE(disarm_status_hook());
     EXPECT_EQ(record.result, 1);

@@ -41,7 +41,7 @@ void fire_if_victim(struct stat& status)
 
 void after_next_status(const std::string& path, std::function<void(struct stat&)> action)
 {
-    struct stat status {};
+    struct stat status { };
     Hook& h = hook();
     h.armed = false;
     if (fstatat(AT_FDCWD, path.c_str(), &status, 0) != 0)

@@ -10,8 +10,8 @@
 #include "view/comparison/comparison.h"
 #include "view/comparison/diff_table.h"
 #include "view/comparison/file_record.h"
-#include "view/merge/merged_writer.h"
 #include "view/comparison/navigation.h"
+#include "view/merge/merged_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -63,10 +63,7 @@ protected:
         write_file(dir.at("right.txt"), RIGHT);
         std::filesystem::create_directory(dir.at("tmp"));
     }
-    void TearDown() override
-    {
-        disarm_status_hook();
-    }
+    void TearDown() override { disarm_status_hook(); }
     /// Loads both files and runs a Diff with TMP in the test's directory.
     void load_and_diff()
     {
@@ -209,7 +206,8 @@ TEST_F(ViewFaults, WriteToATargetThatCannotTakeTheFileLosesNothing)
         { "4.1 directory", dir.at("target.d"), { "Error opening file\n" + dir.at("target.d") + ": Is a directory" } },
         { "4.2 missing directory", dir.at("missing/merged.txt"),
             { "Error opening file\n" + dir.at("missing/merged.txt") + ": No such file or directory" } },
-        { "4.3 full device", "/dev/full", { "Error writing file\n/dev/full: No space left on device", "Unable to merge files" } },
+        { "4.3 full device", "/dev/full",
+            { "Error writing file\n/dev/full: No space left on device", "Unable to merge files" } },
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.id);

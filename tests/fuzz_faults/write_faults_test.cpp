@@ -13,9 +13,9 @@
 #include "view/comparison/comparison.h"
 #include "view/comparison/diff_table.h"
 #include "view/comparison/file_record.h"
+#include "view/comparison/navigation.h"
 #include "view/merge/file_replace.h"
 #include "view/merge/merged_writer.h"
-#include "view/comparison/navigation.h"
 
 #include <gtest/gtest.h>
 
@@ -114,10 +114,7 @@ protected:
         write_file(dir.at("merged.txt"), "old target\n");
         write_file(dir.at("merged.txt.bak"), "old backup\n");
     }
-    void TearDown() override
-    {
-        disarm_file_call_fault();
-    }
+    void TearDown() override { disarm_file_call_fault(); }
     std::vector<std::vector<DiffRecord>> tables() const
     {
         return { file1.own_lines->records(), file1.fillers->records(), file2.own_lines->records(),
@@ -125,7 +122,8 @@ protected:
     }
     // The target, its backup, both inputs and the view's tables are as they were,
     // and the directory holds no other file.
-    void expect_nothing_changed(const std::string& target_name = "merged.txt", const std::string& backup_name = "merged.txt.bak")
+    void expect_nothing_changed(
+        const std::string& target_name = "merged.txt", const std::string& backup_name = "merged.txt.bak")
     {
         EXPECT_EQ(read_file(dir.at(target_name)), "old target\n");
         EXPECT_EQ(read_file(dir.at(backup_name)), "old backup\n");
@@ -179,7 +177,7 @@ std::string extended_attribute(const std::string& path, const char* name)
 
 struct stat status_of(const std::string& path)
 {
-    struct stat status {};
+    struct stat status { };
     EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
     return status;
 }
@@ -218,7 +216,8 @@ TEST_F(WriteFaults, EveryFailureLeavesTargetAndBackupAsTheyWere)
         { "1.5 rename into place fails", {}, FileCall::Rename, EIO, 0, write_failed(target, "Input/output error") },
         { "1.6 rename to the backup fails", {}, FileCall::Rename, EIO, 1, backup_failed(target, "Input/output error") },
         { "1.7 link refused", {}, FileCall::Link, EACCES, 0, backup_failed(target, "Permission denied") },
-        { "1.8 no links, and no room for a copy", 0, FileCall::Link, EPERM, 0, backup_failed(target, "File too large") },
+        { "1.8 no links, and no room for a copy", 0, FileCall::Link, EPERM, 0,
+            backup_failed(target, "File too large") },
     };
     const auto names_before = top_names();
     for (const auto& row : cases) {
@@ -255,7 +254,7 @@ TEST_F(WriteFaults, WithoutHardLinksTheBackupIsACopy)
     EXPECT_TRUE(alerts.texts().empty());
     EXPECT_EQ(read_file(dir.at("merged.txt")), with_crlf(RIGHT));
     EXPECT_EQ(read_file(dir.at("merged.txt.bak")), "old target\n");
-    struct stat status {};
+    struct stat status { };
     ASSERT_EQ(::stat(dir.at("merged.txt.bak").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
     ASSERT_EQ(::stat(dir.at("merged.txt").c_str(), &status), 0);
@@ -350,8 +349,10 @@ TEST_F(WriteFaults, ReadOnlyDirectoryKeepsEverything)
     });
 
     EXPECT_EQ(report,
-        "refused|Unable to create a backup\n" + dir.at("ro/merged.txt.bak") + ": Permission denied\n"
-        "refused|Error opening file\n" + dir.at("ro/new.txt") + ": Permission denied\n");
+        "refused|Unable to create a backup\n" + dir.at("ro/merged.txt.bak")
+            + ": Permission denied\n"
+              "refused|Error opening file\n"
+            + dir.at("ro/new.txt") + ": Permission denied\n");
     EXPECT_EQ(read_file(dir.at("ro/merged.txt")), "old target\n");
     EXPECT_EQ(read_file(dir.at("ro/merged.txt.bak")), "old backup\n");
     EXPECT_EQ(names_in(dir.at("ro")), (std::vector<std::string> { "merged.txt", "merged.txt.bak" }));
@@ -428,13 +429,16 @@ TEST_F(WriteFaults, AGroupMemberKeepsTheGroupOfASharedFile)
         ASSERT_EQ(::chown(target.c_str(), row.owner, SHARED_GROUP), 0);
         ASSERT_EQ(::chmod(target.c_str(), row.mode), 0);
 
-        std::string report = report_of_unprivileged_child([&] {
-            AlertRecorder recorder;
-            std::string result = write_merged_file(comparison, target) == WriteResult::Written ? "written" : "refused";
-            for (auto& text : recorder.texts())
-                result += "|" + text;
-            return result;
-        }, { SHARED_GROUP });
+        std::string report = report_of_unprivileged_child(
+            [&] {
+                AlertRecorder recorder;
+                std::string result
+                    = write_merged_file(comparison, target) == WriteResult::Written ? "written" : "refused";
+                for (auto& text : recorder.texts())
+                    result += "|" + text;
+                return result;
+            },
+            { SHARED_GROUP });
 
         EXPECT_EQ(report, "written");
         EXPECT_EQ(read_file(target), with_crlf(RIGHT));
@@ -505,7 +509,8 @@ TEST_F(WriteFaults, EndingSignalsDuringAWriteLeaveNoHiddenFile)
     };
     const std::string NEW_TEXT = long_text("new");
     const Row rows[] = {
-        { "8.1 SIGTERM while the text is written", SIGTERM, At::Content, 0, true, false, "old target\n", "old backup\n" },
+        { "8.1 SIGTERM while the text is written", SIGTERM, At::Content, 0, true, false, "old target\n",
+            "old backup\n" },
         { "8.2 SIGINT, no backup due", SIGINT, At::Content, 0, false, false, "old target\n", "old backup\n" },
         { "8.3 SIGHUP", SIGHUP, At::Content, 0, true, false, "old target\n", "old backup\n" },
         { "8.4 SIGTERM as the new file is renamed over the target", SIGTERM, At::Rename, 0, true, false, "old target\n",

@@ -12,12 +12,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QLineEdit>
-#include <QTest>
-#include <QTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -34,17 +34,14 @@ int info_inits = 0;
 LRESULT info_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
 {
     switch (message) {
-    case WM_INITDIALOG:
-        ++info_inits;
-        return 1;
+    case WM_INITDIALOG: ++info_inits; return 1;
     case WM_COMMAND:
         if (LOWORD(wparam) == IDOK) {
             EndDialog(dialog, 0);
             return 1;
         }
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -130,7 +127,8 @@ TEST_F(Dialogs, RecordedDialogFollowsEnterAndEscapeRules)
     pt::ModalRecorder recorder;
     using Step = pt::DialogStep;
     recorder.script_dialog({ Step { Step::Kind::Escape } });
-    recorder.script_dialog({ Step { Step::Kind::Escape }, Step { Step::Kind::Close }, Step { Step::Kind::Enter }, Step { Step::Kind::Enter } });
+    recorder.script_dialog({ Step { Step::Kind::Escape }, Step { Step::Kind::Close }, Step { Step::Kind::Enter },
+        Step { Step::Kind::Enter } });
     recorder.script_dialog({ Step { Step::Kind::Click, IDOK } });
     EXPECT_EQ(DialogBox(nullptr, INFO_DIALOG, nullptr, info_dialog_proc), -1);
     EXPECT_EQ(DialogBox(nullptr, INFO_DIALOG, nullptr, info_dialog_proc), 0);
@@ -251,7 +249,8 @@ TEST_F(Dialogs, RealFileDialogsTakeTheRecord)
         EXPECT_FALSE(c.save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn));
         pt::set_modal_hook(nullptr);
         EXPECT_EQ(directory, QDir(QString::fromStdString(ofn.initial_dir)).absolutePath());
-        EXPECT_EQ(filters, (QStringList { QStringLiteral("All files (*.*) (*)"), QStringLiteral("C programs (*.c) (*.c)") }));
+        EXPECT_EQ(
+            filters, (QStringList { QStringLiteral("All files (*.*) (*)"), QStringLiteral("C programs (*.c) (*.c)") }));
         EXPECT_EQ(confirm, c.confirm_overwrite);
         EXPECT_EQ(mode, c.mode);
     }

@@ -25,7 +25,8 @@ protected:
     {
         TestWindows::SetUp();
         main = make_main(500, 400);
-        edit = CreateWindow("edit", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 400, 300, main, 7, nullptr, nullptr);
+        edit
+            = CreateWindow("edit", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 400, 300, main, 7, nullptr, nullptr);
         ASSERT_NE(edit, nullptr);
         widget = static_cast<QPlainTextEdit*>(qt::widget_of(edit));
         set_text("one\ntwo\nthree\n");
@@ -35,7 +36,10 @@ protected:
         log().seen.clear();
     }
 
-    void set_text(const std::string& text) { SendMessage(edit, WM_SETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())); }
+    void set_text(const std::string& text)
+    {
+        SendMessage(edit, WM_SETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    }
     std::string line(std::int64_t index)
     {
         std::string text;
@@ -59,7 +63,6 @@ protected:
     EditChange last_change;
 };
 
-
 } // namespace
 
 TEST_F(Edit, TheUsersChangesNameTheLinesTheyTouched)
@@ -78,18 +81,23 @@ TEST_F(Edit, TheUsersChangesNameTheLinesTheyTouched)
     };
     const Case cases[] = {
         { "a letter typed in line 2", 5, [this] { QTest::keyClicks(widget, "x"); }, { "one", "txwo", "three", "" } },
-        { "Return splits line 1", 2, [this] { QTest::keyClick(widget, Qt::Key_Return); }, { "on", "e", "two", "three", "" } },
+        { "Return splits line 1", 2, [this] { QTest::keyClick(widget, Qt::Key_Return); },
+            { "on", "e", "two", "three", "" } },
         { "Backspace at a line's start joins it to the one before", 4,
             [this] { QTest::keyClick(widget, Qt::Key_Backspace); }, { "onetwo", "three", "" } },
-        { "an input method commits text", 8, [this] {
-              QInputMethodEvent event;
-              event.setCommitString(QString::fromUtf8("\u00e4"));
-              QApplication::sendEvent(widget, &event);
-          }, { "one", "two", "\xc3\xa4three", "" } },
-        { "a paste of two lines", 0, [this] {
-              QApplication::clipboard()->setText("p\nq\n");
-              QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
-          }, { "p", "q", "one", "two", "three", "" } },
+        { "an input method commits text", 8,
+            [this] {
+                QInputMethodEvent event;
+                event.setCommitString(QString::fromUtf8("\u00e4"));
+                QApplication::sendEvent(widget, &event);
+            },
+            { "one", "two", "\xc3\xa4three", "" } },
+        { "a paste of two lines", 0,
+            [this] {
+                QApplication::clipboard()->setText("p\nq\n");
+                QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+            },
+            { "p", "q", "one", "two", "three", "" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -203,7 +211,8 @@ TEST_F(Edit, AWindowSpeaksInTheWholeTextsLines)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(SendMessage(edit, EM_REPLACELINES, reinterpret_cast<WPARAM>(&c.run), reinterpret_cast<LPARAM>(&c.lines)),
+        EXPECT_EQ(
+            SendMessage(edit, EM_REPLACELINES, reinterpret_cast<WPARAM>(&c.run), reinterpret_cast<LPARAM>(&c.lines)),
             c.done);
         EXPECT_EQ(window().first, c.first);
         EXPECT_EQ(window().total, c.total);

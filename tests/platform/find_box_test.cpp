@@ -33,8 +33,7 @@ protected:
         }
         return seen;
     }
-    template<typename Widget>
-    Widget* child(const char* name)
+    template <typename Widget> Widget* child(const char* name)
     {
         return qt::widget_of(m_record.box)->findChild<Widget*>(QString::fromLatin1(name));
     }

@@ -39,10 +39,11 @@ protected:
     /// The pixels of a white 120 x 40 window with text drawn in black at (0, 0).
     Image render(const std::string& text, UINT format, int width = 120)
     {
-        return paint([&](PaintPlan& plan) {
-            plan.text = text;
-            plan.format = format;
-        },
+        return paint(
+            [&](PaintPlan& plan) {
+                plan.text = text;
+                plan.format = format;
+            },
             width);
     }
 
@@ -151,14 +152,15 @@ TEST_F(Painting, TextColumnsKeepLaterCharactersInTheirColumns)
     const std::uint8_t narrow[] = { 1, 1, 1, 1, 1 };
     const std::uint8_t squeezed[] = { 1 };
     int taken[3] = {};
-    Image image = paint([&](PaintPlan& plan) {
-        plan.custom = [&](HDC hdc) {
-            SetBkMode(hdc, TRANSPARENT);
-            taken[0] = DrawTextColumns(hdc, (ideograph + "ab;").c_str(), -1, wide_first, 4, 0, 0);
-            taken[1] = DrawTextColumns(hdc, "  ab;", -1, narrow, 5, 0, 30);
-            taken[2] = DrawTextColumns(hdc, ideograph.c_str(), -1, squeezed, 1, 0, 60);
-        };
-    },
+    Image image = paint(
+        [&](PaintPlan& plan) {
+            plan.custom = [&](HDC hdc) {
+                SetBkMode(hdc, TRANSPARENT);
+                taken[0] = DrawTextColumns(hdc, (ideograph + "ab;").c_str(), -1, wide_first, 4, 0, 0);
+                taken[1] = DrawTextColumns(hdc, "  ab;", -1, narrow, 5, 0, 30);
+                taken[2] = DrawTextColumns(hdc, ideograph.c_str(), -1, squeezed, 1, 0, 60);
+            };
+        },
         120, 90);
     EXPECT_EQ(taken[0], 5);
     EXPECT_EQ(taken[1], 5);
@@ -172,12 +174,13 @@ TEST_F(Painting, TextColumnsKeepLaterCharactersInTheirColumns)
     // On a line of single-column characters the grid is DrawText's.
     const std::string code = "int main(void) { return 0; }";
     std::vector<std::uint8_t> ones(code.size(), 1);
-    Image columns = paint([&](PaintPlan& plan) {
-        plan.custom = [&](HDC hdc) {
-            SetBkMode(hdc, TRANSPARENT);
-            DrawTextColumns(hdc, code.c_str(), -1, ones.data(), static_cast<int>(ones.size()), 0, 0);
-        };
-    },
+    Image columns = paint(
+        [&](PaintPlan& plan) {
+            plan.custom = [&](HDC hdc) {
+                SetBkMode(hdc, TRANSPARENT);
+                DrawTextColumns(hdc, code.c_str(), -1, ones.data(), static_cast<int>(ones.size()), 0, 0);
+            };
+        },
         220);
     EXPECT_TRUE(same_columns(columns, render(code, DT_NOPREFIX, 220), 0, 220));
 }
@@ -247,7 +250,11 @@ TEST_F(Painting, FastTextPathDrawsWhatTheGeneralPathDraws)
         { "tabs expanded", "a\tbc\t\tdef\tg", 290, DT_EXPANDTABS },
         { "control bytes", std::string("nul\0soh\x01 bel\x07 esc\x1B del\x7F", 22), 290, DT_EXTERNALLEADING },
         { "C1 controls", "x\xC2\x80\xC2\x85\xC2\x9Fy", 290, DT_EXTERNALLEADING },
-        { "UTF-8", "gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xE2\x9C\x93 " + wide + " \xF0\x9F\x98\x80!", 290, DT_EXTERNALLEADING },
+        { "UTF-8",
+            "gr\xC3\xBC\xC3\x9F"
+            "e \xE2\x82\xAC \xE2\x9C\x93 "
+                + wide + " \xF0\x9F\x98\x80!",
+            290, DT_EXTERNALLEADING },
         { "UTF-8 cut", ascii.substr(0, 20) + wide + ascii, 90, DT_EXTERNALLEADING },
         { "UTF-8 after the cut", ascii + wide, 90, DT_EXTERNALLEADING },
         { "combining accent", "cafe\xCC\x81 e\xCC\x81\xCC\x81" + ascii, 60, DT_EXTERNALLEADING },

@@ -10,8 +10,8 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QShortcut>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -199,7 +199,8 @@ TEST_F(Input, WheelGoesToTheParentUnlessHandled)
     log().seen.clear();
     QWidget* widget = qt::widget_of(pane);
     QPointF at(10, 10);
-    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(
+        at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(widget, &wheel);
     pump(main);
     auto at_pane = log().of(WM_MOUSEWHEEL, pane);
@@ -228,7 +229,8 @@ protected:
     {
         TestWindows::SetUp();
         m_main = make_main(400, 300);
-        m_bar = CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 100, 0, 17, 200, m_main, 0, nullptr, nullptr);
+        m_bar = CreateWindow(
+            "scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 100, 0, 17, 200, m_main, 0, nullptr, nullptr);
         ASSERT_NE(m_bar, nullptr);
         SetScrollRange(m_bar, SB_CTL, 0, 10, true);
         SetScrollPos(m_bar, SB_CTL, 0, true);
@@ -314,7 +316,8 @@ TEST_F(ScrollBars, DraggingTheThumbReportsTrackThenPosition)
 
 TEST_F(ScrollBars, HorizontalBarsSendHScrollAndWidePositionsSurvive)
 {
-    HWND hbar = CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 250, 200, 17, m_main, 1, nullptr, nullptr);
+    HWND hbar
+        = CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 250, 200, 17, m_main, 1, nullptr, nullptr);
     SetScrollRange(hbar, SB_CTL, 0, 79, true);
     pump();
     log().seen.clear();

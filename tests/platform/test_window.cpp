@@ -126,8 +126,8 @@ static void register_resources()
         MenuTemplate {
             { "", 0, 0, { { "&Next   Ctrl+N", 6, 0, {} }, { "Pick &Left", 8, 0, {} } } },
             { "&File", 0, 0,
-                { { "File &1    Ctrl+F1", 101, 0, {} }, { "", 0, MF_SEPARATOR, {} }, { "&Diff        Ctrl+D", 1, 0, {} },
-                    { "&Quit       Alt+X", 3, 0, {} } } },
+                { { "File &1    Ctrl+F1", 101, 0, {} }, { "", 0, MF_SEPARATOR, {} },
+                    { "&Diff        Ctrl+D", 1, 0, {} }, { "&Quit       Alt+X", 3, 0, {} } } },
             { "&Options", 0, 0, { { "&Line numbers", 4, 0, {} }, { "&Compress spaces", 11, 0, {} } } },
             { "&About", 5, 0, {} },
         });
@@ -157,7 +157,8 @@ void TestWindows::TearDown()
 
 HWND TestWindows::make_main(int width, int height)
 {
-    HWND h = CreateWindow(TEST_CLASS, "Test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width, height, nullptr, 0, nullptr, nullptr);
+    HWND h = CreateWindow(
+        TEST_CLASS, "Test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width, height, nullptr, 0, nullptr, nullptr);
     m_windows.push_back(h);
     // Under a real X server the window maps a little later; painting needs it mapped.
     if (h) {

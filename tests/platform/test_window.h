@@ -20,14 +20,14 @@ struct Seen {
     platform::UINT message;
     platform::WPARAM wparam;
     platform::LPARAM lparam;
-    platform::Rect paint_rect;   // WM_PAINT: the update rectangle
-    bool erase = false;          // WM_PAINT: PaintStruct::erase
-    platform::Rect client;       // WM_CREATE: the client rectangle seen inside it
+    platform::Rect paint_rect; // WM_PAINT: the update rectangle
+    bool erase = false; // WM_PAINT: PaintStruct::erase
+    platform::Rect client; // WM_CREATE: the client rectangle seen inside it
 };
 
 /// One DrawText call of a paint plan, with a transparent background.
 struct TextDraw {
-    std::string text;             // all of it is drawn, zero bytes too
+    std::string text; // all of it is drawn, zero bytes too
     platform::Rect box;
     platform::UINT format = 0;
     platform::COLORREF colour = platform::RGB(0, 0, 0);
@@ -36,12 +36,12 @@ struct TextDraw {
 /// What the test procedure does on WM_PAINT for one window.
 struct PaintPlan {
     platform::HWND hwnd = nullptr;
-    bool paint = true;            // false: BeginPaint/EndPaint and nothing else
+    bool paint = true; // false: BeginPaint/EndPaint and nothing else
     platform::COLORREF fill = platform::RGB(0, 0, 255);
-    std::string text;             // drawn at (0, 0) after the fill when not empty
+    std::string text; // drawn at (0, 0) after the fill when not empty
     platform::UINT format = 0;
     bool fill_first = true;
-    std::vector<TextDraw> draws;  // drawn in order after the text
+    std::vector<TextDraw> draws; // drawn in order after the text
     std::function<void(platform::HDC)> custom; // called last, with the paint's context
 };
 

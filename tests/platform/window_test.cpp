@@ -113,7 +113,8 @@ struct SlotKeeper {
     {
         if (message == WM_CREATE) {
             before_create = GetWindowLongPtr(hwnd, GWLP_USERDATA);
-            SetWindowLongPtr(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create_struct_from(lparam)->create_params));
+            SetWindowLongPtr(
+                hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create_struct_from(lparam)->create_params));
         }
         if (message == WM_SIZE)
             seen_at_size.push_back(GetWindowLongPtr(hwnd, GWLP_USERDATA));

@@ -198,15 +198,9 @@ TEST_F(Copy, ShiftWithTheCaretKeysSelectsInThePaneClickedLast)
         std::string primary;
     };
     const Step steps[] = {
-        { VK_RIGHT, "x" },
-        { VK_RIGHT, "xy" },
-        { VK_DOWN, "xyz\r\nu\xC3\xBC" },
-        { VK_LEFT, "xyz\r\nu" },
-        { VK_END, "xyz\r\nu\xC3\xBCw" },
-        { VK_RIGHT, "xyz\r\nu\xC3\xBCw\r\n" }, // past the line end: the row after
-        { VK_UP, "xyz\r\n" },
-        { VK_END, "xyz\r\nu\xC3\xBCw" },
-        { VK_UP, "xyz" }, // in the column it stood in
+        { VK_RIGHT, "x" }, { VK_RIGHT, "xy" }, { VK_DOWN, "xyz\r\nu\xC3\xBC" }, { VK_LEFT, "xyz\r\nu" },
+        { VK_END, "xyz\r\nu\xC3\xBCw" }, { VK_RIGHT, "xyz\r\nu\xC3\xBCw\r\n" }, // past the line end: the row after
+        { VK_UP, "xyz\r\n" }, { VK_END, "xyz\r\nu\xC3\xBCw" }, { VK_UP, "xyz" }, // in the column it stood in
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.primary);

@@ -8,8 +8,8 @@
 #include "shell/resources.h"
 
 #include "view/comparison/current_difference.h"
-#include "view/merge/takes.h"
 #include "view/comparison/navigation.h"
+#include "view/merge/takes.h"
 
 #include <string>
 #include <vector>
@@ -35,7 +35,10 @@ protected:
     int cw() const { return shell_state().panes.pane1.char_width; }
     std::string caption() const { return GetWindowText(main()); }
     std::string label(int command) const { return GetMenuString(menu(), static_cast<UINT>(command), MF_BYCOMMAND); }
-    bool greyed(int command) const { return GetMenuState(menu(), static_cast<UINT>(command), MF_BYCOMMAND) & MF_GRAYED; }
+    bool greyed(int command) const
+    {
+        return GetMenuState(menu(), static_cast<UINT>(command), MF_BYCOMMAND) & MF_GRAYED;
+    }
     void command(int id)
     {
         PostMessage(main(), WM_COMMAND, static_cast<WPARAM>(id), 0);
@@ -83,7 +86,8 @@ TEST_F(CurrentDifference, TheMarkShowsOnEveryFillAndOnlyThere)
         int x = c.x < 0 ? image.width + c.x : c.x;
         EXPECT_EQ(image.colour(x, top), c.fill);
         for (int y = top; y < top + rh(); ++y) {
-            for (int bar : { 0, shell::CURRENT_MARK_WIDTH - 1, image.width - shell::CURRENT_MARK_WIDTH, image.width - 1 }) {
+            for (int bar :
+                { 0, shell::CURRENT_MARK_WIDTH - 1, image.width - shell::CURRENT_MARK_WIDTH, image.width - 1 }) {
                 ASSERT_EQ(image.colour(bar, y) == BLACK, c.marked) << "x " << bar << ", y " << y;
             }
         }

@@ -301,8 +301,8 @@ protected:
     bool no_run_on_the_window_thread()
     {
         std::lock_guard lock(held.mutex);
-        return std::none_of(held.threads.begin(), held.threads.end(),
-            [&](std::thread::id id) { return id == m_window_thread; });
+        return std::none_of(
+            held.threads.begin(), held.threads.end(), [&](std::thread::id id) { return id == m_window_thread; });
     }
 
     std::thread::id m_window_thread = std::this_thread::get_id(); // the window's messages are handled here
@@ -451,8 +451,8 @@ namespace {
 // the runs after it (the base's) compare as the engine does.
 std::atomic<int> runs_before_output = 0;
 
-engine::RunReport first_run_writes_nothing(int argc, char** argv, engine::BetweenRuns& session,
-    const engine::RunHooks& hooks)
+engine::RunReport first_run_writes_nothing(
+    int argc, char** argv, engine::BetweenRuns& session, const engine::RunHooks& hooks)
 {
     if (runs_before_output.fetch_sub(1) > 0)
         return { engine::RESULT_TROUBLE };

@@ -41,8 +41,8 @@ protected:
 
     void start(std::vector<int> after_scan = {}, view::FolderOptions options = {})
     {
-        ASSERT_TRUE(shell::start_folder_comparison(shell_state(), path_in_directory("left"),
-            path_in_directory("right"), std::move(options), std::move(after_scan)));
+        ASSERT_TRUE(shell::start_folder_comparison(shell_state(), path_in_directory("left"), path_in_directory("right"),
+            std::move(options), std::move(after_scan)));
         pump();
     }
 
@@ -52,8 +52,7 @@ protected:
     static bool shown(HWND hwnd) { return ptest::grab_window(hwnd).width > 0; }
 
     /// Runs the loop until done says so; false after ten seconds (a hung scan).
-    template <typename Done>
-    bool pump_until(Done done)
+    template <typename Done> bool pump_until(Done done)
     {
         auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!done()) {
@@ -159,10 +158,12 @@ TEST_F(FolderList, RowsShowTheirStateInWordsAndColour)
     }
     view::FolderRow unreadable { "sub/x", 1, view::EntryKind::File, view::EntryKind::File, view::RowState::Unreadable,
         "Permission denied", view::Side::Right, "" };
-    EXPECT_EQ(shell::folder_row_text(unreadable, shell::RowMark::Written, 10), "  x       could not be read (right: Permission denied), written");
+    EXPECT_EQ(shell::folder_row_text(unreadable, shell::RowMark::Written, 10),
+        "  x       could not be read (right: Permission denied), written");
     view::FolderRow again { "a/y", 1, view::EntryKind::Folder, view::EntryKind::Missing, view::RowState::OnlyLeft, "",
         view::Side::None, "a/x" };
-    EXPECT_EQ(shell::folder_row_text(again, shell::RowMark::None, 10), "  y/      only in the left folder, already listed as a/x");
+    EXPECT_EQ(shell::folder_row_text(again, shell::RowMark::None, 10),
+        "  y/      only in the left folder, already listed as a/x");
     EXPECT_EQ(list_fill(0), RGB(224, 224, 224));
 }
 
@@ -322,7 +323,8 @@ TEST_F(FolderList, RowsThatCannotOpenSayWhy)
     } cases[] = {
         { 0, "Binary files " + left + "bin.dat and " + right + "bin.dat differ",
             counts + " - bin.dat not opened: binary files" },
-        { 1, left + "gone.txt: No such file or directory", counts + " - gone.txt not opened: No such file or directory" },
+        { 1, left + "gone.txt: No such file or directory",
+            counts + " - gone.txt not opened: No such file or directory" },
         { 2, left + "mixed is a folder but " + right + "mixed is not", counts },
         { 4, left + "pipe: not a regular file", counts },
         { 5, left + "solo is a folder: its entries are the rows under it", counts },
@@ -359,7 +361,8 @@ TEST_F(FolderList, EnterOnAFolderListedBeforeGoesToItsListing)
     start();
     ASSERT_TRUE(pump_until_complete());
     ASSERT_EQ(list().rows.size(), 3u);
-    EXPECT_EQ(shell::folder_row_text(list().rows[2], shell::RowMark::None, 10), "q/        only in the left folder, already listed as p");
+    EXPECT_EQ(shell::folder_row_text(list().rows[2], shell::RowMark::None, 10),
+        "q/        only in the left folder, already listed as p");
     key(VK_END);
     ModalRecorder recorder;
     key(VK_RETURN);

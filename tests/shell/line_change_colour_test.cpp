@@ -22,7 +22,10 @@ Rgb linear(platform::COLORREF colour)
     return { channel(colour & 0xFF), channel((colour >> 8) & 0xFF), channel((colour >> 16) & 0xFF) };
 }
 
-double luminance(const Rgb& c) { return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]; }
+double luminance(const Rgb& c)
+{
+    return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+}
 
 // Colour-blindness simulations of full severity (Machado, Oliveira and Fernandes,
 // 2009), on linear sRGB.

@@ -5,9 +5,9 @@
 
 #include "engine/alert.h"
 #include "engine/engine.h"
-#include "view/comparison/diff_table.h"
 #include "shell/layout.h"
 #include "shell/title_text.h"
+#include "view/comparison/diff_table.h"
 
 #include <string>
 #include <vector>
@@ -141,33 +141,78 @@ TEST_F(MainWindow, MenuBarHasTheExactLabelsAndIds)
 {
     std::vector<std::string> items;
     read_menu(menu(), items);
-    EXPECT_EQ(items, (std::vector<std::string> {
-                         "[]", "&Next   Ctrl+N=6", "&Prev   Ctrl+P=7", "Pick &Left=8", "Pick &Right=9",
-                         "&Unsel All=10", "Pick &Both=42", "&Take Left   Alt+Left=70", "T&ake Right   Alt+Right=71", "Ta&ke Both   Ctrl+B=72",
-                         "Take N&either   Alt+Backspace=73",
-                         "[&File]", "File &1    Ctrl+F1=101", "File &2    Ctrl+F2=102", "-",
-                         "&Diff        Ctrl+D=1", "-", "&Write     Ctrl+W=2", "-", "&Quit       Alt+X=3",
-                         "-", "Folder &List    Ctrl+L=60", "&Open Pair    Enter=61", "&Cancel     Esc=50",
-                         "&Faster Diff    Ctrl+Shift+D=51", "Co&mpare Folders    Ctrl+Shift+F=140",
-                         "&Reload    Ctrl+R=130", "[Recent &pairs]",
-                         "[&Search]", "&Next    Ctrl+N=6", "&Prev    Ctrl+P=7",
-                         "Next &Conflict    Ctrl+Shift+N=40", "Prev C&onflict    Ctrl+Shift+P=41",
-                         "&Find...    Ctrl+F=110", "Find Ne&xt    F3=111", "Find Pre&vious    Shift+F3=112",
-                         "&First line    Ctrl+Home=131", "&Last line    Ctrl+End=132",
-                         "[S&elect]", "Pick &Left=8", "Pick &Right=9", "&Unsel All=10",
-                         "Pick &Both=42", "&Take Left   Alt+Left=70", "T&ake Right   Alt+Right=71", "Ta&ke Both   Ctrl+B=72",
-                         "Take N&either   Alt+Backspace=73",
-                         "[&Options]", "&Line numbers=4", "&Compress spaces=11", "Changes &in lines   Ctrl+I=20",
-                         "&Keep line ends   Ctrl+K=43",
-                         "Compare on &open   Ctrl+Shift+O=44", "O&verview strip   Ctrl+Shift+V=141",
-                         "Scroll sideways &together   Ctrl+Shift+H=133", "Ignore ca&se   Ctrl+Shift+I=134",
-                         "Ignore &white space amount   Ctrl+Shift+W=135", "Ignore &blank lines   Ctrl+Shift+J=136",
-                         "&Go to the next conflict after a pick   Ctrl+U=76",
-                         "[E&dit]", "&Undo   Ctrl+Z=74", "&Redo   Ctrl+Shift+Z=75",
-                         "&Copy    Ctrl+C=120", "Copy &Difference    Ctrl+Shift+C=121", "Select &All    Ctrl+A=122",
-                         "[&View]", "&Merged Result   Ctrl+M=80", "&Base Lines   Ctrl+Shift+B=81",
-                         "&About=5",
-                     }));
+    EXPECT_EQ(items,
+        (std::vector<std::string> {
+            "[]",
+            "&Next   Ctrl+N=6",
+            "&Prev   Ctrl+P=7",
+            "Pick &Left=8",
+            "Pick &Right=9",
+            "&Unsel All=10",
+            "Pick &Both=42",
+            "&Take Left   Alt+Left=70",
+            "T&ake Right   Alt+Right=71",
+            "Ta&ke Both   Ctrl+B=72",
+            "Take N&either   Alt+Backspace=73",
+            "[&File]",
+            "File &1    Ctrl+F1=101",
+            "File &2    Ctrl+F2=102",
+            "-",
+            "&Diff        Ctrl+D=1",
+            "-",
+            "&Write     Ctrl+W=2",
+            "-",
+            "&Quit       Alt+X=3",
+            "-",
+            "Folder &List    Ctrl+L=60",
+            "&Open Pair    Enter=61",
+            "&Cancel     Esc=50",
+            "&Faster Diff    Ctrl+Shift+D=51",
+            "Co&mpare Folders    Ctrl+Shift+F=140",
+            "&Reload    Ctrl+R=130",
+            "[Recent &pairs]",
+            "[&Search]",
+            "&Next    Ctrl+N=6",
+            "&Prev    Ctrl+P=7",
+            "Next &Conflict    Ctrl+Shift+N=40",
+            "Prev C&onflict    Ctrl+Shift+P=41",
+            "&Find...    Ctrl+F=110",
+            "Find Ne&xt    F3=111",
+            "Find Pre&vious    Shift+F3=112",
+            "&First line    Ctrl+Home=131",
+            "&Last line    Ctrl+End=132",
+            "[S&elect]",
+            "Pick &Left=8",
+            "Pick &Right=9",
+            "&Unsel All=10",
+            "Pick &Both=42",
+            "&Take Left   Alt+Left=70",
+            "T&ake Right   Alt+Right=71",
+            "Ta&ke Both   Ctrl+B=72",
+            "Take N&either   Alt+Backspace=73",
+            "[&Options]",
+            "&Line numbers=4",
+            "&Compress spaces=11",
+            "Changes &in lines   Ctrl+I=20",
+            "&Keep line ends   Ctrl+K=43",
+            "Compare on &open   Ctrl+Shift+O=44",
+            "O&verview strip   Ctrl+Shift+V=141",
+            "Scroll sideways &together   Ctrl+Shift+H=133",
+            "Ignore ca&se   Ctrl+Shift+I=134",
+            "Ignore &white space amount   Ctrl+Shift+W=135",
+            "Ignore &blank lines   Ctrl+Shift+J=136",
+            "&Go to the next conflict after a pick   Ctrl+U=76",
+            "[E&dit]",
+            "&Undo   Ctrl+Z=74",
+            "&Redo   Ctrl+Shift+Z=75",
+            "&Copy    Ctrl+C=120",
+            "Copy &Difference    Ctrl+Shift+C=121",
+            "Select &All    Ctrl+A=122",
+            "[&View]",
+            "&Merged Result   Ctrl+M=80",
+            "&Base Lines   Ctrl+Shift+B=81",
+            "&About=5",
+        }));
 }
 
 TEST_F(MainWindow, ContextMenuIsTheFirstPopupAtThePointer)
@@ -261,8 +306,8 @@ TEST_F(MainWindow, FailedLoadShowsErrorAndChangesNothing)
     std::filesystem::create_directory(m_directory / "other");
     load(1, path_in_directory("other/missing.txt"));
     EXPECT_EQ(message_boxes(recorder),
-        (std::vector<std::string> { "Error: Error opening file\n" + path_in_directory("other/missing.txt")
-            + ": No such file or directory" }));
+        (std::vector<std::string> {
+            "Error: Error opening file\n" + path_in_directory("other/missing.txt") + ": No such file or directory" }));
     ASSERT_EQ(recorder.calls().size(), 1u);
     EXPECT_EQ(recorder.calls()[0].style, MB_OK | MB_ICONSTOP);
     EXPECT_EQ(recorder.calls()[0].owner, nullptr);
@@ -290,8 +335,8 @@ TEST_F(MainWindow, CommandLineFilesLoadAsIfChosen)
     EXPECT_EQ(comparison().file1.line_count, 1);
     EXPECT_EQ(comparison().file2.line_count, -1);
     EXPECT_EQ(message_boxes(recorder),
-        (std::vector<std::string> { "Error: Error opening file\n" + path_in_directory("no-such-file.txt")
-            + ": No such file or directory" }));
+        (std::vector<std::string> {
+            "Error: Error opening file\n" + path_in_directory("no-such-file.txt") + ": No such file or directory" }));
     EXPECT_TRUE(IsWindow(main()));
     EXPECT_EQ(shell_state().dialogs.file1.initial_dir, m_directory.string());
 }
@@ -318,8 +363,8 @@ TEST_F(MainWindow, CompareOnOpenComparesAPairGivenTogether)
         SCOPED_TRACE(row.id);
         if ((shell_state().options.pair_opened == shell::PairOpened::Compared) != row.checked)
             SendMessage(main(), WM_COMMAND, shell::CMD_COMPARE_ON_OPEN, 0);
-        EXPECT_EQ(GetMenuState(menu(), shell::CMD_COMPARE_ON_OPEN, MF_BYCOMMAND) & MF_CHECKED,
-            row.checked ? MF_CHECKED : 0u);
+        EXPECT_EQ(
+            GetMenuState(menu(), shell::CMD_COMPARE_ON_OPEN, MF_BYCOMMAND) & MF_CHECKED, row.checked ? MF_CHECKED : 0u);
         std::vector<std::string> paths;
         for (const std::string& name : row.paths)
             paths.push_back(path_in_directory(name));
@@ -425,7 +470,8 @@ TEST_F(MainWindow, PanesShowWhatTheGeneralTextPathDraws)
 // The cursor an engine run saw, recorded by the engine entry below.
 HCURSOR cursor_during_run = nullptr;
 
-engine::RunReport engine_watching_the_cursor(int argc, char** argv, engine::BetweenRuns& session, const engine::RunHooks& hooks)
+engine::RunReport engine_watching_the_cursor(
+    int argc, char** argv, engine::BetweenRuns& session, const engine::RunHooks& hooks)
 {
     cursor_during_run = GetCursor();
     return engine::run_engine(argc, argv, session, hooks);

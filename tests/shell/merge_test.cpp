@@ -18,7 +18,10 @@ using platform::testing::ModalRecorder;
 
 class Merge : public ShellTest {
 protected:
-    Point row_point(int r) const { return { 20, r * shell_state().panes.pane1.row_height + shell_state().panes.pane1.row_height / 2 }; }
+    Point row_point(int r) const
+    {
+        return { 20, r * shell_state().panes.pane1.row_height + shell_state().panes.pane1.row_height / 2 };
+    }
 
     void command(int id)
     {

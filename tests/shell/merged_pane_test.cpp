@@ -5,11 +5,11 @@
 // the panes both ways.
 #include "shell_fixture.h"
 
+#include "platform/edit.h"
+#include "platform/qt/qt_access.h"
 #include "shell/drop_command.h"
 #include "shell/merged_pane.h"
 #include "shell/resources.h"
-#include "platform/edit.h"
-#include "platform/qt/qt_access.h"
 #include "view/comparison/current_difference.h"
 #include "view/merge/takes.h"
 
@@ -49,7 +49,10 @@ protected:
         pump();
     }
     // The text of the line at the top of the pane, as drawn.
-    std::string top_line_drawn() const { return widget()->cursorForPosition(QPoint(2, 2)).block().text().toStdString(); }
+    std::string top_line_drawn() const
+    {
+        return widget()->cursorForPosition(QPoint(2, 2)).block().text().toStdString();
+    }
     // The pane's lines below its top line agree with the document's.
     void expect_window_is_the_document()
     {
@@ -130,7 +133,8 @@ TEST_F(MergedPane, TypingInAConflictResolvesItAndUndoBringsTheConflictBack)
     // The cursor makes the difference it stands in current: the second conflict,
     // taken, leaves the typed block as it stands for Write.
     EXPECT_EQ(comparison().current_difference, 0);
-    SendMessage(pane().edit, EM_SETSEL, SendMessage(pane().edit, EM_LINEINDEX, 8, 0), SendMessage(pane().edit, EM_LINEINDEX, 8, 0));
+    SendMessage(pane().edit, EM_SETSEL, SendMessage(pane().edit, EM_LINEINDEX, 8, 0),
+        SendMessage(pane().edit, EM_LINEINDEX, 8, 0));
     pump();
     EXPECT_EQ(comparison().current_difference, 1);
     view::take_current(comparison(), view::Take::Left);
@@ -241,7 +245,6 @@ TEST_F(MergedPane, UnsavedWorkIsAskedAboutBeforeItGoes)
     key(VK_F1, KEY_CONTROL);
     pump();
     EXPECT_TRUE(boxes.calls().empty());
-
 }
 
 // Reload, a recent pair, Compare Folders and a drop put other files (or the same
@@ -264,7 +267,10 @@ TEST_F(MergedPane, ReloadRecentPairsFoldersAndDropsAskFirst)
         { "Reload", [&] { SendMessage(main(), WM_COMMAND, shell::CMD_RELOAD, 0); } },
         { "a recent pair", [&] { SendMessage(main(), WM_COMMAND, shell::CMD_RECENT_PAIR, 0); } },
         { "Compare Folders", [&] { SendMessage(main(), WM_COMMAND, shell::CMD_COMPARE_FOLDERS, 0); } },
-        { "a file dropped", [&] { shell::drop_on_pane(shell_state(), view::Pane::Left, { { other, true } }); } },
+        { "a file dropped",
+            [&] {
+                shell::drop_on_pane(shell_state(), view::Pane::Left, { { other, true } });
+            } },
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.id);
@@ -446,9 +452,20 @@ TEST_F(MergedPane, ARunOfTypingIsOneUndoStep)
     };
     const Case cases[] = {
         { "straight on", [] {}, 1 },
-        { "the caret moved away and back", [&] { QTest::keyClick(widget(), Qt::Key_Left); QTest::keyClick(widget(), Qt::Key_Right); }, 2 },
+        { "the caret moved away and back",
+            [&] {
+                QTest::keyClick(widget(), Qt::Key_Left);
+                QTest::keyClick(widget(), Qt::Key_Right);
+            },
+            2 },
         { "a pause before each keystroke", [&] { pane().typing_pause = std::chrono::milliseconds(-1); }, 3 },
-        { "an undo and redo", [&] { view::undo_step(comparison()); view::redo_step(comparison()); pump(); }, 2 },
+        { "an undo and redo",
+            [&] {
+                view::undo_step(comparison());
+                view::redo_step(comparison());
+                pump();
+            },
+            2 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

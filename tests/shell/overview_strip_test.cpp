@@ -117,7 +117,10 @@ TEST_F(OverviewStrip, AClickOrADragMovesBothPanesThere)
     int height = strip_height();
     view::LineNumber rows = view::display_row_count(comparison().file1);
     int page = shell_state().panes.shared_page_rows;
-    auto centred = [&](int y) { return std::max<view::LineNumber>(static_cast<view::LineNumber>(std::int64_t { y } * rows / height) - page / 2, 0); };
+    auto centred = [&](int y) {
+        return std::max<view::LineNumber>(
+            static_cast<view::LineNumber>(std::int64_t { y } * rows / height) - page / 2, 0);
+    };
     ASSERT_GT(rows, 3 * shell_state().panes.shared_visible_rows) << "the pair is longer than the panes";
 
     click(strip(), { 4, height * 3 / 4 });

@@ -168,9 +168,14 @@ TEST_F(PaneText, PickedPartIsCyanWithoutLineChangeFill)
 TEST_F(PaneText, ScrollingColumnByColumnNeverSplitsACharacter)
 {
     const std::vector<std::string> lines = {
-        "Caf\xC3\xA9 cr\xC3\xA8" "me br\xC3\xBB" "l\xC3\xA9" "e",
-        "\xE6\xBC\xA2\xE5\xAD\x97\xE3\x81\x8B\xE3\x81\xAA" " x \xE4\xBA\xA4\xE3\x81\x98\xE3\x82\x8A",
-        "\xF0\x9F\x98\x80 smile \xF0\x9F\x8E\x89" " party",
+        "Caf\xC3\xA9 cr\xC3\xA8"
+        "me br\xC3\xBB"
+        "l\xC3\xA9"
+        "e",
+        "\xE6\xBC\xA2\xE5\xAD\x97\xE3\x81\x8B\xE3\x81\xAA"
+        " x \xE4\xBA\xA4\xE3\x81\x98\xE3\x82\x8A",
+        "\xF0\x9F\x98\x80 smile \xF0\x9F\x8E\x89"
+        " party",
     };
     std::string text;
     for (auto& line : lines)
@@ -223,7 +228,8 @@ TEST_F(PaneText, ChangeAtColumn350IsReachableAndVisible)
     ASSERT_EQ(geometry.first_column, first);
     int at = 349 - first;
     ASSERT_GE(at, 0);
-    std::string expected = std::string(static_cast<std::size_t>(at), 'g') + "i" + std::string(static_cast<std::size_t>(columns - at - 1), 'g');
+    std::string expected = std::string(static_cast<std::size_t>(at), 'g') + "i"
+        + std::string(static_cast<std::size_t>(columns - at - 1), 'g');
     EXPECT_EQ(fills(left, 0, columns), expected);
     // The line's last character stands in the last whole column.
     auto image = ptest::grab_window(left);
@@ -239,11 +245,14 @@ TEST_F(PaneText, ChangeAtColumn350IsReachableAndVisible)
 // "ab;" after two ideographs stands where it stands after four spaces).
 TEST_F(PaneText, TabsAndWideCharactersKeepTheColumnsAligned)
 {
-    load(1, write_file("left.txt",
-        "\xC3\xA9\t" "x\n"
-        "\xC3\xA9       x\n"
-        "\xE6\xBC\xA2\xE5\xAD\x97" "ab;\n"
-        "    ab;\n"));
+    load(1,
+        write_file("left.txt",
+            "\xC3\xA9\t"
+            "x\n"
+            "\xC3\xA9       x\n"
+            "\xE6\xBC\xA2\xE5\xAD\x97"
+            "ab;\n"
+            "    ab;\n"));
     auto image = ptest::grab_window(shell_state().windows.pane1);
     EXPECT_EQ(row_pixels(image, 0), row_pixels(image, 1));
     for (int x = 4 * cw(); x < 7 * cw(); ++x)

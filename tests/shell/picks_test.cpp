@@ -18,7 +18,10 @@ using platform::testing::ModalRecorder;
 class Picks : public ShellTest {
 protected:
     // A point in client row r of a pane.
-    Point row_point(int r) const { return { 20, r * shell_state().panes.pane1.row_height + shell_state().panes.pane1.row_height / 2 }; }
+    Point row_point(int r) const
+    {
+        return { 20, r * shell_state().panes.pane1.row_height + shell_state().panes.pane1.row_height / 2 };
+    }
 
     // Opens the pane's context menu and chooses command there.
     void context_command(HWND pane, int command)

@@ -32,7 +32,10 @@ protected:
         return {};
     }
 
-    bool checked(int command) const { return GetMenuState(menu(), static_cast<UINT>(command), MF_BYCOMMAND) & MF_CHECKED; }
+    bool checked(int command) const
+    {
+        return GetMenuState(menu(), static_cast<UINT>(command), MF_BYCOMMAND) & MF_CHECKED;
+    }
 
     static shell::RememberedSettings with(view::Settings settings)
     {

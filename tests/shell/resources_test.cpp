@@ -17,12 +17,8 @@ void flatten(std::span<const MenuEntry> entries, std::vector<std::string>& out)
 {
     for (auto& entry : entries) {
         switch (entry.kind) {
-        case Kind::Item:
-            out.push_back(std::string(entry.label) + "=" + std::to_string(entry.command));
-            break;
-        case Kind::Separator:
-            out.push_back("-");
-            break;
+        case Kind::Item: out.push_back(std::string(entry.label) + "=" + std::to_string(entry.command)); break;
+        case Kind::Separator: out.push_back("-"); break;
         case Kind::Popup:
             out.push_back("[" + std::string(entry.label) + "]");
             flatten(entry.children, out);
@@ -35,76 +31,78 @@ TEST(Resources, MenuLabelsAndCommandsAreExact)
 {
     std::vector<std::string> flat;
     flatten(menu_1(), flat);
-    EXPECT_EQ(flat, (std::vector<std::string> {
-                        "[]",
-                        "&Next   Ctrl+N=6",
-                        "&Prev   Ctrl+P=7",
-                        "Pick &Left=8",
-                        "Pick &Right=9",
-                        "&Unsel All=10",
-                        "Pick &Both=42",
-                        "&Take Left   Alt+Left=70",
-                        "T&ake Right   Alt+Right=71",
-                        "Ta&ke Both   Ctrl+B=72",
-                        "Take N&either   Alt+Backspace=73",
-                        "[&File]",
-                        "File &1    Ctrl+F1=101",
-                        "File &2    Ctrl+F2=102",
-                        "-",
-                        "&Diff        Ctrl+D=1",
-                        "-",
-                        "&Write     Ctrl+W=2",
-                        "-",
-                        "&Quit       Alt+X=3",
-                        "-",
-                        "Folder &List    Ctrl+L=60",
-                        "&Open Pair    Enter=61",
-                        "&Cancel     Esc=50",
-                        "&Faster Diff    Ctrl+Shift+D=51",
-                        "Co&mpare Folders    Ctrl+Shift+F=140",
-                        "&Reload    Ctrl+R=130",
-                        "[Recent &pairs]", // its items come from the settings
-                        "[&Search]",
-                        "&Next    Ctrl+N=6",
-                        "&Prev    Ctrl+P=7",
-                        "Next &Conflict    Ctrl+Shift+N=40",
-                        "Prev C&onflict    Ctrl+Shift+P=41",
-                        "&Find...    Ctrl+F=110",
-                        "Find Ne&xt    F3=111",
-                        "Find Pre&vious    Shift+F3=112",
-                        "&First line    Ctrl+Home=131",
-                        "&Last line    Ctrl+End=132",
-                        "[S&elect]",
-                        "Pick &Left=8",
-                        "Pick &Right=9",
-                        "&Unsel All=10",
-                        "Pick &Both=42",
-                        "&Take Left   Alt+Left=70",
-                        "T&ake Right   Alt+Right=71",
-                        "Ta&ke Both   Ctrl+B=72",
-                        "Take N&either   Alt+Backspace=73",
-                        "[&Options]",
-                        "&Line numbers=4",
-                        "&Compress spaces=11", "Changes &in lines   Ctrl+I=20",
-                        "&Keep line ends   Ctrl+K=43",
-                        "Compare on &open   Ctrl+Shift+O=44",
-                        "O&verview strip   Ctrl+Shift+V=141",
-                        "Scroll sideways &together   Ctrl+Shift+H=133",
-                        "Ignore ca&se   Ctrl+Shift+I=134",
-                        "Ignore &white space amount   Ctrl+Shift+W=135",
-                        "Ignore &blank lines   Ctrl+Shift+J=136",
-                        "&Go to the next conflict after a pick   Ctrl+U=76",
-                        "[E&dit]",
-                        "&Undo   Ctrl+Z=74",
-                        "&Redo   Ctrl+Shift+Z=75",
-                        "&Copy    Ctrl+C=120",
-                        "Copy &Difference    Ctrl+Shift+C=121",
-                        "Select &All    Ctrl+A=122",
-                        "[&View]",
-                        "&Merged Result   Ctrl+M=80",
-                        "&Base Lines   Ctrl+Shift+B=81",
-                        "&About=5",
-                    }));
+    EXPECT_EQ(flat,
+        (std::vector<std::string> {
+            "[]",
+            "&Next   Ctrl+N=6",
+            "&Prev   Ctrl+P=7",
+            "Pick &Left=8",
+            "Pick &Right=9",
+            "&Unsel All=10",
+            "Pick &Both=42",
+            "&Take Left   Alt+Left=70",
+            "T&ake Right   Alt+Right=71",
+            "Ta&ke Both   Ctrl+B=72",
+            "Take N&either   Alt+Backspace=73",
+            "[&File]",
+            "File &1    Ctrl+F1=101",
+            "File &2    Ctrl+F2=102",
+            "-",
+            "&Diff        Ctrl+D=1",
+            "-",
+            "&Write     Ctrl+W=2",
+            "-",
+            "&Quit       Alt+X=3",
+            "-",
+            "Folder &List    Ctrl+L=60",
+            "&Open Pair    Enter=61",
+            "&Cancel     Esc=50",
+            "&Faster Diff    Ctrl+Shift+D=51",
+            "Co&mpare Folders    Ctrl+Shift+F=140",
+            "&Reload    Ctrl+R=130",
+            "[Recent &pairs]", // its items come from the settings
+            "[&Search]",
+            "&Next    Ctrl+N=6",
+            "&Prev    Ctrl+P=7",
+            "Next &Conflict    Ctrl+Shift+N=40",
+            "Prev C&onflict    Ctrl+Shift+P=41",
+            "&Find...    Ctrl+F=110",
+            "Find Ne&xt    F3=111",
+            "Find Pre&vious    Shift+F3=112",
+            "&First line    Ctrl+Home=131",
+            "&Last line    Ctrl+End=132",
+            "[S&elect]",
+            "Pick &Left=8",
+            "Pick &Right=9",
+            "&Unsel All=10",
+            "Pick &Both=42",
+            "&Take Left   Alt+Left=70",
+            "T&ake Right   Alt+Right=71",
+            "Ta&ke Both   Ctrl+B=72",
+            "Take N&either   Alt+Backspace=73",
+            "[&Options]",
+            "&Line numbers=4",
+            "&Compress spaces=11",
+            "Changes &in lines   Ctrl+I=20",
+            "&Keep line ends   Ctrl+K=43",
+            "Compare on &open   Ctrl+Shift+O=44",
+            "O&verview strip   Ctrl+Shift+V=141",
+            "Scroll sideways &together   Ctrl+Shift+H=133",
+            "Ignore ca&se   Ctrl+Shift+I=134",
+            "Ignore &white space amount   Ctrl+Shift+W=135",
+            "Ignore &blank lines   Ctrl+Shift+J=136",
+            "&Go to the next conflict after a pick   Ctrl+U=76",
+            "[E&dit]",
+            "&Undo   Ctrl+Z=74",
+            "&Redo   Ctrl+Shift+Z=75",
+            "&Copy    Ctrl+C=120",
+            "Copy &Difference    Ctrl+Shift+C=121",
+            "Select &All    Ctrl+A=122",
+            "[&View]",
+            "&Merged Result   Ctrl+M=80",
+            "&Base Lines   Ctrl+Shift+B=81",
+            "&About=5",
+        }));
 }
 
 TEST(Resources, RunsOfSpacesBeforeKeyNames)
@@ -147,9 +145,8 @@ TEST(Resources, AcceleratorTable)
         int command;
     };
     const Expected expected[] = {
-        { 0x09, 0x70, 101 }, { 0x09, 'D', 1 }, { 0x09, 'W', 2 }, { 0x09, 0x71, 102 },
-        { 0x09, 'N', 6 }, { 0x09, 'P', 7 }, { 0x11, 'X', 3 },
-        { 0x09, 'I', 20 }, // Changes in lines, after the original entries
+        { 0x09, 0x70, 101 }, { 0x09, 'D', 1 }, { 0x09, 'W', 2 }, { 0x09, 0x71, 102 }, { 0x09, 'N', 6 },
+        { 0x09, 'P', 7 }, { 0x11, 'X', 3 }, { 0x09, 'I', 20 }, // Changes in lines, after the original entries
         // The merge commands, after the original entries.
         // Ctrl+B is Take Both of the current difference; Pick Both of all is in the menu.
         { 0x0D, 'N', 40 }, { 0x0D, 'P', 41 }, { 0x09, 'B', 72 }, { 0x09, 'K', 43 },
@@ -162,12 +159,13 @@ TEST(Resources, AcceleratorTable)
         { 0x09, 'F', 110 }, { 0x01, 0x72, 111 }, { 0x05, 0x72, 112 }, // Find, F3, Shift+F3
         { 0x0D, 'F', 140 }, { 0x0D, 'V', 141 }, // Compare Folders and Overview strip, after them
         // Reload, the first and last line, sideways together, the ignore options.
-        { 0x09, 'R', 130 }, { 0x09, 0x24, 131 }, { 0x09, 0x23, 132 }, { 0x0D, 'H', 133 },
-        { 0x0D, 'I', 134 }, { 0x0D, 'W', 135 }, { 0x0D, 'J', 136 },
+        { 0x09, 'R', 130 }, { 0x09, 0x24, 131 }, { 0x09, 0x23, 132 }, { 0x0D, 'H', 133 }, { 0x0D, 'I', 134 },
+        { 0x0D, 'W', 135 }, { 0x0D, 'J', 136 },
         // The current difference and the history.
-        { 0x11, 0x25, 70 }, { 0x11, 0x27, 71 }, { 0x11, 0x28, 72 }, { 0x11, 0x08, 73 }, // Alt+Left, Right, Down, Backspace
-        { 0x09, 'Z', 74 }, { 0x0D, 'Z', 75 }, { 0x09, 'Y', 75 }, { 0x09, 'U', 76 },
-        { 0x09, 'M', 80 }, { 0x0D, 'B', 81 }, // Merged Result and Base Lines, after the original entries
+        { 0x11, 0x25, 70 }, { 0x11, 0x27, 71 }, { 0x11, 0x28, 72 },
+        { 0x11, 0x08, 73 }, // Alt+Left, Right, Down, Backspace
+        { 0x09, 'Z', 74 }, { 0x0D, 'Z', 75 }, { 0x09, 'Y', 75 }, { 0x09, 'U', 76 }, { 0x09, 'M', 80 },
+        { 0x0D, 'B', 81 }, // Merged Result and Base Lines, after the original entries
         { 0x81, 0x1B, 50 }, // Cancel, after the original entries
     };
     ASSERT_EQ(table.size(), std::size(expected));

@@ -13,7 +13,10 @@ namespace {
 using enum shell::LineNumbers;
 using Columns = std::vector<std::uint8_t>;
 
-Columns ones(std::size_t count) { return Columns(count, 1); }
+Columns ones(std::size_t count)
+{
+    return Columns(count, 1);
+}
 
 Columns joined(std::initializer_list<Columns> parts)
 {

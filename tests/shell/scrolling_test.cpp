@@ -389,7 +389,8 @@ TEST_F(Scrolling, VerticalStepThatMovesNothingRepaintsNothing)
     auto left = shell::pane_paint_counts(shell_state(), view::Pane::Left).paints;
     auto right = shell::pane_paint_counts(shell_state(), view::Pane::Right).paints;
     key(VK_UP);
-    SendMessage(main(), WM_VSCROLL, make_scroll_wparam(SB_ENDSCROLL, 0), lparam_from_handle(shell_state().windows.shared_bar));
+    SendMessage(
+        main(), WM_VSCROLL, make_scroll_wparam(SB_ENDSCROLL, 0), lparam_from_handle(shell_state().windows.shared_bar));
     pump();
     EXPECT_EQ(shell::pane_paint_counts(shell_state(), view::Pane::Left).paints, left);
     EXPECT_EQ(shell::pane_paint_counts(shell_state(), view::Pane::Right).paints, right);
@@ -442,8 +443,10 @@ TEST_F(Scrolling, NextRepaintsThePanesRowsButNotTheirBars)
     ASSERT_GT(comparison().shared_top_row, 40) << "Next moved to the first difference";
     Rect client;
     GetClientRect(shell_state().windows.pane1, &client);
-    EXPECT_EQ(shell::pane_paint_counts(shell_state(), view::Pane::Left).last_rect.bottom, client.bottom - GetSystemMetrics(SM_CYHSCROLL));
-    EXPECT_EQ(shell::pane_paint_counts(shell_state(), view::Pane::Right).last_rect.bottom, client.bottom - GetSystemMetrics(SM_CYHSCROLL));
+    EXPECT_EQ(shell::pane_paint_counts(shell_state(), view::Pane::Left).last_rect.bottom,
+        client.bottom - GetSystemMetrics(SM_CYHSCROLL));
+    EXPECT_EQ(shell::pane_paint_counts(shell_state(), view::Pane::Right).last_rect.bottom,
+        client.bottom - GetSystemMetrics(SM_CYHSCROLL));
 
     // What the panes show, bars included, equals a full repaint of both.
     auto shown1 = ptest::grab_window(shell_state().windows.pane1);
@@ -477,7 +480,8 @@ TEST_F(Scrolling, StepsPastTheEndShowWhatAFullRepaintShows)
         { "4.3 last row a common line", "first\n" + numbered, "FIRST\n" + numbered },
     };
     auto send_bar = [&](int code, int thumb) {
-        SendMessage(main(), WM_VSCROLL, make_scroll_wparam(code, thumb), lparam_from_handle(shell_state().windows.shared_bar));
+        SendMessage(
+            main(), WM_VSCROLL, make_scroll_wparam(code, thumb), lparam_from_handle(shell_state().windows.shared_bar));
         pump();
     };
     auto wheel = [&](int delta) {
@@ -508,7 +512,10 @@ TEST_F(Scrolling, StepsPastTheEndShowWhatAFullRepaintShows)
                 case 1: down_arrow(); break;
                 case 2: key(VK_UP); break;
                 case 3: wheel(-40); break;
-                default: key(VK_DOWN); key(VK_DOWN); break;
+                default:
+                    key(VK_DOWN);
+                    key(VK_DOWN);
+                    break;
                 }
             } },
     };

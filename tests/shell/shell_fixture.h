@@ -143,8 +143,7 @@ protected:
     std::optional<int> pump_once() { return platform::testing::run_pending(m_program.main, m_program.accelerators); }
 
     /// Runs the loop without waiting for a Diff or a load until done() holds.
-    template<typename Done>
-    void pump_until(Done done)
+    template <typename Done> void pump_until(Done done)
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!done()) {
@@ -179,15 +178,18 @@ protected:
     }
 
     /// Clicks in a window's client area (with the KEY_* modifiers held) and runs the loop.
-    void click(platform::HWND hwnd, platform::Point at, platform::testing::Button button = platform::testing::Button::Left,
-        unsigned key_state = 0)
+    void click(platform::HWND hwnd, platform::Point at,
+        platform::testing::Button button = platform::testing::Button::Left, unsigned key_state = 0)
     {
         platform::testing::mouse_click(hwnd, button, at, key_state);
         pump();
     }
 
     /// Writes a file in the test's directory and returns its full path.
-    std::string write_file(const std::string& name, const std::string& content) { return m_temporary.write(name, content); }
+    std::string write_file(const std::string& name, const std::string& content)
+    {
+        return m_temporary.write(name, content);
+    }
 
     std::string path_in_directory(const std::string& name) const { return m_temporary.at(name); }
 

@@ -85,7 +85,9 @@ ProcessResult run_process(const ProcessLaunch& launch, const std::string& scratc
         if (!drop_privileges(launch.unprivileged))
             ::_exit(127);
         if (launch.address_space_limit != 0) {
-            struct rlimit limit { launch.address_space_limit, launch.address_space_limit };
+            struct rlimit limit {
+                launch.address_space_limit, launch.address_space_limit
+            };
             if (::setrlimit(RLIMIT_AS, &limit) != 0)
                 ::_exit(127);
         }
@@ -99,12 +101,11 @@ ProcessResult run_process(const ProcessLaunch& launch, const std::string& scratc
     int status = 0;
     ::waitpid(child, &status, 0);
     return { WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-        launch.standard_output.empty() ? read_file(out_path).value_or("") : "",
-        read_file(err_path).value_or("") };
+        launch.standard_output.empty() ? read_file(out_path).value_or("") : "", read_file(err_path).value_or("") };
 }
 
-std::optional<std::string> run_in_child(const std::function<std::string()>& body,
-    const std::string& error_path, bool unprivileged, const std::vector<gid_t>& groups)
+std::optional<std::string> run_in_child(const std::function<std::string()>& body, const std::string& error_path,
+    bool unprivileged, const std::vector<gid_t>& groups)
 {
     std::fflush(nullptr);
     int channel[2];
@@ -144,7 +145,7 @@ std::optional<std::string> run_in_child(const std::function<std::string()>& body
 
 bool unprivileged_can_run(const std::string& path)
 {
-    std::optional<std::string> verdict
-        = run_in_child([&] { return std::string(::access(path.c_str(), X_OK) == 0 ? "yes" : "no"); }, "/dev/null", true);
+    std::optional<std::string> verdict = run_in_child(
+        [&] { return std::string(::access(path.c_str(), X_OK) == 0 ? "yes" : "no"); }, "/dev/null", true);
     return verdict == "yes";
 }

@@ -20,13 +20,13 @@ struct ProcessLaunch {
     std::vector<std::string> environment; // NAME=VALUE, replacing inherited settings
     /// Inherited settings (NAME=VALUE) to leave out; empty keeps them all.
     std::function<bool(std::string_view setting)> drop_setting;
-    std::string directory;                // working directory; empty: the test's own
+    std::string directory; // working directory; empty: the test's own
     std::string standard_input = "/dev/null";
     /// Where standard output goes; empty: a file in the scratch directory, read back.
     std::string standard_output;
     int output_flags = O_WRONLY | O_CREAT | O_TRUNC; // for opening standard_output
-    bool unprivileged = false;            // give up root (when root) before starting
-    unsigned time_limit_seconds = 120;    // the child is killed after this (a hang is a failure)
+    bool unprivileged = false; // give up root (when root) before starting
+    unsigned time_limit_seconds = 120; // the child is killed after this (a hang is a failure)
     /// The child's address-space limit in bytes (RLIMIT_AS, as `ulimit -v` sets it);
     /// 0: the test's own.
     unsigned long long address_space_limit = 0;
@@ -48,8 +48,8 @@ ProcessResult run_process(const ProcessLaunch& launch, const std::string& scratc
 /// privileges when unprivileged is set (then a member of exactly the groups given
 /// besides its own), and returns the text body returned, or nothing when the child
 /// did not finish normally.
-std::optional<std::string> run_in_child(const std::function<std::string()>& body,
-    const std::string& error_path, bool unprivileged, const std::vector<gid_t>& groups = {});
+std::optional<std::string> run_in_child(const std::function<std::string()>& body, const std::string& error_path,
+    bool unprivileged, const std::vector<gid_t>& groups = {});
 
 /// Whether a user without privileges may start the program at path. False in a
 /// checkout under a folder closed to other users (as mktemp -d makes one), where a

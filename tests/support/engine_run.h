@@ -60,9 +60,9 @@ private:
 struct RunRecord {
     int result;
     std::vector<std::string> alerts; // message-box reports, oldest first
-    std::string error_stream;        // what reached standard error
+    std::string error_stream; // what reached standard error
     std::vector<std::string> vector_after; // the argument vector after the run
-    bool output_lost = false;        // the run said its output did not reach its file
+    bool output_lost = false; // the run said its output did not reach its file
 };
 
 /// Fixture: a temporary directory, and an engine session of its own, so that what
@@ -82,8 +82,8 @@ public:
             DescriptorRedirect redirect(2, error_path, O_WRONLY | O_CREAT | O_TRUNC);
             report = engine::run_engine(args.argc(), args.argv(), m_carried, m_hooks);
         }
-        RunRecord record { report.result, recorder.texts(), read_file(error_path).value_or(""),
-            args.current(), report.output_lost };
+        RunRecord record { report.result, recorder.texts(), read_file(error_path).value_or(""), args.current(),
+            report.output_lost };
         std::filesystem::remove(error_path);
         return record;
     }
@@ -105,8 +105,7 @@ public:
 /// Runs the engine in a child process that gave up root (when the tests run as
 /// root), so that a directory or file without read permission cannot be read.
 /// Returns what the child's run showed.
-inline RunRecord run_without_privileges(const std::vector<std::string>& elements,
-    const std::string& error_path)
+inline RunRecord run_without_privileges(const std::vector<std::string>& elements, const std::string& error_path)
 {
     std::optional<std::string> child_report = run_in_child(
         [&] {

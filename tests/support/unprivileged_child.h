@@ -14,8 +14,8 @@
 /// Runs body in a child without privileges, a member of groups besides its own,
 /// and returns the text it returned; a child that could not give up root or did not
 /// end normally fails the test.
-inline std::string report_of_unprivileged_child(const std::function<std::string()>& body,
-    const std::vector<gid_t>& groups = {})
+inline std::string report_of_unprivileged_child(
+    const std::function<std::string()>& body, const std::vector<gid_t>& groups = {})
 {
     std::optional<std::string> report = run_in_child(body, "/dev/null", true, groups);
     EXPECT_TRUE(report) << "child run failed";

@@ -5,8 +5,8 @@
 #include "view/merge/base_resolution.h"
 
 #include "engine/engine.h"
-#include "view/merge/merged_writer.h"
 #include "view/comparison/navigation.h"
+#include "view/merge/merged_writer.h"
 #include "view_fixture.h"
 
 #include "argument_vector.h"
@@ -35,15 +35,9 @@ std::string verdict_letters(const std::vector<BaseVerdict>& verdicts)
     std::string letters;
     for (auto verdict : verdicts) {
         switch (verdict) {
-        case BaseVerdict::Conflict:
-            letters += 'C';
-            break;
-        case BaseVerdict::TakeLocal:
-            letters += 'L';
-            break;
-        case BaseVerdict::TakeRemote:
-            letters += 'R';
-            break;
+        case BaseVerdict::Conflict: letters += 'C'; break;
+        case BaseVerdict::TakeLocal: letters += 'L'; break;
+        case BaseVerdict::TakeRemote: letters += 'R'; break;
         }
     }
     return letters;
@@ -134,8 +128,7 @@ TEST_F(BaseResolutionTest, OneSidedChangesAreTakenAndSharedOnesAreConflicts)
         { "1.6 an insertion inside the other side's change", "a b c d e", "a B C D e", "a b c N d e", "C", "" },
         { "1.7 an insertion on one side", "a b c", "a N b c", "a b C", "LR", "a N b C" },
         { "1.8 identical changes on both sides", "a b c", "a X c", "a X c", "", "a X c" },
-        { "1.9 an identical change beside a one-sided one", "a b c d e", "a X c d e", "a X c d Y", "R",
-            "a X c d Y" },
+        { "1.9 an identical change beside a one-sided one", "a b c d e", "a X c d e", "a X c d Y", "R", "a X c d Y" },
         { "1.10 the same line changed differently", "a b c", "a X c", "a Y c", "C", "" },
         { "1.11 a deletion meeting the other side's change", "a b c d", "a c d", "a C d", "C", "" },
         { "1.12 insertions at the same point", "a b", "a N b", "a M b", "C", "" },
@@ -153,7 +146,8 @@ TEST_F(BaseResolutionTest, OneSidedChangesAreTakenAndSharedOnesAreConflicts)
         reset_view();
         auto resolution = resolve(row.base, row.local, row.remote);
         EXPECT_EQ(verdict_letters(resolution.verdicts), row.verdicts);
-        auto conflicts = static_cast<DiffIndex>(std::count(row.verdicts, row.verdicts + std::strlen(row.verdicts), 'C'));
+        auto conflicts
+            = static_cast<DiffIndex>(std::count(row.verdicts, row.verdicts + std::strlen(row.verdicts), 'C'));
         EXPECT_EQ(resolution.conflicts, conflicts);
         EXPECT_EQ(resolution.resolved, static_cast<DiffIndex>(std::strlen(row.verdicts)) - conflicts);
         if (conflicts == 0) {

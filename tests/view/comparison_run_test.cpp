@@ -4,9 +4,9 @@
 #include "view/comparison/diff_table.h"
 
 #include "view/comparison/comparison.h"
-#include "view/running/diff_run.h"
 #include "view/comparison/navigation.h"
 #include "view/comparison/row_mapping.h"
+#include "view/running/diff_run.h"
 #include "view_fixture.h"
 
 #include "argument_vector.h"
@@ -14,10 +14,10 @@
 
 #include <condition_variable>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <regex>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,7 +100,8 @@ TEST_F(ComparisonRun, TemporaryDirectoryFallsBackToTmpdir)
         run_comparison(comparison, "a", "b");
     }
     ASSERT_EQ(seen_arguments.size(), 7u);
-    EXPECT_EQ(std::filesystem::path(seen_arguments[4]).parent_path().parent_path(), std::filesystem::path(tmp_dir.path()));
+    EXPECT_EQ(
+        std::filesystem::path(seen_arguments[4]).parent_path().parent_path(), std::filesystem::path(tmp_dir.path()));
     EXPECT_TRUE(tmp_is_empty());
 }
 
@@ -225,7 +226,8 @@ TEST_F(ComparisonRun, TheDiffRealignsUnderCompressSpacesAndTheRunAloneNever)
     EXPECT_EQ(display_row_count(file1), 4);
     EXPECT_EQ(display_row_count(file2), 4);
     EXPECT_EQ(run_diff(comparison, Search::CostLimited).search, Search::CostLimited);
-    EXPECT_EQ(seen_arguments, (std::vector<std::string> { "diff", "-s", "-a", "-w", "--fast", "-o", seen_arguments.at(6), "", "" }));
+    EXPECT_EQ(seen_arguments,
+        (std::vector<std::string> { "diff", "-s", "-a", "-w", "--fast", "-o", seen_arguments.at(6), "", "" }));
     EXPECT_TRUE(alerts.alerts().empty());
     EXPECT_TRUE(tmp_is_empty());
 }
@@ -406,7 +408,8 @@ TEST_F(ComparisonRun, LoadedOperandsGiveTheTablesOfTheFilesOnDisk)
         ASSERT_EQ(install_file(comparison, Pane::Left, dir.write("one", texts[0])), LoadResult::Loaded);
         ASSERT_EQ(install_file(comparison, Pane::Right, dir.write("two", texts[1])), LoadResult::Loaded);
         comparison.compress_spaces_on = round % 5 == 0 ? CompressSpaces::On : CompressSpaces::Off;
-        auto loaded = DiffRun::start(comparison, file1.path, file2.path, {}, { Search::Exact, {}, OperandBytes::Loaded });
+        auto loaded
+            = DiffRun::start(comparison, file1.path, file2.path, {}, { Search::Exact, {}, OperandBytes::Loaded });
         EngineReading held = loaded->read_output();
         EngineReading read = read_comparison(comparison, file1.path, file2.path);
         ASSERT_TRUE(held.read && read.read);

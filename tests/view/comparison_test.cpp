@@ -71,7 +71,8 @@ TEST_F(TwoComparisons, DiffNextAndPicksStayInTheirOwnComparison)
     diff(comparison, "a", "1\n2\n3\n4\n5\n6\n", "1\nTWO\n3\n4\nFIVE\n6\n");
     diff(other, "b", "x\ny\n", "x\nY\nz\n");
     EXPECT_EQ(hooks.calls, (std::vector<std::string> { "repaint left erase", "repaint right erase", "range 1 6" }));
-    EXPECT_EQ(other_hooks.calls, (std::vector<std::string> { "repaint left erase", "repaint right erase", "range 1 3" }));
+    EXPECT_EQ(
+        other_hooks.calls, (std::vector<std::string> { "repaint left erase", "repaint right erase", "range 1 3" }));
     EXPECT_EQ(file1.own_lines->size(), 2);
     EXPECT_EQ(other.file1.own_lines->size(), 1);
 

@@ -36,7 +36,8 @@ TEST(DiffTable, CommandLinesFillFourRecords)
         { "2.8 one line against many", "2c2,4", range(2, 2), range(2, 3), range(2, 4), none },
         { "2.9 delete of a range", "4,6d3", range(4, 6), none, none, range(4, 6) },
         { "2.10 add of one line", "7a8", none, range(8, 8), range(8, 8), none },
-        { "2.11 numbers past 16 bits", "70000,70002c80000", range(70000, 70002), none, range(80000, 80000), range(80000, 80001) },
+        { "2.11 numbers past 16 bits", "70000,70002c80000", range(70000, 70002), none, range(80000, 80000),
+            range(80000, 80001) },
     };
     for (auto& row : cases) {
         SCOPED_TRACE(row.id);
@@ -95,9 +96,11 @@ TEST(DiffTable, HunkTextIsNeverTakenForCommands)
     // any length, a Ctrl-Z, a zero byte and the missing-newline marker, we should see
     // exactly the two command lines.
     std::string long_line(5000, '7');
-    std::string output = "1,2c1\n< 3a4\n< " + long_line + "d\n---\n> 5c6\n"
-        + "4a3\n> 9d9\x1a\n> \x1a" + "12a13\n> x\\\n\\ No newline at end of file\n"
-        + std::string("6d7\n< a\0" "9a9\n", 12);
+    std::string output = "1,2c1\n< 3a4\n< " + long_line + "d\n---\n> 5c6\n" + "4a3\n> 9d9\x1a\n> \x1a"
+        + "12a13\n> x\\\n\\ No newline at end of file\n"
+        + std::string("6d7\n< a\0"
+                      "9a9\n",
+            12);
     auto tables = read_text(output);
     ASSERT_TRUE(tables);
     ASSERT_EQ(tables->own1.size(), 3);

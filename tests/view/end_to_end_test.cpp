@@ -4,11 +4,11 @@
 #include "view/comparison/diff_table.h"
 
 #include "view/comparison/comparison.h"
-#include "view/running/diff_run.h"
-#include "view/merge/merged_writer.h"
 #include "view/comparison/navigation.h"
-#include "view/merge/realign.h"
 #include "view/comparison/row_mapping.h"
+#include "view/merge/merged_writer.h"
+#include "view/merge/realign.h"
+#include "view/running/diff_run.h"
 #include "view_fixture.h"
 
 #include "argument_vector.h"
@@ -149,8 +149,7 @@ TEST_F(EndToEnd, IgnoreOptionsPairLinesLooselyAndWriteEachLineAsItsFileHasIt)
             "Alpha\nbeta\nGAMMA!\n" },
         { "7.2 white space amount", { false, true, false }, "a  b\t\nmid\nend\n", "a b\nmid\nEND\n", 2, 1,
             "a  b\t\nmid\nEND\n" },
-        { "7.3 blank lines", { false, false, true }, "a\nb\nc\r\n", "a\n\nb\nC\r\n", 2, 2,
-            "a\n\nb\nC\r\n" },
+        { "7.3 blank lines", { false, false, true }, "a\nb\nc\r\n", "a\n\nb\nC\r\n", 2, 2, "a\n\nb\nC\r\n" },
         { "7.4 all three", { true, true, true }, "X  y\n\nz\n", "x y\nz\nw\n", 2, 2, "X  y\nz\nw\n" },
         { "7.5 only empty lines: the engine finds nothing", { false, false, true }, "a\nb\n\n", "\na\n\nb\n", 3, 3,
             "\na\n\nb\n" },

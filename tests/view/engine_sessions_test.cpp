@@ -3,10 +3,10 @@
 // at the same time, each in a session of its own, and get what each gets alone. The
 // sanitizer build for threads (scripts/test --thread) runs these tests too.
 #include "view/comparison/comparison.h"
-#include "view/running/diff_run.h"
 #include "view/comparison/diff_table.h"
 #include "view/comparison/file_record.h"
 #include "view/folders/folder_scan.h"
+#include "view/running/diff_run.h"
 #include "view_fixture.h"
 
 #include "engine/engine.h"
@@ -73,8 +73,8 @@ protected:
         meeting.met = false;
         for (int i = 0; i < 2; ++i) {
             std::string left = dir.write("pair" + std::to_string(i) + "/left", numbered_text(LINES, 0, ""));
-            std::string right = dir.write("pair" + std::to_string(i) + "/right",
-                numbered_text(LINES, 37 + 20 * i, "changed"));
+            std::string right
+                = dir.write("pair" + std::to_string(i) + "/right", numbered_text(LINES, 37 + 20 * i, "changed"));
             ASSERT_EQ(install_file(comparisons[i], Pane::Left, left), LoadResult::Loaded);
             ASSERT_EQ(install_file(comparisons[i], Pane::Right, right), LoadResult::Loaded);
         }
@@ -163,7 +163,8 @@ TEST_F(EngineSessions, RunsOfOneComparisonCarryOverToEachOtherOnly)
     static std::vector<std::string> seen_exclusions[2];
     static std::string seen_output[2];
     struct Probe {
-        static engine::RunReport entry(int argc, char** argv, engine::BetweenRuns& session, const engine::RunHooks& hooks)
+        static engine::RunReport entry(
+            int argc, char** argv, engine::BetweenRuns& session, const engine::RunHooks& hooks)
         {
             int side = std::string(argv[argc - 1]).find("pair1") != std::string::npos ? 1 : 0;
             seen_exclusions[side] = session.exclusions;

@@ -2,10 +2,10 @@
 // Loading files into line stores and installing them into file1 and file2.
 #include "view/comparison/file_record.h"
 
-#include "view/comparison/comparison.h"
-#include "view/text/memory_budget.h"
 #include "child_process.h"
 #include "unprivileged_child.h"
+#include "view/comparison/comparison.h"
+#include "view/text/memory_budget.h"
 #include "view_fixture.h"
 
 #include <atomic>
@@ -46,7 +46,13 @@ TEST(LineStore, SplitsTextModeBytes)
         { "1.4 CRLF ends", "one\r\ntwo\r\n", { "one", "two" } },
         { "1.5 carriage return inside a line is dropped", "a\rb\n", { "ab" } },
         { "1.6 final Ctrl-Z is a last line of its own", "a\nb\n\x1a", { "a", "b", "\x1a" } },
-        { "1.7 Ctrl-Z mid-line is an ordinary byte", "a\nb\x1a" "c\nd\n", { "a", "b\x1a" "c", "d" } },
+        { "1.7 Ctrl-Z mid-line is an ordinary byte",
+            "a\nb\x1a"
+            "c\nd\n",
+            { "a",
+                "b\x1a"
+                "c",
+                "d" } },
         { "1.8 empty lines", "\n\n", { "", "" } },
         { "1.9 zero byte inside a line", std::string("x\0y\nz\n", 6), { std::string("x\0y", 3), "z" } },
         { "1.10 line longer than 255 characters", std::string(1000, 'q') + "\nb\n", { std::string(1000, 'q'), "b" } },
@@ -250,7 +256,8 @@ TEST_F(ViewTest, RefusedLoadsSayWhyAndChangeNothing)
     };
     const Case cases[] = {
         { "9.1 too large", big, { .budget = &small }, LoadResult::Failed,
-            { "Not enough memory to load the file\n" + big + ": needs at least 1.1 MB of memory, and 100 kB can be had" } },
+            { "Not enough memory to load the file\n" + big
+                + ": needs at least 1.1 MB of memory, and 100 kB can be had" } },
         { "9.2 endless", "/dev/zero", { .budget = &small }, LoadResult::Failed,
             { "Not enough memory to load the file\n/dev/zero: needs more than the 100 kB of memory that can be had" } },
         { "3.1 too many lines", four, { .line_limit = 3 }, LoadResult::Failed,
@@ -281,7 +288,9 @@ TEST(MemoryBudget, TheAddressSpaceLimitBoundsALoad)
                 if (line.rfind("VmSize:", 0) == 0)
                     used = std::stoll(line.substr(7)) << 10;
             const ByteCount room = ByteCount(200) << 20;
-            struct rlimit limit { rlim_t(used + room), rlim_t(used + room) };
+            struct rlimit limit {
+                rlim_t(used + room), rlim_t(used + room)
+            };
             if (used == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
                 return std::string("no limit");
             ByteCount bound = measure_memory_bound();

@@ -4,10 +4,10 @@
 // worker, and the steps against a plain search on random pairs.
 #include "view/find/find.h"
 
+#include "view/comparison/row_mapping.h"
 #include "view/find/find_internal.h"
 #include "view/find/find_pattern_internal.h"
 #include "view/find/find_run.h"
-#include "view/comparison/row_mapping.h"
 #include "view_fixture.h"
 
 #include <algorithm>
@@ -32,12 +32,9 @@ std::string describe(const std::vector<MatchSpan>& spans)
 std::string describe(const FindResult& result)
 {
     switch (result.outcome) {
-    case FindOutcome::NotFound:
-        return "none";
-    case FindOutcome::Cancelled:
-        return "cancelled";
-    case FindOutcome::Found:
-        break;
+    case FindOutcome::NotFound: return "none";
+    case FindOutcome::Cancelled: return "cancelled";
+    case FindOutcome::Found: break;
     }
     auto& match = result.match;
     return std::string(match.pane == Pane::Left ? "L" : "R") + " row " + std::to_string(match.row) + " line "
@@ -53,7 +50,10 @@ constexpr FindOptions REGEX_CASE { .match_case = true, .regular_expression = tru
 constexpr FindOptions REGEX_WORD { .whole_word = true, .regular_expression = true };
 
 // A file's lines as loaded from its bytes, so that the searches read the bytes.
-LineStore store_of(std::string_view bytes) { return LineStore::from_file_bytes(bytes); }
+LineStore store_of(std::string_view bytes)
+{
+    return LineStore::from_file_bytes(bytes);
+}
 
 void load_bytes(FileRecord& record, std::string_view bytes)
 {
@@ -90,10 +90,19 @@ TEST(FindPattern, MatchesInOneLine)
         { "1.8 at both ends", "ab", LITERAL, "ab ab", "0+2 3+2" },
         { "1.9 past 16 bytes", "q9", LITERAL, "0123456789abcdefghijq9klmnopqrstuvwxyz", "20+2" },
         { "2.1 whole word", "foo", WORD, "foo foobar barfoo (foo) foo_x foo", "0+3 19+3 30+3" },
-        { "2.2 accented letter is a word character", "ab", WORD, "\xC3\xA9" "ab \xC3\xA9 ab", "8+2" },
-        { "2.3 wide character is a word of its own", "ab", WORD, "\xE6\xBC\xA2" "ab\xE6\xBC\xA2", "3+2" },
+        { "2.2 accented letter is a word character", "ab", WORD,
+            "\xC3\xA9"
+            "ab \xC3\xA9 ab",
+            "8+2" },
+        { "2.3 wide character is a word of its own", "ab", WORD,
+            "\xE6\xBC\xA2"
+            "ab\xE6\xBC\xA2",
+            "3+2" },
         { "2.4 a mark after it joins the word", "ab", WORD, "ab\xCC\x81 ab", "5+2" },
-        { "2.5 no-break space is a blank", "ab", WORD, "\xC2\xA0" "ab", "2+2" },
+        { "2.5 no-break space is a blank", "ab", WORD,
+            "\xC2\xA0"
+            "ab",
+            "2+2" },
         { "2.6 punctuation has edges on both sides", "+", WORD, "a+b", "1+1" },
         { "2.7 refused match is passed by one byte", "aa", WORD, "aaa aa", "4+2" },
         { "3.1 zero byte in the line", "b"s, LITERAL, "a\0b"s, "2+1" },
@@ -105,15 +114,24 @@ TEST(FindPattern, MatchesInOneLine)
         { "4.3 anchors at the line's end", "a$", REGEX, "aaa", "2+1" },
         { "4.4 empty line", "^$", REGEX, "", "0+0" },
         { "4.5 not an empty line", "^$", REGEX, "x", "" },
-        { "4.6 empty matches step a character", "b*", REGEX, "a\xC3\xA9" "bb", "0+0 1+0 3+2 5+0" },
+        { "4.6 empty matches step a character", "b*", REGEX,
+            "a\xC3\xA9"
+            "bb",
+            "0+0 1+0 3+2 5+0" },
         { "4.7 regex case folded", "A+", REGEX, "xaAb", "1+2" },
         { "4.8 regex match case", "A+", REGEX_CASE, "xaAb", "2+1" },
         { "4.9 regex whole word", "fo+", REGEX_WORD, "fooo foox fo", "0+4 10+2" },
         { "4.10 extended syntax", "(ab|cd){2}", REGEX, "abcd abab", "0+4 5+4" },
         { "4.11 word boundary operator", "\\bx", REGEX, "ax x", "3+1" },
-        { "4.12 a byte of a character widens to it", ".", REGEX, "\xC3\xA9" "a", "0+2 2+1" },
+        { "4.12 a byte of a character widens to it", ".", REGEX,
+            "\xC3\xA9"
+            "a",
+            "0+2 2+1" },
         { "4.13 widened at the end", "caf.", REGEX_WORD, "caf\xC3\xA9 cafe", "0+5 6+4" },
-        { "4.14 widened at the start", ".a", REGEX, "\xC3\xA9" "a", "0+3" },
+        { "4.14 widened at the start", ".a", REGEX,
+            "\xC3\xA9"
+            "a",
+            "0+3" },
         { "5.1 empty pattern", "", LITERAL, "abc", "" },
         { "5.2 empty regex", "", REGEX, "abc", "" },
     };
@@ -190,7 +208,8 @@ TEST(FindPattern, LocaleOfTheProcessChangesNothing)
         GTEST_SKIP() << "no C.UTF-8 locale";
     locale_t previous = ::uselocale(utf8);
     FindPattern dot("a.b", REGEX);
-    auto matches = dot.matches_in_line("a\xC3\xA9" "b a-b");
+    auto matches = dot.matches_in_line("a\xC3\xA9"
+                                       "b a-b");
     FindPattern broken("(", REGEX);
     ::uselocale(previous);
     ::freelocale(utf8);
@@ -278,8 +297,9 @@ TEST_F(ViewTest, MatchesInRowsAreWhatAPaneMarks)
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0], (FindMatch { Pane::Left, 2, 3, { 0, 1 } }));
     auto right = matches_in_rows(comparison, Pane::Right, pattern, 0, 3);
-    EXPECT_EQ(right, (std::vector<FindMatch> { { Pane::Right, 0, 0, { 0, 1 } }, { Pane::Right, 2, 2, { 1, 1 } },
-                         { Pane::Right, 2, 2, { 2, 1 } } }));
+    EXPECT_EQ(right,
+        (std::vector<FindMatch> {
+            { Pane::Right, 0, 0, { 0, 1 } }, { Pane::Right, 2, 2, { 1, 1 } }, { Pane::Right, 2, 2, { 2, 1 } } }));
     EXPECT_TRUE(matches_in_rows(comparison, Pane::Left, FindPattern(), 0, 10).empty());
 }
 
@@ -341,22 +361,23 @@ TEST_F(ViewTest, FindRunAnswersOnItsWorker)
     load_bytes(file1, "one\ntwo\n");
     load_bytes(file2, "three\n");
     std::atomic<int> notices { 0 };
-    auto run = FindRun::start(FindText::of(comparison), FindPattern("T", LITERAL), point_before_row(0), Direction::Next,
-        [&] { ++notices; });
+    auto run = FindRun::start(
+        FindText::of(comparison), FindPattern("T", LITERAL), point_before_row(0), Direction::Next, [&] { ++notices; });
     ASSERT_TRUE(run);
     EXPECT_EQ(describe(run->result()), "R row 0 line 0 at 0+1");
     EXPECT_TRUE(run->finished());
     EXPECT_EQ(notices.load(), 1);
     EXPECT_EQ(run->result().tables_generation, comparison.tables_generation);
 
-    auto cancelled = FindRun::start(FindText::of(comparison), FindPattern("t", LITERAL), point_before_row(0), Direction::Next);
+    auto cancelled
+        = FindRun::start(FindText::of(comparison), FindPattern("t", LITERAL), point_before_row(0), Direction::Next);
     ASSERT_TRUE(cancelled);
     cancelled->cancel();
     EXPECT_EQ(describe(cancelled->result()), "cancelled");
     // A step that sees the cancel request before it starts finds nothing.
     std::atomic<bool> cancel { true };
-    EXPECT_EQ(describe(find_step(FindText::of(comparison), FindPattern("t", LITERAL), point_before_row(0), Direction::Next,
-                  &cancel)),
+    EXPECT_EQ(describe(find_step(
+                  FindText::of(comparison), FindPattern("t", LITERAL), point_before_row(0), Direction::Next, &cancel)),
         "cancelled");
 }
 
@@ -367,8 +388,8 @@ namespace {
 // returns), each line ended by a line feed or CR LF.
 std::string random_bytes(std::mt19937& random, LineNumber lines)
 {
-    static const char* const pieces[] = { "a", "b", "A", "B", "ab", " ", "_", "\t", "\xC3\xA9", "\xCC\x81", "\xE6\xBC\xA2",
-        "-", "\r" };
+    static const char* const pieces[]
+        = { "a", "b", "A", "B", "ab", " ", "_", "\t", "\xC3\xA9", "\xCC\x81", "\xE6\xBC\xA2", "-", "\r" };
     std::string bytes;
     for (LineNumber i = 0; i < lines; ++i) {
         auto length = random() % 7;
@@ -421,9 +442,10 @@ TEST_F(ViewTest, FindStepsAgreeWithAPlainSearch)
     // Given random pairs (most loaded from bytes) and random patterns, every step must land
     // on the match a sort of all matches in reading order gives, with small windows
     // and regions so that a step crosses many of them.
-    static const char* const literals[] = { "a", "ab", "b ", "\xC3\xA9", "A_", "\t", "a\xCC\x81", "\xE6\xBC\xA2", "-a" };
-    static const char* const expressions[] = { "a+", "^a", "b$", "a|\xC3\xA9", "ab|B_|\t", "^$", "[ab]_", "a.b", "b*", "(^| )a",
-        "[[:space:]]", "\\<b", "ab+", "A_?b", "a\xCC\x81" };
+    static const char* const literals[]
+        = { "a", "ab", "b ", "\xC3\xA9", "A_", "\t", "a\xCC\x81", "\xE6\xBC\xA2", "-a" };
+    static const char* const expressions[] = { "a+", "^a", "b$", "a|\xC3\xA9", "ab|B_|\t", "^$", "[ab]_", "a.b", "b*",
+        "(^| )a", "[[:space:]]", "\\<b", "ab+", "A_?b", "a\xCC\x81" };
     std::mt19937 random(25);
     const FindLimits small_limits[] = { { 1, 1, 1, 1 }, { 3, 16, 2, 2 }, { 7, 64, 5, 1 }, FIND_LIMITS };
     for (int round = 0; round < 300; ++round) {
@@ -500,7 +522,8 @@ TEST_F(ViewTest, FindStepsAgreeWithAPlainSearch)
                 } else {
                     auto before = std::lower_bound(keys.begin(), keys.end(), key);
                     wanted.wrapped = before == keys.begin();
-                    wanted.match = all[wanted.wrapped ? all.size() - 1 : static_cast<std::size_t>(before - keys.begin()) - 1];
+                    wanted.match
+                        = all[wanted.wrapped ? all.size() - 1 : static_cast<std::size_t>(before - keys.begin()) - 1];
                 }
                 expected = describe(wanted);
             }

@@ -12,9 +12,9 @@
 #include "engine/run_state.h"
 
 #include "alert_recorder.h"
-#include "view_fixture.h"
 #include "temp_dir.h"
 #include "unprivileged_child.h"
+#include "view_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -38,22 +38,14 @@ namespace {
 const char* state_word(RowState state)
 {
     switch (state) {
-    case RowState::OnlyLeft:
-        return "only-left";
-    case RowState::OnlyRight:
-        return "only-right";
-    case RowState::Identical:
-        return "identical";
-    case RowState::Differing:
-        return "differing";
-    case RowState::BinaryDiffering:
-        return "binary";
-    case RowState::Unreadable:
-        return "unreadable";
-    case RowState::FileAndFolder:
-        return "file-and-folder";
-    case RowState::Folder:
-        return "folder";
+    case RowState::OnlyLeft: return "only-left";
+    case RowState::OnlyRight: return "only-right";
+    case RowState::Identical: return "identical";
+    case RowState::Differing: return "differing";
+    case RowState::BinaryDiffering: return "binary";
+    case RowState::Unreadable: return "unreadable";
+    case RowState::FileAndFolder: return "file-and-folder";
+    case RowState::Folder: return "folder";
     }
     return "?";
 }
@@ -66,7 +58,11 @@ std::vector<std::string> describe(const std::vector<FolderRow>& rows)
     for (const FolderRow& row : rows) {
         std::string line = std::to_string(row.depth) + " " + row.path + " " + state_word(row.state);
         if (!row.reason.empty())
-            line += std::string(" (") + (row.reason_side == Side::Left ? "left" : row.reason_side == Side::Right ? "right" : "none") + ": " + row.reason + ")";
+            line += std::string(" (")
+                + (row.reason_side == Side::Left         ? "left"
+                        : row.reason_side == Side::Right ? "right"
+                                                         : "none")
+                + ": " + row.reason + ")";
         if (!row.listed_as.empty())
             line += " (listed as " + row.listed_as + ")";
         lines.push_back(line);
@@ -120,15 +116,14 @@ TEST(FolderComparison, StatesOfEveryKindOfName)
         { "1.9 missing final newline differs", { { "L/a", "x" }, { "R/a", "x\n" } }, { "0 a differing" } },
         { "2.1 empty folders", {}, {} },
         { "2.2 empty common subfolder", { { "L/e/", "" }, { "R/e/", "" } }, { "0 e folder" } },
-        { "2.3 file facing a folder",
-            { { "L/x", "1\n" }, { "R/x/", "" }, { "R/x/y", "2\n" } },
+        { "2.3 file facing a folder", { { "L/x", "1\n" }, { "R/x/", "" }, { "R/x/y", "2\n" } },
             { "0 x file-and-folder", "1 x/y only-right" } },
         { "2.4 one-sided folder lists its entries",
             { { "L/d/", "" }, { "L/d/a", "1\n" }, { "L/d/s/", "" }, { "L/d/s/b", "2\n" } },
             { "0 d only-left", "1 d/a only-left", "1 d/s only-left", "2 d/s/b only-left" } },
         { "2.5 nested folders in list order",
-            { { "L/d/a", "1\n" }, { "R/d/a", "1\n" }, { "L/d/b", "1\n" }, { "R/d/b", "2\n" },
-                { "L/e", "1\n" }, { "R/e", "1\n" }, { "R/d/c/z", "3\n" } },
+            { { "L/d/a", "1\n" }, { "R/d/a", "1\n" }, { "L/d/b", "1\n" }, { "R/d/b", "2\n" }, { "L/e", "1\n" },
+                { "R/e", "1\n" }, { "R/d/c/z", "3\n" } },
             { "0 d folder", "1 d/a identical", "1 d/b differing", "1 d/c only-right", "2 d/c/z only-right",
                 "0 e identical" } },
         { "3.1 names sort as unsigned bytes",
@@ -149,8 +144,8 @@ TEST(FolderComparison, StatesOfEveryKindOfName)
                 { "L/keep", "1\n" }, { "R/keep", "1\n" } },
             { "0 d folder", "0 keep identical" }, { { "*.o" } } },
         { "5.2 patterns are tried in turn",
-            { { "L/x", "1\n" }, { "L/build/", "" }, { "L/build/y", "1\n" }, { "R/z", "1\n" } },
-            { "0 z only-right" }, { { "build", "x" } } },
+            { { "L/x", "1\n" }, { "L/build/", "" }, { "L/build/y", "1\n" }, { "R/z", "1\n" } }, { "0 z only-right" },
+            { { "build", "x" } } },
         { "5.3 a pattern matches the whole name", { { "L/ab", "1\n" }, { "R/ab", "2\n" } }, { "0 ab differing" },
             { { "a" } } },
         { "5.4 -w passes to the engine", { { "L/a", "x y\n" }, { "R/a", "x  y \n" } }, { "0 a identical" },
@@ -185,13 +180,12 @@ TEST(FolderComparison, EachFolderIsListedOnceHoweverManyLinksReachIt)
                 "1 a/y folder (listed as a/x)", "0 b folder (listed as a/x)", "0 c folder (listed as a/x/x)" } },
         { "8.2 links on the left only", chain,
             { "0 a only-left", "1 a/x only-left", "2 a/x/x only-left", "3 a/x/x/f only-left",
-                "2 a/x/y only-left (listed as a/x/x)", "1 a/y only-left (listed as a/x)", "0 b only-left (listed as a/x)",
-                "0 c only-left (listed as a/x/x)" } },
+                "2 a/x/y only-left (listed as a/x/x)", "1 a/y only-left (listed as a/x)",
+                "0 b only-left (listed as a/x)", "0 c only-left (listed as a/x/x)" } },
         { "8.3 one left folder against two right folders",
             { { "L/p/f", "1\n" }, { "L/q -> p", "" }, { "R/p/f", "1\n" }, { "R/q/f", "2\n" } },
             { "0 p folder", "1 p/f identical", "0 q folder", "1 q/f differing" } },
-        { "8.4 a pair and its left folder alone",
-            { { "L/p/f", "1\n" }, { "L/q -> p", "" }, { "R/p/f", "1\n" } },
+        { "8.4 a pair and its left folder alone", { { "L/p/f", "1\n" }, { "L/q -> p", "" }, { "R/p/f", "1\n" } },
             { "0 p folder", "1 p/f identical", "0 q only-left", "1 q/f only-left" } },
         { "8.5 a folder facing a file lists its folder once",
             { { "L/p/f", "1\n" }, { "L/q -> p", "" }, { "R/p", "1\n" }, { "R/q", "1\n" } },
@@ -255,8 +249,9 @@ TEST(FolderComparison, FolderAndFileCompareTheEntryOfTheSameName)
     // Given a folder and a file, we should compare the file with the folder's entry
     // of its base name, on either side, as the engine does.
     ScopedTempDir dir;
-    build(dir, { { "L/f.txt", "1\n" }, { "L/same", "s\n" }, { "L/sub/", "" }, { "other/f.txt", "2\n" },
-                   { "other/same", "s\n" }, { "other/sub", "x\n" }, { "other/gone", "x\n" } });
+    build(dir,
+        { { "L/f.txt", "1\n" }, { "L/same", "s\n" }, { "L/sub/", "" }, { "other/f.txt", "2\n" },
+            { "other/same", "s\n" }, { "other/sub", "x\n" }, { "other/gone", "x\n" } });
     struct {
         const char* id;
         std::string left, right;
@@ -291,9 +286,10 @@ TEST(FolderComparison, UnreadableEntriesGiveTheirReasonAndTheWalkGoesOn)
 {
     ScopedTempDir dir;
     open_up_for_unprivileged(dir.path());
-    build(dir, { { "L/a", "1\n" }, { "R/a", "1\n" }, { "L/locked", "1\n" }, { "R/locked", "1\n" },
-                   { "L/sealed/", "" }, { "R/sealed/", "" }, { "R/sealed/in", "1\n" }, { "L/z", "1\n" },
-                   { "R/z", "2\n" }, { "L/lone/", "" }, { "L/lone/in", "1\n" } });
+    build(dir,
+        { { "L/a", "1\n" }, { "R/a", "1\n" }, { "L/locked", "1\n" }, { "R/locked", "1\n" }, { "L/sealed/", "" },
+            { "R/sealed/", "" }, { "R/sealed/in", "1\n" }, { "L/z", "1\n" }, { "R/z", "2\n" }, { "L/lone/", "" },
+            { "L/lone/in", "1\n" } });
     ::chmod(dir.at("R/locked").c_str(), 0);
     ::chmod(dir.at("R/sealed").c_str(), 0);
     ::chmod(dir.at("L/lone").c_str(), 0);
@@ -449,8 +445,9 @@ TEST(FolderScan, CancelStopsTheEngineInTheMiddleOfAPair)
     // Given a scan whose engine is busy with a long pair, a cancel should stop that
     // run and end the scan, leaving the pair's row out as every row after a cancel.
     ScopedTempDir dir;
-    build(dir, { { "L/a", "1\n" }, { "R/a", "1\n" }, { "L/long", "1\n" }, { "R/long", "2\n" }, { "L/z", "1\n" },
-                   { "R/z", "2\n" } });
+    build(dir,
+        { { "L/a", "1\n" }, { "R/a", "1\n" }, { "L/long", "1\n" }, { "R/long", "2\n" }, { "L/z", "1\n" },
+            { "R/z", "2\n" } });
     FolderOptions options;
     options.engine_entry = long_pair_engine;
     long_pair.entered = long_pair.saw_cancel = false;
@@ -513,7 +510,8 @@ TEST(FolderScan, EngineReportOnTheWorkerBecomesTheRowsReason)
         return engine::run_engine(argc, argv, session, starved);
     };
     auto rows = scan_folders(dir.at("L"), dir.at("R"), options);
-    EXPECT_EQ(describe(rows), (std::vector<std::string> { "0 a unreadable (none: virtual memory exhausted)", "0 b only-left" }));
+    EXPECT_EQ(describe(rows),
+        (std::vector<std::string> { "0 a unreadable (none: virtual memory exhausted)", "0 b only-left" }));
     EXPECT_TRUE(alerts.texts().empty());
     show_alert("after", ALERT_ERROR);
     EXPECT_EQ(alerts.texts(), std::vector<std::string> { "after" });
@@ -556,13 +554,9 @@ TEST(FolderComparison, VerdictOfFlatTreesAgreesWithTheEnginesDirectoryComparison
             std::string name = std::string(1, "aBz_\xe9"[random() % 5]) + std::to_string(i);
             for (const char* side : { "L/", "R/" }) {
                 switch (random() % 6) {
-                case 0:
-                    break; // absent on this side
-                case 1:
-                    entries.push_back({ side + name + "/", "" });
-                    break;
-                default:
-                    entries.push_back({ side + name, contents[random() % 4] });
+                case 0: break; // absent on this side
+                case 1: entries.push_back({ side + name + "/", "" }); break;
+                default: entries.push_back({ side + name, contents[random() % 4] });
                 }
             }
         }

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The current difference, the takes and the undo history.
 #include "view/comparison/current_difference.h"
-#include "view/merge/takes.h"
 #include "view/comparison/history.h"
+#include "view/merge/takes.h"
 
 #include "view/comparison/comparison.h"
 #include "view/comparison/file_record.h"
-#include "view/merge/merge_decisions.h"
-#include "view/merge/merge_steps.h"
 #include "view/comparison/navigation.h"
 #include "view/comparison/row_mapping.h"
+#include "view/merge/merge_decisions.h"
+#include "view/merge/merge_steps.h"
 #include "view_fixture.h"
 
 #include <random>
@@ -401,7 +401,8 @@ TEST_F(History, PartsAreUndoneInReverseAndRedoneInOrder)
     redo_step(comparison);
     EXPECT_EQ(comparison.current_difference, 3);
     // Parts run before the current difference is set back (it is the last thing).
-    EXPECT_EQ(log, (std::vector<std::string> { "undo c 3", "undo b 3", "undo a 3", "redo a 2", "redo b 2", "redo c 2" }));
+    EXPECT_EQ(
+        log, (std::vector<std::string> { "undo c 3", "undo b 3", "undo a 3", "redo a 2", "redo b 2", "redo c 2" }));
     // A recorder that is not committed keeps nothing.
     {
         StepRecorder step(comparison, step_label::EDIT);
@@ -420,8 +421,8 @@ TEST_F(History, AChangeOfTheBaseVerdictsIsUndoneWithItsPicks)
         step.watch_base_verdicts();
         comparison.base_verdicts.applied = true;
         comparison.base_verdicts.tables_generation = comparison.tables_generation;
-        comparison.base_verdicts.verdicts = { BaseVerdict::TakeLocal, BaseVerdict::TakeRemote, BaseVerdict::Conflict,
-            BaseVerdict::Conflict };
+        comparison.base_verdicts.verdicts
+            = { BaseVerdict::TakeLocal, BaseVerdict::TakeRemote, BaseVerdict::Conflict, BaseVerdict::Conflict };
         pick_part(comparison, Pane::Left, 0, PartKind::OwnLines);
         pick_part(comparison, Pane::Right, 1, PartKind::OwnLines);
         EXPECT_TRUE(step.commit());

@@ -6,8 +6,8 @@
 #include "view/comparison/navigation.h"
 
 #include "view/comparison/comparison.h"
-#include "view/merge/realign.h"
 #include "view/comparison/row_mapping.h"
+#include "view/merge/realign.h"
 #include "view_fixture.h"
 
 #include <climits>

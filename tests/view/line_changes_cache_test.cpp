@@ -28,8 +28,9 @@ TEST_F(LineChangesCacheTest, AnswersPairedLinesOnlyOnBothSides)
 {
     set_lines(comparison.file1, { "same", "static void f(int a)", "int x = 1;", "tail" });
     set_lines(comparison.file2, { "same", "void f(int a)", "// inserted line here", "int x = 2;", "tail" });
-    ::set_tables_from_output(comparison, "2,3c2,4\n< static void f(int a)\n< int x = 1;\n---\n> void f(int a)\n"
-                                       "> // inserted line here\n> int x = 2;\n");
+    ::set_tables_from_output(comparison,
+        "2,3c2,4\n< static void f(int a)\n< int x = 1;\n---\n> void f(int a)\n"
+        "> // inserted line here\n> int x = 2;\n");
     EXPECT_EQ(changes(Pane::Left, 0, 1), (std::vector<ByteSpan> { { 0, 7 } }));
     EXPECT_TRUE(changes(Pane::Right, 0, 1).empty());
     EXPECT_TRUE(changes(Pane::Right, 0, 2).empty()) << "the inserted line has no partner";

@@ -111,7 +111,8 @@ TEST(LineChanges, TableOfCases)
             "x = [caf\xc3\xa8];", false },
         { "4.3 cut sequence completed", "x = a\xe2\x82;", "x = a\xe2\x82\xac;", "x = [a\xe2\x82];",
             "x = [a\xe2\x82\xac];", false },
-        { "4.4 combining mark added", "s = \"e\";", "s = \"e\xcc\x81\";", "s = \"[e]\";", "s = \"[e\xcc\x81]\";", false },
+        { "4.4 combining mark added", "s = \"e\";", "s = \"e\xcc\x81\";", "s = \"[e]\";", "s = \"[e\xcc\x81]\";",
+            false },
         { "4.5 CJK character changed", "t(\"\xe6\x97\xa5\xe6\x9c\xac\");", "t(\"\xe6\x97\xa5\xe8\xaa\x9e\");",
             "t(\"\xe6\x97\xa5[\xe6\x9c\xac]\");", "t(\"\xe6\x97\xa5[\xe8\xaa\x9e]\");", false },
         { "5.1 equal lines", "same", "same", "same", "same", false },
@@ -125,9 +126,9 @@ TEST(LineChanges, TableOfCases)
             longer + "z[z]" + longer, false },
         { "7.5 two changes apart", longer + "1" + longer + "2" + longer, longer + "3" + longer + "4" + longer,
             longer + "[1]" + longer + "[2]" + longer, longer + "[3]" + longer + "[4]" + longer, false },
-        { "7.6 accented letters count as word characters",
-            "\xc3\xa9" + longer + "\xc3\xa9", "\xc3\xa9" + longer + "\xc3\xa8",
-            "\xc3\xa9" + longer + "[\xc3\xa9]", "\xc3\xa9" + longer + "[\xc3\xa8]", false },
+        { "7.6 accented letters count as word characters", "\xc3\xa9" + longer + "\xc3\xa9",
+            "\xc3\xa9" + longer + "\xc3\xa8", "\xc3\xa9" + longer + "[\xc3\xa9]", "\xc3\xa9" + longer + "[\xc3\xa8]",
+            false },
         { "7.7 a mark stays with its letter", longer + "e\xcc\x81" + longer, longer + "o\xcc\x81" + longer,
             longer + "[e\xcc\x81]" + longer, longer + "[o\xcc\x81]" + longer, false },
     };
@@ -156,7 +157,8 @@ TEST(LineChanges, MegabyteLinesAreHighlightedOrGivenWhole)
     ASSERT_EQ(one.right.size(), 1u);
     EXPECT_EQ(left.substr(static_cast<std::size_t>(one.left[0].offset), static_cast<std::size_t>(one.left[0].length)),
         "needle");
-    EXPECT_EQ(right.substr(static_cast<std::size_t>(one.right[0].offset), static_cast<std::size_t>(one.right[0].length)),
+    EXPECT_EQ(
+        right.substr(static_cast<std::size_t>(one.right[0].offset), static_cast<std::size_t>(one.right[0].length)),
         "thread");
 
     // Changes near both ends: too far apart to compare between, given as the part
@@ -223,9 +225,7 @@ TEST(LineChanges, SpansKeepTheUnchangedBytesEqualOnGeneratedPairs)
         for (unsigned edits = 1 + random() % 3; edits > 0; --edits) {
             std::size_t at = mutated.empty() ? 0 : random() % mutated.size();
             switch (random() % 3) {
-            case 0:
-                mutated.insert(mutated.begin() + static_cast<std::ptrdiff_t>(at), piece());
-                break;
+            case 0: mutated.insert(mutated.begin() + static_cast<std::ptrdiff_t>(at), piece()); break;
             case 1:
                 if (!mutated.empty())
                     mutated.erase(mutated.begin() + static_cast<std::ptrdiff_t>(at));
@@ -268,8 +268,7 @@ TEST(LineChanges, PairsBySimilarityNotPosition)
     };
     const Case cases[] = {
         { "6.1 one changed line", { "int x = 1;" }, { "int x = 2;" }, { { 0, 0 } } },
-        { "6.2 inserted line does not shift the later pairs",
-            { "int alpha = 1;", "int beta = 2;", "int gamma = 3;" },
+        { "6.2 inserted line does not shift the later pairs", { "int alpha = 1;", "int beta = 2;", "int gamma = 3;" },
             { "// a new comment about it", "int alpha = 10;", "int beta = 20;", "int gamma = 30;" },
             { { 0, 1 }, { 1, 2 }, { 2, 3 } } },
         { "6.3 deleted line in the middle", { "open(file);", "check(status, 12);", "close(file);" },

@@ -3,8 +3,8 @@
 // with each line end.
 #include "view/text/line_ends.h"
 
-#include "view/merge/merged_writer.h"
 #include "view/comparison/navigation.h"
+#include "view/merge/merged_writer.h"
 #include "view_fixture.h"
 
 #include "argument_vector.h"

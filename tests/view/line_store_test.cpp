@@ -4,11 +4,11 @@
 // are not plain regular files.
 #include "view/text/line_store.h"
 
+#include "temp_dir.h"
 #include "view/comparison/file_record.h"
 #include "view/text/line_store_internal.h"
 #include "view/text/memory_budget.h"
 #include "view/text/text_columns.h"
-#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -175,8 +175,23 @@ TEST(LineStoreBytes, MatchesThePlainSplitOnRandomBytes)
 TEST(LineStoreBytes, EdgeCasesOfTheSplit)
 {
     const char* const cases[] = {
-        "", "\n", "\r", "\r\r", "a", "a\r", "\r\n", "\n\r", "a\r\nb", "a\r\rb\r\n", "\x1a", "a\n\x1a",
-        "\r\n\r\n\r\n", "x\ny\r\nz\r\n", "0123456789abcdef\n", "0123456789abcde\r\n", "0123456789abcdef",
+        "",
+        "\n",
+        "\r",
+        "\r\r",
+        "a",
+        "a\r",
+        "\r\n",
+        "\n\r",
+        "a\r\nb",
+        "a\r\rb\r\n",
+        "\x1a",
+        "a\n\x1a",
+        "\r\n\r\n\r\n",
+        "x\ny\r\nz\r\n",
+        "0123456789abcdef\n",
+        "0123456789abcde\r\n",
+        "0123456789abcdef",
     };
     for (const char* bytes : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::string(bytes)));

@@ -7,12 +7,12 @@
 #include "unprivileged_child.h"
 
 #include "engine/engine.h"
-#include "view/merge/base_runs.h"
-#include "view/running/diff_run.h"
+#include "view/comparison/history.h"
 #include "view/folders/folder_comparison.h"
+#include "view/merge/base_runs.h"
 #include "view/merge/merge_steps.h"
 #include "view/merge/merged_writer.h"
-#include "view/comparison/history.h"
+#include "view/running/diff_run.h"
 
 #include <atomic>
 #include <filesystem>
@@ -39,7 +39,8 @@ protected:
         BaseRunsOn runs_on = BaseRunsOn::CallingThread)
     {
         EXPECT_EQ(view::install_file(comparison, Pane::Left, dir.write("local.txt", local)), view::LoadResult::Loaded);
-        EXPECT_EQ(view::install_file(comparison, Pane::Right, dir.write("remote.txt", remote)), view::LoadResult::Loaded);
+        EXPECT_EQ(
+            view::install_file(comparison, Pane::Right, dir.write("remote.txt", remote)), view::LoadResult::Loaded);
         if (runs_on == BaseRunsOn::DiffWorker) {
             if (base)
                 comparison.base_path = dir.write("base.txt", base);
@@ -157,8 +158,8 @@ std::atomic<int> runs_on = 0;
 int overlapping_runs = 0;
 int all_runs = 0;
 
-engine::RunReport engine_recording_the_session(int argc, char** argv, engine::BetweenRuns& session,
-    const engine::RunHooks& hooks)
+engine::RunReport engine_recording_the_session(
+    int argc, char** argv, engine::BetweenRuns& session, const engine::RunHooks& hooks)
 {
     ++all_runs;
     run_sessions.push_back(&session);
@@ -305,7 +306,8 @@ TEST_F(MergeSteps, TheBaseWritesBothSidesChanges)
     EXPECT_EQ(sides(), "LR-");
     std::string target = dir.write("merged.txt", "before\n");
     EXPECT_EQ(view::write_merged_file(comparison, target, view::Backup::None), view::WriteResult::NotWritten);
-    EXPECT_EQ(alerts.texts(), (std::vector<std::string> { "You have unresolved difference(s) !\n1 difference still needs a pick" }));
+    EXPECT_EQ(alerts.texts(),
+        (std::vector<std::string> { "You have unresolved difference(s) !\n1 difference still needs a pick" }));
     view::pick_both(comparison, 2);
     EXPECT_EQ(merged_text(), "a\nOURS\nc\nTHEIRS\ne\nf\nX\nY\n");
 }
@@ -366,12 +368,15 @@ TEST_F(MergeSteps, TheOutcomeIsCountedFromThePicksAsTheyAreNow)
         { "4.1 as the base left it", [](view::Comparison&) {}, "L-RL-", 3, 2, 0 },
         { "4.2 Unsel All", [](view::Comparison& c) { view::unselect_all(c); }, "-----", 0, 2, 3 },
         { "4.3 the first picked as the base did",
-            [](view::Comparison& c) { view::pick_part(c, Pane::Left, 0, view::PartKind::OwnLines); }, "L----", 1, 2, 2 },
+            [](view::Comparison& c) { view::pick_part(c, Pane::Left, 0, view::PartKind::OwnLines); }, "L----", 1, 2,
+            2 },
         { "4.4 the fourth too",
-            [](view::Comparison& c) { view::pick_part(c, Pane::Left, 3, view::PartKind::OwnLines); }, "L--L-", 2, 2, 1 },
+            [](view::Comparison& c) { view::pick_part(c, Pane::Left, 3, view::PartKind::OwnLines); }, "L--L-", 2, 2,
+            1 },
         { "4.5 Pick Right", [](view::Comparison& c) { view::pick_all(c, Pane::Right); }, "LRRLR", 3, 0, 0 },
         { "4.6 the first the other way",
-            [](view::Comparison& c) { view::pick_part(c, Pane::Right, 0, view::PartKind::OwnLines); }, "RRRLR", 2, 0, 0 },
+            [](view::Comparison& c) { view::pick_part(c, Pane::Right, 0, view::PartKind::OwnLines); }, "RRRLR", 2, 0,
+            0 },
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.id);
@@ -403,8 +408,11 @@ TEST_F(MergeSteps, ConflictWalkVisitsOnlyUndecidedDifferences)
         view::LineNumber top_row; // afterwards
     };
     const Step steps[] = {
-        { view::Direction::Next, 1 }, { view::Direction::Next, 10 }, { view::Direction::Next, 10 },
-        { view::Direction::Prev, 1 }, { view::Direction::Prev, 1 },
+        { view::Direction::Next, 1 },
+        { view::Direction::Next, 10 },
+        { view::Direction::Next, 10 },
+        { view::Direction::Prev, 1 },
+        { view::Direction::Prev, 1 },
     };
     for (const Step& step : steps) {
         view::go_to_conflict(comparison, step.direction);

@@ -3,8 +3,8 @@
 // of the file system.
 #include "view/merge/merged_writer.h"
 
-#include "view/merge/merge_steps.h"
 #include "view/comparison/navigation.h"
+#include "view/merge/merge_steps.h"
 #include "view_fixture.h"
 
 #include <filesystem>
@@ -36,7 +36,9 @@ protected:
 
 TEST_F(Writer, BeforeAnyDiffCopiesFileOneByteForByte)
 {
-    std::string bytes = std::string("a\r\nb\0c\n\x1a" "after", 13);
+    std::string bytes = std::string("a\r\nb\0c\n\x1a"
+                                    "after",
+        13);
     load(bytes, "x\n");
     auto target = dir.write("out.txt", "old content");
     write_merged_file(comparison, target);
@@ -62,7 +64,8 @@ TEST_F(Writer, FailedCopyIsReported)
     load("one\n", "two\n");
     write_merged_file(comparison, dir.at("no/such/dir/out"));
     EXPECT_EQ(alerts.texts(),
-        std::vector<std::string> { "Error opening file\n" + dir.at("no/such/dir/out") + ": No such file or directory" });
+        std::vector<std::string> {
+            "Error opening file\n" + dir.at("no/such/dir/out") + ": No such file or directory" });
     alerts.clear();
     write_merged_file(comparison, "/dev/full");
     EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error writing file\n/dev/full: No space left on device" });
@@ -71,7 +74,8 @@ TEST_F(Writer, FailedCopyIsReported)
     alerts.clear();
     std::filesystem::remove(path1);
     write_merged_file(comparison, dir.at("out"));
-    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file\n" + path1 + ": No such file or directory" });
+    EXPECT_EQ(
+        alerts.texts(), std::vector<std::string> { "Error opening file\n" + path1 + ": No such file or directory" });
     EXPECT_FALSE(file_exists(dir.at("out")));
 }
 
@@ -81,7 +85,8 @@ TEST_F(Writer, UnpickedChangeBlocksTheWrite)
     set_tables_from_output("2c2\n< b\n---\n> B\n");
     auto target = dir.write("out.txt", "keep");
     write_merged_file(comparison, target);
-    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "You have unresolved difference(s) !\n1 difference still needs a pick" });
+    EXPECT_EQ(alerts.texts(),
+        std::vector<std::string> { "You have unresolved difference(s) !\n1 difference still needs a pick" });
     EXPECT_EQ(read_file(target), "keep");
 
     const std::pair<const char*, std::string> picks_and_results[] = {
@@ -150,7 +155,8 @@ TEST_F(Writer, KeptLineEndsWriteEveryLineAsItStands)
         { "4.1 a CR inside a line nobody changed", "a\nb\rz\nc\n", "a\nb\rz\nC\n", "3c3\n< c\n---\n> C\n", Pick::Right,
             "a\nb\rz\nC\n" },
         { "4.2 File 1's unended last line, written last", "A\nb", "a\nb", "1c1\n< A\n---\n> a\n", Pick::Right, "a\nb" },
-        { "4.3 File 2's unended last line, written last", "a\nb\n", "a\nB", "2c2\n< b\n---\n> B\n", Pick::Right, "a\nB" },
+        { "4.3 File 2's unended last line, written last", "a\nb\n", "a\nB", "2c2\n< b\n---\n> B\n", Pick::Right,
+            "a\nB" },
         { "4.4 Pick Both after File 1's unended last line", "a\nb", "a\nc\n", "2c2\n< b\n---\n> c\n", Pick::Both,
             "a\nb\nc\n" },
         { "4.5 the break added follows File 1's CR LF", "a\r\nb", "a\nc\n", "2c2\n< b\n---\n> c\n", Pick::Both,
@@ -244,7 +250,8 @@ TEST_F(Writer, WithoutBackupTheTargetIsReplacedKeepingItsMode)
     ::chmod(target.c_str(), 0750);
 
     EXPECT_EQ(write_merged_file(comparison, target, Backup::None), WriteResult::NotWritten);
-    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "You have unresolved difference(s) !\n1 difference still needs a pick" });
+    EXPECT_EQ(alerts.texts(),
+        std::vector<std::string> { "You have unresolved difference(s) !\n1 difference still needs a pick" });
     EXPECT_EQ(read_file(target), "conflict\n");
 
     alerts.clear();
@@ -253,7 +260,7 @@ TEST_F(Writer, WithoutBackupTheTargetIsReplacedKeepingItsMode)
     EXPECT_TRUE(alerts.alerts().empty());
     EXPECT_EQ(read_file(target), "a\r\n");
     EXPECT_EQ(read_file(dir.at("t.txt.bak")), "older");
-    struct stat after {};
+    struct stat after { };
     ASSERT_EQ(::stat(target.c_str(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, 0750u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 4) << "one, two, t.txt, t.bak";
@@ -295,7 +302,8 @@ TEST_F(Writer, FailedBackupRenameLeavesTheTarget)
     ::mkdir(dir.at("t.txt.bak").c_str(), 0755); // a file cannot replace a directory
     dir.write("t.txt.bak/inside", "x");
     write_merged_file(comparison, target);
-    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Unable to create a backup\n" + target + ".bak: Is a directory" });
+    EXPECT_EQ(
+        alerts.texts(), std::vector<std::string> { "Unable to create a backup\n" + target + ".bak: Is a directory" });
     EXPECT_EQ(read_file(target), "current");
     EXPECT_EQ(read_file(dir.at("t.txt.bak/inside")), "x");
 }
@@ -329,7 +337,8 @@ TEST_F(Writer, PipeTargetIsWrittenOnlyWhileSomethingReadsIt)
     auto pipe = dir.at("pipe");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_EQ(write_merged_file(comparison, pipe), WriteResult::NotWritten);
-    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Error opening file\n" + pipe + ": nothing is reading from this pipe" });
+    EXPECT_EQ(alerts.texts(),
+        std::vector<std::string> { "Error opening file\n" + pipe + ": nothing is reading from this pipe" });
 
     alerts.clear();
     int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
@@ -354,7 +363,8 @@ TEST_F(Writer, TargetInReadOnlyDirectoryKeepsBackupOrNothing)
     auto target = dir.write("ro/out.txt", "current");
     ::chmod(dir.at("ro").c_str(), 0555);
     write_merged_file(comparison, target);
-    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "Unable to create a backup\n" + target + ".bak: Permission denied" });
+    EXPECT_EQ(alerts.texts(),
+        std::vector<std::string> { "Unable to create a backup\n" + target + ".bak: Permission denied" });
     EXPECT_EQ(read_file(target), "current");
 }
 
@@ -373,7 +383,8 @@ TEST_F(Writer, FailedWriteIsReportedTwice)
         alerts.clear();
         write_merged_file(comparison, "/dev/full");
         EXPECT_EQ(alerts.texts(),
-            (std::vector<std::string> { "Error writing file\n/dev/full: No space left on device", "Unable to merge files" }));
+            (std::vector<std::string> {
+                "Error writing file\n/dev/full: No space left on device", "Unable to merge files" }));
     }
 }
 
@@ -385,7 +396,8 @@ TEST_F(Writer, RangePastTheFileIsReportedOnceAndClamped)
     pick_all(comparison, Pane::Left);
     auto target = dir.at("out");
     write_merged_file(comparison, target);
-    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "There was an error in file differences.\nPlease check the output file" });
+    EXPECT_EQ(alerts.texts(),
+        std::vector<std::string> { "There was an error in file differences.\nPlease check the output file" });
     EXPECT_EQ(read_file(target), "a\r\nb\r\n");
 }
 
@@ -426,7 +438,7 @@ TEST_F(Writer, NewTargetGetsTheModeOfAPlainCreate)
     bool written = write_merged_file(comparison, dir.at("new.txt")) == WriteResult::Written;
     ::umask(saved);
     EXPECT_TRUE(written);
-    struct stat status {};
+    struct stat status { };
     ASSERT_EQ(::stat(dir.at("new.txt").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
 }

@@ -100,7 +100,9 @@ TEST_F(Navigation, PrevLandsWhereNextWouldOnRandomTables)
         reset_view();
         install_comparison(random_comparison(random));
         std::vector<int> forward { -1 };
-        for (int row; (row = find_difference_row(comparison, forward.back() < 0 ? -1 : forward.back() - 1, Direction::Next)) != -1;)
+        for (int row;
+             (row = find_difference_row(comparison, forward.back() < 0 ? -1 : forward.back() - 1, Direction::Next))
+             != -1;)
             forward.push_back(row);
         forward.erase(forward.begin());
         std::vector<int> backward;

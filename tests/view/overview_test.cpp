@@ -12,8 +12,8 @@ namespace {
 
 // The slow model: each display row classified on its own, its mark raised over the
 // pixels of that one row.
-std::vector<OverviewMark> walked_marks(const Comparison& comparison, const FileRecord& record, std::int32_t height,
-    LineNumber scale)
+std::vector<OverviewMark> walked_marks(
+    const Comparison& comparison, const FileRecord& record, std::int32_t height, LineNumber scale)
 {
     std::vector<OverviewMark> marks(static_cast<std::size_t>(height), OverviewMark::None);
     LineNumber rows = display_row_count(record);
@@ -61,7 +61,8 @@ TEST_F(ViewTest, OverviewMarksMatchEveryRowWalkedOnRandomPairs)
             comparison.base_verdicts.applied = true;
             comparison.base_verdicts.tables_generation = comparison.tables_generation;
             for (DiffIndex k = 0; k < count; ++k)
-                comparison.base_verdicts.verdicts.push_back(random() % 2 ? BaseVerdict::Conflict : BaseVerdict::TakeLocal);
+                comparison.base_verdicts.verdicts.push_back(
+                    random() % 2 ? BaseVerdict::Conflict : BaseVerdict::TakeLocal);
         }
         LineNumber rows = display_row_count(file1);
         // A scale below the display rows counts as the display rows; one above

@@ -3,9 +3,9 @@
 // record-by-record insertion it must match.
 #include "view/merge/realign.h"
 
-#include "view/merge/merged_writer.h"
 #include "view/comparison/navigation.h"
 #include "view/comparison/row_mapping.h"
+#include "view/merge/merged_writer.h"
 #include "view_fixture.h"
 
 using namespace view;
@@ -33,11 +33,13 @@ struct Reference {
         for (auto* table : { &own1, &fill1, &own2, &fill2 })
             table->insert(table->begin() + static_cast<std::ptrdiff_t>(at), none);
     }
-    static std::int64_t first_line(const std::vector<DiffRecord>& own, const std::vector<DiffRecord>& fill, std::size_t k)
+    static std::int64_t first_line(
+        const std::vector<DiffRecord>& own, const std::vector<DiffRecord>& fill, std::size_t k)
     {
         return own[k].first == DIFF_NONE ? fill[k].first : own[k].first;
     }
-    static std::int64_t last_line(const std::vector<DiffRecord>& own, const std::vector<DiffRecord>& fill, std::size_t k)
+    static std::int64_t last_line(
+        const std::vector<DiffRecord>& own, const std::vector<DiffRecord>& fill, std::size_t k)
     {
         return own[k].last == DIFF_NONE ? fill[k].first - 1 : own[k].last;
     }
@@ -88,7 +90,9 @@ struct Reference {
             std::int64_t r1 = std::max<std::int64_t>(e1 - s1 + a1, -1);
             std::int64_t r2 = std::max<std::int64_t>(e2 - s2 + a2, -1);
             std::int64_t d = r1 - r2;
-            auto r = [](std::int64_t a, std::int64_t b) { return range(static_cast<std::int32_t>(a), static_cast<std::int32_t>(b)); };
+            auto r = [](std::int64_t a, std::int64_t b) {
+                return range(static_cast<std::int32_t>(a), static_cast<std::int32_t>(b));
+            };
             if (d > 0) {
                 insert(at);
                 own1[at] = r(e1 - d + 2, e1 + 1);
@@ -136,7 +140,8 @@ TEST(BlankLine, UsesTheEnginesWhiteSpace)
 {
     for (std::string_view blank : { "", " ", "\t\v\f\r\b", "\n", "\xA0 \xA0" })
         EXPECT_TRUE(is_blank_line(blank)) << blank;
-    for (std::string_view text : { std::string_view("a"), std::string_view(" x "), std::string_view("\0", 1), std::string_view("\xC2\xA0"), std::string_view("\x85") })
+    for (std::string_view text : { std::string_view("a"), std::string_view(" x "), std::string_view("\0", 1),
+             std::string_view("\xC2\xA0"), std::string_view("\x85") })
         EXPECT_FALSE(is_blank_line(text)) << text;
 }
 

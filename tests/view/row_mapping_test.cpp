@@ -23,14 +23,10 @@ std::vector<std::string> numbered_lines(int count)
 std::string describe(const RowInfo& info)
 {
     switch (info.row_class) {
-    case RowClass::Filler:
-        return (info.line == -1 ? "F" : "?F") + std::to_string(info.difference);
-    case RowClass::DifferenceLine:
-        return "D" + std::to_string(info.difference) + ":" + std::to_string(info.line);
-    case RowClass::CommonLine:
-        return (info.difference == -1 ? "C" : "?C") + std::to_string(info.line);
-    case RowClass::PastEnd:
-        return "E";
+    case RowClass::Filler: return (info.line == -1 ? "F" : "?F") + std::to_string(info.difference);
+    case RowClass::DifferenceLine: return "D" + std::to_string(info.difference) + ":" + std::to_string(info.line);
+    case RowClass::CommonLine: return (info.difference == -1 ? "C" : "?C") + std::to_string(info.line);
+    case RowClass::PastEnd: return "E";
     }
     return "?";
 }
@@ -110,7 +106,8 @@ TEST_F(ViewTest, TwoFillerBlocks)
     set_lines(file1, numbered_lines(12));
     file1.fillers = DiffTable({ { 3, 4, 0 }, { 10, 10, 0 } });
     file1.own_lines = DiffTable({ { DIFF_NONE, DIFF_NONE, 0 }, { DIFF_NONE, DIFF_NONE, 0 } });
-    const std::pair<int, int> expected[] = { { 0, 0 }, { 1, 1 }, { 2, -1 }, { 3, -1 }, { 4, 2 }, { 10, 8 }, { 11, -1 }, { 12, 9 } };
+    const std::pair<int, int> expected[]
+        = { { 0, 0 }, { 1, 1 }, { 2, -1 }, { 3, -1 }, { 4, 2 }, { 10, 8 }, { 11, -1 }, { 12, 9 } };
     for (auto [row, line] : expected) {
         SCOPED_TRACE(row);
         EXPECT_EQ(row_to_line(row, file1.fillers), line);

@@ -48,8 +48,8 @@ TEST(SelectionText, CopiesTheFileBytesAcrossFillerRowsAndLineEnds)
         { { 4, 0 }, { 4, 1 }, "c" }, // a CR LF line up to its end: its text alone
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.from.row) + "." + std::to_string(c.from.offset) + " - "
-            + std::to_string(c.to.row) + "." + std::to_string(c.to.offset));
+        SCOPED_TRACE(std::to_string(c.from.row) + "." + std::to_string(c.from.offset) + " - " + std::to_string(c.to.row)
+            + "." + std::to_string(c.to.offset));
         EXPECT_EQ(selected_bytes(record, c.from, c.to), c.bytes);
     }
 }
@@ -72,18 +72,16 @@ TEST(SelectionText, KeepsCarriageReturnsInsideLinesAndBytesThatAreNotUtf8)
 // with a combining acute accent, "gh", a tab at column 9 (to column 16), "z".
 TEST(SelectionText, PlacesFallBetweenWholeCharacters)
 {
-    const std::string line = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" "be\xCC\x81gh\tz";
+    const std::string line = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
+                             "be\xCC\x81gh\tz";
     struct Case {
         Column column;
         ByteCount offset;
     };
     const Case cases[] = {
-        { 0, 0 }, { 1, 1 }, { 2, 3 }, { 3, 6 },
-        { 4, 6 }, // the middle of the wide character: before it
-        { 5, 10 }, { 6, 11 },
-        { 7, 14 }, // after "e" and its accent together
-        { 8, 15 }, { 9, 16 },
-        { 12, 16 }, // a tab's left half: before it
+        { 0, 0 }, { 1, 1 }, { 2, 3 }, { 3, 6 }, { 4, 6 }, // the middle of the wide character: before it
+        { 5, 10 }, { 6, 11 }, { 7, 14 }, // after "e" and its accent together
+        { 8, 15 }, { 9, 16 }, { 12, 16 }, // a tab's left half: before it
         { 13, 17 }, // its right half: after it
         { 16, 17 }, { 17, 18 }, { 99, 18 }, // past the end: the line's end
     };

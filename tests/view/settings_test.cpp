@@ -23,7 +23,10 @@ using namespace view;
 
 namespace view {
 // Failures show a record as its text.
-void PrintTo(const Settings& settings, std::ostream* out) { *out << "\n" << format_settings(settings); }
+void PrintTo(const Settings& settings, std::ostream* out)
+{
+    *out << "\n" << format_settings(settings);
+}
 void PrintTo(const RecentPair& pair, std::ostream* out)
 {
     *out << pair.left << " | " << pair.right << (pair.kind == PairKind::Files ? " (files)" : " (folders)");
@@ -60,7 +63,10 @@ private:
     std::FILE* m_file;
 };
 
-RecentPair files(std::string left, std::string right) { return { std::move(left), std::move(right), PairKind::Files }; }
+RecentPair files(std::string left, std::string right)
+{
+    return { std::move(left), std::move(right), PairKind::Files };
+}
 
 // A record with every field away from its default, and paths that need escapes.
 Settings full_settings()
@@ -154,14 +160,18 @@ TEST(SettingsFile, DamagedTextKeepsWhatCanBeRead)
         { "1.2 a key given twice takes its last value", "options.line_changes = off\noptions.line_changes = on\n",
             [](Settings&) {}, "", 0 },
         { "1.3 no equals sign", "options.line_numbers = on\njust words\noptions.compress_spaces = 1\n",
-            [](Settings& s) { s.options.line_numbers = s.options.compress_spaces = true; }, "line 2: is not a \"key = value\" line", 1 },
+            [](Settings& s) { s.options.line_numbers = s.options.compress_spaces = true; },
+            "line 2: is not a \"key = value\" line", 1 },
         { "1.4 no key", "= on\n", [](Settings&) {}, "line 1: \"\" is not a key (letters, digits, '.', '_' and '-')",
             1 },
         { "1.5 bad switch", "options.keep_line_ends = maybe\noptions.line_changes = false\n",
             [](Settings& s) { s.options.line_changes = false; },
             "line 1: options.keep_line_ends is \"maybe\", not on or off", 1 },
         { "1.6 binary garbage among good lines",
-            std::string("\x7f" "ELF\x02\x01\x01\0\0\n", 10) + "folder.write = /out\n\xff\xfe=\x01\n\x89PNG = x\n",
+            std::string("\x7f"
+                        "ELF\x02\x01\x01\0\0\n",
+                10)
+                + "folder.write = /out\n\xff\xfe=\x01\n\x89PNG = x\n",
             [](Settings& s) { s.folders.write = "/out"; }, "line 1: holds a control character", 3 },
         { "2.1 a number that is none", "window.x = 1\nwindow.y = 2\nwindow.width = wide\nwindow.height = 4\n",
             [](Settings&) {}, "line 3: window.width is \"wide\", not a whole number from 1 to 1000000", 2 },
@@ -174,10 +184,13 @@ TEST(SettingsFile, DamagedTextKeepsWhatCanBeRead)
             "not used",
             1 },
         { "2.5 a window whole", "window.x = +5\nwindow.y = -7\nwindow.width = 640\nwindow.height = 450\n",
-            [](Settings& s) { s.window = WindowGeometry { { 5, -7, 640, 450 }, false }; }, "", 0 },
+            [](Settings& s) {
+                s.window = WindowGeometry { { 5, -7, 640, 450 }, false };
+            },
+            "", 0 },
         { "3.1 a relative folder", "folder.file1 = src/here\nfolder.file2 = /there\n",
-            [](Settings& s) { s.folders.file2 = "/there"; }, "line 1: folder.file1 is \"src/here\", not an absolute path",
-            1 },
+            [](Settings& s) { s.folders.file2 = "/there"; },
+            "line 1: folder.file1 is \"src/here\", not an absolute path", 1 },
         { "3.2 a bad escape", "folder.file1 = /a\\tb\n", [](Settings&) {},
             "line 1: folder.file1 has \"\\\\tb\", which is neither \\\\ nor \\xHH", 1 },
         { "3.3 a cut escape", "folder.file1 = /a\\x4\n", [](Settings&) {},
@@ -279,8 +292,9 @@ TEST(SettingsFile, OptionsByTheirKeys)
     set_option_value(settings, "options.ignore_case", true);
     set_option_value(settings, "options.new_one", false);
     EXPECT_TRUE(settings.options.line_numbers);
-    EXPECT_EQ(settings.unknown, (std::vector<UnknownSetting> { { "options.ignore_case", "on" }, { "theme.name", "dark" },
-                                    { "options.scroll_together", "perhaps" }, { "options.new_one", "off" } }));
+    EXPECT_EQ(settings.unknown,
+        (std::vector<UnknownSetting> { { "options.ignore_case", "on" }, { "theme.name", "dark" },
+            { "options.scroll_together", "perhaps" }, { "options.new_one", "off" } }));
     Settings back = parse_settings(format_settings(settings)).settings;
     EXPECT_EQ(back, settings);
     EXPECT_EQ(option_value(back, "options.ignore_case"), true);
@@ -359,11 +373,11 @@ TEST(SettingsFile, SaveMakesMissingFoldersPrivate)
     ::umask(mask);
     ASSERT_TRUE(saved) << report.text();
     for (const char* folder : { "config", "config/duoscan" }) {
-        struct stat status {};
+        struct stat status { };
         ASSERT_EQ(::stat(dir.at(folder).c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, 0700u) << folder;
     }
-    struct stat status {};
+    struct stat status { };
     ASSERT_EQ(::stat(dir.path().c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0755u) << "a folder that was there keeps its mode";
     // Nothing but the file is left in the folder.

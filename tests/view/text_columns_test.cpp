@@ -16,7 +16,10 @@ using namespace view;
 namespace {
 
 // The cells of the whole line.
-std::vector<TextCell> all_cells(std::string_view line) { return visible_cells(line, 0, line_width(line) + 1); }
+std::vector<TextCell> all_cells(std::string_view line)
+{
+    return visible_cells(line, 0, line_width(line) + 1);
+}
 
 // What a pane draws from first_column on: each cell as "column:bytes", a tab as "column:TAB(width)".
 std::string drawn(std::string_view line, Column first_column, Column column_count)
@@ -114,7 +117,10 @@ TEST(TextColumns, LineWidthCountsCharactersTabsAndWideCharacters)
         { "2.3 precomposed", "Caf\xc3\xa9", 4 },
         { "2.4 combining mark stays with its letter", "Cafe\xcc\x81", 4 },
         { "2.5 CJK is two columns each", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", 6 },
-        { "2.6 emoji is two columns", "a\xf0\x9f\x98\x80" "b", 4 },
+        { "2.6 emoji is two columns",
+            "a\xf0\x9f\x98\x80"
+            "b",
+            4 },
         { "2.7 skin tone joins its emoji", "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd", 2 },
         { "2.8 tab alone", "\t", 8 },
         { "2.9 tab to the next multiple of 8", "ab\tc", 9 },
@@ -122,8 +128,14 @@ TEST(TextColumns, LineWidthCountsCharactersTabsAndWideCharacters)
         { "2.11 tab after a wide character", "\xe6\x97\xa5\tx", 9 },
         { "2.12 tab at column 8 takes 8", "abcdefgh\tx", 17 },
         { "2.13 invalid bytes are one each", "\xff\xfe\x80", 3 },
-        { "2.14 cut sequence is one per byte", "\xe2\x82" "a", 3 },
-        { "2.15 mark with nothing before it", "\xcc\x81" "a", 2 },
+        { "2.14 cut sequence is one per byte",
+            "\xe2\x82"
+            "a",
+            3 },
+        { "2.15 mark with nothing before it",
+            "\xcc\x81"
+            "a",
+            2 },
         { "2.16 mark after a tab", "\t\xcc\x81", 9 },
         { "2.17 long ASCII then a character", std::string(100, 'x') + "\xc3\xa9", 101 },
         { "2.18 long ASCII then a mark", std::string(16, 'x') + "\xcc\x81", 16 },
@@ -215,7 +227,8 @@ TEST(TextColumns, ScrollingOneColumnAtATimeNeverSplitsACharacter)
             // up to two of a zero byte's box.
             Column blanks = generated.find('\0') == std::string::npos ? 1 : NUL_WIDTH - 1;
             if (!shown.empty() && first < line_width(generated)) {
-                ASSERT_LE(shown.front().column, first + blanks) << "more blank columns at the left edge than a cut character leaves";
+                ASSERT_LE(shown.front().column, first + blanks)
+                    << "more blank columns at the left edge than a cut character leaves";
             }
         }
     }
@@ -230,7 +243,10 @@ TEST(TextColumns, ScrollStopsSkipTheInsideOfWideCharacters)
     };
     const Case cases[] = {
         { "4.1 ASCII", "ab", { 0, 1, 2, 3, 4 } },
-        { "4.2 wide character", "a\xe6\x97\xa5" "b", { 0, 1, 3, 4, 5, 6 } },
+        { "4.2 wide character",
+            "a\xe6\x97\xa5"
+            "b",
+            { 0, 1, 3, 4, 5, 6 } },
         { "4.3 two wide characters", "\xe6\x97\xa5\xe6\x9c\xac", { 0, 2, 4, 5, 6 } },
         { "4.4 tab columns are stops", "\tx", { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } },
         { "4.5 combining mark takes no stop", "e\xcc\x81x", { 0, 1, 2, 3, 4 } },
@@ -273,7 +289,10 @@ TEST(TextColumns, SpansBecomeTheColumnsOfTheirCells)
         { "5.6 two spans in one cell", "ae\xcc\x81x", { { 1, 1 }, { 2, 2 } }, { { 1, 2 }, { 1, 2 } } },
         { "5.7 far into a long line", long_line, { { 1 << 20, 2 }, { (1 << 20) + 3, 1 } },
             { { 1 << 20, (1 << 20) + 1 }, { (1 << 20) + 2, (1 << 20) + 3 } } },
-        { "5.8 invalid bytes", "a\xff\xe2\x82" "b", { { 1, 3 } }, { { 1, 4 } } },
+        { "5.8 invalid bytes",
+            "a\xff\xe2\x82"
+            "b",
+            { { 1, 3 } }, { { 1, 4 } } },
     };
     for (auto& row : cases) {
         SCOPED_TRACE(row.id);

@@ -2,7 +2,6 @@
 // Test helpers for the view.
 #include "view_fixture.h"
 
-
 #include <cstdio>
 
 void set_lines(view::FileRecord& record, const std::vector<std::string>& lines, const std::string& path)

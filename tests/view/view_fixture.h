@@ -43,7 +43,10 @@ private:
     ScopedEnvironment m_tmp { "TMP", path().string() };
 };
 
-inline bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
+inline bool file_exists(const std::string& path)
+{
+    return std::filesystem::exists(path);
+}
 
 /// Loads lines into record as install_file would, without a file.
 void set_lines(view::FileRecord& record, const std::vector<std::string>& lines, const std::string& path = "");
@@ -98,7 +101,6 @@ struct RandomComparison {
 /// and changes; changed lines never equal the lines they replace. With blanks, some
 /// lines are blank or differ only in white space.
 RandomComparison random_comparison(std::mt19937& random, bool blanks = false);
-
 
 /// The lines joined with "\n" after each.
 std::string join_lines(const std::vector<std::string>& lines);

@@ -18,10 +18,8 @@ namespace view {
 FileRecord& Comparison::record_of(Pane pane)
 {
     switch (pane) {
-    case Pane::Left:
-        return file1;
-    case Pane::Right:
-        return file2;
+    case Pane::Left: return file1;
+    case Pane::Right: return file2;
     }
     return file1;
 }
@@ -58,8 +56,7 @@ void Comparison::release_difference_tables()
 static bool ends_at_terminator(const DiffTable& table)
 {
     auto& records = table.records();
-    return !records.empty() && records.back().is_end()
-        && static_cast<std::size_t>(table.size()) + 1 == records.size();
+    return !records.empty() && records.back().is_end() && static_cast<std::size_t>(table.size()) + 1 == records.size();
 }
 
 bool Comparison::tables_consistent() const

@@ -5,12 +5,12 @@
 // operations take the comparison they work on.
 #pragma once
 
+#include "view/comparison/diff_table.h"
 #include "view/comparison/engine_call.h"
 #include "view/comparison/file_record.h"
-#include "view/types.h"
-#include "view/comparison/window_hooks.h"
-#include "view/comparison/diff_table.h"
 #include "view/comparison/history.h"
+#include "view/comparison/window_hooks.h"
+#include "view/types.h"
 
 #include <cstdint>
 #include <memory>

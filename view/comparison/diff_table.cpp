@@ -219,8 +219,8 @@ void set_none(DiffTable& table, DiffIndex k)
 
 // An add or delete: one file has the lines, the other as many filler rows standing
 // before its line after + 1; neither has a part of the other kind.
-void set_one_sided(DiffTable& own, DiffTable& filler_side, DiffTable& own_none, DiffTable& filler_none,
-    DiffIndex k, Range lines, std::int64_t after)
+void set_one_sided(DiffTable& own, DiffTable& filler_side, DiffTable& own_none, DiffTable& filler_none, DiffIndex k,
+    Range lines, std::int64_t after)
 {
     set_none(own_none, k);
     set_none(filler_none, k);

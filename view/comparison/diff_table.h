@@ -4,8 +4,8 @@
 // and filler rows of each file), and record k of every table describes difference k.
 #pragma once
 
-#include "view/types.h"
 #include "view/comparison/window_hooks.h"
+#include "view/types.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -163,6 +163,7 @@ void parse_change_command(std::string_view line, DiffIndex k, DiffTableSet& tabl
 
 /// Stores the two tables (either may be absent) in the pane's record of comparison
 /// and has the whole pane repainted, background included.
-void set_difference_tables(Comparison& comparison, std::optional<DiffTable> own_lines, std::optional<DiffTable> fillers, Pane pane);
+void set_difference_tables(
+    Comparison& comparison, std::optional<DiffTable> own_lines, std::optional<DiffTable> fillers, Pane pane);
 
 } // namespace view

@@ -18,8 +18,8 @@ namespace view {
 
 /// The engine entry a run calls: engine::run_engine, or a test's stand-in of the
 /// same shape, which must pass session and hooks on to run_engine (or act as it).
-using EngineEntry = engine::RunReport (*)(int argc, char** argv, engine::BetweenRuns& session,
-    const engine::RunHooks& hooks);
+using EngineEntry
+    = engine::RunReport (*)(int argc, char** argv, engine::BetweenRuns& session, const engine::RunHooks& hooks);
 
 /// One report the engine made during a call.
 struct EngineReport {

@@ -38,8 +38,7 @@ private:
 /// going to output: -w with Compress spaces, -i, -b and -B as ignore asks, --fast for
 /// the cost-limited search.
 std::vector<std::string> comparison_arguments(CompressSpaces compress_spaces, IgnoreOptions ignore, Search search,
-    const std::string& output,
-    const std::string& path1, const std::string& path2);
+    const std::string& output, const std::string& path1, const std::string& path2);
 
 /// Shows the run's reports in the error box, then reads the engine's output in file
 /// whole. read is false after a reported failure ("Could not open temporary file",

@@ -30,8 +30,9 @@ std::optional<LineStore> report_reading(const std::string& path, FileReading rea
         break;
     case ReadRefusal::TooLarge:
         if (reading.needed > 0)
-            show_alert("Not enough memory to load the file\n" + path + ": needs at least " + byte_size_text(reading.needed)
-                    + " of memory, and " + byte_size_text(reading.limit) + " can be had",
+            show_alert("Not enough memory to load the file\n" + path + ": needs at least "
+                    + byte_size_text(reading.needed) + " of memory, and " + byte_size_text(reading.limit)
+                    + " can be had",
                 ALERT_ERROR);
         else
             show_alert("Not enough memory to load the file\n" + path + ": needs more than the "
@@ -39,16 +40,18 @@ std::optional<LineStore> report_reading(const std::string& path, FileReading rea
                 ALERT_ERROR);
         break;
     case ReadRefusal::TooManyLines:
-        show_alert("File too long to load\n" + path + ": more than " + std::to_string(reading.limit) + " lines",
-            ALERT_ERROR);
+        show_alert(
+            "File too long to load\n" + path + ": more than " + std::to_string(reading.limit) + " lines", ALERT_ERROR);
         break;
-    case ReadRefusal::Cancelled:
-        break; // asked for: nothing to say
+    case ReadRefusal::Cancelled: break; // asked for: nothing to say
     }
     return std::nullopt;
 }
 
-std::optional<LineStore> load_text_file(const std::string& path) { return report_reading(path, read_text_file(path)); }
+std::optional<LineStore> load_text_file(const std::string& path)
+{
+    return report_reading(path, read_text_file(path));
+}
 
 bool looks_binary(const FileRecord& record)
 {

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "view/comparison/diff_table.h"
-#include "view/text/line_store.h"
 #include "view/comparison/window_hooks.h"
+#include "view/text/line_store.h"
 
 #include <optional>
 #include <string>

@@ -16,8 +16,8 @@ bool Step::changes_anything() const
 
 std::size_t Step::byte_size() const
 {
-    std::size_t bytes = sizeof(Step) + label.capacity() + picks.capacity() * sizeof(PickRun)
-        + parts.capacity() * sizeof(parts[0]);
+    std::size_t bytes
+        = sizeof(Step) + label.capacity() + picks.capacity() * sizeof(PickRun) + parts.capacity() * sizeof(parts[0]);
     for (const auto& part : parts)
         bytes += part->byte_size();
     return bytes;

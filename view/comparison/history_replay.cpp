@@ -16,7 +16,6 @@
 
 namespace view {
 
-
 namespace {
 
 // The four tables of a comparison with tables, in the order of the mask's bits.
@@ -177,8 +176,8 @@ bool StepRecorder::commit()
     if (m_verdicts) {
         auto& before = static_cast<BaseVerdictsChange&>(*m_verdicts).before();
         if (!same_verdicts(before, m_comparison.base_verdicts))
-            m_step.parts.insert(m_step.parts.begin(),
-                std::make_unique<BaseVerdictsChange>(before, m_comparison.base_verdicts));
+            m_step.parts.insert(
+                m_step.parts.begin(), std::make_unique<BaseVerdictsChange>(before, m_comparison.base_verdicts));
         m_verdicts.reset();
     }
     m_step.current_after = m_comparison.current_difference;

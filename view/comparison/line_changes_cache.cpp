@@ -17,7 +17,10 @@ namespace {
 
 constexpr std::size_t MAX_DIFFERENCES = 4096; // (2)
 
-DiffRecord range_of(const DiffRecord& record) { return { record.first, record.last, 0 }; }
+DiffRecord range_of(const DiffRecord& record)
+{
+    return { record.first, record.last, 0 };
+}
 
 // The drawn text of the lines first .. last (1-based) of record's store; none for a
 // DIFF_NONE range.
@@ -53,12 +56,14 @@ LineChangesCache::PairedDifference& LineChangesCache::paired(const Comparison& c
     entry.right = right;
     auto left_lines = lines_of(comparison.file1, left);
     auto right_lines = lines_of(comparison.file2, right);
-    entry.pairs = left_lines.empty() || right_lines.empty() ? std::vector<LinePair> {} : pair_lines(left_lines, right_lines);
+    entry.pairs
+        = left_lines.empty() || right_lines.empty() ? std::vector<LinePair> {} : pair_lines(left_lines, right_lines);
     entry.changes.assign(entry.pairs.size(), std::nullopt);
     return entry;
 }
 
-std::span<const ByteSpan> LineChangesCache::changes_of_line(const Comparison& comparison, Pane pane, DiffIndex k, LineNumber line)
+std::span<const ByteSpan> LineChangesCache::changes_of_line(
+    const Comparison& comparison, Pane pane, DiffIndex k, LineNumber line)
 {
     if (!comparison.has_difference_tables() || k < 0 || k >= comparison.file1.own_lines->size())
         return {};
@@ -83,6 +88,9 @@ std::span<const ByteSpan> LineChangesCache::changes_of_line(const Comparison& co
     return left ? changes->left : changes->right;
 }
 
-void LineChangesCache::clear() { m_differences.clear(); }
+void LineChangesCache::clear()
+{
+    m_differences.clear();
+}
 
 } // namespace view

@@ -16,7 +16,8 @@ std::string_view line_end_name(const LineStore& store, LineNumber index)
     return "EOF";
 }
 
-std::optional<std::string_view> line_end_only_change(const Comparison& comparison, Pane pane, DiffIndex k, LineNumber line)
+std::optional<std::string_view> line_end_only_change(
+    const Comparison& comparison, Pane pane, DiffIndex k, LineNumber line)
 {
     if (!comparison.has_difference_tables() || k < 0 || k >= comparison.difference_count())
         return std::nullopt;

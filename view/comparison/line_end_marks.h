@@ -21,6 +21,7 @@ std::string_view line_end_name(const LineStore& store, LineNumber index);
 /// end (line_end_name) when its partner on the other side (the line at the same
 /// place in the difference, which has as many lines on both sides) is drawn alike
 /// (LineStore::drawn_text) but ends otherwise; nothing for any other line.
-std::optional<std::string_view> line_end_only_change(const Comparison& comparison, Pane pane, DiffIndex k, LineNumber line);
+std::optional<std::string_view> line_end_only_change(
+    const Comparison& comparison, Pane pane, DiffIndex k, LineNumber line);
 
 } // namespace view

@@ -113,15 +113,13 @@ void pick_at_row(Comparison& comparison, Pane pane, LineNumber client_row)
     PartKind kind = PartKind::OwnLines;
     switch (info.row_class) {
     case RowClass::CommonLine:
-    case RowClass::PastEnd:
-        return;
+    case RowClass::PastEnd: return;
     case RowClass::Filler:
         if (info.difference < 0)
             return;
         kind = PartKind::Fillers;
         break;
-    case RowClass::DifferenceLine:
-        break;
+    case RowClass::DifferenceLine: break;
     }
     StepRecorder step(comparison, step_label::CLICK, info.difference);
     pick_part(comparison, pane, info.difference, kind);

@@ -119,7 +119,8 @@ static std::int64_t filler_rows(const FileRecord& record)
 
 LineNumber display_row_count(const FileRecord& record)
 {
-    return static_cast<LineNumber>(std::clamp<std::int64_t>(record.line_count + filler_rows(record), INT32_MIN, INT32_MAX));
+    return static_cast<LineNumber>(
+        std::clamp<std::int64_t>(record.line_count + filler_rows(record), INT32_MIN, INT32_MAX));
 }
 
 void update_scroll_range(const Comparison& comparison)

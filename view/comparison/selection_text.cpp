@@ -4,8 +4,8 @@
 #include "view/comparison/selection_text.h"
 
 #include "view/comparison/diff_table.h"
-#include "view/text/line_store.h"
 #include "view/comparison/row_mapping.h"
+#include "view/text/line_store.h"
 
 #include <algorithm>
 #include <limits>

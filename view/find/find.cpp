@@ -30,9 +30,9 @@
 //      it: one search of many lines then costs less than matching them one by one.
 #include "view/find/find.h"
 
+#include "view/comparison/row_mapping.h"
 #include "view/find/find_internal.h"
 #include "view/find/find_pattern_internal.h"
-#include "view/comparison/row_mapping.h"
 
 #include <algorithm>
 #include <limits>
@@ -50,7 +50,10 @@ constexpr ByteCount NOT_FOUND = -1; // a run stands nowhere further in the regio
 // is left to the search.
 constexpr LineNumber DENSE_SHARE = 8;
 
-bool cancel_requested(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
+bool cancel_requested(const std::atomic<bool>* cancel)
+{
+    return cancel && cancel->load(std::memory_order_relaxed);
+}
 
 // A match in one pane, before its row is known.
 struct LineMatch {
@@ -61,8 +64,8 @@ struct LineMatch {
 // The search of one pane's lines.
 class PaneSearch {
 public:
-    PaneSearch(const FindPaneText& pane, const FindPattern& pattern, const std::atomic<bool>* cancel,
-        const FindLimits& limits)
+    PaneSearch(
+        const FindPaneText& pane, const FindPattern& pattern, const std::atomic<bool>* cancel, const FindLimits& limits)
         : m_pane(pane)
         , m_pattern(pattern)
         , m_compiled(*pattern.compiled())
@@ -187,8 +190,7 @@ private:
 
     // Calls visit with every candidate line of first .. end - 1 in order, until it
     // returns true; looks at the cancel request between regions.
-    template <typename Visit>
-    void scan(LineNumber first, LineNumber end, Visit visit)
+    template <typename Visit> void scan(LineNumber first, LineNumber end, Visit visit)
     {
         for (LineNumber start = first; start < end;) {
             if (cancel_requested(m_cancel)) {
@@ -202,8 +204,7 @@ private:
         }
     }
 
-    template <typename Visit>
-    bool scan_region(LineNumber first, LineNumber end, Visit& visit)
+    template <typename Visit> bool scan_region(LineNumber first, LineNumber end, Visit& visit)
     {
         if (!m_in_bytes || end - first == 1) {
             for (LineNumber line = first; line < end; ++line) {
@@ -219,8 +220,7 @@ private:
 
     // Candidates by the bytes every match holds (5); the lines held apart from the
     // bytes are candidates whatever their bytes hold (2).
-    template <typename Visit>
-    bool scan_required(LineNumber first, LineNumber end, Visit& visit)
+    template <typename Visit> bool scan_required(LineNumber first, LineNumber end, Visit& visit)
     {
         ByteCount region_start = start_of(first);
         std::string_view bytes(m_bytes + region_start, static_cast<std::size_t>(start_of(end) - region_start));
@@ -261,8 +261,7 @@ private:
 
     // Candidates by the expression itself, searched in the region's bytes (3), or
     // in a copy without carriage returns when they hold one (2).
-    template <typename Visit>
-    bool scan_expression(LineNumber first, LineNumber end, Visit& visit)
+    template <typename Visit> bool scan_expression(LineNumber first, LineNumber end, Visit& visit)
     {
         ByteCount region_start = start_of(first);
         std::string_view bytes(m_bytes + region_start, static_cast<std::size_t>(start_of(end) - region_start));
@@ -281,8 +280,7 @@ private:
     }
 
     // A region searched in a copy of its bytes without carriage returns (2).
-    template <typename Visit>
-    bool scan_copy(std::string_view bytes, LineNumber first, LineNumber end, Visit& visit)
+    template <typename Visit> bool scan_copy(std::string_view bytes, LineNumber first, LineNumber end, Visit& visit)
     {
         m_copy.clear();
         for (std::size_t at = 0; at < bytes.size();) {
@@ -334,7 +332,8 @@ private:
 // Both panes' searches, and the steps in reading order over their rows.
 class PairSearch {
 public:
-    PairSearch(const FindText& text, const FindPattern& pattern, const std::atomic<bool>* cancel, const FindLimits& limits)
+    PairSearch(
+        const FindText& text, const FindPattern& pattern, const std::atomic<bool>* cancel, const FindLimits& limits)
         : m_left(text.left, pattern, cancel, limits)
         , m_right(text.right, pattern, cancel, limits)
         , m_window_rows(limits.window_rows)
@@ -467,8 +466,8 @@ FindResult find_step(const FindText& text, const FindPattern& pattern, FindPoint
     return result;
 }
 
-std::vector<FindMatch> matches_in_rows(const Comparison& comparison, Pane pane, const FindPattern& pattern,
-    LineNumber first_row, LineNumber end_row)
+std::vector<FindMatch> matches_in_rows(
+    const Comparison& comparison, Pane pane, const FindPattern& pattern, LineNumber first_row, LineNumber end_row)
 {
     std::vector<FindMatch> matches;
     const FileRecord& record = comparison.record_of(pane);
@@ -552,8 +551,8 @@ std::vector<MatchSpan> drawn_spans(const LineStore& lines, LineNumber line, std:
     return spans;
 }
 
-std::vector<ColumnRange> drawn_match_columns(const LineStore& lines, LineNumber line,
-    std::span<const MatchSpan> matches)
+std::vector<ColumnRange> drawn_match_columns(
+    const LineStore& lines, LineNumber line, std::span<const MatchSpan> matches)
 {
     return match_columns(lines.drawn_text(line), drawn_spans(lines, line, matches));
 }

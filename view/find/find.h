@@ -9,11 +9,11 @@
 
 #include "view/comparison/comparison.h"
 #include "view/comparison/diff_table.h"
+#include "view/comparison/navigation.h"
+#include "view/comparison/window_hooks.h"
 #include "view/find/find_pattern.h"
 #include "view/text/line_store.h"
-#include "view/comparison/navigation.h"
 #include "view/text/text_columns.h"
-#include "view/comparison/window_hooks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -68,10 +68,16 @@ struct FindPoint {
 };
 
 /// The point of a match.
-inline FindPoint point_of(const FindMatch& match) { return { match.row, match.pane, match.bytes.offset }; }
+inline FindPoint point_of(const FindMatch& match)
+{
+    return { match.row, match.pane, match.bytes.offset };
+}
 /// The point before every match of a display row: Next from it finds the row's
 /// first match or a later one, Prev the last match above the row.
-inline FindPoint point_before_row(LineNumber row) { return { row, Pane::Left, -1 }; }
+inline FindPoint point_before_row(LineNumber row)
+{
+    return { row, Pane::Left, -1 };
+}
 /// The point at byte of line (0-based) of pane, in text's rows.
 FindPoint point_at(const FindText& text, Pane pane, LineNumber line, ByteCount byte);
 
@@ -100,8 +106,8 @@ FindResult find_step(const FindText& text, const FindPattern& pattern, FindPoint
 /// The matches in display rows first_row up to, not including, end_row of pane in
 /// comparison, in reading order: what the pane marks when it paints those rows.
 /// Costs a look-up and one line's matching for each row.
-std::vector<FindMatch> matches_in_rows(const Comparison& comparison, Pane pane, const FindPattern& pattern,
-    LineNumber first_row, LineNumber end_row);
+std::vector<FindMatch> matches_in_rows(
+    const Comparison& comparison, Pane pane, const FindPattern& pattern, LineNumber first_row, LineNumber end_row);
 
 /// The columns of shown (a line's text in the offsets the matches count in) that the
 /// matches cover, one range for each match that begins in it, in order; matches must
@@ -119,7 +125,7 @@ std::vector<MatchSpan> drawn_spans(const LineStore& lines, LineNumber line, std:
 /// The columns that matches (found in lines.line(line), ascending) cover as the pane
 /// draws the line, zero bytes and inner carriage returns in their boxes: what the
 /// marks fill and what bringing a match into sight shows.
-std::vector<ColumnRange> drawn_match_columns(const LineStore& lines, LineNumber line,
-    std::span<const MatchSpan> matches);
+std::vector<ColumnRange> drawn_match_columns(
+    const LineStore& lines, LineNumber line, std::span<const MatchSpan> matches);
 
 } // namespace view

@@ -18,8 +18,8 @@
 //      no character is marked twice nor stepped to twice.
 #include "view/find/find_pattern.h"
 
-#include "view/text/char_kinds.h"
 #include "view/find/find_pattern_internal.h"
+#include "view/text/char_kinds.h"
 
 #include <algorithm>
 #include <array>
@@ -34,8 +34,14 @@ namespace view {
 
 namespace {
 
-constexpr unsigned char lower_ascii(unsigned char byte) { return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte; }
-constexpr bool is_ascii_letter(unsigned char byte) { return lower_ascii(byte) >= 'a' && lower_ascii(byte) <= 'z'; }
+constexpr unsigned char lower_ascii(unsigned char byte)
+{
+    return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
+}
+constexpr bool is_ascii_letter(unsigned char byte)
+{
+    return lower_ascii(byte) >= 'a' && lower_ascii(byte) <= 'z';
+}
 
 constexpr auto LOWER = [] {
     std::array<unsigned char, 256> table {};
@@ -89,7 +95,8 @@ ByteCount find_literal(std::string_view text, ByteCount from, std::string_view n
     }
 #endif
     for (; at + m <= size; ++at) {
-        if ((fold ? LOWER[data[at]] : data[at]) == first && equal_bytes(data + at, wanted, static_cast<std::size_t>(m), fold))
+        if ((fold ? LOWER[data[at]] : data[at]) == first
+            && equal_bytes(data + at, wanted, static_cast<std::size_t>(m), fold))
             return at;
     }
     return -1;
@@ -153,7 +160,8 @@ std::size_t skip_bracket(std::string_view pattern, std::size_t at)
         char c = pattern[i];
         if (c == ']')
             return i + 1;
-        if (c == '[' && i + 1 < pattern.size() && (pattern[i + 1] == ':' || pattern[i + 1] == '.' || pattern[i + 1] == '=')) {
+        if (c == '[' && i + 1 < pattern.size()
+            && (pattern[i + 1] == ':' || pattern[i + 1] == '.' || pattern[i + 1] == '=')) {
             char close[] = { pattern[i + 1], ']', 0 };
             std::size_t end = pattern.find(close, i + 2);
             if (end == std::string_view::npos)
@@ -168,7 +176,10 @@ std::size_t skip_bracket(std::string_view pattern, std::size_t at)
 
 // The characters that a backslash makes plain in an extended expression; after
 // any other character it is an operator of the library's (\w, \b, \1, ...).
-bool is_escaped_plain(char c) { return std::string_view(".[]()*+?{}|^$\\").find(c) != std::string_view::npos; }
+bool is_escaped_plain(char c)
+{
+    return std::string_view(".[]()*+?{}|^$\\").find(c) != std::string_view::npos;
+}
 
 // How seldom a run of bytes is likely to stand in a line of text or source: the
 // sum over its bytes, the most frequent ones counting 1 and the rest 3, so that of
@@ -201,8 +212,7 @@ std::string required_literal(std::string_view pattern)
         char plain_char = c;
         switch (c) {
         case '|':
-        case ')':
-            return {}; // an alternation at the top, or a ')' read as a character: not sure
+        case ')': return {}; // an alternation at the top, or a ')' read as a character: not sure
         case '(': {
             // Passed whole: what a group needs is not looked into.
             int depth = 0;
@@ -240,16 +250,12 @@ std::string required_literal(std::string_view pattern)
             break;
         case '.':
         case '^':
-        case '$':
-            break;
+        case '$': break;
         case '*':
         case '+':
         case '?':
-        case '{':
-            return {}; // a repeat of nothing, read in some way the library chooses: not sure
-        default:
-            plain = c != '\r' && c != '\n';
-            break;
+        case '{': return {}; // a repeat of nothing, read in some way the library chooses: not sure
+        default: plain = c != '\r' && c != '\n'; break;
         }
         // A repeat after the atom: with '+' it is still needed once, and the run ends
         // after it; with '*', '?' or a count it may be missing.
@@ -264,7 +270,8 @@ std::string required_literal(std::string_view pattern)
             ++next;
         }
         // A repeat of a repeat ("a+*") is read as the library chooses: not sure.
-        if (next != atom_end && next < pattern.size() && std::string_view("*+?{").find(pattern[next]) != std::string_view::npos)
+        if (next != atom_end && next < pattern.size()
+            && std::string_view("*+?{").find(pattern[next]) != std::string_view::npos)
             return {};
         if (plain && (repeat == '+' || next == atom_end))
             run += plain_char;
@@ -338,8 +345,8 @@ FindPattern::Compiled::~Compiled()
         ::freelocale(c_locale);
 }
 
-std::optional<FoundBytes> FindPattern::Compiled::leftmost_required(std::string_view text, ByteCount from,
-    std::size_t which) const
+std::optional<FoundBytes> FindPattern::Compiled::leftmost_required(
+    std::string_view text, ByteCount from, std::size_t which) const
 {
     const std::string& run = required[which];
     ByteCount at = find_literal(text, from, run, fold_case);
@@ -411,7 +418,10 @@ FindPattern::FindPattern(std::string_view text, FindOptions options)
     m_compiled = std::move(compiled);
 }
 
-bool FindPattern::can_match() const { return m_compiled != nullptr; }
+bool FindPattern::can_match() const
+{
+    return m_compiled != nullptr;
+}
 
 std::vector<MatchSpan> FindPattern::matches_in_line(std::string_view line) const
 {

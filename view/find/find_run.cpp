@@ -13,8 +13,8 @@
 
 namespace view {
 
-std::unique_ptr<FindRun> FindRun::start(FindText text, const FindPattern& pattern, FindPoint from, Direction direction,
-    std::function<void()> notify)
+std::unique_ptr<FindRun> FindRun::start(
+    FindText text, const FindPattern& pattern, FindPoint from, Direction direction, std::function<void()> notify)
 {
     std::unique_ptr<FindRun> run(new FindRun);
     run->m_text = std::move(text);
@@ -25,8 +25,8 @@ std::unique_ptr<FindRun> FindRun::start(FindText text, const FindPattern& patter
     try {
         run->m_worker.start(
             [self = run.get()] {
-                self->m_result = find_step(self->m_text, self->m_pattern, self->m_from, self->m_direction,
-                    &self->m_worker.cancel_request());
+                self->m_result = find_step(
+                    self->m_text, self->m_pattern, self->m_from, self->m_direction, &self->m_worker.cancel_request());
             },
             std::move(notify));
     } catch (const std::system_error&) {

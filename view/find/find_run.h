@@ -26,8 +26,8 @@ public:
     /// when given, is called once on the worker when the step has ended, as for a
     /// LoadRun. Returns null when no thread can be made: the caller may then run
     /// find_step itself.
-    static std::unique_ptr<FindRun> start(FindText text, const FindPattern& pattern, FindPoint from, Direction direction,
-        std::function<void()> notify = {});
+    static std::unique_ptr<FindRun> start(FindText text, const FindPattern& pattern, FindPoint from,
+        Direction direction, std::function<void()> notify = {});
 
     /// Cancels and waits for the worker (a few milliseconds at most).
     ~FindRun();

@@ -73,10 +73,10 @@ constexpr std::size_t FIRST_BLOCK = std::size_t(engine::first_block_size(true));
 
 /// One side of a name: its full path and what its status said.
 struct SideEntry {
-    std::string path;       // empty when the side has no such name
+    std::string path; // empty when the side has no such name
     EntryKind kind = EntryKind::Missing;
-    int error = 0;          // Unknown: the failed status query's errno
-    dev_t device = 0;       // Folder: identity, for the descent check (7) and the pairs listed (9)
+    int error = 0; // Unknown: the failed status query's errno
+    dev_t device = 0; // Folder: identity, for the descent check (7) and the pairs listed (9)
     ino_t inode = 0;
 };
 
@@ -84,7 +84,7 @@ SideEntry examine(std::string path)
 {
     SideEntry entry;
     entry.path = std::move(path);
-    struct stat status {};
+    struct stat status { };
     if (::stat(entry.path.c_str(), &status) != 0) {
         entry.kind = EntryKind::Unknown;
         entry.error = errno;
@@ -208,8 +208,8 @@ private:
     std::vector<std::pair<dev_t, ino_t>> m_path[2]; // folders entered on the current descent, per side
     std::map<PairIdentity, std::string> m_listed; // pairs listed so far (9), with the path of their row
     const std::atomic<bool>* m_cancel_request; // handed to every engine run; may be null
-    EngineSession m_session;                   // the walk's own, for every pair (4)
-    bool m_stopped = false;                    // the sink asked to stop, or a run was cancelled
+    EngineSession m_session; // the walk's own, for every pair (4)
+    bool m_stopped = false; // the sink asked to stop, or a run was cancelled
 };
 
 bool Walk::deliver(FolderRow&& row)
@@ -226,8 +226,8 @@ engine::RunReport Walk::engine_compare(const std::string& left, const std::strin
     if (m_options.ignore_all_space)
         call.arguments.emplace_back("-w");
     // After "--" no operand is an option; "-" alone would still be standard input.
-    call.arguments.insert(call.arguments.end(), { "-o", "/dev/null", "--", left == "-" ? "./-" : left,
-                                                    right == "-" ? "./-" : right });
+    call.arguments.insert(
+        call.arguments.end(), { "-o", "/dev/null", "--", left == "-" ? "./-" : left, right == "-" ? "./-" : right });
     std::vector<EngineReport> reports;
     call.reports = &reports;
     call.entry = m_options.engine_entry;
@@ -379,8 +379,8 @@ bool Walk::visit_entries(const std::string& relative, std::int32_t depth, const 
     if (right)
         m_path[1].emplace_back(right->device, right->inode);
 
-    bool going = engine::walk_side_by_side(left_names.names, right_names.names,
-        [&](const std::string* left_name, const std::string* right_name) {
+    bool going = engine::walk_side_by_side(
+        left_names.names, right_names.names, [&](const std::string* left_name, const std::string* right_name) {
             const std::string& name = left_name ? *left_name : *right_name;
             std::optional<SideEntry> sides[2];
             if (left_name)
@@ -436,8 +436,8 @@ FolderOutcome Walk::run(const std::string& left_path, const std::string& right_p
 
 } // namespace
 
-FolderOutcome compare_folders(const std::string& left, const std::string& right,
-    const FolderOptions& options, const RowSink& deliver, const std::atomic<bool>* cancel_request)
+FolderOutcome compare_folders(const std::string& left, const std::string& right, const FolderOptions& options,
+    const RowSink& deliver, const std::atomic<bool>* cancel_request)
 {
     Walk walk(options, deliver, cancel_request);
     return walk.run(left, right);

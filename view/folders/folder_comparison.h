@@ -21,22 +21,22 @@ namespace view {
 /// What a name is on one side of a row.
 enum class EntryKind : std::uint8_t {
     Missing, // the side has no such name
-    File,    // a regular file (a symbolic link to one counts as the file)
-    Folder,  // a directory (or a link to one)
-    Other,   // a pipe, device or socket: never opened
+    File, // a regular file (a symbolic link to one counts as the file)
+    Folder, // a directory (or a link to one)
+    Other, // a pipe, device or socket: never opened
     Unknown, // its status could not be queried (a dangling link, a search refused)
 };
 
 /// The state a folder list shows for a row.
 enum class RowState : std::uint8_t {
-    OnlyLeft,        // the name is only in the left folder (never opened)
-    OnlyRight,       // the name is only in the right folder (never opened)
-    Identical,       // two files the engine found without differences
-    Differing,       // two text files with differences
+    OnlyLeft, // the name is only in the left folder (never opened)
+    OnlyRight, // the name is only in the right folder (never opened)
+    Identical, // two files the engine found without differences
+    Differing, // two text files with differences
     BinaryDiffering, // two files of which one looks binary, and they differ
-    Unreadable,      // could not be examined, opened, read or listed: see reason
-    FileAndFolder,   // a folder on one side, a file (or other entry) on the other
-    Folder,          // a folder on both sides; its entries follow as rows of depth + 1
+    Unreadable, // could not be examined, opened, read or listed: see reason
+    FileAndFolder, // a folder on one side, a file (or other entry) on the other
+    Folder, // a folder on both sides; its entries follow as rows of depth + 1
 };
 
 /// Which side a reason is about.
@@ -45,12 +45,12 @@ enum class Side : std::uint8_t { None, Left, Right };
 /// One name of the comparison. Rows come in list order: a folder's row is followed
 /// by the rows of its entries, each level sorted as the engine sorts names.
 struct FolderRow {
-    std::string path;            // relative to the two top folders, joined with "/"
-    std::int32_t depth = 0;      // 0 for entries of the top folders, +1 per level below
-    EntryKind left = EntryKind::Missing;  // what the name is in the left folder
+    std::string path; // relative to the two top folders, joined with "/"
+    std::int32_t depth = 0; // 0 for entries of the top folders, +1 per level below
+    EntryKind left = EntryKind::Missing; // what the name is in the left folder
     EntryKind right = EntryKind::Missing; // what the name is in the right folder
     RowState state = RowState::OnlyLeft;
-    std::string reason;          // Unreadable: the system's text ("Permission denied"); else empty
+    std::string reason; // Unreadable: the system's text ("Permission denied"); else empty
     Side reason_side = Side::None; // Unreadable: the side the reason is about
     /// A folder, or pair of folders, reached again (through a link): the path of
     /// the row that lists its entries, which do not follow this row. Else empty.
@@ -73,12 +73,12 @@ struct FolderOptions {
 /// How a whole comparison ended.
 struct FolderOutcome {
     enum class Kind : std::uint8_t {
-        Complete,  // every name was compared
+        Complete, // every name was compared
         Cancelled, // stopped on request; the rows so far are a prefix of the full list
-        Failed,    // a top operand could not be examined or listed: no rows
+        Failed, // a top operand could not be examined or listed: no rows
     };
     Kind kind = Kind::Complete;
-    std::string path;   // Failed: the operand concerned
+    std::string path; // Failed: the operand concerned
     std::string reason; // Failed: the system's text, or the message to show
 };
 
@@ -100,7 +100,7 @@ using RowSink = std::function<bool(FolderRow&& row)>;
 /// never reaches the error box, so it may run on any thread. cancel_request, when given,
 /// is handed to every engine run: once it is set, the pair being compared stops
 /// within milliseconds, its row is not delivered, and the walk ends Cancelled.
-FolderOutcome compare_folders(const std::string& left, const std::string& right,
-    const FolderOptions& options, const RowSink& deliver, const std::atomic<bool>* cancel_request = nullptr);
+FolderOutcome compare_folders(const std::string& left, const std::string& right, const FolderOptions& options,
+    const RowSink& deliver, const std::atomic<bool>* cancel_request = nullptr);
 
 } // namespace view

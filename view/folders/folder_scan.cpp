@@ -25,7 +25,7 @@ namespace view {
 struct FolderScan::Shared {
     std::mutex mutex;
     std::vector<FolderRow> queue; // rows found and not yet taken, in list order
-    ScanProgress progress;        // counts and outcome as the worker left them
+    ScanProgress progress; // counts and outcome as the worker left them
     /// Set by cancel(): the worker queues nothing after it, and the pair's engine
     /// run stops (3).
     std::atomic<bool> cancelled { false };
@@ -36,40 +36,40 @@ FolderScan::FolderScan(std::string left, std::string right, FolderOptions option
     : m_shared(std::make_shared<Shared>())
 {
     m_shared->notify = std::move(notify);
-    m_worker = std::thread([shared = m_shared, left = std::move(left), right = std::move(right),
-                               options = std::move(options)] {
-        auto deliver = [&](FolderRow&& row) {
-            bool was_empty;
+    m_worker = std::thread(
+        [shared = m_shared, left = std::move(left), right = std::move(right), options = std::move(options)] {
+            auto deliver = [&](FolderRow&& row) {
+                bool was_empty;
+                {
+                    std::lock_guard lock(shared->mutex);
+                    if (shared->cancelled)
+                        return false;
+                    was_empty = shared->queue.empty();
+                    ++shared->progress.rows_found;
+                    if (row.left == EntryKind::File && row.right == EntryKind::File)
+                        ++shared->progress.files_compared;
+                    shared->queue.push_back(std::move(row));
+                }
+                if (was_empty && shared->notify)
+                    shared->notify();
+                return true;
+            };
+            FolderOutcome outcome;
+            try {
+                outcome = compare_folders(left, right, options, deliver, &shared->cancelled);
+            } catch (const std::bad_alloc&) {
+                outcome = { FolderOutcome::Kind::Failed, "", "virtual memory exhausted" };
+            }
             {
                 std::lock_guard lock(shared->mutex);
-                if (shared->cancelled)
-                    return false;
-                was_empty = shared->queue.empty();
-                ++shared->progress.rows_found;
-                if (row.left == EntryKind::File && row.right == EntryKind::File)
-                    ++shared->progress.files_compared;
-                shared->queue.push_back(std::move(row));
+                if (shared->cancelled && outcome.kind == FolderOutcome::Kind::Complete)
+                    outcome.kind = FolderOutcome::Kind::Cancelled;
+                shared->progress.outcome = std::move(outcome);
+                shared->progress.finished = true;
             }
-            if (was_empty && shared->notify)
+            if (shared->notify)
                 shared->notify();
-            return true;
-        };
-        FolderOutcome outcome;
-        try {
-            outcome = compare_folders(left, right, options, deliver, &shared->cancelled);
-        } catch (const std::bad_alloc&) {
-            outcome = { FolderOutcome::Kind::Failed, "", "virtual memory exhausted" };
-        }
-        {
-            std::lock_guard lock(shared->mutex);
-            if (shared->cancelled && outcome.kind == FolderOutcome::Kind::Complete)
-                outcome.kind = FolderOutcome::Kind::Cancelled;
-            shared->progress.outcome = std::move(outcome);
-            shared->progress.finished = true;
-        }
-        if (shared->notify)
-            shared->notify();
-    });
+        });
 }
 
 FolderScan::~FolderScan()
@@ -102,8 +102,8 @@ ScanProgress FolderScan::take_rows(std::vector<FolderRow>& rows)
     return m_shared->progress;
 }
 
-std::vector<FolderRow> scan_folders(const std::string& left, const std::string& right,
-    const FolderOptions& options, FolderOutcome* outcome)
+std::vector<FolderRow> scan_folders(
+    const std::string& left, const std::string& right, const FolderOptions& options, FolderOutcome* outcome)
 {
     FolderScan scan(left, right, options);
     scan.wait();

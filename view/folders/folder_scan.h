@@ -18,10 +18,10 @@ namespace view {
 
 /// Where a scan stands, as seen by the thread that takes its rows.
 struct ScanProgress {
-    std::size_t rows_found = 0;    // rows queued so far (taken or not)
+    std::size_t rows_found = 0; // rows queued so far (taken or not)
     std::size_t files_compared = 0; // rows naming a file on both sides (each one pair compared)
-    bool finished = false;         // the walk has ended; outcome is final
-    FolderOutcome outcome;         // valid once finished
+    bool finished = false; // the walk has ended; outcome is final
+    FolderOutcome outcome; // valid once finished
 };
 
 /// One folder comparison on a worker thread, in an engine session of its own. Make,
@@ -34,8 +34,7 @@ public:
     /// the worker thread each time rows arrive in an empty queue and once when the
     /// walk ends; it must be safe to call from that thread (posting a message to the
     /// window is) and must not call back into the scan.
-    FolderScan(std::string left, std::string right, FolderOptions options,
-        std::function<void()> notify = {});
+    FolderScan(std::string left, std::string right, FolderOptions options, std::function<void()> notify = {});
     /// Cancels and waits for the worker.
     ~FolderScan();
     FolderScan(const FolderScan&) = delete;
@@ -61,7 +60,7 @@ private:
 };
 
 /// Runs a whole comparison through a FolderScan and returns its rows and outcome.
-std::vector<FolderRow> scan_folders(const std::string& left, const std::string& right,
-    const FolderOptions& options, FolderOutcome* outcome = nullptr);
+std::vector<FolderRow> scan_folders(
+    const std::string& left, const std::string& right, const FolderOptions& options, FolderOutcome* outcome = nullptr);
 
 } // namespace view

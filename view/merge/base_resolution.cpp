@@ -111,8 +111,8 @@ public:
         for (bool widened = true; widened;) {
             widened = false;
             met = false;
-            auto begin = std::partition_point(m_changes.begin(), m_changes.end(),
-                [&](const Change& change) { return change.side.end < span.start; });
+            auto begin = std::partition_point(
+                m_changes.begin(), m_changes.end(), [&](const Change& change) { return change.side.end < span.start; });
             for (auto it = begin; it != m_changes.end() && it->side.start <= span.end; ++it) {
                 if (!meets(it->side, span))
                     continue;
@@ -127,8 +127,8 @@ public:
         }
         if (met)
             return { true, { span.start + m_shift[first], span.end + m_shift[last + 1] } };
-        auto before = std::partition_point(m_changes.begin(), m_changes.end(),
-            [&](const Change& change) { return change.side.end <= side.start; });
+        auto before = std::partition_point(
+            m_changes.begin(), m_changes.end(), [&](const Change& change) { return change.side.end <= side.start; });
         LineNumber shift = m_shift[static_cast<std::size_t>(before - m_changes.begin())];
         return { false, { side.start + shift, side.end + shift } };
     }
@@ -179,8 +179,8 @@ BaseResolution resolve_from_base(const PairDifferences& local_remote, const std:
         return resolution;
 
     for (DiffIndex k = 0; k < count; ++k) {
-        auto result = verdict(*local, *remote, stretch_of(tables.own1[k], tables.fill1[k]),
-            stretch_of(tables.own2[k], tables.fill2[k]));
+        auto result = verdict(
+            *local, *remote, stretch_of(tables.own1[k], tables.fill1[k]), stretch_of(tables.own2[k], tables.fill2[k]));
         resolution.verdicts[static_cast<std::size_t>(k)] = result;
         if (result != BaseVerdict::Conflict) {
             ++resolution.resolved;
@@ -197,14 +197,9 @@ std::vector<PartPick> picks_for(const DiffTableSet& local_remote, const std::vec
         auto k = static_cast<DiffIndex>(i);
         Pane pane = Pane::Left;
         switch (verdicts[i]) {
-        case BaseVerdict::Conflict:
-            continue;
-        case BaseVerdict::TakeLocal:
-            pane = Pane::Left;
-            break;
-        case BaseVerdict::TakeRemote:
-            pane = Pane::Right;
-            break;
+        case BaseVerdict::Conflict: continue;
+        case BaseVerdict::TakeLocal: pane = Pane::Left; break;
+        case BaseVerdict::TakeRemote: pane = Pane::Right; break;
         }
         const DiffTable& own = pane == Pane::Left ? local_remote.own1 : local_remote.own2;
         const DiffTable& fill = pane == Pane::Left ? local_remote.fill1 : local_remote.fill2;

@@ -8,8 +8,8 @@
 #include "view/comparison/diff_table.h"
 #include "view/comparison/file_record.h"
 #include "view/comparison/row_mapping.h"
-#include "view/types.h"
 #include "view/comparison/window_hooks.h"
+#include "view/types.h"
 
 #include <optional>
 #include <vector>

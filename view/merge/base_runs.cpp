@@ -76,7 +76,7 @@ private:
 
 BaseFile examine_base(const std::string& path)
 {
-    struct stat status {};
+    struct stat status { };
     if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0)
         return {};
     // Read as a load reads it, so that its lines are the ones a load holds and its

@@ -65,9 +65,8 @@ public:
     /// call), which must outlive the runs, in session (the comparison's, as the
     /// Diff's own run). A private output directory that cannot be made is reported
     /// by base_against, as a run on the window's thread reports it.
-    BaseRuns(std::string base_path, const std::string& path1, const std::string& path2,
-        CompressSpaces compress_spaces, Search search, const EngineCall& diff_call,
-        std::shared_ptr<EngineSession> session);
+    BaseRuns(std::string base_path, const std::string& path1, const std::string& path2, CompressSpaces compress_spaces,
+        Search search, const EngineCall& diff_call, std::shared_ptr<EngineSession> session);
     ~BaseRuns() override;
     BaseRuns(const BaseRuns&) = delete;
     BaseRuns& operator=(const BaseRuns&) = delete;

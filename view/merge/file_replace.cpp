@@ -69,7 +69,10 @@ std::string join(const std::string& directory, const std::string& name)
 }
 
 // The reason a failed call gave, or EIO where it gave none.
-int failure_reason() { return errno != 0 ? errno : EIO; }
+int failure_reason()
+{
+    return errno != 0 ? errno : EIO;
+}
 
 // Tells one failure to report, or in the error box when the caller gave none.
 void tell(const FailureReport& report, std::string_view message, const std::string& path, std::string_view reason)
@@ -122,8 +125,7 @@ private:
 // Makes a fresh hidden name beside path with make, which creates it and returns 0,
 // or returns an errno (EEXIST asks for another name). Nothing when make fails, with
 // error set to why.
-template<typename Make>
-std::optional<OwnedName> make_sibling(const std::string& path, Make make, int& error)
+template <typename Make> std::optional<OwnedName> make_sibling(const std::string& path, Make make, int& error)
 {
     // Seeded per call: no state outlives a replacement.
     std::mt19937 random { std::random_device {}() };
@@ -252,7 +254,8 @@ bool set_extended_attributes(int descriptor, const std::vector<ExtendedAttribute
         if (!own)
             return false;
         for (const std::string& name : *own) {
-            bool wanted = std::any_of(extended.begin(), extended.end(), [&](const ExtendedAttribute& a) { return a.name == name; });
+            bool wanted = std::any_of(
+                extended.begin(), extended.end(), [&](const ExtendedAttribute& a) { return a.name == name; });
             if (!wanted && name.rfind("security.", 0) != 0 && ::fremovexattr(descriptor, name.c_str()) != 0)
                 return false;
         }
@@ -282,15 +285,18 @@ class NewFile {
 public:
     explicit NewFile(const std::string& beside, const NameRecorder& record_name)
     {
-        auto name = make_sibling(beside, [&](const std::string& candidate) {
-            record_name(candidate);
-            m_descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (m_descriptor >= 0)
-                return 0;
-            int error = errno;
-            record_name({});
-            return error;
-        }, m_error);
+        auto name = make_sibling(
+            beside,
+            [&](const std::string& candidate) {
+                record_name(candidate);
+                m_descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                if (m_descriptor >= 0)
+                    return 0;
+                int error = errno;
+                record_name({});
+                return error;
+            },
+            m_error);
         if (name)
             m_name.emplace(std::move(*name));
     }
@@ -313,7 +319,7 @@ public:
     /// is found before the content is written, but for the capabilities.
     FillResult fill(const ContentWriter& write_content, const Attributes& attributes, Carry carry)
     {
-        struct stat own {};
+        struct stat own { };
         if (::fstat(m_descriptor, &own) != 0)
             return system_failed();
         bool owner_kept = true;
@@ -408,8 +414,8 @@ void sync_directory_of(const std::string& path)
 // A synced copy of file's content beside it, with its attributes as far as allowed
 // (5), or for a file system without hard links (1). Nothing when it cannot be made,
 // with error set to why.
-std::optional<OwnedName> copy_old_content(const std::string& file, const Attributes& attributes,
-    const NameRecorder& record_name, int& error)
+std::optional<OwnedName> copy_old_content(
+    const std::string& file, const Attributes& attributes, const NameRecorder& record_name, int& error)
 {
     NewFile copy(file, record_name);
     if (!copy.created()) {
@@ -421,8 +427,8 @@ std::optional<OwnedName> copy_old_content(const std::string& file, const Attribu
         error = errno;
         return std::nullopt;
     }
-    auto result = copy.fill([source](std::FILE* stream) { return copy_stream(source, stream); }, attributes,
-        Carry::AsAllowed);
+    auto result
+        = copy.fill([source](std::FILE* stream) { return copy_stream(source, stream); }, attributes, Carry::AsAllowed);
     std::fclose(source);
     if (result != FillResult::Done) {
         error = copy.error();
@@ -433,17 +439,20 @@ std::optional<OwnedName> copy_old_content(const std::string& file, const Attribu
 
 // Step (1): a second name for file's old content, beside it. Nothing when it cannot
 // be made, with error set to why.
-std::optional<OwnedName> keep_old_content(const std::string& file, const Attributes& attributes,
-    const NameRecorder& record_name, int& error)
+std::optional<OwnedName> keep_old_content(
+    const std::string& file, const Attributes& attributes, const NameRecorder& record_name, int& error)
 {
-    auto linked = make_sibling(file, [&](const std::string& candidate) {
-        record_name(candidate);
-        if (::link(file.c_str(), candidate.c_str()) == 0)
-            return 0;
-        int failed = errno;
-        record_name({});
-        return failed;
-    }, error);
+    auto linked = make_sibling(
+        file,
+        [&](const std::string& candidate) {
+            record_name(candidate);
+            if (::link(file.c_str(), candidate.c_str()) == 0)
+                return 0;
+            int failed = errno;
+            record_name({});
+            return failed;
+        },
+        error);
     if (linked)
         return linked;
     // Only a file system without hard links is worth a copy; any other refusal (a
@@ -480,8 +489,8 @@ int rewrite(int descriptor, const ContentWriter& write_content)
 // After a failed in-place rewrite: the old content back into file from its copy
 // (none for a file that was empty), which is then removed; when even that fails,
 // the copy stays and the user is told where.
-void put_old_content_back(int descriptor, const std::string& file, std::optional<OwnedName>& copy,
-    const FailureReport& report)
+void put_old_content_back(
+    int descriptor, const std::string& file, std::optional<OwnedName>& copy, const FailureReport& report)
 {
     int error = rewrite(descriptor, [&](std::FILE* stream) {
         if (!copy)
@@ -570,7 +579,8 @@ ReplaceResult write_in_place(const std::string& file, const ContentWriter& write
     }
     // From here the writes wait for the reader, as on any pipe.
     int flags = ::fcntl(descriptor, F_GETFL);
-    std::FILE* output = flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : ::fdopen(descriptor, "wb");
+    std::FILE* output
+        = flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : ::fdopen(descriptor, "wb");
     if (!output) {
         tell(report, "Error opening file", file, failure_reason());
         ::close(descriptor);
@@ -592,7 +602,7 @@ ReplaceResult write_in_place(const std::string& file, const ContentWriter& write
 // name, or that it is a directory.
 int unwritable_name_reason(const std::string& path)
 {
-    struct stat status {};
+    struct stat status { };
     if (path.empty())
         return ENOENT;
     if (::stat(path.c_str(), &status) != 0)
@@ -630,12 +640,9 @@ std::optional<ReplaceResult> replace_by_rename(WriteSignalGuard& guard, const st
         return ReplaceResult::OpenFailed;
     }
     switch (content.fill(write_content, attributes, Carry::All)) {
-    case FillResult::Done:
-        break;
-    case FillResult::CannotCarry:
-        return std::nullopt;
-    case FillResult::ContentFailed:
-        return ReplaceResult::WriteFailed;
+    case FillResult::Done: break;
+    case FillResult::CannotCarry: return std::nullopt;
+    case FillResult::ContentFailed: return ReplaceResult::WriteFailed;
     case FillResult::SystemFailed:
         tell(report, "Error writing file", file, content.error());
         return ReplaceResult::WriteFailed;
@@ -696,7 +703,7 @@ std::optional<std::string> follow_links(const std::string& path)
 {
     std::string current = path;
     for (int links = 0; links <= max_links; ++links) {
-        struct stat status {};
+        struct stat status { };
         if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
             return current;
         std::error_code error;
@@ -708,11 +715,11 @@ std::optional<std::string> follow_links(const std::string& path)
     return std::nullopt;
 }
 
-ReplaceResult replace_file(const std::string& target, BackupNamer backup_name, const ContentWriter& write_content,
-    const FailureReport& report)
+ReplaceResult replace_file(
+    const std::string& target, BackupNamer backup_name, const ContentWriter& write_content, const FailureReport& report)
 {
     auto file = follow_links(target);
-    struct stat status {};
+    struct stat status { };
     bool exists = file && ::stat(file->c_str(), &status) == 0;
     // A directory is no file to write over, and renaming it away would be wrong; a
     // name ending in a slash names no file either.
@@ -728,7 +735,8 @@ ReplaceResult replace_file(const std::string& target, BackupNamer backup_name, c
     if (!exists) {
         Attributes created;
         created.mode = created_mode();
-        return replace_by_rename(guard, *file, created, backup, write_content, report).value_or(ReplaceResult::WriteFailed);
+        return replace_by_rename(guard, *file, created, backup, write_content, report)
+            .value_or(ReplaceResult::WriteFailed);
     }
     bool extended_known = false;
     Attributes attributes = attributes_of(*file, status, extended_known);

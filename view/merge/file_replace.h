@@ -19,7 +19,7 @@ namespace view {
 enum class ReplaceResult {
     Replaced, // the target holds the new content (and its old content is the backup)
     OpenFailed, // "Error opening file": no new file could be made beside the target, or
-                // the target could not be opened to be rewritten in place
+    // the target could not be opened to be rewritten in place
     BackupFailed, // "Unable to create a backup": the old content could not be kept
     WriteFailed, // the content could not be written, flushed or put in place
 };

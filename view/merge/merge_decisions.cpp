@@ -72,8 +72,8 @@ DiffIndex first_unresolved_difference(const Comparison& comparison)
 
 std::string unresolved_message(DiffIndex count)
 {
-    std::string second = count == 1 ? "1 difference still needs a pick"
-                                     : std::to_string(count) + " differences still need a pick";
+    std::string second
+        = count == 1 ? "1 difference still needs a pick" : std::to_string(count) + " differences still need a pick";
     return "You have unresolved difference(s) !\n" + second;
 }
 
@@ -108,14 +108,9 @@ BaseOutcome base_outcome(const Comparison& comparison)
             continue;
         }
         switch (verdict) {
-        case BaseVerdict::Conflict:
-            break;
-        case BaseVerdict::TakeLocal:
-            outcome.resolved += picked_for(comparison, Pane::Left, k) ? 1 : 0;
-            break;
-        case BaseVerdict::TakeRemote:
-            outcome.resolved += picked_for(comparison, Pane::Right, k) ? 1 : 0;
-            break;
+        case BaseVerdict::Conflict: break;
+        case BaseVerdict::TakeLocal: outcome.resolved += picked_for(comparison, Pane::Left, k) ? 1 : 0; break;
+        case BaseVerdict::TakeRemote: outcome.resolved += picked_for(comparison, Pane::Right, k) ? 1 : 0; break;
         }
     }
     return outcome;

@@ -13,13 +13,13 @@
 //  (3) Every pick made here sets flags only on parts that exist (not DIFF_NONE).
 #include "view/merge/merge_steps.h"
 
-#include "view/merge/base_resolution.h"
-#include "view/merge/base_runs.h"
+#include "view/comparison/current_difference.h"
+#include "view/comparison/history.h"
 #include "view/comparison/row_mapping.h"
 #include "view/comparison/window_hooks_internal.h"
-#include "view/comparison/current_difference.h"
+#include "view/merge/base_resolution.h"
+#include "view/merge/base_runs.h"
 #include "view/merge/takes.h"
-#include "view/comparison/history.h"
 
 #include <algorithm>
 #include <climits>
@@ -38,7 +38,8 @@ DiffTableSet tables_of(const Comparison& comparison)
 }
 
 // BASE compared with one side: nothing when the engine run failed (reported).
-std::optional<PairDifferences> base_against(BaseComparisons& base, Pane pane, LineNumber base_lines, const FileRecord& side)
+std::optional<PairDifferences> base_against(
+    BaseComparisons& base, Pane pane, LineNumber base_lines, const FileRecord& side)
 {
     EngineReading reading = base.base_against(pane);
     if (!reading.read)

@@ -4,12 +4,12 @@
 // Pick Both, which keeps the lines of both files in one difference.
 #pragma once
 
-#include "view/merge/base_runs.h"
 #include "view/comparison/comparison.h"
 #include "view/comparison/diff_table.h"
 #include "view/comparison/file_record.h"
-#include "view/merge/merge_decisions.h"
 #include "view/comparison/navigation.h"
+#include "view/merge/base_runs.h"
+#include "view/merge/merge_decisions.h"
 
 namespace view {
 

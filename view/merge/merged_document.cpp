@@ -4,9 +4,9 @@
 #include "view/merge/merged_document.h"
 
 #include "engine/alert.h"
+#include "view/comparison/row_mapping.h"
 #include "view/merge/file_replace.h"
 #include "view/merge/merge_decisions.h"
-#include "view/comparison/row_mapping.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,7 +27,8 @@ std::pair<LineNumber, LineNumber> base_range(const BaseText& base, LineNumber fr
 {
     LineNumber count = base.lines.line_count();
     if (!base.against_file1) // the two are identical
-        return { std::clamp<LineNumber>(from, 0, count), std::clamp<LineNumber>(to, std::clamp<LineNumber>(from, 0, count), count) };
+        return { std::clamp<LineNumber>(from, 0, count),
+            std::clamp<LineNumber>(to, std::clamp<LineNumber>(from, 0, count), count) };
     const DiffTable& own_base = base.against_file1->own1;
     const DiffTable& own_file1 = base.against_file1->own2;
     LineNumber base_cursor = 0; // bounds just after the last hunk, in the base
@@ -240,8 +241,8 @@ std::size_t MergedDocument::slot_of_line(DocumentLine line) const
 
 std::size_t MergedDocument::slot_of_unit(std::int32_t unit) const
 {
-    auto it = std::upper_bound(m_slots.begin(), m_slots.end(), unit,
-        [](std::int32_t u, const Slot& slot) { return u < slot.first_unit; });
+    auto it = std::upper_bound(
+        m_slots.begin(), m_slots.end(), unit, [](std::int32_t u, const Slot& slot) { return u < slot.first_unit; });
     return static_cast<std::size_t>(std::distance(m_slots.begin(), it)) - 1;
 }
 
@@ -270,7 +271,8 @@ std::string_view MergedDocument::pane_line(DocumentLine index) const
     return index == m_line_count ? std::string_view(m_tail) : line(index);
 }
 
-MergedDocument::Edit MergedDocument::replace_lines(DocumentLine first, DocumentLine removed, const std::vector<std::string>& given)
+MergedDocument::Edit MergedDocument::replace_lines(
+    DocumentLine first, DocumentLine removed, const std::vector<std::string>& given)
 {
     Edit edit;
     if (m_slots.empty() || removed < 0 || first < 0 || first + removed > m_line_count + 1)
@@ -288,8 +290,8 @@ MergedDocument::Edit MergedDocument::replace_lines(DocumentLine first, DocumentL
         --removed;
         --trail;
     }
-    std::vector<std::string> new_lines(given.begin() + static_cast<std::ptrdiff_t>(lead),
-        given.begin() + static_cast<std::ptrdiff_t>(trail));
+    std::vector<std::string> new_lines(
+        given.begin() + static_cast<std::ptrdiff_t>(lead), given.begin() + static_cast<std::ptrdiff_t>(trail));
     if (removed == 0 && new_lines.empty())
         return edit;
     if (removed == 0) {
@@ -317,7 +319,8 @@ MergedDocument::Edit MergedDocument::replace_lines(DocumentLine first, DocumentL
         s1 = m_slots.size() - 1;
     edit.at = s0;
     edit.tail_before = m_tail;
-    edit.before.assign(m_slots.begin() + static_cast<std::ptrdiff_t>(s0), m_slots.begin() + static_cast<std::ptrdiff_t>(s1) + 1);
+    edit.before.assign(
+        m_slots.begin() + static_cast<std::ptrdiff_t>(s0), m_slots.begin() + static_cast<std::ptrdiff_t>(s1) + 1);
     std::vector<std::string> lines;
     for (std::size_t s = s0; s <= s1; ++s)
         collect_lines(m_slots[s], lines);
@@ -342,7 +345,8 @@ MergedDocument::Edit MergedDocument::replace_lines(DocumentLine first, DocumentL
     slot.pieces.push_back({ Source::Typed, 0, static_cast<LineNumber>(slot.lines) });
     for (std::int32_t unit = slot.first_unit | 1; unit <= slot.last_unit; unit += 2)
         slot.typed_over.push_back(signature_of(unit / 2));
-    m_slots.erase(m_slots.begin() + static_cast<std::ptrdiff_t>(s0) + 1, m_slots.begin() + static_cast<std::ptrdiff_t>(s1) + 1);
+    m_slots.erase(
+        m_slots.begin() + static_cast<std::ptrdiff_t>(s0) + 1, m_slots.begin() + static_cast<std::ptrdiff_t>(s1) + 1);
     m_slots[s0] = std::move(slot);
     recount();
     edit.after = { m_slots[s0] };
@@ -452,7 +456,10 @@ std::string MergedDocument::text_of_lines(DocumentLine first, DocumentLine count
     return text;
 }
 
-std::string MergedDocument::pane_text() const { return text_of_lines(0, m_line_count) + m_tail; }
+std::string MergedDocument::pane_text() const
+{
+    return text_of_lines(0, m_line_count) + m_tail;
+}
 
 bool MergedDocument::is_conflict(DiffIndex k) const
 {
@@ -493,7 +500,7 @@ DiffIndex MergedDocument::difference_at(DocumentLine line) const
     // A gap belongs to the difference before it; a slot's last unit names the
     // difference a typed stretch ends with.
     std::int32_t unit = line >= m_first_line[s] + m_slots[s].lines && s + 1 < m_slots.size() ? m_slots[s + 1].first_unit
-                                                                                           : m_slots[s].first_unit;
+                                                                                             : m_slots[s].first_unit;
     if (unit % 2 == 0)
         --unit;
     return unit < 0 ? -1 : std::min<DiffIndex>(unit / 2, m_differences - 1);
@@ -514,9 +521,9 @@ WriteResult MergedDocument::write(std::FILE* stream, MergedLineEnds ends, LineEn
     for (const Slot& slot : m_slots) {
         for (const Piece& piece : slot.pieces) {
             const LineStore* store = piece.source == Source::Left ? &*m_comparison->file1.lines
-                : piece.source == Source::Right                    ? &*m_comparison->file2.lines
-                : piece.source == Source::Base                     ? &m_base->lines
-                                                                   : nullptr;
+                : piece.source == Source::Right                   ? &*m_comparison->file2.lines
+                : piece.source == Source::Base                    ? &m_base->lines
+                                                                  : nullptr;
             if (store) {
                 if (piece.count > 0
                     && write_line_range(output, *store, piece.from, piece.from + piece.count - 1)
@@ -574,7 +581,10 @@ bool MergedDocument::edited() const
     return !m_tail.empty() || std::any_of(m_slots.begin(), m_slots.end(), [](const Slot& slot) { return slot.typed; });
 }
 
-MergedDocument::State MergedDocument::save() const { return { m_slots, m_tail }; }
+MergedDocument::State MergedDocument::save() const
+{
+    return { m_slots, m_tail };
+}
 
 void MergedDocument::restore(const State& state)
 {

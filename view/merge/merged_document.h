@@ -16,9 +16,9 @@
 #pragma once
 
 #include "view/comparison/comparison.h"
+#include "view/merge/merged_writer.h"
 #include "view/text/line_ends.h"
 #include "view/text/line_store.h"
-#include "view/merge/merged_writer.h"
 
 #include <cstdint>
 #include <cstdio>

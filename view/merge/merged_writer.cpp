@@ -19,9 +19,9 @@
 
 #include "engine/alert.h"
 #include "view/comparison/comparison.h"
+#include "view/comparison/row_mapping.h"
 #include "view/merge/file_replace.h"
 #include "view/merge/merge_decisions.h"
-#include "view/comparison/row_mapping.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -122,15 +122,18 @@ WriteResult write_merged_text(const Comparison& comparison, std::FILE* stream, M
     return WriteResult::Written;
 }
 
-std::string backup_path_for(const std::string& target) { return target + ".bak"; }
+std::string backup_path_for(const std::string& target)
+{
+    return target + ".bak";
+}
 
 // Whether a and b name the same existing file.
 static bool same_file(const std::string& a, const std::string& b)
 {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0
-        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    struct stat first { };
+    struct stat second { };
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev
+        && first.st_ino == second.st_ino;
 }
 
 // Before any Diff: File 1's file, byte for byte, replaces the target.
@@ -168,7 +171,8 @@ static WriteResult copy_file1_to(const Comparison& comparison, const std::string
     return result == ReplaceResult::Replaced ? WriteResult::Written : WriteResult::NotWritten;
 }
 
-WriteResult write_merged_file(const Comparison& comparison, const std::string& target, Backup backup, MergedLineEnds ends)
+WriteResult write_merged_file(
+    const Comparison& comparison, const std::string& target, Backup backup, MergedLineEnds ends)
 {
     if (!comparison.has_difference_tables())
         return copy_file1_to(comparison, target);
@@ -177,8 +181,8 @@ WriteResult write_merged_file(const Comparison& comparison, const std::string& t
         show_alert(unresolved_message(unresolved), ALERT_ERROR);
         return WriteResult::NotWritten;
     }
-    return replace_with_merged(target, backup,
-        [&comparison, ends](std::FILE* stream) { return write_merged_text(comparison, stream, ends); });
+    return replace_with_merged(
+        target, backup, [&comparison, ends](std::FILE* stream) { return write_merged_text(comparison, stream, ends); });
 }
 
 WriteResult replace_with_merged(

@@ -23,8 +23,8 @@ enum class Backup {
 /// How the lines of the merged file end.
 enum class MergedLineEnds {
     Kept, // each line exactly as it stands in its file; a line break that must be
-          // added (after an unended last line that is not written last) follows
-          // merged_line_end of File 1 and File 2
+    // added (after an unended last line that is not written last) follows
+    // merged_line_end of File 1 and File 2
     CrLf, // each line's text, carriage returns dropped, then CR LF: Write's own rule
 };
 
@@ -48,7 +48,8 @@ WriteResult write_merged_file(const Comparison& comparison, const std::string& t
 /// Writes the merged text of comparison's file1 and file2 to stream, its lines
 /// ended as ends says; NotWritten when a write failed, with errno saying why (the
 /// caller reports it: it knows the path).
-WriteResult write_merged_text(const Comparison& comparison, std::FILE* stream, MergedLineEnds ends = MergedLineEnds::CrLf);
+WriteResult write_merged_text(
+    const Comparison& comparison, std::FILE* stream, MergedLineEnds ends = MergedLineEnds::CrLf);
 
 /// Replaces target whole with what write puts on its stream (WriteResult::Written,
 /// or NotWritten with errno saying why), keeping a backup when backup says so:

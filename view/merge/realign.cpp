@@ -35,10 +35,8 @@ bool is_blank_line(std::string_view line)
         case 0x0C:
         case 0x0D:
         case 0x20:
-        case 0xA0:
-            return true;
-        default:
-            return false;
+        case 0xA0: return true;
+        default: return false;
         }
     });
 }
@@ -66,7 +64,8 @@ struct TableBuilder {
 // range, so the four tables stay equal in length.
 DiffRecord range(std::int64_t first, std::int64_t last)
 {
-    auto line = [](std::int64_t value) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, INT32_MAX)); };
+    auto line
+        = [](std::int64_t value) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, INT32_MAX)); };
     return { line(first), line(last), 0 };
 }
 
@@ -118,8 +117,8 @@ void realign(Comparison& comparison, bool whole_without_differences)
     std::int64_t count2 = file2.lines->line_count();
 #ifndef NDEBUG
     // (3) holds for tables that align the loaded lines; checked only with assertions on.
-    bool keeps_row_counts = display_row_count(file1) == display_row_count(file2)
-        && stretches_pair_up(comparison, differences);
+    bool keeps_row_counts
+        = display_row_count(file1) == display_row_count(file2) && stretches_pair_up(comparison, differences);
 #endif
 
     try {

@@ -57,7 +57,7 @@ struct SignalRecord {
     RecordedName new_file;
     RecordedName old_content;
     RecordedName backup;
-    struct sigaction previous[SIGNAL_COUNT] {}; // each signal's own handling
+    struct sigaction previous[SIGNAL_COUNT] { }; // each signal's own handling
     bool installed[SIGNAL_COUNT] = {}; // whether ours replaced it
 };
 
@@ -89,9 +89,7 @@ void tidy(SignalRecord& record)
         if (new_file && ::unlink(new_file) != 0 && errno == ENOENT)
             target_is_old = false;
         break;
-    case ReplaceStage::Replaced:
-        target_is_old = false;
-        break;
+    case ReplaceStage::Replaced: target_is_old = false; break;
     case ReplaceStage::InPlace:
         // Never tidied: the writer takes the signal once the target is whole.
         return;
@@ -136,7 +134,7 @@ WriteSignalGuard::WriteSignalGuard()
     assert(!was_active && "one replacement at a time");
     record.stage.store(static_cast<int>(ReplaceStage::Writing));
     record.waiting.store(0);
-    struct sigaction ours {};
+    struct sigaction ours { };
     ours.sa_handler = on_ending_signal;
     ours.sa_flags = SA_RESTART;
     sigemptyset(&ours.sa_mask);
@@ -180,7 +178,10 @@ void WriteSignalGuard::set_stage(ReplaceStage stage)
     }
 }
 
-void WriteSignalGuard::record_new_file(const std::string& path) { signal_record().new_file.record(path); }
+void WriteSignalGuard::record_new_file(const std::string& path)
+{
+    signal_record().new_file.record(path);
+}
 
 void WriteSignalGuard::record_old_content(const std::string& path, const std::string& backup)
 {

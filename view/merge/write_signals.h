@@ -11,12 +11,12 @@ namespace view {
 /// Where a replacement stands, for a signal that comes now.
 enum class ReplaceStage {
     Writing, // the target holds its old content: the new file and the second name
-             // of the old content are removed
+    // of the old content are removed
     Renaming, // the new file is being renamed over the target: if it is still there,
-              // it and the second name are removed; else the second name becomes the backup
+    // it and the second name are removed; else the second name becomes the backup
     Replaced, // the target holds the new content: the second name becomes the backup
     InPlace, // the target itself is being rewritten: the signal waits until the
-             // target is whole again (new content or old) and is then taken
+    // target is whole again (new content or old) and is then taken
 };
 
 /// While it lives, SIGTERM, SIGINT and SIGHUP (those the program does not ignore)

@@ -11,8 +11,8 @@
 //     with classify_row, which the tests check.
 #include "view/overview/overview.h"
 
-#include "view/merge/merge_decisions.h"
 #include "view/comparison/row_mapping.h"
+#include "view/merge/merge_decisions.h"
 
 #include <algorithm>
 #include <climits>
@@ -42,8 +42,12 @@ void place_side(std::vector<OverviewMark>& column, const DiffRecord& own, const 
 {
     std::int64_t own_rows = rows_of(own);
     std::int64_t fill_rows = rows_of(filler);
-    OverviewMark own_mark = conflict ? OverviewMark::Conflict : own.picked ? OverviewMark::Picked : OverviewMark::Difference;
-    OverviewMark fill_mark = conflict ? OverviewMark::Conflict : filler.picked ? OverviewMark::Picked : OverviewMark::Filler;
+    OverviewMark own_mark = conflict ? OverviewMark::Conflict
+        : own.picked                 ? OverviewMark::Picked
+                                     : OverviewMark::Difference;
+    OverviewMark fill_mark = conflict ? OverviewMark::Conflict
+        : filler.picked               ? OverviewMark::Picked
+                                      : OverviewMark::Filler;
     // Rows are 0-based: line n (1-based) above the block stands at n - 1 + before.
     std::int64_t block = fill_rows > 0 ? std::int64_t { filler.first } : INT64_MAX;
     if (own_rows > 0) {
@@ -52,7 +56,8 @@ void place_side(std::vector<OverviewMark>& column, const DiffRecord& own, const 
             raise(column, overview_span(own.first - 1 + before, above_end + before, rows, height), own_mark);
         std::int64_t below_first = std::max<std::int64_t>(own.first, block);
         if (below_first <= own.last)
-            raise(column, overview_span(below_first - 1 + before + fill_rows, own.last + before + fill_rows, rows, height),
+            raise(column,
+                overview_span(below_first - 1 + before + fill_rows, own.last + before + fill_rows, rows, height),
                 own_mark);
     }
     if (fill_rows > 0)
@@ -100,7 +105,8 @@ OverviewMarks overview_marks(const Comparison& comparison, std::int32_t height, 
         const DiffRecord& fill1 = (*file1.fillers)[k];
         const DiffRecord& own2 = (*file2.own_lines)[k];
         const DiffRecord& fill2 = (*file2.fillers)[k];
-        bool conflict = with_base && base_verdict(comparison, k) == BaseVerdict::Conflict && !difference_decided(comparison, k);
+        bool conflict
+            = with_base && base_verdict(comparison, k) == BaseVerdict::Conflict && !difference_decided(comparison, k);
         place_side(marks.left, own1, fill1, before1, conflict, marks.scale_rows, marks.height);
         place_side(marks.right, own2, fill2, before2, conflict, marks.scale_rows, marks.height);
         before1 += rows_of(fill1);

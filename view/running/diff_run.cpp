@@ -22,22 +22,22 @@
 //      keep their picks.
 #include "view/running/diff_run.h"
 
-#include "view/merge/base_runs.h"
-#include "view/comparison/engine_output.h"
 #include "view/comparison/diff_table.h"
+#include "view/comparison/engine_output.h"
+#include "view/merge/base_runs.h"
 
 #include "engine/alert.h"
 #include "engine/engine.h"
 #include "view/comparison/comparison.h"
+#include "view/comparison/window_hooks_internal.h"
 #include "view/merge/merge_steps.h"
 #include "view/merge/realign.h"
-#include "view/comparison/window_hooks_internal.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -46,7 +46,8 @@
 
 namespace view {
 
-void set_difference_tables(Comparison& comparison, std::optional<DiffTable> own_lines, std::optional<DiffTable> fillers, Pane pane)
+void set_difference_tables(
+    Comparison& comparison, std::optional<DiffTable> own_lines, std::optional<DiffTable> fillers, Pane pane)
 {
     auto& record = comparison.record_of(pane);
     record.own_lines = std::move(own_lines);
@@ -114,8 +115,8 @@ std::unique_ptr<DiffRun> DiffRun::start_worker(const Comparison& comparison, con
     run->m_call.progress = &run->m_progress;
     run->m_call.reports = &run->m_reports;
     if (!options.base_path.empty())
-        run->m_base = std::make_unique<BaseRuns>(options.base_path, path1, path2, run->m_compress_spaces,
-            run->m_search, run->m_call, run->m_session);
+        run->m_base = std::make_unique<BaseRuns>(
+            options.base_path, path1, path2, run->m_compress_spaces, run->m_search, run->m_call, run->m_session);
     run->m_worker.start(
         [self = run.get()] {
             int result = engine::RESULT_TROUBLE;

@@ -9,9 +9,9 @@
 #include "view/comparison/comparison.h"
 #include "view/comparison/diff_table.h"
 #include "view/comparison/engine_call.h"
-#include "view/text/line_store.h"
 #include "view/merge/merge_decisions.h"
 #include "view/running/worker.h"
+#include "view/text/line_store.h"
 
 #include <functional>
 #include <memory>

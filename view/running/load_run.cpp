@@ -18,8 +18,8 @@
 
 namespace view {
 
-std::unique_ptr<LoadRun> LoadRun::start(const std::string& path, std::shared_ptr<MemoryBudget> budget,
-    std::function<void()> notify)
+std::unique_ptr<LoadRun> LoadRun::start(
+    const std::string& path, std::shared_ptr<MemoryBudget> budget, std::function<void()> notify)
 {
     std::unique_ptr<LoadRun> run(new LoadRun);
     run->m_path = path;

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "view/comparison/file_record.h"
-#include "view/text/line_store.h"
 #include "view/running/worker.h"
+#include "view/text/line_store.h"
 
 #include <atomic>
 #include <functional>
@@ -29,8 +29,8 @@ public:
     /// notify, when given, is called once on the worker when the reading has ended,
     /// as for a DiffRun. Returns null after showing "Not enough memory to load the
     /// file" when no worker can be made.
-    static std::unique_ptr<LoadRun> start(const std::string& path, std::shared_ptr<MemoryBudget> budget = {},
-        std::function<void()> notify = {});
+    static std::unique_ptr<LoadRun> start(
+        const std::string& path, std::shared_ptr<MemoryBudget> budget = {}, std::function<void()> notify = {});
 
     /// Cancels and waits for the worker (a few milliseconds at most).
     ~LoadRun();

@@ -98,7 +98,10 @@ constexpr char HEADER[] = "# Duoscan's settings, rewritten whole by the program:
                           "# Keys it does not know are kept; comments and lines it cannot read are not.\n"
                           "# In a path, \\\\ stands for a backslash and \\xHH for the byte HH (hexadecimal).\n";
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trimmed(std::string_view text)
 {
@@ -137,7 +140,10 @@ bool holds_control(std::string_view text)
     return false;
 }
 
-char hex_digit(unsigned value) { return "0123456789abcdef"[value & 0xF]; }
+char hex_digit(unsigned value)
+{
+    return "0123456789abcdef"[value & 0xF];
+}
 
 // (3): the path as a value, every byte that would not read back as itself escaped.
 std::string escaped(std::string_view path)
@@ -424,7 +430,10 @@ void put_line(std::string& text, std::string_view key, std::string_view value)
     text += '\n';
 }
 
-const char* on_off(bool on) { return on ? "on" : "off"; }
+const char* on_off(bool on)
+{
+    return on ? "on" : "off";
+}
 
 // The home folder: HOME when it is absolute, else the password database's.
 std::string home_folder()
@@ -434,7 +443,7 @@ std::string home_folder()
         return home;
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    struct passwd entry {};
+    struct passwd entry { };
     struct passwd* found = nullptr;
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir
         || found->pw_dir[0] != '/')
@@ -475,7 +484,7 @@ std::string make_folders_above(const std::string& path)
 {
     for (auto slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         std::string folder = path.substr(0, slash);
-        struct stat status {};
+        struct stat status { };
         if (::stat(folder.c_str(), &status) == 0 || errno != ENOENT)
             continue; // what is there, or why it cannot be reached, the write will tell
         if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
@@ -588,7 +597,7 @@ Settings load_settings(const std::string& path, std::FILE* report)
         int descriptor;
         ~Closer() { ::close(descriptor); }
     } closer { descriptor };
-    struct stat status {};
+    struct stat status { };
     if (::fstat(descriptor, &status) != 0) {
         report_read_fault(report, path, std::strerror(errno), 0);
         return {};
@@ -636,8 +645,8 @@ bool save_settings(const std::string& path, const Settings& settings, std::FILE*
     std::optional<std::string> first_failure;
     auto note = [&](const ReplaceFailure& failure) {
         if (!first_failure)
-            first_failure = (failure.path == path ? std::string() : escaped(failure.path) + ": ")
-                + std::string(failure.reason);
+            first_failure
+                = (failure.path == path ? std::string() : escaped(failure.path) + ": ") + std::string(failure.reason);
     };
     auto write = [&text](std::FILE* stream) {
         errno = 0;

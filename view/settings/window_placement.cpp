@@ -43,7 +43,8 @@ WindowRect opening_rect(const std::optional<WindowRect>& saved, const WindowRect
     }
     std::int64_t width = std::clamp<std::int64_t>(first_size.width, 1, across.size);
     std::int64_t height = std::clamp<std::int64_t>(first_size.height, 1, down.size);
-    return rect_of({ across.start + (across.size - width) / 2, width }, { down.start + (down.size - height) / 2, height });
+    return rect_of(
+        { across.start + (across.size - width) / 2, width }, { down.start + (down.size - height) / 2, height });
 }
 
 } // namespace view

@@ -35,7 +35,7 @@ inline constexpr WindowSize SMALLEST_WINDOW_SIZE { 200, 150 };
 /// by the least distance; with none saved, first_size shrunk to the area is centred
 /// in it. An empty area (no screen known) changes nothing: saved as it was, or
 /// first_size at the area's top-left corner.
-WindowRect opening_rect(const std::optional<WindowRect>& saved, const WindowRect& available,
-    WindowSize first_size = FIRST_WINDOW_SIZE);
+WindowRect opening_rect(
+    const std::optional<WindowRect>& saved, const WindowRect& available, WindowSize first_size = FIRST_WINDOW_SIZE);
 
 } // namespace view

@@ -17,7 +17,10 @@ enum class CharKind {
 };
 
 /// The bytes that count as blanks below 0x80.
-constexpr bool is_blank_byte(unsigned char byte) { return byte == ' ' || byte == '\t' || byte == '\v' || byte == '\f' || byte == '\r'; }
+constexpr bool is_blank_byte(unsigned char byte)
+{
+    return byte == ' ' || byte == '\t' || byte == '\v' || byte == '\f' || byte == '\r';
+}
 
 /// The kind of a decoded character.
 constexpr CharKind kind_of(const DecodedChar& c)
@@ -35,16 +38,16 @@ constexpr CharKind kind_of(const DecodedChar& c)
     if (c.code_point == 0xA0)
         return CharKind::Blank;
     switch (code_point_width(c.code_point)) {
-    case 0:
-        return CharKind::Mark;
-    case 2:
-        return CharKind::Wide;
-    default:
-        return c.code_point < 0xA0 ? CharKind::Other : CharKind::Word;
+    case 0: return CharKind::Mark;
+    case 2: return CharKind::Wide;
+    default: return c.code_point < 0xA0 ? CharKind::Other : CharKind::Word;
     }
 }
 
 /// The kind of the character that starts at offset (below text.size()).
-inline CharKind kind_at(std::string_view text, ByteCount offset) { return kind_of(decode_char(text, offset)); }
+inline CharKind kind_at(std::string_view text, ByteCount offset)
+{
+    return kind_of(decode_char(text, offset));
+}
 
 } // namespace view

@@ -112,7 +112,9 @@ std::vector<LinePair> pair_optimally(const std::vector<Signature>& left, const s
     auto width = static_cast<std::size_t>(n) + 1;
     std::vector<std::uint16_t> score(static_cast<std::size_t>(m) * width);
     std::vector<std::int32_t> best((static_cast<std::size_t>(m) + 1) * width, 0);
-    auto at = [&](std::int32_t i, std::int32_t j) { return static_cast<std::size_t>(i) * width + static_cast<std::size_t>(j); };
+    auto at = [&](std::int32_t i, std::int32_t j) {
+        return static_cast<std::size_t>(i) * width + static_cast<std::size_t>(j);
+    };
     for (std::int32_t i = m - 1; i >= 0; --i) {
         for (std::int32_t j = n - 1; j >= 0; --j) {
             int s = similarity(left[static_cast<std::size_t>(i)], right[static_cast<std::size_t>(j)]);
@@ -186,7 +188,10 @@ constexpr ByteCount MERGE_GAP = 2; // (3)
 constexpr double SIMILAR_ENOUGH = 0.5; // (4)
 constexpr ByteCount LONG_WORD = 64; // (5): a SHA-256 in hex is still one word
 
-ByteCount size_of(std::string_view text) { return static_cast<ByteCount>(text.size()); }
+ByteCount size_of(std::string_view text)
+{
+    return static_cast<ByteCount>(text.size());
+}
 
 // Whether offset falls between two characters as decode_char reads the text.
 bool is_char_boundary(std::string_view text, ByteCount offset)
@@ -311,7 +316,8 @@ ByteCount align_suffix(std::string_view a, std::string_view b, ByteCount suffix)
         CharKind kind = kind_of(first);
         bool word_before = (a_start > 0 && kind_at(a, previous_char_start(a, a_start)) == CharKind::Word)
             || (b_start > 0 && kind_at(b, previous_char_start(b, b_start)) == CharKind::Word);
-        if (kind == CharKind::Word && word_before && (is_long_word(a, a_start, a_start) || is_long_word(b, b_start, b_start)))
+        if (kind == CharKind::Word && word_before
+            && (is_long_word(a, a_start, a_start) || is_long_word(b, b_start, b_start)))
             return suffix; // inside a long run: every character is a token (5)
         if (kind == CharKind::Mark || (kind == CharKind::Word && word_before)) {
             suffix -= first.length;
@@ -514,7 +520,8 @@ std::vector<Hunk> hunks_of(const std::vector<Token>& left, const std::vector<cha
             ++i, ++j;
             continue;
         }
-        Hunk hunk { i < left.size() ? left[i].offset : left_end, 0, j < right.size() ? right[j].offset : right_end, 0, true };
+        Hunk hunk { i < left.size() ? left[i].offset : left_end, 0, j < right.size() ? right[j].offset : right_end, 0,
+            true };
         hunk.left_end = hunk.left_first;
         hunk.right_end = hunk.right_first;
         for (; i < left.size() && left_changed[i]; ++i) {
@@ -592,7 +599,8 @@ LineChanges changes_in_pair(std::string_view left, std::string_view right)
     }
     if (!compared) {
         auto left_middle = left.substr(static_cast<std::size_t>(prefix), static_cast<std::size_t>(left_end - prefix));
-        auto right_middle = right.substr(static_cast<std::size_t>(prefix), static_cast<std::size_t>(right_end - prefix));
+        auto right_middle
+            = right.substr(static_cast<std::size_t>(prefix), static_cast<std::size_t>(right_end - prefix));
         hunks.push_back({ prefix, left_end, prefix, right_end, all_blank(left_middle) && all_blank(right_middle) });
     } else {
         hunks = hunks_of(left_tokens, left_changed, left_end, right_tokens, right_changed, right_end, unchanged);

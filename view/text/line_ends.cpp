@@ -23,10 +23,8 @@ LineEnd merged_line_end(std::optional<LineEnd> local, std::optional<LineEnd> rem
 std::string_view line_end_text(LineEnd end)
 {
     switch (end) {
-    case LineEnd::CrLf:
-        return "\r\n";
-    case LineEnd::Lf:
-        return "\n";
+    case LineEnd::CrLf: return "\r\n";
+    case LineEnd::Lf: return "\n";
     }
     return "\r\n";
 }

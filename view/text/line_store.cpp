@@ -26,9 +26,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <limits>
 #include <new>
+#include <poll.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -57,8 +57,7 @@ void* reallocate(void* data, std::size_t bytes)
 
 // An array of plain numbers grown by realloc, which moves a large block's pages
 // instead of copying them, so that growing never holds two copies of the index.
-template <typename T>
-class GrowingArray {
+template <typename T> class GrowingArray {
 public:
     GrowingArray() = default;
     GrowingArray(const GrowingArray&) = delete;
@@ -113,8 +112,8 @@ public:
     /// Bytes the entries have room for.
     ByteCount reserved_bytes() const
     {
-        return static_cast<ByteCount>(m_narrow_starts.capacity() * sizeof(std::uint32_t)
-            + m_wide_starts.capacity() * sizeof(std::uint64_t));
+        return static_cast<ByteCount>(
+            m_narrow_starts.capacity() * sizeof(std::uint32_t) + m_wide_starts.capacity() * sizeof(std::uint64_t));
     }
     ByteCount operator[](std::size_t index) const
     {
@@ -214,7 +213,10 @@ LineScan scan_line(const char* bytes, ByteCount at, LineScan scan)
 #endif
 }
 
-std::string_view up_to_zero_byte(std::string_view text) { return text.substr(0, std::min(text.size(), text.find('\0'))); }
+std::string_view up_to_zero_byte(std::string_view text)
+{
+    return text.substr(0, std::min(text.size(), text.find('\0')));
+}
 
 } // namespace
 
@@ -249,7 +251,10 @@ struct LoadedText {
     std::int64_t widest = 0; // columns of the widest shown text
 };
 
-FileBytes::~FileBytes() { std::free(m_data); }
+FileBytes::~FileBytes()
+{
+    std::free(m_data);
+}
 
 // Builds a LoadedText: the bytes appended into one growing buffer (read straight
 // into it), each line split as soon as its line feed has arrived.
@@ -455,14 +460,18 @@ LineStore LineStore::from_lines(const std::vector<std::string>& lines)
     return reader.finish(true);
 }
 
-LineNumber LineStore::line_count() const { return static_cast<LineNumber>(m_text->starts.size() - 1); }
+LineNumber LineStore::line_count() const
+{
+    return static_cast<LineNumber>(m_text->starts.size() - 1);
+}
 
 std::string_view LineStore::line(LineNumber index) const
 {
     assert(index >= 0 && index < line_count() && "line index outside the store");
     const LoadedText& text = *m_text;
     if (const StrippedLine* stripped = text.stripped_line(index))
-        return std::string_view(text.stripped_text).substr(static_cast<std::size_t>(stripped->offset), static_cast<std::size_t>(stripped->length));
+        return std::string_view(text.stripped_text)
+            .substr(static_cast<std::size_t>(stripped->offset), static_cast<std::size_t>(stripped->length));
     std::string_view bytes = text.line_bytes(index);
     if (!bytes.empty() && bytes.back() == CARRIAGE_RETURN)
         bytes.remove_suffix(1);
@@ -480,7 +489,10 @@ std::string_view LineStore::raw_line(LineNumber index) const
     return std::string_view(text.bytes.data() + begin, static_cast<std::size_t>(end - begin));
 }
 
-std::string_view LineStore::shown_text(LineNumber index) const { return up_to_zero_byte(line(index)); }
+std::string_view LineStore::shown_text(LineNumber index) const
+{
+    return up_to_zero_byte(line(index));
+}
 
 std::string_view LineStore::drawn_text(LineNumber index) const
 {
@@ -510,11 +522,20 @@ LineNumber LineStore::next_line_held_apart(LineNumber from) const
     return found == text.stripped.end() ? line_count() : found->line;
 }
 
-std::optional<LineEnd> LineStore::line_end() const { return m_text->line_end; }
+std::optional<LineEnd> LineStore::line_end() const
+{
+    return m_text->line_end;
+}
 
-std::int64_t LineStore::widest_line() const { return m_text->widest; }
+std::int64_t LineStore::widest_line() const
+{
+    return m_text->widest;
+}
 
-std::shared_ptr<const FileBytes> LineStore::bytes() const { return std::shared_ptr<const FileBytes>(m_text, &m_text->bytes); }
+std::shared_ptr<const FileBytes> LineStore::bytes() const
+{
+    return std::shared_ptr<const FileBytes>(m_text, &m_text->bytes);
+}
 
 namespace {
 
@@ -538,7 +559,8 @@ ByteCount read_at(int descriptor, char* bytes, ByteCount count, ByteCount offset
 {
     ByteCount done = 0;
     while (done < count && !cancel_requested(control)) {
-        auto got = ::pread(descriptor, bytes + done, static_cast<std::size_t>(std::min(count - done, READ_CHUNK)), offset + done);
+        auto got = ::pread(
+            descriptor, bytes + done, static_cast<std::size_t>(std::min(count - done, READ_CHUNK)), offset + done);
         if (got == 0)
             break;
         if (got < 0) {
@@ -559,7 +581,9 @@ bool wait_readable(int descriptor, const ReadControl& control)
     for (;;) {
         if (cancel_requested(control))
             return false;
-        struct pollfd entry { descriptor, POLLIN, 0 };
+        struct pollfd entry {
+            descriptor, POLLIN, 0
+        };
         int ready = ::poll(&entry, 1, control.cancel_request ? POLL_MS : -1);
         // The read that follows tells what the descriptor had: bytes, the end, an error.
         if (ready > 0 || (ready < 0 && errno != EINTR))
@@ -643,7 +667,10 @@ private:
     ByteCount m_taken = 0;
 };
 
-FileReading failed(int error) { return { std::nullopt, error }; }
+FileReading failed(int error)
+{
+    return { std::nullopt, error };
+}
 
 FileReading refused(ReadRefusal refusal, ByteCount needed = 0, ByteCount limit = 0)
 {
@@ -686,7 +713,7 @@ FileReading read_text_file(const std::string& path, ByteCount halves_from, const
         ~Closer() { ::close(descriptor); }
     } closer { descriptor };
     try {
-        struct stat status {};
+        struct stat status { };
         if (::fstat(descriptor, &status) != 0)
             return failed(errno);
         if (S_ISDIR(status.st_mode))
@@ -725,7 +752,8 @@ FileReading read_text_file(const std::string& path, ByteCount halves_from, const
             // How much an input without a size needs is not known.
             if (reader.free_size() == 0 && !grow_within(reader, share))
                 return too_large(0);
-            auto count = ::read(descriptor, reader.free_space(), static_cast<std::size_t>(std::min(reader.free_size(), READ_CHUNK)));
+            auto count = ::read(
+                descriptor, reader.free_space(), static_cast<std::size_t>(std::min(reader.free_size(), READ_CHUNK)));
             if (count == 0)
                 break;
             if (count < 0) {
@@ -751,6 +779,9 @@ FileReading read_text_file(const std::string& path, ByteCount halves_from, const
     }
 }
 
-Column max_line_width(const LineStore& lines) { return lines.widest_line(); }
+Column max_line_width(const LineStore& lines)
+{
+    return lines.widest_line();
+}
 
 } // namespace view

@@ -128,7 +128,8 @@ struct FileReading {
     std::optional<LineStore> lines; // the file's lines; none on a failure
     int error = 0; // the system's error number when lines is none; 0 when memory ran out or a refusal says why
     ReadRefusal refusal = ReadRefusal::None;
-    ByteCount needed = 0; // TooLarge: bytes the file needed at least, 0 when not known; TooManyLines: lines it has at least
+    ByteCount needed
+        = 0; // TooLarge: bytes the file needed at least, 0 when not known; TooManyLines: lines it has at least
     ByteCount limit = 0; // TooLarge: bytes the load could have; TooManyLines: the most lines
 };
 

@@ -42,7 +42,7 @@ ByteCount proc_field(const char* file, std::string_view name)
 // NO_BOUND without a limit or a measure of use.
 ByteCount limit_left(int resource, ByteCount used)
 {
-    struct rlimit limit {};
+    struct rlimit limit { };
     if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || used < 0)
         return NO_BOUND;
     auto allowed = static_cast<ByteCount>(std::min<rlim_t>(limit.rlim_cur, rlim_t(NO_BOUND)));
@@ -72,7 +72,10 @@ MemoryBudget::MemoryBudget(ByteCount bound)
 {
 }
 
-ByteCount MemoryBudget::left() const { return m_bound - m_taken.load(std::memory_order_relaxed); }
+ByteCount MemoryBudget::left() const
+{
+    return m_bound - m_taken.load(std::memory_order_relaxed);
+}
 
 bool MemoryBudget::take(ByteCount bytes)
 {

@@ -3,10 +3,10 @@
 // base's version, and the text written with and without markers.
 #include "view/merge/merged_document.h"
 
+#include "../view_fixture.h"
+#include "view/comparison/navigation.h"
 #include "view/merge/merge_steps.h"
 #include "view/merge/merged_writer.h"
-#include "view/comparison/navigation.h"
-#include "../view_fixture.h"
 
 using namespace view;
 
@@ -36,7 +36,8 @@ protected:
     {
         std::FILE* stream = std::tmpfile();
         auto end = merged_line_end(comparison.file1.lines->line_end(), comparison.file2.lines->line_end());
-        EXPECT_EQ(from ? from->write(stream, ends, end) : write_merged_text(comparison, stream, ends), WriteResult::Written);
+        EXPECT_EQ(
+            from ? from->write(stream, ends, end) : write_merged_text(comparison, stream, ends), WriteResult::Written);
         std::string text(static_cast<std::size_t>(std::ftell(stream)), '\0');
         std::rewind(stream);
         EXPECT_EQ(std::fread(text.data(), 1, text.size(), stream), text.size());
@@ -101,7 +102,8 @@ TEST_F(Document, ConflictsStandAsMarkedBlocksAndPicksReplaceThemOneByOne)
         const char* text;
     };
     const Step steps[] = {
-        { "take the right port", Pane::Right, 1 - 1, "a\nport 2\nb\n<<<<<<< one\nuser x\n=======\nuser y\n>>>>>>> two\nc\n" },
+        { "take the right port", Pane::Right, 1 - 1,
+            "a\nport 2\nb\n<<<<<<< one\nuser x\n=======\nuser y\n>>>>>>> two\nc\n" },
         { "take the left user", Pane::Left, 1, "a\nport 2\nb\nuser x\nc\n" },
         { "take the addition", Pane::Right, 2, "a\nport 2\nb\nuser x\nc\nd\n" },
     };
@@ -131,21 +133,26 @@ TEST_F(Document, TypingInsideAConflictResolvesItWithTheTypedText)
         { "the port block replaced by one typed line", 1, 5, { "port 3" }, 1,
             "a\nport 3\nb\n<<<<<<< one\nuser x\n=======\nuser y\n>>>>>>> two\nc\n" },
         { "a character typed on a marker line", 5, 1, { ">>>>>>> two!" }, 1,
-            "a\n<<<<<<< one\nport 1\n=======\nport 2\n>>>>>>> two!\nb\n<<<<<<< one\nuser x\n=======\nuser y\n>>>>>>> two\nc\n" },
+            "a\n<<<<<<< one\nport 1\n=======\nport 2\n>>>>>>> two!\nb\n<<<<<<< one\nuser x\n=======\nuser y\n>>>>>>> "
+            "two\nc\n" },
         { "one edit across both blocks and the common line between", 4, 5, { "merged" }, 0,
             "a\n<<<<<<< one\nport 1\n=======\nmerged\n=======\nuser y\n>>>>>>> two\nc\n" },
-        { "a whole block deleted", 7, 5, {}, 1,
-            "a\n<<<<<<< one\nport 1\n=======\nport 2\n>>>>>>> two\nb\nc\n" },
+        { "a whole block deleted", 7, 5, {}, 1, "a\n<<<<<<< one\nport 1\n=======\nport 2\n>>>>>>> two\nb\nc\n" },
         { "text typed after the last line", 13, 1, { "tail" }, 2,
-            "a\n<<<<<<< one\nport 1\n=======\nport 2\n>>>>>>> two\nb\n<<<<<<< one\nuser x\n=======\nuser y\n>>>>>>> two\nc\ntail" },
+            "a\n<<<<<<< one\nport 1\n=======\nport 2\n>>>>>>> two\nb\n<<<<<<< one\nuser x\n=======\nuser y\n>>>>>>> "
+            "two\nc\ntail" },
         { "unchanged lines named around an edit of a common line", 5, 3, { ">>>>>>> two", "b!", "<<<<<<< one" }, 2,
-            "a\n<<<<<<< one\nport 1\n=======\nport 2\n>>>>>>> two\nb!\n<<<<<<< one\nuser x\n=======\nuser y\n>>>>>>> two\nc\n" },
+            "a\n<<<<<<< one\nport 1\n=======\nport 2\n>>>>>>> two\nb!\n<<<<<<< one\nuser x\n=======\nuser y\n>>>>>>> "
+            "two\nc\n" },
         { "a line put in after a block's end", 6, 0, { "new" }, 2,
-            "a\n<<<<<<< one\nport 1\n=======\nport 2\n>>>>>>> two\nnew\nb\n<<<<<<< one\nuser x\n=======\nuser y\n>>>>>>> two\nc\n" },
+            "a\n<<<<<<< one\nport 1\n=======\nport 2\n>>>>>>> two\nnew\nb\n<<<<<<< one\nuser x\n=======\nuser "
+            "y\n>>>>>>> two\nc\n" },
         { "a line put in inside a block", 3, 0, { "mid" }, 1,
-            "a\n<<<<<<< one\nport 1\nmid\n=======\nport 2\n>>>>>>> two\nb\n<<<<<<< one\nuser x\n=======\nuser y\n>>>>>>> two\nc\n" },
+            "a\n<<<<<<< one\nport 1\nmid\n=======\nport 2\n>>>>>>> two\nb\n<<<<<<< one\nuser x\n=======\nuser "
+            "y\n>>>>>>> two\nc\n" },
         { "common line edited: no conflict resolved", 6, 1, { "B" }, 2,
-            "a\n<<<<<<< one\nport 1\n=======\nport 2\n>>>>>>> two\nB\n<<<<<<< one\nuser x\n=======\nuser y\n>>>>>>> two\nc\n" },
+            "a\n<<<<<<< one\nport 1\n=======\nport 2\n>>>>>>> two\nB\n<<<<<<< one\nuser x\n=======\nuser y\n>>>>>>> "
+            "two\nc\n" },
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.id);
@@ -206,11 +213,12 @@ TEST_F(Document, WrittenLinesKeepTheirEndsAndMarkersFollowFileOnesLineEnd)
     EXPECT_EQ(written(), "a\r\n<<<<<<< one\r\nx\r\n=======\r\nY\n>>>>>>> two\r\nc");
     EXPECT_EQ(written(MergedLineEnds::CrLf), "a\r\n<<<<<<< one\r\nx\r\n=======\r\nY\r\n>>>>>>> two\r\nc\r\n");
     auto target = dir.write("refused", "old");
-    EXPECT_EQ(write_merged_document(document, comparison, target, Backup::None, MergedLineEnds::Kept,
-                  ConflictMarkers::Refused),
+    EXPECT_EQ(write_merged_document(
+                  document, comparison, target, Backup::None, MergedLineEnds::Kept, ConflictMarkers::Refused),
         WriteResult::NotWritten);
     EXPECT_EQ(read_file(target), "old");
-    EXPECT_EQ(alerts.texts(), std::vector<std::string> { "You have unresolved difference(s) !\n1 difference still needs a pick" });
+    EXPECT_EQ(alerts.texts(),
+        std::vector<std::string> { "You have unresolved difference(s) !\n1 difference still needs a pick" });
 }
 
 TEST_F(Document, ConflictBlocksShowTheBasesVersion)
@@ -295,16 +303,16 @@ TEST_F(Document, AFailedWriteLeavesTheTargetAsItWas)
     load(LOCAL, REMOTE, SCRIPT);
     if (!file_exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
-    EXPECT_EQ(write_merged_document(document, comparison, "/dev/full", Backup::None, MergedLineEnds::Kept,
-                  ConflictMarkers::Written),
+    EXPECT_EQ(write_merged_document(
+                  document, comparison, "/dev/full", Backup::None, MergedLineEnds::Kept, ConflictMarkers::Written),
         WriteResult::NotWritten);
     ASSERT_FALSE(alerts.texts().empty());
     EXPECT_EQ(alerts.texts().back(), "Unable to merge files");
     auto folder = dir.at("folder");
     std::filesystem::create_directory(folder);
     alerts.clear();
-    EXPECT_EQ(write_merged_document(document, comparison, folder, Backup::Keep, MergedLineEnds::Kept,
-                  ConflictMarkers::Written),
+    EXPECT_EQ(write_merged_document(
+                  document, comparison, folder, Backup::Keep, MergedLineEnds::Kept, ConflictMarkers::Written),
         WriteResult::NotWritten);
     ASSERT_FALSE(alerts.texts().empty());
     EXPECT_TRUE(alerts.texts().front().starts_with("Error opening file\n")) << alerts.texts().front();
