@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The main window: fresh start, layout, menu, accelerators, File 1 / File 2, Diff,
 // options, About, Quit and the error box, driven through real input.
+#include "expected_menu.h"
 #include "shell_fixture.h"
 
 #include "engine/alert.h"
@@ -141,78 +142,7 @@ TEST_F(MainWindow, MenuBarHasTheExactLabelsAndIds)
 {
     std::vector<std::string> items;
     read_menu(menu(), items);
-    EXPECT_EQ(items,
-        (std::vector<std::string> {
-            "[]",
-            "&Next   Ctrl+N=6",
-            "&Prev   Ctrl+P=7",
-            "Pick &Left=8",
-            "Pick &Right=9",
-            "&Unsel All=10",
-            "Pick &Both=42",
-            "&Take Left   Alt+Left=70",
-            "T&ake Right   Alt+Right=71",
-            "Ta&ke Both   Ctrl+B=72",
-            "Take N&either   Alt+Backspace=73",
-            "[&File]",
-            "File &1    Ctrl+F1=101",
-            "File &2    Ctrl+F2=102",
-            "-",
-            "&Diff        Ctrl+D=1",
-            "-",
-            "&Write     Ctrl+W=2",
-            "-",
-            "&Quit       Alt+X=3",
-            "-",
-            "Folder &List    Ctrl+L=60",
-            "&Open Pair    Enter=61",
-            "&Cancel     Esc=50",
-            "&Faster Diff    Ctrl+Shift+D=51",
-            "Co&mpare Folders    Ctrl+Shift+F=140",
-            "&Reload    Ctrl+R=130",
-            "[Recent &pairs]",
-            "[&Search]",
-            "&Next    Ctrl+N=6",
-            "&Prev    Ctrl+P=7",
-            "Next &Conflict    Ctrl+Shift+N=40",
-            "Prev C&onflict    Ctrl+Shift+P=41",
-            "&Find...    Ctrl+F=110",
-            "Find Ne&xt    F3=111",
-            "Find Pre&vious    Shift+F3=112",
-            "&First line    Ctrl+Home=131",
-            "&Last line    Ctrl+End=132",
-            "[S&elect]",
-            "Pick &Left=8",
-            "Pick &Right=9",
-            "&Unsel All=10",
-            "Pick &Both=42",
-            "&Take Left   Alt+Left=70",
-            "T&ake Right   Alt+Right=71",
-            "Ta&ke Both   Ctrl+B=72",
-            "Take N&either   Alt+Backspace=73",
-            "[&Options]",
-            "&Line numbers=4",
-            "&Compress spaces=11",
-            "Changes &in lines   Ctrl+I=20",
-            "&Keep line ends   Ctrl+K=43",
-            "Compare on &open   Ctrl+Shift+O=44",
-            "O&verview strip   Ctrl+Shift+V=141",
-            "Scroll sideways &together   Ctrl+Shift+H=133",
-            "Ignore ca&se   Ctrl+Shift+I=134",
-            "Ignore &white space amount   Ctrl+Shift+W=135",
-            "Ignore &blank lines   Ctrl+Shift+J=136",
-            "&Go to the next conflict after a pick   Ctrl+U=76",
-            "[E&dit]",
-            "&Undo   Ctrl+Z=74",
-            "&Redo   Ctrl+Shift+Z=75",
-            "&Copy    Ctrl+C=120",
-            "Copy &Difference    Ctrl+Shift+C=121",
-            "Select &All    Ctrl+A=122",
-            "[&View]",
-            "&Merged Result   Ctrl+M=80",
-            "&Base Lines   Ctrl+Shift+B=81",
-            "&About=5",
-        }));
+    EXPECT_EQ(items, expected_menu_items());
 }
 
 TEST_F(MainWindow, ContextMenuIsTheFirstPopupAtThePointer)
