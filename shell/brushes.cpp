@@ -43,4 +43,16 @@ void delete_brushes(ShellBrushes& brushes)
     }
 }
 
+void draw_frame(HDC hdc, const Rect& rect, HBRUSH brush, int width)
+{
+    Rect edges[] = {
+        { rect.left, rect.top, rect.right, rect.top + width },
+        { rect.left, rect.bottom - width, rect.right, rect.bottom },
+        { rect.left, rect.top, rect.left + width, rect.bottom },
+        { rect.right - width, rect.top, rect.right, rect.bottom },
+    };
+    for (const Rect& edge : edges)
+        FillRect(hdc, &edge, brush);
+}
+
 } // namespace shell

@@ -68,4 +68,8 @@ void make_title_brush(ShellBrushes& brushes);
 /// paints with it draws nothing).
 void delete_brushes(ShellBrushes& brushes);
 
+/// Fills a frame width pixels wide just inside rect with brush: its four edges,
+/// the inside left as it is.
+void draw_frame(platform::HDC hdc, const platform::Rect& rect, platform::HBRUSH brush, int width);
+
 } // namespace shell

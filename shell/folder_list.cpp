@@ -8,6 +8,7 @@
 //      the rows are taken on the window's thread.
 #include "shell/folder_list.h"
 
+#include "shell/brushes.h"
 #include "shell/caption.h"
 #include "shell/load_command.h"
 #include "shell/resources.h"
@@ -366,15 +367,7 @@ LRESULT on_paint(FolderListState& list, HWND hwnd)
         if (index != list.selected)
             continue;
         // The selected row keeps its state's fill inside a frame.
-        HBRUSH frame = list.brushes.back();
-        Rect edges[] = {
-            { band.left, band.top, band.right, band.top + 2 },
-            { band.left, band.bottom - 2, band.right, band.bottom },
-            { band.left, band.top, band.left + 2, band.bottom },
-            { band.right - 2, band.top, band.right, band.bottom },
-        };
-        for (const Rect& edge : edges)
-            FillRect(hdc, &edge, frame);
+        draw_frame(hdc, band, list.brushes.back(), 2);
     }
     EndPaint(hwnd, &paint);
     return 0;

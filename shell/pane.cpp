@@ -196,11 +196,7 @@ void paint_find_marks(HDC hdc, MainWindowState& state, view::Pane pane, const Re
             FillRect(hdc, &cells, find.mark_brush);
             continue;
         }
-        constexpr int EDGE = 2; // pixels
-        Rect edges[] = { { x0, row.top, x1, row.top + EDGE }, { x0, row.bottom - EDGE, x1, row.bottom },
-            { x0, row.top, x0 + EDGE, row.bottom }, { x1 - EDGE, row.top, x1, row.bottom } };
-        for (const Rect& edge : edges)
-            FillRect(hdc, &edge, find.mark_brush);
+        draw_frame(hdc, cells, find.mark_brush, 2);
     }
 }
 
