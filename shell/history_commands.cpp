@@ -61,9 +61,7 @@ void bring_current_into_sight(MainWindowState& state)
     std::int64_t bottom = top + std::max(1, state.panes.shared_page_rows) - 1;
     if (rows.first >= top && rows.first <= bottom)
         return;
-    view::LineNumber row = view::difference_row(comparison, comparison.current_difference);
-    if (row != -1)
-        view::bring_row_to_top(comparison, row);
+    view::bring_difference_to_top(comparison, comparison.current_difference);
 }
 
 // Inside run_difference_command's CaptionStep.

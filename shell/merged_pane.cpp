@@ -266,10 +266,9 @@ void scroll_pane_to(MergedPaneState& pane, view::DiffIndex k)
 
 void bring_difference_to_top(MainWindowState& state, view::DiffIndex k)
 {
-    view::LineNumber row = view::difference_row(state.comparison, k);
-    if (row == -1)
+    if (view::difference_row(state.comparison, k) == -1)
         return;
-    view::bring_row_to_top(state.comparison, row);
+    view::bring_difference_to_top(state.comparison, k);
     caption_after_go_to(state);
 }
 

@@ -21,7 +21,7 @@ bool refuse_unresolved_write(MainWindowState& state)
     // Shown behind the box, and current, so that the user sees where the picks are
     // wanted and a take acts there.
     view::set_current_difference(comparison, first);
-    view::bring_row_to_top(comparison, view::difference_row(comparison, first));
+    view::bring_difference_to_top(comparison, first);
     caption_after_go_to(state);
     show_alert(view::unresolved_message(view::unresolved_difference_count(comparison)), ALERT_ERROR);
     return true;

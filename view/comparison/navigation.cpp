@@ -26,10 +26,21 @@ void go_to_difference(Comparison& comparison, Direction direction)
     LineNumber row = find_difference_row(comparison, comparison.top_row, direction);
     if (row == -1)
         return;
+    go_to_row(comparison, row);
+}
+
+void go_to_row(Comparison& comparison, LineNumber row)
+{
     // The difference that now stands at the top; bring_row_to_top repaints.
     if (DiffIndex k = difference_at_row(comparison, Pane::Left, row - 1); k >= 0)
         comparison.current_difference = k;
     bring_row_to_top(comparison, row);
+}
+
+void bring_difference_to_top(Comparison& comparison, DiffIndex k)
+{
+    if (LineNumber row = difference_row(comparison, k); row != -1)
+        bring_row_to_top(comparison, row);
 }
 
 void bring_row_to_top(Comparison& comparison, LineNumber row)

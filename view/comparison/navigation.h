@@ -23,6 +23,14 @@ void go_to_difference(Comparison& comparison, Direction direction);
 /// repaints both panes: the move of Next and Prev.
 void bring_row_to_top(Comparison& comparison, LineNumber row);
 
+/// bring_row_to_top for the first row R of a difference, which it makes current:
+/// the move of Next, Prev and the conflict walk.
+void go_to_row(Comparison& comparison, LineNumber row);
+
+/// bring_row_to_top for difference k's row R(k) (difference_row); nothing without
+/// tables or for a k out of range. The current difference stays as it is.
+void bring_difference_to_top(Comparison& comparison, DiffIndex k);
+
 /// R(k): the 1-based display row at which difference k starts in the left pane, its
 /// first line or first filler row, whichever comes first; the row Next brings to the
 /// top. Brought within 1 .. INT32_MAX; -1 without tables or for a k out of range.

@@ -112,9 +112,7 @@ void go_to_conflict(Comparison& comparison, Direction direction)
     }
     if (target == -1)
         return;
-    if (DiffIndex k = difference_at_row(comparison, Pane::Left, target - 1); k >= 0)
-        comparison.current_difference = k;
-    bring_row_to_top(comparison, target);
+    go_to_row(comparison, target);
 }
 
 void pick_both(Comparison& comparison, DiffIndex k)

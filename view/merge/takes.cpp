@@ -80,9 +80,7 @@ void take_current(Comparison& comparison, Take take, AfterTake after)
         DiffIndex next = next_unresolved_after(comparison, k);
         if (next != -1) {
             comparison.current_difference = next;
-            LineNumber row = difference_row(comparison, next);
-            if (row != -1)
-                bring_row_to_top(comparison, row);
+            bring_difference_to_top(comparison, next);
         }
     }
     step.commit();
